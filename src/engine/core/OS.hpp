@@ -1,0 +1,58 @@
+// Files and operating system: the user data folder, the game data folder, paths, directories,
+// whole-file reads and atomic writes, appending, listing; platform queries and the command line.
+// Paths beginning "user://" resolve in the user data folder, "res://" in the game data folder;
+// other paths are used as given.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Error.hpp"
+
+namespace eng {
+
+struct DateTime {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+
+class OS {
+public:
+    // Reads the engine's flags (--user-data=DIR, --data=DIR, --editor, --mobile, --headless)
+    // and keeps every argument for get_cmdline_args / get_user_args.
+    static void init(int argc, char** argv);
+    // For tests: a fresh state with explicit folders.
+    static void init_for_tests(const std::string& user_dir, const std::string& data_dir,
+                               const std::vector<std::string>& args = {});
+
+    static std::string get_user_data_dir();  // absolute, created on demand
+    static std::string get_data_dir();       // absolute game data folder (data/ of the checkout)
+    // user:// and res:// to absolute; other paths are returned unchanged.
+    static std::string globalize_path(const std::string& path);
+
+    static bool file_exists(const std::string& path);
+    static bool dir_exists(const std::string& path);
+    static Error make_dir_recursive(const std::string& path);
+    static Error remove_file(const std::string& path);
+    static Error remove_dir_recursive(const std::string& path);
+    static Error rename(const std::string& from, const std::string& to);
+    // Names of entries (files and folders) in a folder, sorted; empty when missing.
+    static std::vector<std::string> list_dir(const std::string& path);
+    static Error read_file(const std::string& path, std::string& out);
+    // Temporary file beside the target, flushed, then renamed over it.
+    static Error write_file_atomic(const std::string& path, const std::string& contents);
+    static Error append_file(const std::string& path, const std::string& text);
+
+    static std::string get_name();  // "Linux", "Android", "Windows", "macOS"
+    static bool is_debug_build();
+    static bool is_editor_run();  // --editor
+    static bool is_mobile();      // --mobile simulates a phone
+    static bool is_headless();
+    static const std::vector<std::string>& get_cmdline_args();
+    // Arguments meant for the game: every "--name=value" or "--flag" given directly or after "--".
+    static const std::vector<std::string>& get_user_args();
+    static DateTime get_datetime();
+    static uint64_t get_ticks_msec();  // real time since start
+};
+
+}  // namespace eng

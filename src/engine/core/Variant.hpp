@@ -1,0 +1,171 @@
+// Variant: the one dynamic value type of the engine (design tables, saves, scene properties).
+// nil, bool, int (64-bit), float (double), String (UTF-8), Vector2, Rect2, Color, Array, Dictionary.
+// Copies are deep (value semantics). Dictionaries keep insertion order and take any Variant as key;
+// an int key and a float key of the same number are different keys.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "engine/core/Math.hpp"
+
+namespace eng {
+
+class Variant;
+class Dictionary;
+using Array = std::vector<Variant>;
+
+// Insertion-ordered map from Variant to Variant. Lookups are linear for small maps and hashed
+// (lazily built index) for large ones.
+class Dictionary {
+public:
+    using Entry = std::pair<Variant, Variant>;
+
+    Dictionary();
+    Dictionary(std::initializer_list<Entry> init);
+    Dictionary(const Dictionary& o);
+    Dictionary(Dictionary&& o) noexcept;
+    Dictionary& operator=(const Dictionary& o);
+    Dictionary& operator=(Dictionary&& o) noexcept;
+    ~Dictionary();
+
+    size_t size() const;
+    bool empty() const;
+    bool has(const Variant& key) const;
+    // The value, or `def` when the key is missing. Never inserts.
+    const Variant& get(const Variant& key, const Variant& def) const;
+    Variant get(const Variant& key) const;  // nil when missing
+    const Variant* find(const Variant& key) const;
+    Variant* find(const Variant& key);
+    // Inserts nil when missing (keeps the key's position when present).
+    Variant& operator[](const Variant& key);
+    void set(const Variant& key, Variant value);
+    bool erase(const Variant& key);
+    void clear();
+    Array keys() const;
+    Array values() const;
+    // Copies every entry of `o` over this one (new keys go to the end).
+    void merge(const Dictionary& o, bool overwrite = true);
+
+    std::vector<Entry>::const_iterator begin() const;
+    std::vector<Entry>::const_iterator end() const;
+    std::vector<Entry>::iterator begin();
+    std::vector<Entry>::iterator end();
+
+    bool operator==(const Dictionary& o) const;  // same entries in the same order
+    bool operator!=(const Dictionary& o) const { return !(*this == o); }
+
+private:
+    struct Index;
+    ptrdiff_t index_of(const Variant& key) const;
+    void invalidate_index();
+
+    std::vector<Entry> entries_;
+    mutable std::unique_ptr<Index> index_;
+};
+
+class Variant {
+public:
+    enum class Type { Nil, Bool, Int, Float, String, Vector2, Rect2, Color, Array, Dictionary };
+
+    Variant() = default;
+    Variant(std::nullptr_t) {}
+    Variant(bool b) : v_(b) {}
+    Variant(int i) : v_(static_cast<int64_t>(i)) {}
+    Variant(long i) : v_(static_cast<int64_t>(i)) {}
+    Variant(long long i) : v_(static_cast<int64_t>(i)) {}
+    Variant(unsigned i) : v_(static_cast<int64_t>(i)) {}
+    Variant(unsigned long i) : v_(static_cast<int64_t>(i)) {}
+    Variant(unsigned long long i) : v_(static_cast<int64_t>(i)) {}
+    Variant(double d) : v_(d) {}
+    Variant(float d) : v_(static_cast<double>(d)) {}
+    Variant(const char* s) : v_(std::string(s)) {}
+    Variant(std::string s) : v_(std::move(s)) {}
+    Variant(std::string_view s) : v_(std::string(s)) {}
+    Variant(const eng::Vector2& p) : v_(p) {}
+    Variant(const eng::Rect2& r) : v_(r) {}
+    Variant(const eng::Color& c) : v_(c) {}
+    Variant(eng::Array a) : v_(std::move(a)) {}
+    Variant(eng::Dictionary d) : v_(std::move(d)) {}
+
+    Type type() const { return static_cast<Type>(v_.index()); }
+    static const char* type_name(Type t);
+    bool is_nil() const { return type() == Type::Nil; }
+    bool is_bool() const { return type() == Type::Bool; }
+    bool is_int() const { return type() == Type::Int; }
+    bool is_float() const { return type() == Type::Float; }
+    bool is_number() const { return is_int() || is_float(); }
+    bool is_string() const { return type() == Type::String; }
+    bool is_vector2() const { return type() == Type::Vector2; }
+    bool is_rect2() const { return type() == Type::Rect2; }
+    bool is_color() const { return type() == Type::Color; }
+    bool is_array() const { return type() == Type::Array; }
+    bool is_dict() const { return type() == Type::Dictionary; }
+
+    // Readers with a default: a value of another type gives the default, except that
+    // ints and floats convert into each other and bools read as 0/1 numbers.
+    bool as_bool(bool def = false) const;
+    int64_t as_int(int64_t def = 0) const;
+    int as_int32(int def = 0) const;
+    double as_float(double def = 0.0) const;
+    std::string as_string(const std::string& def = {}) const;
+    eng::Vector2 as_vector2(const eng::Vector2& def = {}) const;
+    eng::Rect2 as_rect2(const eng::Rect2& def = {}) const;
+    eng::Color as_color(const eng::Color& def = {}) const;
+    // Empty shared instances when the type differs.
+    const eng::Array& as_array() const;
+    const eng::Dictionary& as_dict() const;
+    // Mutable access; converts this value into an empty array/dictionary when of another type.
+    eng::Array& array_mut();
+    eng::Dictionary& dict_mut();
+
+    // Truthiness as scripting languages use it (nil, false, 0, "", empty containers are false).
+    bool truthy() const;
+
+    // Dictionary helpers; on a non-dictionary they read as missing.
+    const Variant& get(const Variant& key, const Variant& def) const;
+    Variant get(const Variant& key) const;
+    bool has(const Variant& key) const;
+    Variant& operator[](const Variant& key) { return dict_mut()[key]; }
+
+    // Strict equality: same type and value (1 != 1.0). Floats compare by value (NaN != NaN).
+    bool operator==(const Variant& o) const;
+    bool operator!=(const Variant& o) const { return !(*this == o); }
+    size_t hash() const;
+
+    // Text in the engine's value notation (see Notation.hpp).
+    std::string to_text() const;
+    // Plain text for messages: strings unquoted, numbers as in to_text().
+    std::string to_display() const;
+
+private:
+    std::variant<std::monostate, bool, int64_t, double, std::string, eng::Vector2, eng::Rect2, eng::Color,
+                 eng::Array, eng::Dictionary>
+        v_;
+    template <class T>
+    const T* ptr() const { return std::get_if<T>(&v_); }
+    template <class T>
+    T* ptr() { return std::get_if<T>(&v_); }
+};
+
+struct VariantHash {
+    size_t operator()(const Variant& v) const { return v.hash(); }
+};
+
+// Builds an Array from values: varr(1, "a", Vector2(1, 2)).
+template <class... Ts>
+Array varr(Ts&&... vals) {
+    Array a;
+    a.reserve(sizeof...(Ts));
+    (a.emplace_back(std::forward<Ts>(vals)), ...);
+    return a;
+}
+
+}  // namespace eng

@@ -1,0 +1,155 @@
+// SceneTree: the root node, the global services as named children of the root, the current
+// scene, scene switching (at the end of the frame), pause, the global time scale, one-shot
+// timers and tweens. One frame = process_frame(delta): process nodes, timers, tweens, then the
+// end-of-frame work (frees, deferred calls, scene change). Input routing and drawing live in
+// engine/input and engine/render and are called by the application loop around it.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Error.hpp"
+#include "engine/core/Math.hpp"
+#include "engine/scene/Node.hpp"
+#include "engine/scene/Signal.hpp"
+
+namespace eng {
+
+class Tween;
+class Camera2D;
+
+// A one-shot timer made by SceneTree::create_timer. Keep the shared_ptr only if you need to
+// read time_left; the tree keeps it alive until it fires.
+class SceneTreeTimer {
+public:
+    double time_left = 0.0;  // seconds
+    bool process_always = true;
+    bool ignore_time_scale = false;
+    Signal<> timeout;
+    bool fired() const { return fired_; }
+
+private:
+    friend class SceneTree;
+    bool fired_ = false;
+};
+
+// Maps scene paths ("scenes/Map") to factories that build a fresh instance.
+class SceneRegistry {
+public:
+    using Factory = std::function<std::unique_ptr<Node>()>;
+    void add(const std::string& path, Factory f);
+    bool has(const std::string& path) const;
+    // Null when the path is unknown.
+    std::unique_ptr<Node> instantiate(const std::string& path) const;
+    std::vector<std::string> paths() const;
+
+private:
+    std::map<std::string, Factory> factories_;
+};
+
+class SceneTree {
+public:
+    SceneTree();
+    ~SceneTree();
+    SceneTree(const SceneTree&) = delete;
+    SceneTree& operator=(const SceneTree&) = delete;
+
+    Node* get_root() const { return root_.get(); }
+
+    // Global services: named children of the root, added before the first scene.
+    Node* add_service(std::unique_ptr<Node> service);
+    template <class T>
+    T* add_service(std::unique_ptr<T> s) {
+        return static_cast<T*>(add_service(std::unique_ptr<Node>(s.release())));
+    }
+    Node* get_service(const std::string& name) const;
+    template <class T>
+    T* service(const std::string& name) const {
+        return dynamic_cast<T*>(get_service(name));
+    }
+
+    // ---- scenes ----
+    SceneRegistry& scenes() { return registry_; }
+    const SceneRegistry& scenes() const { return registry_; }
+    Node* get_current_scene() const { return current_scene_; }
+    const std::string& get_current_scene_path() const { return current_scene_path_; }
+    // Both take effect at the end of the frame; the old scene is freed then.
+    // ERR_DOES_NOT_EXIST (and one log line) for an unknown path; the current scene stays.
+    Error change_scene(const std::string& path);
+    void change_scene_to(std::unique_ptr<Node> scene, const std::string& path = {});
+    Error reload_current_scene();
+    // Immediately (start-up and tests): replaces the current scene now.
+    void set_current_scene_now(std::unique_ptr<Node> scene, const std::string& path = {});
+
+    // ---- pause and time ----
+    void set_paused(bool p) { paused_ = p; }
+    bool is_paused() const { return paused_; }
+    void set_time_scale(double s) { time_scale_ = s < 0 ? 0 : s; }
+    double get_time_scale() const { return time_scale_; }
+
+    // Fires `timeout` once after `seconds`. process_always: also counts while paused.
+    // ignore_time_scale: counts real frame time.
+    std::shared_ptr<SceneTreeTimer> create_timer(double seconds, bool process_always = true,
+                                                 bool ignore_time_scale = false);
+    // A tween bound to `owner` (dies with it); null owner: bound to nothing.
+    std::shared_ptr<Tween> create_tween(Node* owner = nullptr);
+
+    // ---- groups ----
+    std::vector<Node*> get_nodes_in_group(const std::string& group) const;
+    Node* get_first_node_in_group(const std::string& group) const;
+    void call_group(const std::string& group, const std::function<void(Node*)>& fn);
+
+    // ---- frame ----
+    // One frame of `delta` real seconds: processing, timers, tweens, end-of-frame work.
+    void process_frame(double delta);
+    // End-of-frame work alone (frees, deferred calls, scene change).
+    void flush();
+    uint64_t get_frame() const { return frame_; }
+    // Seconds of real frame time since the tree was made.
+    double get_elapsed_real() const { return elapsed_real_; }
+
+    // ---- viewport ----
+    Vector2 get_viewport_size() const { return viewport_size_; }
+    // Notifies every node (_notification_resized) and emits size_changed.
+    void set_viewport_size(const Vector2& size);
+    Signal<> size_changed;
+    Camera2D* get_current_camera() const;
+    void _set_current_camera(Camera2D* cam);
+
+    // Emitted at the start of every process_frame, before the nodes.
+    Signal<double> process_started;
+    Signal<> scene_changed;
+
+    void quit(int exit_code = 0) { quit_requested_ = true; exit_code_ = exit_code; }
+    bool is_quit_requested() const { return quit_requested_; }
+    int get_exit_code() const { return exit_code_; }
+
+    // Internal (Node): registers frees, deferred calls and group membership.
+    void _queue_free(Node* n);
+    void _queue_call(uint64_t node_id, std::function<void()> fn);
+    void _group_add(const std::string& g, Node* n);
+    void _group_remove(const std::string& g, Node* n);
+    void _node_entered(Node* n);
+    void _node_exiting(Node* n);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    std::unique_ptr<Node> root_;
+    Node* current_scene_ = nullptr;
+    std::string current_scene_path_;
+    SceneRegistry registry_;
+    bool paused_ = false;
+    double time_scale_ = 1.0;
+    uint64_t frame_ = 0;
+    double elapsed_real_ = 0.0;
+    Vector2 viewport_size_{1536, 1024};
+    uint64_t camera_id_ = 0;
+    bool quit_requested_ = false;
+    int exit_code_ = 0;
+};
+
+}  // namespace eng
