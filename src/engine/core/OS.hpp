@@ -16,6 +16,13 @@ struct DateTime {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
 };
 
+// Test hook for write_file_atomic: stop after the temporary file is complete, before the rename.
+enum class WriteFault {
+    None,
+    FailBeforeRename,  // return ERR_FILE_CANT_WRITE, leaving the temporary file behind
+    ExitBeforeRename,  // _exit(86) as a crash would (for tests that fork a child)
+};
+
 class OS {
 public:
     // Reads the engine's flags (--user-data=DIR, --data=DIR, --editor, --mobile, --headless)
@@ -25,8 +32,12 @@ public:
     static void init_for_tests(const std::string& user_dir, const std::string& data_dir,
                                const std::vector<std::string>& args = {});
 
-    static std::string get_user_data_dir();  // absolute, created on demand
-    static std::string get_data_dir();       // absolute game data folder (data/ of the checkout)
+    // Absolute, created on demand: --user-data=DIR, else $XDG_DATA_HOME/elemental-defense, else
+    // ~/.local/share/elemental-defense.
+    static std::string get_user_data_dir();
+    // Absolute game data folder: --data=DIR, else a data/ found beside the binary or in one of its
+    // parent folders, else GAME_SOURCE_DIR/data.
+    static std::string get_data_dir();
     // user:// and res:// to absolute; other paths are returned unchanged.
     static std::string globalize_path(const std::string& path);
 
@@ -39,9 +50,12 @@ public:
     // Names of entries (files and folders) in a folder, sorted; empty when missing.
     static std::vector<std::string> list_dir(const std::string& path);
     static Error read_file(const std::string& path, std::string& out);
-    // Temporary file beside the target, flushed, then renamed over it.
+    // Temporary file beside the target ("<path>.tmp"), fsynced, then renamed over it; the parent
+    // folder is created when missing. A crash leaves either the old or the new file, never half.
     static Error write_file_atomic(const std::string& path, const std::string& contents);
+    // Creates the file (and its folder) when missing.
     static Error append_file(const std::string& path, const std::string& text);
+    static void set_write_fault_for_tests(WriteFault f);
 
     static std::string get_name();  // "Linux", "Android", "Windows", "macOS"
     static bool is_debug_build();
@@ -49,9 +63,15 @@ public:
     static bool is_mobile();      // --mobile simulates a phone
     static bool is_headless();
     static const std::vector<std::string>& get_cmdline_args();
-    // Arguments meant for the game: every "--name=value" or "--flag" given directly or after "--".
+    // Arguments meant for the game: every "--name=value" or "--flag" given directly (engine flags
+    // included), and every argument after a "--" separator.
     static const std::vector<std::string>& get_user_args();
-    static DateTime get_datetime();
+    // "--auto-start" matches "--auto-start" and "--auto-start=..." among the user arguments.
+    static bool has_user_arg(const std::string& flag);
+    // The value of the last "--name=value" ("--speed" or "--speed=" both work), or `def`.
+    static std::string get_user_arg_value(const std::string& name, const std::string& def = {});
+    static DateTime get_datetime();  // local time
+    static std::string get_datetime_string();  // local time, "2026-12-31T23:59:00"
     static uint64_t get_ticks_msec();  // real time since start
 };
 
