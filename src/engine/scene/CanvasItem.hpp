@@ -55,6 +55,9 @@ public:
     Transform2D get_global_transform() const;
     // The CanvasLayer this item draws on (null: the default layer 0 under the camera).
     CanvasLayer* get_canvas_layer() const;
+    // What this item's local transform is multiplied onto: the parent item's global transform,
+    // or the layer's offset when the parent is not a CanvasItem.
+    Transform2D get_parent_global_transform() const;
 
     // Drawing in local coordinates; the canvas already holds the global transform and modulate.
     virtual void _draw(Canvas&) {}
@@ -107,6 +110,9 @@ public:
 
     int get_layer() const { return layer; }
     void set_layer(int l) { layer = l; }
+    Vector2 get_offset() const { return offset; }
+    void set_offset(const Vector2& o) { offset = o; }
+    Transform2D get_transform() const { return Transform2D({1, 0}, {0, 1}, offset); }
     void set_visible(bool v) { visible = v; }
     bool is_visible() const { return visible; }
 };
@@ -127,9 +133,17 @@ public:
     // Makes this the tree's current camera (also works before entering the tree: applied on enter).
     void make_current();
     bool is_current() const;
+    // Layer 0's canvas transform: the view is anchored at its top-left, so a point at the
+    // camera's global position plus offset lands on the screen origin; zoom scales around it.
+    Transform2D get_view_transform() const;
 
-    void _enter_tree() override;
-    void _exit_tree() override;
+    // Kept for subclasses that chain to them; the camera's own work runs in the internal hooks.
+    void _enter_tree() override {}
+    void _exit_tree() override {}
+
+protected:
+    void _enter_tree_internal() override;
+    void _exit_tree_internal() override;
 
 private:
     bool wants_current_ = false;

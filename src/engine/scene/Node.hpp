@@ -125,12 +125,26 @@ public:
     // Used by Signal connections owned by this node.
     void _own_connection(std::weak_ptr<detail::SignalCore> core, uint64_t id);
 
+    // The first explicit mode up the parents (the root counts as Pausable).
+    ProcessMode effective_process_mode() const;
+    // Whether a node with this effective mode processes given the tree's pause state.
+    static bool mode_allows(ProcessMode effective, bool paused);
+
+protected:
+    // Engine-side hooks around _enter_tree/_exit_tree, so subclasses need not call a base.
+    virtual void _enter_tree_internal() {}
+    virtual void _exit_tree_internal() {}
+
 private:
     friend class SceneTree;
     void propagate_enter(SceneTree* tree);
     void propagate_ready();
     void propagate_exit();
-    std::string unique_child_name(const std::string& base) const;
+    void end_owned_connections();
+    std::string unique_child_name(const std::string& wanted, const Node* except) const;
+    // Frees and deferred calls asked for outside any tree; the next flush of any tree runs them.
+    static std::vector<uint64_t>& orphan_frees();
+    static std::vector<std::pair<uint64_t, std::function<void()>>>& orphan_calls();
 
     std::string name_;
     Node* parent_ = nullptr;

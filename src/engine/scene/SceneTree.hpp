@@ -118,6 +118,8 @@ public:
     Signal<> size_changed;
     Camera2D* get_current_camera() const;
     void _set_current_camera(Camera2D* cam);
+    // Layer 0's canvas transform: the current camera's view, identity without a camera.
+    Transform2D get_canvas_transform() const;
 
     // Emitted at the start of every process_frame, before the nodes.
     Signal<double> process_started;
@@ -136,6 +138,11 @@ public:
     void _node_exiting(Node* n);
 
 private:
+    void process_nodes(double delta);
+    void process_timers(double delta);
+    void process_tweens(double delta);
+    bool apply_scene_change();
+
     struct Impl;
     std::unique_ptr<Impl> impl_;
     std::unique_ptr<Node> root_;

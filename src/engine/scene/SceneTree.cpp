@@ -1,0 +1,335 @@
+#include "engine/scene/SceneTree.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "engine/core/Log.hpp"
+#include "engine/scene/CanvasItem.hpp"
+
+namespace eng {
+
+namespace {
+// End-of-frame work may queue more work (an exit callback frees a sibling); this bounds the rounds
+// so a callback that re-queues itself forever cannot hang the frame.
+constexpr int MAX_FLUSH_ROUNDS = 64;
+}  // namespace
+
+// ---------------------------------------------------------------- SceneRegistry
+
+void SceneRegistry::add(const std::string& path, Factory f) {
+    if (path.empty() || !f) return;
+    factories_[path] = std::move(f);
+}
+
+bool SceneRegistry::has(const std::string& path) const { return factories_.count(path) != 0; }
+
+std::unique_ptr<Node> SceneRegistry::instantiate(const std::string& path) const {
+    auto it = factories_.find(path);
+    if (it == factories_.end()) return nullptr;
+    return it->second();
+}
+
+std::vector<std::string> SceneRegistry::paths() const {
+    std::vector<std::string> out;
+    out.reserve(factories_.size());
+    for (auto& [p, f] : factories_) out.push_back(p);
+    return out;
+}
+
+// ---------------------------------------------------------------- SceneTree
+
+struct SceneTree::Impl {
+    std::vector<uint64_t> frees;
+    std::vector<std::pair<uint64_t, std::function<void()>>> calls;
+    std::unordered_map<std::string, std::vector<Node*>> groups;
+    std::vector<std::shared_ptr<SceneTreeTimer>> timers;
+
+    bool change_pending = false;
+    std::unique_ptr<Node> pending_scene;  // null with change_pending: instance from pending_path
+    std::string pending_path;
+};
+
+SceneTree::SceneTree() : impl_(std::make_unique<Impl>()) {
+    root_ = std::make_unique<Node>("root");
+    root_->propagate_enter(this);
+    root_->propagate_ready();
+}
+
+SceneTree::~SceneTree() {
+    // Everything leaves the tree properly (exit hooks run, owned connections end) before it dies.
+    if (root_) root_->propagate_exit();
+    root_.reset();
+    current_scene_ = nullptr;
+}
+
+// ---------------------------------------------------------------- services and scenes
+
+Node* SceneTree::add_service(std::unique_ptr<Node> service) {
+    if (!service) return nullptr;
+    Node* s = root_->add_child_node(std::move(service));
+    // Services sit before the current scene.
+    if (s && current_scene_ && current_scene_->get_parent() == root_.get())
+        root_->move_child(s, static_cast<size_t>(current_scene_->get_index()));
+    return s;
+}
+
+Node* SceneTree::get_service(const std::string& name) const {
+    Node* n = root_->find_child(name);
+    return n == current_scene_ ? nullptr : n;
+}
+
+Error SceneTree::change_scene(const std::string& path) {
+    if (!registry_.has(path)) {
+        log_error("[SceneTree] No existe la escena: " + path);
+        return Error::ERR_DOES_NOT_EXIST;
+    }
+    impl_->change_pending = true;
+    impl_->pending_scene.reset();
+    impl_->pending_path = path;
+    return Error::OK;
+}
+
+void SceneTree::change_scene_to(std::unique_ptr<Node> scene, const std::string& path) {
+    if (!scene) {
+        log_error("[SceneTree] change_scene_to without a scene");
+        return;
+    }
+    impl_->change_pending = true;
+    impl_->pending_scene = std::move(scene);
+    impl_->pending_path = path;
+}
+
+Error SceneTree::reload_current_scene() {
+    if (current_scene_path_.empty()) {
+        log_error("[SceneTree] reload_current_scene: the current scene has no path");
+        return Error::ERR_DOES_NOT_EXIST;
+    }
+    return change_scene(current_scene_path_);
+}
+
+void SceneTree::set_current_scene_now(std::unique_ptr<Node> scene, const std::string& path) {
+    if (current_scene_) {
+        std::unique_ptr<Node> old = root_->remove_child(current_scene_);
+        old.reset();
+        current_scene_ = nullptr;
+    }
+    current_scene_path_ = path;
+    if (!scene) return;
+    // Set before adding, so the scene's own _ready already sees itself as current.
+    current_scene_ = scene.get();
+    root_->add_child_node(std::move(scene));
+}
+
+bool SceneTree::apply_scene_change() {
+    if (!impl_->change_pending) return false;
+    impl_->change_pending = false;
+    std::unique_ptr<Node> scene = std::move(impl_->pending_scene);
+    std::string path = std::move(impl_->pending_path);
+    if (!scene) {
+        scene = registry_.instantiate(path);
+        if (!scene) {
+            log_error("[SceneTree] The scene factory gave nothing: " + path);
+            return true;
+        }
+    }
+    set_current_scene_now(std::move(scene), path);
+    scene_changed.emit();
+    return true;
+}
+
+// ---------------------------------------------------------------- timers
+
+std::shared_ptr<SceneTreeTimer> SceneTree::create_timer(double seconds, bool process_always,
+                                                        bool ignore_time_scale) {
+    auto t = std::make_shared<SceneTreeTimer>();
+    t->time_left = std::isfinite(seconds) ? std::max(0.0, seconds) : 0.0;
+    t->process_always = process_always;
+    t->ignore_time_scale = ignore_time_scale;
+    impl_->timers.push_back(t);
+    return t;
+}
+
+void SceneTree::process_timers(double delta) {
+    if (impl_->timers.empty()) return;
+    // Timers made by a timeout callback start counting next frame.
+    std::vector<std::shared_ptr<SceneTreeTimer>> timers = impl_->timers;
+    for (auto& t : timers) {
+        if (t->fired_) continue;
+        if (paused_ && !t->process_always) continue;
+        t->time_left -= t->ignore_time_scale ? delta : delta * time_scale_;
+        if (t->time_left > 0.0) continue;
+        t->time_left = 0.0;
+        t->fired_ = true;
+        t->timeout.emit();
+    }
+    std::erase_if(impl_->timers, [](const std::shared_ptr<SceneTreeTimer>& t) { return t->fired_; });
+}
+
+// ---------------------------------------------------------------- groups
+
+void SceneTree::_group_add(const std::string& g, Node* n) {
+    auto& v = impl_->groups[g];
+    if (std::find(v.begin(), v.end(), n) == v.end()) v.push_back(n);
+}
+
+void SceneTree::_group_remove(const std::string& g, Node* n) {
+    auto it = impl_->groups.find(g);
+    if (it == impl_->groups.end()) return;
+    std::erase(it->second, n);
+    if (it->second.empty()) impl_->groups.erase(it);
+}
+
+std::vector<Node*> SceneTree::get_nodes_in_group(const std::string& group) const {
+    auto it = impl_->groups.find(group);
+    if (it == impl_->groups.end()) return {};
+    return it->second;
+}
+
+Node* SceneTree::get_first_node_in_group(const std::string& group) const {
+    auto it = impl_->groups.find(group);
+    return it == impl_->groups.end() || it->second.empty() ? nullptr : it->second.front();
+}
+
+void SceneTree::call_group(const std::string& group, const std::function<void(Node*)>& fn) {
+    if (!fn) return;
+    std::vector<uint64_t> ids;
+    for (Node* n : get_nodes_in_group(group)) ids.push_back(n->get_instance_id());
+    for (uint64_t id : ids) {
+        Node* n = Node::from_instance_id(id);
+        if (n && n->tree_ == this && n->is_in_group(group)) fn(n);
+    }
+}
+
+// ---------------------------------------------------------------- node bookkeeping
+
+void SceneTree::_queue_free(Node* n) {
+    if (n) impl_->frees.push_back(n->get_instance_id());
+}
+
+void SceneTree::_queue_call(uint64_t node_id, std::function<void()> fn) {
+    if (fn) impl_->calls.emplace_back(node_id, std::move(fn));
+}
+
+void SceneTree::_node_entered(Node*) {}
+
+void SceneTree::_node_exiting(Node* n) {
+    if (n == current_scene_) current_scene_ = nullptr;
+    if (camera_id_ && n->get_instance_id() == camera_id_) camera_id_ = 0;
+}
+
+// ---------------------------------------------------------------- frame
+
+namespace {
+void collect_processing(Node* n, ProcessMode inherited, bool paused, std::vector<uint64_t>& out) {
+    ProcessMode mode = n->get_process_mode() == ProcessMode::Inherit ? inherited : n->get_process_mode();
+    if (n->is_processing() && Node::mode_allows(mode, paused)) out.push_back(n->get_instance_id());
+    for (auto& c : n->get_children()) collect_processing(c.get(), mode, paused, out);
+}
+}  // namespace
+
+void SceneTree::process_nodes(double delta) {
+    // The list is taken before anyone runs: children added during the pass wait for the next
+    // frame, and nodes freed or queued for freeing during it are skipped.
+    std::vector<uint64_t> ids;
+    collect_processing(root_.get(), ProcessMode::Pausable, paused_, ids);
+    double scaled = delta * time_scale_;
+    for (uint64_t id : ids) {
+        Node* n = Node::from_instance_id(id);
+        if (!n || n->tree_ != this || n->queued_free_ || !n->process_enabled_) continue;
+        n->_process(n->ignore_time_scale_ ? delta : scaled);
+    }
+}
+
+void SceneTree::process_frame(double delta) {
+    if (!std::isfinite(delta) || delta < 0.0) delta = 0.0;
+    ++frame_;
+    elapsed_real_ += delta;
+    process_started.emit(delta);
+    process_nodes(delta);
+    process_timers(delta);
+    process_tweens(delta);
+    flush();
+}
+
+void SceneTree::flush() {
+    std::vector<uint64_t> unfreeable;
+    for (int round = 0; round < MAX_FLUSH_ROUNDS; ++round) {
+        bool worked = false;
+
+        std::vector<uint64_t> frees = std::move(impl_->frees);
+        impl_->frees.clear();
+        auto& orphans = Node::orphan_frees();
+        frees.insert(frees.end(), orphans.begin(), orphans.end());
+        orphans.clear();
+        for (uint64_t id : frees) {
+            Node* n = Node::from_instance_id(id);
+            if (!n || !n->queued_free_ || n == root_.get()) continue;
+            Node* parent = n->get_parent();
+            if (!parent) {
+                // Held by its owner outside any tree: the owner's pointer frees it; keep asking.
+                unfreeable.push_back(id);
+                continue;
+            }
+            std::unique_ptr<Node> gone = parent->remove_child(n);
+            gone.reset();
+            worked = true;
+        }
+
+        auto calls = std::move(impl_->calls);
+        impl_->calls.clear();
+        auto& orphan_calls = Node::orphan_calls();
+        for (auto& c : orphan_calls) calls.push_back(std::move(c));
+        orphan_calls.clear();
+        for (auto& [id, fn] : calls) {
+            if (id != 0) {
+                Node* n = Node::from_instance_id(id);
+                if (!n || n->queued_free_) continue;
+            }
+            fn();
+            worked = true;
+        }
+
+        if (apply_scene_change()) worked = true;
+        if (!worked && impl_->frees.empty() && impl_->calls.empty() && !impl_->change_pending) break;
+    }
+    auto& orphans = Node::orphan_frees();
+    orphans.insert(orphans.end(), unfreeable.begin(), unfreeable.end());
+}
+
+// ---------------------------------------------------------------- viewport and camera
+
+void SceneTree::set_viewport_size(const Vector2& size) {
+    if (size == viewport_size_) return;
+    viewport_size_ = size;
+    std::vector<uint64_t> ids;
+    std::vector<Node*> stack{root_.get()};
+    while (!stack.empty()) {
+        Node* n = stack.back();
+        stack.pop_back();
+        ids.push_back(n->get_instance_id());
+        auto& kids = n->get_children();
+        for (size_t i = kids.size(); i-- > 0;) stack.push_back(kids[i].get());
+    }
+    for (uint64_t id : ids) {
+        Node* n = Node::from_instance_id(id);
+        if (n && n->tree_ == this) n->_notification_resized();
+    }
+    size_changed.emit();
+}
+
+Camera2D* SceneTree::get_current_camera() const {
+    auto* cam = dynamic_cast<Camera2D*>(Node::from_instance_id(camera_id_));
+    return cam && cam->get_tree() == this ? cam : nullptr;
+}
+
+void SceneTree::_set_current_camera(Camera2D* cam) { camera_id_ = cam ? cam->get_instance_id() : 0; }
+
+Transform2D SceneTree::get_canvas_transform() const {
+    Camera2D* cam = get_current_camera();
+    return cam ? cam->get_view_transform() : Transform2D();
+}
+
+void SceneTree::process_tweens(double) {}
+
+}  // namespace eng
