@@ -1,0 +1,28 @@
+#include "engine/audio/AudioStream.hpp"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/audio/AudioStreamOggVorbis.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/platform/AudioStreamWAV.hpp"
+
+namespace eng {
+
+std::shared_ptr<AudioStream> AudioStream::load(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) {
+        log_error("[Audio] Cannot open sound file: " + path);
+        return nullptr;
+    }
+    std::stringstream ss;
+    ss << f.rdbuf();
+    std::string bytes = ss.str();
+    // Chosen by content, not by extension: a renamed file still loads.
+    if (bytes.compare(0, 4, "OggS") == 0) return AudioStreamOggVorbis::from_bytes(std::move(bytes), path);
+    if (bytes.compare(0, 4, "RIFF") == 0) return AudioStreamWAV::from_bytes(bytes, path);
+    log_error(bytes.empty() ? "[Audio] Empty sound file: " + path : "[Audio] Unknown sound format: " + path);
+    return nullptr;
+}
+
+}  // namespace eng

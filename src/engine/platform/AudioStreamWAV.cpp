@@ -1,0 +1,73 @@
+#include "engine/platform/AudioStreamWAV.hpp"
+
+#include <SDL.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Log.hpp"
+
+namespace eng {
+
+std::shared_ptr<AudioStreamWAV> AudioStreamWAV::load(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    if (!f) {
+        log_error("[Audio] Cannot open sound file: " + path);
+        return nullptr;
+    }
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return from_bytes(ss.str(), path);
+}
+
+std::shared_ptr<AudioStreamWAV> AudioStreamWAV::from_bytes(const std::string& bytes, const std::string& name) {
+    if (bytes.empty()) {
+        log_error("[Audio] Empty sound file: " + name);
+        return nullptr;
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw) {
+        log_error("[Audio] Cannot read sound file: " + name);
+        return nullptr;
+    }
+    SDL_AudioSpec spec{};
+    Uint8* buf = nullptr;
+    Uint32 len = 0;
+    if (!SDL_LoadWAV_RW(rw, 1, &spec, &buf, &len)) {
+        log_error("[Audio] Not a WAV file or corrupt: " + name + " (" + SDL_GetError() + ")");
+        return nullptr;
+    }
+    if (spec.freq <= 0 || spec.channels == 0) {
+        SDL_FreeWAV(buf);
+        log_error("[Audio] WAV file with a bad header: " + name);
+        return nullptr;
+    }
+    const int out_ch = spec.channels >= 2 ? 2 : 1;
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16LSB, out_ch, spec.freq) < 0) {
+        SDL_FreeWAV(buf);
+        log_error("[Audio] Unsupported WAV format: " + name + " (" + SDL_GetError() + ")");
+        return nullptr;
+    }
+    std::vector<Uint8> work(static_cast<size_t>(len) * (cvt.len_mult > 0 ? cvt.len_mult : 1));
+    std::memcpy(work.data(), buf, len);
+    SDL_FreeWAV(buf);
+    cvt.buf = work.data();
+    cvt.len = static_cast<int>(len);
+    if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) {
+        log_error("[Audio] Cannot convert WAV file: " + name + " (" + SDL_GetError() + ")");
+        return nullptr;
+    }
+    int out_len = cvt.needed ? cvt.len_cvt : static_cast<int>(len);
+    std::vector<int16_t> samples(static_cast<size_t>(out_len) / 2);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<int16_t>(work[2 * i] | (work[2 * i + 1] << 8));
+    auto s = std::make_shared<AudioStreamWAV>();
+    s->set_stereo(out_ch == 2);
+    s->set_mix_rate(spec.freq);
+    s->set_data(std::move(samples));
+    return s;
+}
+
+}  // namespace eng
