@@ -1,0 +1,48 @@
+// DisplayProfile: the 1536x1024 design canvas every screen is laid out on, and the arithmetic
+// that fits or covers the real viewport with it. Keeps no state; a global service named
+// "DisplayProfile". A viewport size with a component at or below 0 means "the current viewport".
+#pragma once
+
+#include "engine/core/Math.hpp"
+#include "engine/scene/Node.hpp"
+
+namespace game {
+
+class DisplayProfile : public eng::Node {
+public:
+    static constexpr eng::Vector2 UI_REFERENCE_SIZE{1536.0, 1024.0};
+    static constexpr double COMPACT_SHORTEST_SIDE_MAX = 760.0;
+    static constexpr double PORTRAIT_PREVIEW_WIDTH_MAX = 1200.0;
+
+    DisplayProfile() : eng::Node("DisplayProfile") {}
+    const char* class_name() const override { return "DisplayProfile"; }
+
+    bool is_mobile_runtime() const;
+    bool is_compact_layout(eng::Vector2 viewport_size = {}) const;
+    double get_ui_scale(eng::Vector2 viewport_size = {}, eng::Vector2 design_size = UI_REFERENCE_SIZE,
+                        double min_scale = 0.5, double max_scale = 4.0) const;
+    eng::Rect2 get_design_frame(eng::Vector2 viewport_size = {}, eng::Vector2 design_size = UI_REFERENCE_SIZE,
+                                double min_scale = 0.5, double max_scale = 4.0) const;
+    eng::Rect2 get_cover_frame(eng::Vector2 viewport_size = {}, eng::Vector2 design_size = UI_REFERENCE_SIZE,
+                               double min_scale = 0.5, double max_scale = 4.0) const;
+
+    // Pure forms with an explicit viewport (w or h <= 0 is answered neutrally).
+    static bool compact_for(eng::Vector2 viewport, bool mobile);
+    static double ui_scale_for(eng::Vector2 viewport, eng::Vector2 design_size = UI_REFERENCE_SIZE,
+                               double min_scale = 0.5, double max_scale = 4.0);
+    static eng::Rect2 design_frame_for(eng::Vector2 viewport, eng::Vector2 design_size = UI_REFERENCE_SIZE,
+                                       double min_scale = 0.5, double max_scale = 4.0);
+    static eng::Rect2 cover_frame_for(eng::Vector2 viewport, eng::Vector2 design_size = UI_REFERENCE_SIZE,
+                                      double min_scale = 0.5, double max_scale = 4.0);
+
+    static eng::Rect2 get_scaled_rect_in_frame(const eng::Rect2& design_rect, const eng::Rect2& frame_rect,
+                                               eng::Vector2 design_size = UI_REFERENCE_SIZE);
+    static eng::Vector2 scale_vector(eng::Vector2 value, double scale) { return value * scale; }
+    static double scale_float(double value, double scale) { return value * scale; }
+    static int scale_int(int value, double scale, int minimum = 0);
+
+    // The size of the root viewport, (0, 0) outside a tree.
+    eng::Vector2 resolve_viewport_size(eng::Vector2 viewport_size) const;
+};
+
+}  // namespace game
