@@ -96,6 +96,8 @@ TEST_F(ShakeFixture, FreedCameraIsNotTouched) {
     step();
     cam->queue_free();
     step();
-    for (int i = 0; i < 40; ++i) step();  // must not crash
-    EXPECT_TRUE(shake->is_shaking() || shake->shake_time_left() >= 0.0);
+    double left = shake->shake_time_left();
+    for (int i = 0; i < 40; ++i) step();  // the freed camera is neither restored nor touched
+    EXPECT_TRUE(shake->is_shaking());
+    EXPECT_DOUBLE_EQ(shake->shake_time_left(), left);
 }
