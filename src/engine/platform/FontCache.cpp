@@ -1,0 +1,115 @@
+#include "engine/platform/FontCache.hpp"
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <system_error>
+#include <unordered_map>
+
+#include "engine/core/Log.hpp"
+#include "engine/platform/ResourcePath.hpp"
+#include "engine/platform/SdlSystem.hpp"
+
+namespace eng {
+
+namespace {
+
+const char* SYSTEM_REGULAR = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char* SYSTEM_BOLD = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+struct Fonts {
+    std::unordered_map<std::string, TTF_Font*> open;
+    std::unordered_map<std::string, std::string> resolved;  // request -> file
+    std::set<std::string> warned;
+    ~Fonts() {
+        // TTF may already be shut down at exit; fonts die with the process then.
+        if (TTF_WasInit())
+            for (auto& [k, f] : open)
+                if (f) TTF_CloseFont(f);
+    }
+};
+
+Fonts& fonts() {
+    static Fonts f;
+    return f;
+}
+
+bool is_file(const std::string& p) {
+    std::error_code ec;
+    return !p.empty() && std::filesystem::is_regular_file(p, ec);
+}
+
+std::string default_font(bool bold) {
+    std::string packaged = ResourcePath::resolve(bold ? "fonts/default_bold.ttf" : "fonts/default.ttf");
+    if (is_file(packaged)) return packaged;
+    if (bold) {
+        // A packaged regular font wins over the system bold one (synthetic bold is applied).
+        std::string reg = ResourcePath::resolve("fonts/default.ttf");
+        if (is_file(reg)) return reg;
+    }
+    const char* sys = bold ? SYSTEM_BOLD : SYSTEM_REGULAR;
+    if (is_file(sys)) return sys;
+    if (is_file(SYSTEM_REGULAR)) return SYSTEM_REGULAR;
+    return {};
+}
+
+}  // namespace
+
+std::string FontCache::resolve(const std::string& font_path, bool bold) {
+    Fonts& f = fonts();
+    std::string req = font_path + (bold ? "|b" : "|r");
+    auto it = f.resolved.find(req);
+    if (it != f.resolved.end()) return it->second;
+    std::string file;
+    if (!font_path.empty()) {
+        file = ResourcePath::resolve(font_path);
+        if (!is_file(file)) {
+            if (f.warned.insert(font_path).second)
+                log_warning("[Font] font not found: " + font_path + "; using the default font");
+            file.clear();
+        }
+    }
+    if (file.empty()) file = default_font(bold);
+    if (file.empty() && f.warned.insert("<default>").second)
+        log_error("[Font] no default font (DejaVu Sans) found; text is not drawn");
+    f.resolved[req] = file;
+    return file;
+}
+
+TTF_Font* FontCache::get(const std::string& font_path, int px_size, int outline_px, bool bold) {
+    if (!SdlSystem::ensure_ttf()) return nullptr;
+    px_size = std::clamp(px_size, 1, 512);
+    outline_px = std::clamp(outline_px, 0, 64);
+    std::string file = resolve(font_path, bold);
+    if (file.empty()) return nullptr;
+    Fonts& f = fonts();
+    std::string key = file + "|" + std::to_string(px_size) + "|" + std::to_string(outline_px) + (bold ? "|b" : "");
+    auto it = f.open.find(key);
+    if (it != f.open.end()) return it->second;
+    TTF_Font* font = TTF_OpenFont(file.c_str(), px_size);
+    if (!font) {
+        if (f.warned.insert(file).second)
+            log_warning("[Font] cannot open " + file + ": " + TTF_GetError() + "; using the default font");
+        std::string fallback = default_font(bold);
+        if (fallback != file && !fallback.empty()) font = TTF_OpenFont(fallback.c_str(), px_size);
+    }
+    if (font) {
+        bool file_is_bold = file.find("Bold") != std::string::npos || file.find("bold") != std::string::npos;
+        if (bold && !file_is_bold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+        if (outline_px > 0) TTF_SetFontOutline(font, outline_px);
+        TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
+    }
+    f.open[key] = font;
+    return font;
+}
+
+void FontCache::clear() {
+    Fonts& f = fonts();
+    if (TTF_WasInit())
+        for (auto& [k, font] : f.open)
+            if (font) TTF_CloseFont(font);
+    f.open.clear();
+    f.resolved.clear();
+}
+
+}  // namespace eng

@@ -1,0 +1,110 @@
+#include "engine/platform/ImageIO.hpp"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/platform/SdlSystem.hpp"
+#include "engine/render/Image.hpp"
+
+namespace eng {
+
+namespace {
+
+std::string g_last_error;
+
+Error surface_to_image(SDL_Surface* s, Image& out) {
+    if (!s) return Error::ERR_FILE_CORRUPT;
+    SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    if (!conv) {
+        g_last_error = SDL_GetError();
+        return Error::ERR_FILE_CORRUPT;
+    }
+    if (conv->w <= 0 || conv->h <= 0) {
+        SDL_FreeSurface(conv);
+        g_last_error = "empty picture";
+        return Error::ERR_FILE_CORRUPT;
+    }
+    Image img(conv->w, conv->h);
+    SDL_LockSurface(conv);
+    const auto* src = static_cast<const uint8_t*>(conv->pixels);
+    for (int y = 0; y < conv->h; ++y) {
+        std::memcpy(img.data().data() + static_cast<size_t>(y) * conv->w * 4, src + static_cast<size_t>(y) * conv->pitch,
+                    static_cast<size_t>(conv->w) * 4);
+    }
+    SDL_UnlockSurface(conv);
+    SDL_FreeSurface(conv);
+    out = std::move(img);
+    return Error::OK;
+}
+
+}  // namespace
+
+Error ImageIO::load(const std::string& path, Image& out) {
+    std::error_code ec;
+    if (path.empty() || !std::filesystem::is_regular_file(path, ec)) {
+        g_last_error = "file not found";
+        return Error::ERR_FILE_NOT_FOUND;
+    }
+    SdlSystem::ensure_image();
+    SDL_Surface* s = IMG_Load(path.c_str());
+    if (!s) {
+        g_last_error = IMG_GetError();
+        return Error::ERR_FILE_CORRUPT;
+    }
+    return surface_to_image(s, out);
+}
+
+Error ImageIO::load_from_memory(const void* data, size_t size, Image& out) {
+    if (!data || size == 0) {
+        g_last_error = "no data";
+        return Error::ERR_FILE_CORRUPT;
+    }
+    SdlSystem::ensure_image();
+    SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
+    if (!rw) return Error::ERR_OUT_OF_MEMORY;
+    SDL_Surface* s = IMG_Load_RW(rw, 1);
+    if (!s) {
+        g_last_error = IMG_GetError();
+        return Error::ERR_FILE_CORRUPT;
+    }
+    return surface_to_image(s, out);
+}
+
+Error ImageIO::save_png(const std::string& path, const Image& img) {
+    if (img.empty() || path.empty()) return Error::ERR_INVALID_PARAMETER;
+    SdlSystem::ensure_image();
+    std::error_code ec;
+    std::filesystem::path target(path);
+    if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(img.data().data()), img.width(),
+                                                        img.height(), 32, img.width() * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!s) {
+        g_last_error = SDL_GetError();
+        return Error::ERR_OUT_OF_MEMORY;
+    }
+    std::string tmp = path + ".tmp";
+    int rc = IMG_SavePNG(s, tmp.c_str());
+    SDL_FreeSurface(s);
+    if (rc != 0) {
+        g_last_error = IMG_GetError();
+        std::filesystem::remove(tmp, ec);
+        return Error::ERR_FILE_CANT_WRITE;
+    }
+    std::filesystem::rename(tmp, target, ec);
+    if (ec) {
+        g_last_error = ec.message();
+        std::filesystem::remove(tmp, ec);
+        return Error::ERR_FILE_CANT_WRITE;
+    }
+    return Error::OK;
+}
+
+std::string ImageIO::last_error() { return g_last_error; }
+
+}  // namespace eng

@@ -1,0 +1,24 @@
+// Picture files through SDL_image: decoding PNG, JPEG, WebP and GIF into straight RGBA, and
+// writing PNG atomically (temporary file beside the target, then rename).
+#pragma once
+
+#include <string>
+
+#include "engine/core/Error.hpp"
+
+namespace eng {
+
+class Image;
+
+class ImageIO {
+public:
+    // ERR_FILE_NOT_FOUND when missing, ERR_FILE_CORRUPT when it does not decode.
+    static Error load(const std::string& path, Image& out);
+    // Decodes a picture held in memory (the file's bytes).
+    static Error load_from_memory(const void* data, size_t size, Image& out);
+    static Error save_png(const std::string& path, const Image& img);
+    // Last decoder message, for log lines.
+    static std::string last_error();
+};
+
+}  // namespace eng

@@ -1,0 +1,98 @@
+// RenderDevice: the drawing target Canvas draws through. It takes triangles (optionally
+// textured) and batches consecutive ones that share texture, blend mode and clip, so a frame of
+// many sprites becomes a few SDL_RenderGeometry calls. One device draws to a window; an
+// offscreen device draws into a CPU surface (headless runs and tests) whose pixels can be read.
+// Textures are uploaded on first use and re-uploaded when their version changes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/core/Math.hpp"
+#include "engine/render/Image.hpp"
+#include "engine/scene/CanvasItem.hpp"
+
+struct SDL_Renderer;
+struct SDL_Window;
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace eng {
+
+// Same layout as SDL_Vertex: position in target pixels, 8-bit colour, normalised UV.
+struct DeviceVertex {
+    float x, y;
+    uint8_t r, g, b, a;
+    float u, v;
+};
+
+struct NativeTexture;
+
+class RenderDevice {
+public:
+    // A CPU surface of w x h pixels with the software renderer. Null when SDL cannot start.
+    static std::unique_ptr<RenderDevice> create_offscreen(int w, int h);
+    // A renderer for a window: accelerated (with vsync when asked), software as a fallback.
+    static std::unique_ptr<RenderDevice> create_for_window(SDL_Window* window, bool vsync);
+    ~RenderDevice();
+    RenderDevice(const RenderDevice&) = delete;
+    RenderDevice& operator=(const RenderDevice&) = delete;
+
+    int width() const { return w_; }
+    int height() const { return h_; }
+    Vector2 size() const { return Vector2(w_, h_); }
+    bool is_offscreen() const { return surface_ != nullptr; }
+    bool is_software() const { return software_; }
+    // Window devices follow the window's size; offscreen devices get a new (cleared) surface.
+    void resize(int w, int h);
+
+    void clear(const Color& c);
+    // Clip in target pixels; nullopt = none. An empty rect clips everything away.
+    void set_clip(std::optional<Rect2> r);
+    // Triangles: `indices` index `verts` (three per triangle). `tex` may be null (plain colour).
+    void draw_triangles(const DeviceVertex* verts, int nverts, const int* indices, int nindices,
+                        const Texture* tex, BlendMode blend);
+    // Sends the pending batch to SDL (done by every call that needs the target up to date).
+    void flush();
+    // The target's pixels as straight RGBA (offscreen and window devices).
+    Image read_pixels();
+    // Shows the frame (window devices); offscreen devices just flush.
+    void present();
+
+    // Number of SDL draw calls issued since the last reset (benchmarks).
+    uint64_t draw_calls() const { return draw_calls_; }
+    void reset_stats() { draw_calls_ = 0; }
+
+    SDL_Renderer* sdl_renderer() const { return renderer_; }
+
+    // Internal: a texture's native copy going away.
+    void _forget(NativeTexture* nt);
+
+private:
+    RenderDevice() = default;
+    SDL_Texture* texture_for(const Texture& tex);
+    void apply_clip();
+
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    bool software_ = false;
+    int w_ = 0, h_ = 0;
+
+    // Pending batch.
+    std::vector<DeviceVertex> verts_;
+    std::vector<int> indices_;
+    SDL_Texture* batch_tex_ = nullptr;
+    BlendMode batch_blend_ = BlendMode::Mix;
+    std::optional<Rect2> clip_;
+    bool clip_dirty_ = true;
+    bool clip_empty_ = false;
+
+    std::unordered_set<NativeTexture*> natives_;
+    uint64_t draw_calls_ = 0;
+};
+
+}  // namespace eng

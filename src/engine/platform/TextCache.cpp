@@ -1,0 +1,189 @@
+#include "engine/platform/TextCache.hpp"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstring>
+#include <list>
+#include <unordered_map>
+
+#include "engine/core/Log.hpp"
+#include "engine/platform/FontCache.hpp"
+
+namespace eng {
+
+namespace {
+
+struct Entry {
+    std::string key;
+    TextLine line;
+    size_t bytes = 0;
+};
+
+struct Lru {
+    std::list<Entry> items;  // most recent first
+    std::unordered_map<std::string, std::list<Entry>::iterator> index;
+    size_t capacity = 1024;
+    size_t bytes = 0;
+    size_t max_bytes = 128u << 20;
+};
+
+Lru& lru() {
+    static Lru l;
+    return l;
+}
+
+TextureRef render(TTF_Font* font, const std::string& text, const std::string& key) {
+    SDL_Color white{255, 255, 255, 255};
+    SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), white);
+    if (!s) return nullptr;
+    SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(s);
+    if (!conv) return nullptr;
+    Image img(conv->w, conv->h);
+    SDL_LockSurface(conv);
+    for (int y = 0; y < conv->h; ++y)
+        std::memcpy(img.data().data() + static_cast<size_t>(y) * conv->w * 4,
+                    static_cast<const uint8_t*>(conv->pixels) + static_cast<size_t>(y) * conv->pitch,
+                    static_cast<size_t>(conv->w) * 4);
+    SDL_UnlockSurface(conv);
+    SDL_FreeSurface(conv);
+    return Texture::from_image(img, key);
+}
+
+// Decodes one code point; returns bytes used, 0 for an invalid sequence.
+int decode(std::string_view s, size_t i, uint32_t& cp) {
+    auto b = [&](size_t k) { return static_cast<uint8_t>(s[k]); };
+    uint8_t c = b(i);
+    int n;
+    if (c < 0x80) {
+        cp = c;
+        return 1;
+    } else if ((c & 0xE0) == 0xC0) {
+        n = 2;
+        cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+        n = 3;
+        cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+        n = 4;
+        cp = c & 0x07;
+    } else {
+        return 0;
+    }
+    if (i + n > s.size()) return 0;
+    for (int k = 1; k < n; ++k) {
+        uint8_t cc = b(i + k);
+        if ((cc & 0xC0) != 0x80) return 0;
+        cp = (cp << 6) | (cc & 0x3F);
+    }
+    // Overlong forms, surrogates and values past Unicode are invalid.
+    static const uint32_t min_for[5] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < min_for[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return 0;
+    return n;
+}
+
+}  // namespace
+
+std::string TextCache::sanitize(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    size_t i = 0;
+    while (i < text.size()) {
+        uint32_t cp = 0;
+        int n = decode(text, i, cp);
+        if (n == 0) {
+            ++i;  // skip one bad byte
+            continue;
+        }
+        bool drop = cp < 0x20 || cp == 0x7F || (cp >= 0x80 && cp < 0xA0) ||  // control characters
+                    cp == 0x200D ||                                          // zero-width joiner
+                    (cp >= 0xFE00 && cp <= 0xFE0F) ||                        // variation selectors
+                    (cp >= 0x1F3FB && cp <= 0x1F3FF) ||                      // skin-tone modifiers
+                    cp == 0xFEFF;
+        if (cp == '\t') {
+            out.push_back(' ');
+        } else if (!drop) {
+            out.append(text.substr(i, n));
+        }
+        i += n;
+    }
+    return out;
+}
+
+TextLine TextCache::get_line(std::string_view text, const std::string& font_path, int px_size, bool bold,
+                             int outline_px) {
+    TextLine line;
+    if (text.empty()) return line;
+    Lru& l = lru();
+    std::string key;
+    key.reserve(text.size() + font_path.size() + 16);
+    key.append(font_path).append("|").append(std::to_string(px_size)).append(bold ? "b|" : "r|");
+    key.append(std::to_string(outline_px)).append("|").append(text);
+    auto it = l.index.find(key);
+    if (it != l.index.end()) {
+        l.items.splice(l.items.begin(), l.items, it->second);
+        return it->second->line;
+    }
+    std::string clean = sanitize(text);
+    TTF_Font* font = FontCache::get(font_path, px_size, 0, bold);
+    if (font && !clean.empty()) {
+        line.fill = render(font, clean, "text:" + key);
+        if (line.fill) line.size = line.fill->size();
+        if (outline_px > 0) {
+            TTF_Font* of = FontCache::get(font_path, px_size, outline_px, bold);
+            if (of) line.outline = render(of, clean, "text-outline:" + key);
+            if (line.outline) line.outline_px = outline_px;
+        }
+    }
+    size_t bytes = 64 + key.size();
+    if (line.fill) bytes += static_cast<size_t>(line.fill->width()) * line.fill->height() * 4;
+    if (line.outline) bytes += static_cast<size_t>(line.outline->width()) * line.outline->height() * 4;
+    l.items.push_front(Entry{key, line, bytes});
+    l.index[key] = l.items.begin();
+    l.bytes += bytes;
+    while ((l.items.size() > l.capacity || l.bytes > l.max_bytes) && l.items.size() > 1) {
+        Entry& last = l.items.back();
+        l.bytes -= last.bytes;
+        l.index.erase(last.key);
+        l.items.pop_back();
+    }
+    return line;
+}
+
+Vector2 TextCache::measure_line(std::string_view text, const std::string& font_path, int px_size, bool bold) {
+    TTF_Font* font = FontCache::get(font_path, px_size, 0, bold);
+    if (!font) return Vector2(0.55 * px_size * static_cast<double>(text.size()), 1.2 * px_size);
+    double h = TTF_FontHeight(font);
+    if (text.empty()) return Vector2(0, h);
+    std::string clean = sanitize(text);
+    int w = 0, hh = 0;
+    if (clean.empty() || TTF_SizeUTF8(font, clean.c_str(), &w, &hh) != 0) return Vector2(0, h);
+    return Vector2(w, h);
+}
+
+FontMetrics TextCache::metrics(const std::string& font_path, int px_size, bool bold) {
+    FontMetrics m;
+    TTF_Font* font = FontCache::get(font_path, px_size, 0, bold);
+    if (!font) {
+        m.height = m.line_skip = 1.2 * px_size;
+        m.ascent = 0.95 * px_size;
+        return m;
+    }
+    m.height = TTF_FontHeight(font);
+    m.ascent = TTF_FontAscent(font);
+    m.line_skip = TTF_FontLineSkip(font);
+    return m;
+}
+
+void TextCache::set_capacity(size_t lines) { lru().capacity = lines < 1 ? 1 : lines; }
+size_t TextCache::cached_lines() { return lru().items.size(); }
+
+void TextCache::clear() {
+    Lru& l = lru();
+    l.items.clear();
+    l.index.clear();
+    l.bytes = 0;
+}
+
+}  // namespace eng

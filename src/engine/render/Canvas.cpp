@@ -1,0 +1,348 @@
+#include "engine/render/Canvas.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/platform/RenderDevice.hpp"
+#include "engine/platform/TextCache.hpp"
+#include "engine/render/Geometry.hpp"
+
+namespace eng {
+
+namespace {
+
+// Scratch buffers reused by every draw (one thread draws).
+std::vector<DeviceVertex> g_verts;
+std::vector<int> g_indices;
+std::vector<Vector2> g_pts;
+
+inline uint8_t ch8(double v) {
+    return static_cast<uint8_t>(v <= 0 ? 0 : v >= 1 ? 255 : static_cast<int>(v * 255.0 + 0.5));
+}
+
+inline DeviceVertex make_vertex(const Transform2D& xf, const Vector2& p, const Color& c, double u, double v) {
+    Vector2 q = xf.xform(p);
+    return DeviceVertex{static_cast<float>(q.x), static_cast<float>(q.y), ch8(c.r), ch8(c.g), ch8(c.b), ch8(c.a),
+                        static_cast<float>(u), static_cast<float>(v)};
+}
+
+// Uniform scale factor of a transform (for stroke widths, circle detail and text resolution).
+double xf_scale(const Transform2D& xf) {
+    double det = std::fabs(xf.x.x * xf.y.y - xf.x.y * xf.y.x);
+    return det > 0 ? std::sqrt(det) : 0.0;
+}
+
+std::vector<std::string_view> split_lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    while (true) {
+        size_t nl = text.find('\n', start);
+        if (nl == std::string_view::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        std::string_view l = text.substr(start, nl - start);
+        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
+        lines.push_back(l);
+        start = nl + 1;
+    }
+    return lines;
+}
+
+}  // namespace
+
+Canvas::Canvas(RenderDevice* device) : device_(device) {}
+Canvas::~Canvas() {
+    if (device_) device_->flush();
+}
+
+Vector2 Canvas::target_size() const { return device_ ? device_->size() : Vector2(); }
+
+void Canvas::set_clip_rect(std::optional<Rect2> r) {
+    clip_ = r;
+    if (device_) device_->set_clip(r);
+}
+
+void Canvas::clear(const Color& c) {
+    if (device_) device_->clear(c);
+}
+
+// ---------------------------------------------------------------- shapes
+
+void Canvas::draw_rect(const Rect2& r, const Color& c, bool filled, double width) {
+    if (!device_) return;
+    Color col = c * modulate_;
+    if (col.a <= 0 && blend_ == BlendMode::Mix) return;
+    if (filled) {
+        Vector2 p0 = r.position, p1(r.right(), r.top()), p2 = r.end(), p3(r.left(), r.bottom());
+        DeviceVertex v[4] = {make_vertex(xf_, p0, col, 0, 0), make_vertex(xf_, p1, col, 0, 0),
+                             make_vertex(xf_, p2, col, 0, 0), make_vertex(xf_, p3, col, 0, 0)};
+        static const int idx[6] = {0, 1, 2, 0, 2, 3};
+        device_->draw_triangles(v, 4, idx, 6, nullptr, blend_);
+        return;
+    }
+    // Outline centred on the edge, as four strips that never overlap (alpha stays even).
+    double s = xf_scale(xf_);
+    double w = std::max(width, s > 0 ? 1.0 / s : 1.0);
+    double h = w * 0.5;
+    Rect2 o(r.position.x - h, r.position.y - h, r.size.x + w, r.size.y + w);
+    if (r.size.x <= w || r.size.y <= w) {
+        draw_rect(o, c, true);
+        return;
+    }
+    draw_rect(Rect2(o.left(), o.top(), o.size.x, w), c, true);
+    draw_rect(Rect2(o.left(), o.bottom() - w, o.size.x, w), c, true);
+    draw_rect(Rect2(o.left(), o.top() + w, w, o.size.y - 2 * w), c, true);
+    draw_rect(Rect2(o.right() - w, o.top() + w, w, o.size.y - 2 * w), c, true);
+}
+
+void Canvas::draw_line(const Vector2& a, const Vector2& b, const Color& c, double width) {
+    if (!device_) return;
+    Vector2 d = b - a;
+    double len = d.length();
+    if (len <= 0) return;
+    double s = xf_scale(xf_);
+    double w = std::max(width, s > 0 ? 1.0 / s : 1.0);
+    Vector2 n = Vector2(-d.y, d.x) / len * (w * 0.5);
+    Color col = c * modulate_;
+    DeviceVertex v[4] = {make_vertex(xf_, a + n, col, 0, 0), make_vertex(xf_, b + n, col, 0, 0),
+                         make_vertex(xf_, b - n, col, 0, 0), make_vertex(xf_, a - n, col, 0, 0)};
+    static const int idx[6] = {0, 1, 2, 0, 2, 3};
+    device_->draw_triangles(v, 4, idx, 6, nullptr, blend_);
+}
+
+void Canvas::draw_polyline(const std::vector<Vector2>& pts, const Color& c, double width, bool closed) {
+    if (!device_ || pts.size() < 2) return;
+    double s = xf_scale(xf_);
+    double w = std::max(width, s > 0 ? 1.0 / s : 1.0);
+    g_pts.clear();
+    g_indices.clear();
+    geom::stroke_polyline(pts, w, closed, g_pts, g_indices);
+    Color col = c * modulate_;
+    g_verts.clear();
+    for (const Vector2& p : g_pts) g_verts.push_back(make_vertex(xf_, p, col, 0, 0));
+    device_->draw_triangles(g_verts.data(), static_cast<int>(g_verts.size()), g_indices.data(),
+                            static_cast<int>(g_indices.size()), nullptr, blend_);
+}
+
+void Canvas::draw_polyline_colors(const std::vector<Vector2>& pts, const std::vector<Color>& colors, double width) {
+    if (!device_ || pts.size() < 2) return;
+    if (colors.size() < pts.size()) {
+        draw_polyline(pts, colors.empty() ? Color(1, 1, 1, 1) : colors.front(), width);
+        return;
+    }
+    // One quad per segment, coloured by its end points.
+    double s = xf_scale(xf_);
+    double w = std::max(width, s > 0 ? 1.0 / s : 1.0);
+    g_verts.clear();
+    g_indices.clear();
+    for (size_t i = 0; i + 1 < pts.size(); ++i) {
+        Vector2 d = pts[i + 1] - pts[i];
+        double len = d.length();
+        if (len <= 0) continue;
+        Vector2 n = Vector2(-d.y, d.x) / len * (w * 0.5);
+        Color ca = colors[i] * modulate_, cb = colors[i + 1] * modulate_;
+        int base = static_cast<int>(g_verts.size());
+        g_verts.push_back(make_vertex(xf_, pts[i] + n, ca, 0, 0));
+        g_verts.push_back(make_vertex(xf_, pts[i + 1] + n, cb, 0, 0));
+        g_verts.push_back(make_vertex(xf_, pts[i + 1] - n, cb, 0, 0));
+        g_verts.push_back(make_vertex(xf_, pts[i] - n, ca, 0, 0));
+        g_indices.insert(g_indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+    }
+    device_->draw_triangles(g_verts.data(), static_cast<int>(g_verts.size()), g_indices.data(),
+                            static_cast<int>(g_indices.size()), nullptr, blend_);
+}
+
+void Canvas::draw_arc(const Vector2& center, double radius, double start_angle, double end_angle, int segments,
+                      const Color& c, double width) {
+    if (!device_ || radius <= 0) return;
+    segments = std::clamp(segments, 1, 1024);
+    bool full = std::fabs(end_angle - start_angle) >= TAU - 1e-6;
+    std::vector<Vector2> pts;
+    int count = full ? segments : segments + 1;
+    pts.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        double a = start_angle + (end_angle - start_angle) * i / segments;
+        pts.push_back(center + Vector2(std::cos(a), std::sin(a)) * radius);
+    }
+    draw_polyline(pts, c, width, full);
+}
+
+void Canvas::draw_circle(const Vector2& center, double radius, const Color& c) {
+    if (!device_ || radius <= 0) return;
+    int seg = geom::circle_segments(radius * xf_scale(xf_));
+    Color col = c * modulate_;
+    g_verts.clear();
+    g_indices.clear();
+    g_verts.push_back(make_vertex(xf_, center, col, 0, 0));
+    for (int i = 0; i < seg; ++i) {
+        double a = TAU * i / seg;
+        g_verts.push_back(make_vertex(xf_, center + Vector2(std::cos(a), std::sin(a)) * radius, col, 0, 0));
+        g_indices.insert(g_indices.end(), {0, 1 + i, 1 + (i + 1) % seg});
+    }
+    device_->draw_triangles(g_verts.data(), static_cast<int>(g_verts.size()), g_indices.data(),
+                            static_cast<int>(g_indices.size()), nullptr, blend_);
+}
+
+void Canvas::draw_ring(const Vector2& center, double inner_radius, double outer_radius, const Color& c, int segments) {
+    if (!device_ || outer_radius <= 0) return;
+    inner_radius = std::max(0.0, inner_radius);
+    if (inner_radius >= outer_radius) return;
+    if (inner_radius == 0) {
+        draw_circle(center, outer_radius, c);
+        return;
+    }
+    int seg = std::clamp(std::max(segments, geom::circle_segments(outer_radius * xf_scale(xf_))), 3, 1024);
+    Color col = c * modulate_;
+    g_verts.clear();
+    g_indices.clear();
+    for (int i = 0; i < seg; ++i) {
+        double a = TAU * i / seg;
+        Vector2 dir(std::cos(a), std::sin(a));
+        g_verts.push_back(make_vertex(xf_, center + dir * outer_radius, col, 0, 0));
+        g_verts.push_back(make_vertex(xf_, center + dir * inner_radius, col, 0, 0));
+        int o0 = 2 * i, i0 = 2 * i + 1, o1 = 2 * ((i + 1) % seg), i1 = o1 + 1;
+        g_indices.insert(g_indices.end(), {o0, o1, i1, o0, i1, i0});
+    }
+    device_->draw_triangles(g_verts.data(), static_cast<int>(g_verts.size()), g_indices.data(),
+                            static_cast<int>(g_indices.size()), nullptr, blend_);
+}
+
+void Canvas::draw_polygon(const std::vector<Vector2>& pts, const std::vector<Color>& colors,
+                          const std::vector<Vector2>& uvs, const Texture* tex) {
+    if (!device_ || pts.size() < 3) return;
+    std::vector<int> tri;
+    if (!geom::triangulate_polygon(pts, tri) || tri.empty()) return;
+    bool per_vertex = colors.size() >= pts.size();
+    Color uniform = colors.empty() ? Color(1, 1, 1, 1) : colors.front();
+    bool have_uv = uvs.size() >= pts.size();
+    Rect2 box;
+    if (tex && !have_uv) {
+        // No UVs given: map the texture over the polygon's bounds.
+        double x0 = pts[0].x, y0 = pts[0].y, x1 = x0, y1 = y0;
+        for (const Vector2& p : pts) {
+            x0 = std::min(x0, p.x); y0 = std::min(y0, p.y);
+            x1 = std::max(x1, p.x); y1 = std::max(y1, p.y);
+        }
+        box = Rect2(x0, y0, std::max(1e-9, x1 - x0), std::max(1e-9, y1 - y0));
+    }
+    g_verts.clear();
+    for (size_t i = 0; i < pts.size(); ++i) {
+        Color col = (per_vertex ? colors[i] : uniform) * modulate_;
+        Vector2 uv = have_uv ? uvs[i] : tex ? (pts[i] - box.position) / box.size : Vector2();
+        g_verts.push_back(make_vertex(xf_, pts[i], col, uv.x, uv.y));
+    }
+    device_->draw_triangles(g_verts.data(), static_cast<int>(g_verts.size()), tri.data(), static_cast<int>(tri.size()),
+                            tex, blend_);
+}
+
+void Canvas::draw_colored_polygon(const std::vector<Vector2>& pts, const Color& c) { draw_polygon(pts, {c}); }
+
+void Canvas::draw_triangles(const std::vector<Vertex>& verts, const std::vector<int>& indices, const Texture* tex) {
+    if (!device_ || verts.size() < 3) return;
+    g_verts.clear();
+    for (const Vertex& v : verts) g_verts.push_back(make_vertex(xf_, v.pos, v.color * modulate_, v.uv.x, v.uv.y));
+    if (indices.empty()) {
+        g_indices.clear();
+        for (int i = 0; i + 2 < static_cast<int>(verts.size()); i += 3) g_indices.insert(g_indices.end(), {i, i + 1, i + 2});
+        device_->draw_triangles(g_verts.data(), static_cast<int>(g_verts.size()), g_indices.data(),
+                                static_cast<int>(g_indices.size()), tex, blend_);
+    } else {
+        device_->draw_triangles(g_verts.data(), static_cast<int>(g_verts.size()), indices.data(),
+                                static_cast<int>(indices.size()), tex, blend_);
+    }
+}
+
+// ---------------------------------------------------------------- textures
+
+void Canvas::draw_texture(const Texture& tex, const Vector2& pos, const Color& modulate) {
+    draw_texture_rect_region(tex, Rect2(pos, tex.size()), Rect2(0, 0, tex.width(), tex.height()), modulate);
+}
+
+void Canvas::draw_texture_rect(const Texture& tex, const Rect2& dest, const Color& modulate) {
+    draw_texture_rect_region(tex, dest, Rect2(0, 0, tex.width(), tex.height()), modulate);
+}
+
+void Canvas::draw_texture_rect_region(const Texture& tex, const Rect2& dest, const Rect2& src_px,
+                                      const Color& modulate) {
+    if (!device_ || tex.width() <= 0 || tex.height() <= 0) return;
+    Color col = modulate * modulate_;
+    if (col.a <= 0 && blend_ == BlendMode::Mix) return;
+    double tw = tex.width(), th = tex.height();
+    double u0 = src_px.left() / tw, v0 = src_px.top() / th, u1 = src_px.right() / tw, v1 = src_px.bottom() / th;
+    Vector2 p0 = dest.position, p1(dest.right(), dest.top()), p2 = dest.end(), p3(dest.left(), dest.bottom());
+    DeviceVertex v[4] = {make_vertex(xf_, p0, col, u0, v0), make_vertex(xf_, p1, col, u1, v0),
+                         make_vertex(xf_, p2, col, u1, v1), make_vertex(xf_, p3, col, u0, v1)};
+    static const int idx[6] = {0, 1, 2, 0, 2, 3};
+    device_->draw_triangles(v, 4, idx, 6, &tex, blend_);
+}
+
+// ---------------------------------------------------------------- text
+
+void Canvas::draw_text(const Vector2& pos, std::string_view text, const TextStyle& style, HAlign align,
+                       double width) {
+    if (!device_ || text.empty() || style.size <= 0) return;
+    // Render at the on-screen size so scaled screens keep crisp glyphs.
+    double s = xf_scale(xf_);
+    if (!(s > 0)) return;
+    int px = std::max(1, static_cast<int>(std::lround(style.size * s)));
+    int opx = style.outline_size > 0 ? std::max(1, static_cast<int>(std::lround(style.outline_size * s))) : 0;
+    double k = static_cast<double>(style.size) / px;  // texture pixels -> local units
+    if (std::fabs(s - 1.0) < 1e-3) k = 1.0;
+    FontMetrics m = TextCache::metrics(style.font_path, px, style.bold);
+    double skip = m.line_skip * k;
+    bool shadow = style.shadow_color.a > 0;
+    double y = pos.y;
+    for (std::string_view line : split_lines(text)) {
+        if (line.empty()) {
+            y += skip;
+            continue;
+        }
+        TextLine tl = TextCache::get_line(line, style.font_path, px, style.bold, opx);
+        if (!tl.fill) {
+            y += skip;
+            continue;
+        }
+        double lw = tl.size.x * k;
+        double x = pos.x;
+        if (align == HAlign::Center) x = width > 0 ? pos.x + (width - lw) * 0.5 : pos.x - lw * 0.5;
+        if (align == HAlign::Right) x = width > 0 ? pos.x + width - lw : pos.x - lw;
+        Vector2 at(x, y);
+        double o = tl.outline_px * k;
+        auto quad = [&](const Texture& t, const Vector2& p, const Color& c) {
+            draw_texture_rect(t, Rect2(p, t.size() * k), c);
+        };
+        if (shadow) {
+            if (tl.outline) quad(*tl.outline, at - Vector2(o, o) + style.shadow_offset, style.shadow_color);
+            else quad(*tl.fill, at + style.shadow_offset, style.shadow_color);
+        }
+        if (tl.outline && style.outline_color.a > 0) quad(*tl.outline, at - Vector2(o, o), style.outline_color);
+        quad(*tl.fill, at, style.color);
+        y += skip;
+    }
+}
+
+void Canvas::draw_text_baseline(const Vector2& baseline_pos, std::string_view text, const TextStyle& style) {
+    draw_text(baseline_pos - Vector2(0, ascent(style)), text, style);
+}
+
+Vector2 Canvas::measure_text(std::string_view text, const TextStyle& style) {
+    if (style.size <= 0) return Vector2();
+    FontMetrics m = TextCache::metrics(style.font_path, style.size, style.bold);
+    auto lines = split_lines(text);
+    double w = 0;
+    for (std::string_view l : lines) w = std::max(w, TextCache::measure_line(l, style.font_path, style.size, style.bold).x);
+    return Vector2(w, m.height + (lines.size() - 1) * m.line_skip);
+}
+
+double Canvas::line_height(const TextStyle& style) {
+    if (style.size <= 0) return 0;
+    return TextCache::metrics(style.font_path, style.size, style.bold).line_skip;
+}
+
+double Canvas::ascent(const TextStyle& style) {
+    if (style.size <= 0) return 0;
+    return TextCache::metrics(style.font_path, style.size, style.bold).ascent;
+}
+
+}  // namespace eng

@@ -1,0 +1,26 @@
+#include "engine/render/Image.hpp"
+
+namespace eng {
+
+Texture::~Texture() {
+    if (native_ && native_deleter_) native_deleter_(native_);
+}
+
+TextureRef Texture::from_image(const Image& img, const std::string& key) {
+    auto t = std::make_shared<Texture>();
+    t->w_ = img.width();
+    t->h_ = img.height();
+    t->image_ = img;
+    t->key_ = key;
+    t->version_ = 1;
+    return t;
+}
+
+void Texture::update(const Image& img) {
+    image_ = img;
+    w_ = img.width();
+    h_ = img.height();
+    ++version_;
+}
+
+}  // namespace eng
