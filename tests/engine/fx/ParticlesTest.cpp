@@ -166,7 +166,9 @@ TEST(CPUParticles2D, EmissionShapesStayInsideTheirBounds) {
             EXPECT_LT(lo.x, -0.9 * c.extents.x);
             EXPECT_GT(hi.x, 0.9 * c.extents.x);
         }
-        if (c.shape == Shape::Sphere || c.shape == Shape::SphereSurface) EXPECT_GT(hi.x - lo.x, 1.6 * c.radius);
+        if (c.shape == Shape::Sphere || c.shape == Shape::SphereSurface) {
+            EXPECT_GT(hi.x - lo.x, 1.6 * c.radius);
+        }
     }
 }
 
