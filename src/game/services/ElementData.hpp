@@ -1,0 +1,43 @@
+// ElementData: the global service that turns design tables into what a battle uses. It holds
+// the element, enemy and tower tables of GameData (the same objects, not copies: tuning the
+// tower table shows here at once) and passes GameData's damage lookups through.
+// Made after GameData, from it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Variant.hpp"
+#include "engine/scene/Node.hpp"
+#include "game/services/GameData.hpp"
+
+namespace game {
+
+class ElementData : public eng::Node {
+public:
+    explicit ElementData(GameData* game_data);
+    const char* class_name() const override { return "ElementData"; }
+
+    // ---- tables of GameData ----
+    const eng::Dictionary& ELEMENTS() const { return *elements_; }
+    const eng::Dictionary& ENEMY_TYPES() const { return *enemy_types_; }
+    // GameData's TOWERS itself.
+    eng::Dictionary& TOWER_TYPES() { return *tower_types_; }
+    const eng::Dictionary& TOWER_TYPES() const { return *tower_types_; }
+
+    // ---- lookups passed through to GameData (1.0 without it) ----
+    double get_world_damage_multiplier(int world_id, const std::string& tower_element,
+                                       const std::string& enemy_type) const;
+    double get_damage_multiplier(const std::string& tower_element, const std::string& enemy_type) const;
+
+    // "%s (debil: %s)": the enemy's name and its strongest weakness (first of equal factors).
+    std::string get_effective_hint(const std::string& enemy_type) const;
+
+private:
+    eng::NodeRef<GameData> game_data_;
+    std::shared_ptr<eng::Dictionary> elements_;
+    std::shared_ptr<eng::Dictionary> enemy_types_;
+    std::shared_ptr<eng::Dictionary> tower_types_;
+};
+
+}  // namespace game

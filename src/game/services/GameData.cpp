@@ -1,0 +1,413 @@
+// GameData: reading the constants file, start-up, and the element and enemy lookups.
+#include "game/services/GameData.hpp"
+
+#include <algorithm>
+#include <cctype>
+#include <utility>
+
+#include "engine/core/Log.hpp"
+#include "engine/core/Notation.hpp"
+#include "engine/core/OS.hpp"
+
+namespace game {
+
+using eng::Array;
+using eng::Dictionary;
+using eng::Variant;
+
+namespace {
+
+// Default for lookups bound to a reference (a temporary default would dangle).
+const Variant kNil;
+
+struct Declaration {
+    std::string name;
+    Variant value;
+};
+
+bool is_name_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// Skips blanks, line breaks and '#' comments, counting lines.
+void skip_space(std::string_view text, size_t& pos, int& line) {
+    while (pos < text.size()) {
+        char c = text[pos];
+        if (c == '\n') {
+            ++line;
+            ++pos;
+        } else if (c == ' ' || c == '\t' || c == '\r') {
+            ++pos;
+        } else if (c == '#') {
+            while (pos < text.size() && text[pos] != '\n') ++pos;
+        } else {
+            break;
+        }
+    }
+}
+
+// After an error: on to the next line that starts a declaration (the line of the error
+// itself when it starts one, as when a value ran into the next declaration).
+void skip_to_next_declaration(std::string_view text, size_t& pos, int& line, size_t decl_start) {
+    pos = std::min(pos, text.size());
+    size_t line_start = pos == 0 ? std::string_view::npos : text.rfind('\n', pos - 1);
+    line_start = line_start == std::string_view::npos ? 0 : line_start + 1;
+    if (line_start > decl_start && text.substr(line_start, 6) == "const ") {
+        pos = line_start;
+        return;
+    }
+    while (pos < text.size()) {
+        size_t nl = text.find('\n', pos);
+        if (nl == std::string_view::npos) {
+            pos = text.size();
+            return;
+        }
+        pos = nl + 1;
+        ++line;
+        if (text.substr(pos, 6) == "const ") return;
+    }
+}
+
+// Reads "const NAME: Type = <value>" declarations. A bad declaration is logged with its line
+// and skipped; the others still load.
+std::vector<Declaration> read_declarations(const std::string& path, std::string_view text, eng::Error& first_error) {
+    std::vector<Declaration> out;
+    size_t pos = 0;
+    int line = 1;
+    size_t decl_start = 0;
+    auto fail = [&](int at, const std::string& message) {
+        eng::log_error("[GameData] " + path + ":" + std::to_string(at) + ": " + message);
+        if (first_error == eng::Error::OK) first_error = eng::Error::ERR_PARSE_ERROR;
+        skip_to_next_declaration(text, pos, line, decl_start);
+    };
+    while (true) {
+        skip_space(text, pos, line);
+        if (pos >= text.size()) break;
+        const int start_line = line;
+        decl_start = pos;
+        if (text.substr(pos, 6) != "const ") {
+            fail(start_line, "expected 'const NAME: Type = value'");
+            continue;
+        }
+        pos += 6;
+        skip_space(text, pos, line);
+        size_t name_start = pos;
+        while (pos < text.size() && is_name_char(text[pos])) ++pos;
+        std::string name(text.substr(name_start, pos - name_start));
+        size_t eq = text.find('=', pos);
+        size_t nl = text.find('\n', pos);
+        if (name.empty() || eq == std::string_view::npos || (nl != std::string_view::npos && nl < eq)) {
+            fail(start_line, "expected 'const NAME: Type = value'");
+            continue;
+        }
+        pos = eq + 1;
+        eng::notation::ParseResult r = eng::notation::parse_prefix(text, pos, line);
+        if (!r.ok()) {
+            fail(r.error.line, name + ": " + r.error.message);
+            continue;
+        }
+        out.push_back({std::move(name), std::move(r.value)});
+    }
+    return out;
+}
+
+const std::pair<const char*, GameData::Element> kElementIds[] = {
+    {"", GameData::Element::NONE},       {"fire", GameData::Element::FUEGO}, {"ice", GameData::Element::HIELO},
+    {"wind", GameData::Element::VIENTO}, {"light", GameData::Element::LUZ},  {"dark", GameData::Element::OSCURIDAD},
+};
+const char* const kElementMemberNames[] = {"NONE", "FUEGO", "HIELO", "VIENTO", "LUZ", "OSCURIDAD"};
+
+// An Element member as the tables write it: its name ("HIELO") or its position (2).
+GameData::Element element_from_member(const Variant& v) {
+    if (v.is_int()) {
+        int64_t i = v.as_int();
+        if (i >= 0 && i <= static_cast<int64_t>(GameData::Element::OSCURIDAD)) return static_cast<GameData::Element>(i);
+        return GameData::Element::NONE;
+    }
+    std::string s = v.as_string();
+    for (int i = 0; i < 6; ++i)
+        if (s == kElementMemberNames[i]) return static_cast<GameData::Element>(i);
+    return GameData::Element::NONE;
+}
+
+std::string trim(const std::string& s) {
+    size_t a = 0, b = s.size();
+    while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
+    while (b > a && std::isspace(static_cast<unsigned char>(s[b - 1]))) --b;
+    return s.substr(a, b - a);
+}
+
+std::string capitalize(const std::string& s) {
+    if (s.empty()) return s;
+    std::string out = s;
+    out[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(out[0])));
+    return out;
+}
+
+std::string join(const StringList& parts, const std::string& sep) {
+    std::string out;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i) out += sep;
+        out += parts[i];
+    }
+    return out;
+}
+
+bool contains(const StringList& list, const std::string& s) { return std::find(list.begin(), list.end(), s) != list.end(); }
+
+}  // namespace
+
+GameData::GameData() : eng::Node("GameData") { load_constants(); }
+
+void GameData::_enter_tree() {
+    take_tower_snapshot();
+    reload_tower_tuning_overrides();
+}
+
+eng::Error GameData::load_constants() {
+    const std::string path = eng::OS::globalize_path(CONSTANTS_PATH);
+    std::string text;
+    eng::Error err = eng::OS::read_file(path, text);
+    if (err != eng::Error::OK) {
+        eng::log_error("[GameData] No pude leer " + path + ": " + std::to_string(eng::error_code(err)));
+        return err;
+    }
+    eng::Error first_error = eng::Error::OK;
+    std::vector<Declaration> decls = read_declarations(path, text, first_error);
+    auto find = [&](const char* name) -> const Variant* {
+        for (const auto& d : decls)
+            if (d.name == name) return &d.value;
+        return nullptr;
+    };
+    auto take_dict = [&](const char* name, Dictionary& into) {
+        const Variant* v = find(name);
+        if (v && v->is_dict()) {
+            into = v->as_dict();
+            return;
+        }
+        eng::log_error(std::string("[GameData] ") + path + ": " + name +
+                       (v ? " no es un diccionario." : " no esta definido."));
+        if (first_error == eng::Error::OK) first_error = eng::Error::ERR_INVALID_DATA;
+    };
+    auto take_array = [&](const char* name, Array& into) {
+        const Variant* v = find(name);
+        if (v && v->is_array()) {
+            into = v->as_array();
+            return;
+        }
+        eng::log_error(std::string("[GameData] ") + path + ": " + name +
+                       (v ? " no es una lista." : " no esta definido."));
+        if (first_error == eng::Error::OK) first_error = eng::Error::ERR_INVALID_DATA;
+    };
+    // The shared tables are filled in place: ElementData holds these very objects.
+    take_dict("ELEMENTS", *elements_);
+    take_dict("ENEMY_TYPES", *enemy_types_);
+    take_dict("TOWERS", *towers_);
+    take_dict("ENEMY_VARIANTS_BY_FAMILY", enemy_variants_by_family_);
+    take_array("UNLOCK_BY_TIER", unlock_by_tier_);
+    take_dict("WORLDS", worlds_);
+    take_dict("RELICS", relics_);
+    take_array("SHOP_CHARACTER_DEFS", shop_character_defs_);
+    take_array("IAP_PRODUCT_DEFS", iap_product_defs_);
+    take_dict("REWARDED_AD_CONFIG", rewarded_ad_config_);
+    return first_error;
+}
+
+eng::Error GameData::reload_constants() {
+    eng::Error err = load_constants();
+    // The file's tower entries are the new authored values.
+    has_tower_snapshot_ = false;
+    tower_snapshot_.clear();
+    take_tower_snapshot();
+    reload_tower_tuning_overrides();
+    return err;
+}
+
+// ---- elements and enemy types ----
+
+GameData::Element GameData::get_element_enum(const std::string& element_id) {
+    for (const auto& [id, member] : kElementIds)
+        if (element_id == id) return member;
+    return Element::NONE;
+}
+
+std::string GameData::get_element_id_from_enum(Element element) {
+    for (const auto& [id, member] : kElementIds)
+        if (member == element) return id;
+    return "";
+}
+
+const Dictionary* GameData::find_enemy(const std::string& enemy_type) const {
+    const Variant* v = enemy_types_->find(enemy_type);
+    return v && v->is_dict() ? &v->as_dict() : nullptr;
+}
+
+double GameData::get_damage_multiplier(const std::string& tower_element, const std::string& enemy_type) const {
+    if (tower_element.empty()) return 1.0;
+    const Dictionary* e = find_enemy(enemy_type);
+    if (!e) return 1.0;
+    const Variant& weak = e->get("weak", kNil);
+    if (weak.has(tower_element)) return weak.get(tower_element).as_float(1.0);
+    const Variant& res = e->get("res", kNil);
+    if (res.has(tower_element)) return res.get(tower_element).as_float(1.0);
+    return 1.0;
+}
+
+bool GameData::is_enemy_weak_to_element(const std::string& enemy_type, Element element) const {
+    if (element == Element::NONE) return false;
+    const Dictionary* e = find_enemy(enemy_type);
+    if (!e) return false;
+    for (const Variant& m : e->get("weakness_elements", kNil).as_array())
+        if (element_from_member(m) == element) return true;
+    return false;
+}
+
+double GameData::get_enemy_elemental_crit_multiplier(const std::string& enemy_type, Element element) const {
+    return is_enemy_weak_to_element(enemy_type, element) ? ELEMENTAL_WEAKNESS_CRIT_MULTIPLIER : 1.0;
+}
+
+std::string GameData::get_enemy_family(const std::string& enemy_type) const {
+    const Dictionary* e = find_enemy(enemy_type);
+    return e ? e->get("family", enemy_type).as_string(enemy_type) : enemy_type;
+}
+
+std::string GameData::get_enemy_name(const std::string& enemy_type) const {
+    const Dictionary* e = find_enemy(enemy_type);
+    return e ? e->get("name", enemy_type).as_string(enemy_type) : enemy_type;
+}
+
+std::string GameData::get_enemy_tip(const std::string& enemy_type) const {
+    const Dictionary* e = find_enemy(enemy_type);
+    return e ? e->get("tip", "").as_string() : "";
+}
+
+StringList GameData::get_enemy_weakness_elements(const std::string& enemy_type) const {
+    const Dictionary* e = find_enemy(enemy_type);
+    if (!e) return {};
+    std::vector<std::pair<std::string, double>> entries;
+    for (const auto& [k, v] : e->get("weak", kNil).as_dict()) {
+        std::string id = k.as_string();
+        if (!id.empty()) entries.emplace_back(id, v.as_float(1.0));
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    StringList out;
+    for (auto& [id, f] : entries) out.push_back(id);
+    return out;
+}
+
+StringList GameData::get_enemy_weakness_names(const std::string& enemy_type) const {
+    StringList out;
+    for (const std::string& id : get_enemy_weakness_elements(enemy_type)) {
+        const Variant& def = elements_->get(id, kNil);
+        out.push_back(def.get("name", capitalize(id)).as_string(capitalize(id)));
+    }
+    return out;
+}
+
+std::string GameData::get_enemy_matchup_notice(const std::string& enemy_type, const StringList& tower_ids,
+                                               int max_entries) const {
+    if (!find_enemy(enemy_type)) return "";
+    StringList inspect = tower_ids;
+    if (inspect.empty())
+        for (const auto& [k, v] : *towers_) inspect.push_back(k.as_string());
+
+    struct Pick {
+        std::string name;
+        double factor;
+    };
+    std::vector<Pick> strong, weak;
+    StringList seen_elements;
+    for (const std::string& tid : inspect) {
+        const Variant* entry = towers_->find(tid);
+        if (!entry) continue;
+        std::string element = entry->get("element", "").as_string();
+        if (element.empty() || contains(seen_elements, element)) continue;
+        seen_elements.push_back(element);
+        double f = get_damage_multiplier(element, enemy_type);
+        if (f < 0.98) strong.push_back({get_tower_name(tid), f});
+        else if (f > 1.02) weak.push_back({get_tower_name(tid), f});
+    }
+    if (strong.empty() && weak.empty()) return "";
+    std::stable_sort(strong.begin(), strong.end(), [](const Pick& a, const Pick& b) { return a.factor < b.factor; });
+    std::stable_sort(weak.begin(), weak.end(), [](const Pick& a, const Pick& b) { return a.factor > b.factor; });
+
+    auto names_of = [&](const std::vector<Pick>& list) {
+        StringList names;
+        const size_t n = std::min(list.size(), static_cast<size_t>(std::max(0, max_entries)));
+        for (size_t i = 0; i < n; ++i) {
+            // A skipped name does not make room for a later one.
+            if (list[i].name.empty() || contains(names, list[i].name)) continue;
+            names.push_back(list[i].name);
+        }
+        return join(names, ", ");
+    };
+    StringList parts;
+    std::string s = names_of(strong), w = names_of(weak);
+    if (!s.empty()) parts.push_back("Fuerte ante: " + s);
+    if (!w.empty()) parts.push_back("Debil ante: " + w);
+    return join(parts, " | ");
+}
+
+std::string GameData::get_enemy_hint_for_towers(const std::string& enemy_type, const StringList& tower_ids,
+                                                const std::string& prefix_hint) const {
+    StringList parts;
+    const std::string prefix = trim(prefix_hint);
+    if (!prefix.empty()) parts.push_back(prefix);
+    const std::string tip = trim(get_enemy_tip(enemy_type));
+    if (!tip.empty() && tip != prefix) parts.push_back(tip);
+    const std::string notice = get_enemy_matchup_notice(enemy_type, tower_ids, 2);
+    if (!notice.empty()) parts.push_back(notice);
+    return trim(join(parts, " "));
+}
+
+StringList GameData::get_enemy_pool_for_family(const std::string& family, int max_entries,
+                                               const Dictionary& world) const {
+    Array pool;
+    const Variant& variants = world.get("enemy_variants", kNil);
+    if (variants.has(family)) pool = variants.get(family).as_array();
+    else if (enemy_variants_by_family_.has(family)) pool = enemy_variants_by_family_.get(family).as_array();
+    else pool = eng::varr(family);
+    if (pool.empty()) pool = eng::varr(family);
+    StringList out;
+    for (const Variant& v : pool) {
+        if (static_cast<int>(out.size()) >= max_entries) break;
+        out.push_back(v.as_string());
+    }
+    return out;
+}
+
+StringList GameData::get_unlocked_enemy_types(int world_id, int battle_number) const {
+    const Dictionary& world = get_world_data(world_id);
+    const Variant* unlocks = world.find("enemy_unlocks");
+    if (!unlocks) {
+        StringList pool;
+        const Variant* p = world.find("enemy_pool");
+        if (!p) return {"earth"};
+        for (const Variant& v : p->as_array()) pool.push_back(v.as_string());
+        return pool;
+    }
+    StringList out;
+    for (const Variant& entry : unlocks->as_array()) {
+        if (battle_number < entry.get("battle", 1).as_int(1)) continue;
+        std::string id = entry.get("enemy", "").as_string();
+        if (!id.empty() && !contains(out, id)) out.push_back(id);
+    }
+    if (out.empty()) {
+        const Array& list = unlocks->as_array();
+        std::string first = list.empty() ? "" : list.front().get("enemy", kNil).as_string();
+        out.push_back(first.empty() ? "earth" : first);
+    }
+    return out;
+}
+
+StringList GameData::get_world_enemy_intel(int world_id) const {
+    const Dictionary& world = get_world_data(world_id);
+    StringList out;
+    auto add = [&](const std::string& id) {
+        if (!id.empty() && enemy_types_->has(id) && !contains(out, id)) out.push_back(id);
+    };
+    for (const Variant& entry : world.get("enemy_unlocks", kNil).as_array()) add(entry.get("enemy", "").as_string());
+    for (const Variant& id : world.get("enemy_pool", kNil).as_array()) add(id.as_string());
+    add(world.get("boss_enemy_type", "").as_string());
+    return out;
+}
+
+}  // namespace game

@@ -1,0 +1,160 @@
+// GameData: the global service that holds the design tables (elements, enemy types, mages,
+// worlds with their battle schedules, relics, upgrade shop, diamond packs, rewarded video) and
+// the pure lookups over them. The tables are read from data/constants/GameData.consts when the
+// service is made, and again on request after a developer tool rewrote that file.
+//
+// Lookups never fail: an id missing from a table gives a stated default. World, element and
+// enemy records are the tables' own (read only); shop, store and ad lookups return copies.
+// The tower table is the one table that changes at run time (developer tuning file and tools);
+// ElementData shares it (same object), so every change shows through both services.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Error.hpp"
+#include "engine/core/Variant.hpp"
+#include "engine/scene/Node.hpp"
+#include "game/services/UpgradeMultipliers.hpp"
+
+namespace game {
+
+using StringList = std::vector<std::string>;
+
+class GameData : public eng::Node {
+public:
+    // Attack element of a hit. Only these five elements can land weakness hits.
+    enum class Element { NONE, FUEGO, HIELO, VIENTO, LUZ, OSCURIDAD };
+
+    static constexpr double ELEMENTAL_WEAKNESS_CRIT_MULTIPLIER = 1.5;
+    static constexpr int SHOP_MAX_UPGRADE_LEVEL = 15;
+    static constexpr double SHOP_STAR_UPGRADE_PERCENT = 0.2;
+    static constexpr double SHOP_STAR_UPGRADE_MULT = 1.0 + SHOP_STAR_UPGRADE_PERCENT;
+    // Price factor by the level an upgrade has before the purchase (0..14).
+    static constexpr std::array<int, 15> SHOP_UPGRADE_COST_MULTIPLIERS = {1,  2,  4,  8,  16,  24,  32, 40,
+                                                                          48, 56, 72, 88, 104, 120, 136};
+    static constexpr const char* CONSTANTS_PATH = "res://constants/GameData.consts";
+    // Relative to the game data folder.
+    static constexpr const char* TOWER_TUNING_OVERRIDES_PATH = "resources/debug/tower_tuning_overrides.cfg";
+
+    GameData();
+    const char* class_name() const override { return "GameData"; }
+    // Takes the defaults snapshot of the tower table and applies the tuning file.
+    void _enter_tree() override;
+
+    // Rereads the constants file (after a developer tool rewrote it). The tower table keeps its
+    // object: its entries are replaced by the file's, the defaults snapshot is taken again from
+    // them and the tuning file is applied on top. A table the file lacks or cannot give keeps
+    // its current contents; the result is the first error met (OK when every table loaded).
+    eng::Error reload_constants();
+
+    // ---- tables ----
+    const eng::Dictionary& ELEMENTS() const { return *elements_; }
+    const eng::Dictionary& ENEMY_TYPES() const { return *enemy_types_; }
+    // Live tower table; developer tools may write entries directly.
+    eng::Dictionary& TOWERS() { return *towers_; }
+    const eng::Dictionary& TOWERS() const { return *towers_; }
+    const eng::Dictionary& ENEMY_VARIANTS_BY_FAMILY() const { return enemy_variants_by_family_; }
+    const eng::Array& UNLOCK_BY_TIER() const { return unlock_by_tier_; }
+    const eng::Dictionary& WORLDS() const { return worlds_; }
+    const eng::Dictionary& RELICS() const { return relics_; }
+    const eng::Array& SHOP_CHARACTER_DEFS() const { return shop_character_defs_; }
+    const eng::Array& IAP_PRODUCT_DEFS() const { return iap_product_defs_; }
+    const eng::Dictionary& REWARDED_AD_CONFIG() const { return rewarded_ad_config_; }
+    // Shared handles, so ElementData holds the very same tables.
+    std::shared_ptr<eng::Dictionary> shared_elements() const { return elements_; }
+    std::shared_ptr<eng::Dictionary> shared_enemy_types() const { return enemy_types_; }
+    std::shared_ptr<eng::Dictionary> shared_towers() const { return towers_; }
+
+    // ---- elements and enemy types ----
+    static Element get_element_enum(const std::string& element_id);
+    static std::string get_element_id_from_enum(Element element);
+    // Advisory factor of a mage element against an enemy type ("weak", else "res", else 1.0).
+    double get_damage_multiplier(const std::string& tower_element, const std::string& enemy_type) const;
+    bool is_enemy_weak_to_element(const std::string& enemy_type, Element element) const;
+    double get_enemy_elemental_crit_multiplier(const std::string& enemy_type, Element element) const;
+    std::string get_enemy_family(const std::string& enemy_type) const;
+    std::string get_enemy_name(const std::string& enemy_type) const;
+    std::string get_enemy_tip(const std::string& enemy_type) const;
+    // Element ids of the type's "weak" map, highest factor first (ties keep table order).
+    StringList get_enemy_weakness_elements(const std::string& enemy_type) const;
+    StringList get_enemy_weakness_names(const std::string& enemy_type) const;
+    // "Fuerte ante: %s | Debil ante: %s" over the given mages (every mage when empty).
+    std::string get_enemy_matchup_notice(const std::string& enemy_type, const StringList& tower_ids = {},
+                                         int max_entries = 2) const;
+    // Prefix, tip and matchup notice of a wave, joined by blanks.
+    std::string get_enemy_hint_for_towers(const std::string& enemy_type, const StringList& tower_ids = {},
+                                          const std::string& prefix_hint = "") const;
+    StringList get_enemy_pool_for_family(const std::string& family, int max_entries = 99,
+                                         const eng::Dictionary& world = {}) const;
+    // Enemy types battle `battle_number` of a world may field; unlocks accumulate in table order.
+    StringList get_unlocked_enemy_types(int world_id, int battle_number) const;
+    StringList get_world_enemy_intel(int world_id) const;
+
+    // ---- worlds and battle schedules ----
+    // World 1's record for an id not in the table.
+    const eng::Dictionary& get_world_data(int world_id) const;
+    // {layout, texture}, plus "battle" when a layout unlock was reached (the last reached wins).
+    eng::Dictionary get_battle_layout_info(int world_id, int battle_number) const;
+    std::string get_battle_layout_id(int world_id, int battle_number) const;
+    std::string get_battle_texture_path(int world_id, int battle_number) const;
+    // The mages offered in a battle; the last unlock entry reached wins (no accumulation).
+    StringList get_unlocked_towers_for_battle(int world_id, int battle_number) const;
+    // The world's element_bonus for "<element>_vs_<enemy type>", 1.0 when absent.
+    double get_world_damage_multiplier(int world_id, const std::string& tower_element,
+                                       const std::string& enemy_type) const;
+
+    // ---- mages and the developer tuning file ----
+    std::string get_tower_name(const std::string& tower_id) const;
+    std::string get_tower_summary(const std::string& tower_id) const;
+    // Deep copy of the authored entry (taken before any tuning); empty for an unknown id.
+    eng::Dictionary get_tower_base_data(const std::string& tower_id);
+    // Restores the authored values, then applies the tuning file when it exists.
+    void reload_tower_tuning_overrides();
+    // Writes the keys into the tower's section of the tuning file and, on success, applies them
+    // to the live entry. ERR_DOES_NOT_EXIST for an unknown tower; when the existing file cannot be
+    // read it is left alone (its other sections would be lost) and its read error is returned.
+    eng::Error save_tower_tuning_override(const std::string& tower_id, const eng::Dictionary& override_data);
+    // Absolute path of the tuning file in the game data folder.
+    static std::string get_tower_tuning_overrides_path();
+
+    // ---- relics, upgrade shop, store and rewarded video (all copies) ----
+    eng::Array get_shop_character_defs() const;
+    eng::Dictionary get_shop_character_def_for_tower(const std::string& tower_id) const;
+    eng::Array get_shop_upgrade_defs_for_tower(const std::string& tower_id) const;
+    eng::Dictionary get_shop_upgrade_def(const std::string& tower_id, const std::string& kind) const;
+    // Diamonds for the next level; `level` is the level before the purchase (clamped to 0..14).
+    static int get_shop_upgrade_cost(int base_cost, int level);
+    static UpgradeMultipliers get_shop_upgrade_multipliers(const eng::Dictionary& upgrade_def);
+    eng::Array get_iap_product_defs() const;
+    StringList get_iap_product_ids() const;
+    eng::Dictionary get_iap_product_def(const std::string& product_id) const;
+    int get_iap_product_diamond_amount(const std::string& product_id) const;
+    eng::Dictionary get_rewarded_ad_config() const;
+
+private:
+    eng::Error load_constants();
+    void take_tower_snapshot();
+    void restore_towers_from_snapshot();
+    void apply_tower_override(const std::string& tower_id, const eng::Dictionary& values);
+    const eng::Dictionary* find_enemy(const std::string& enemy_type) const;
+
+    std::shared_ptr<eng::Dictionary> elements_ = std::make_shared<eng::Dictionary>();
+    std::shared_ptr<eng::Dictionary> enemy_types_ = std::make_shared<eng::Dictionary>();
+    std::shared_ptr<eng::Dictionary> towers_ = std::make_shared<eng::Dictionary>();
+    eng::Dictionary enemy_variants_by_family_;
+    eng::Array unlock_by_tier_;
+    eng::Dictionary worlds_;
+    eng::Dictionary relics_;
+    eng::Array shop_character_defs_;
+    eng::Array iap_product_defs_;
+    eng::Dictionary rewarded_ad_config_;
+
+    // Authored tower entries, taken once (again only after reload_constants).
+    eng::Dictionary tower_snapshot_;
+    bool has_tower_snapshot_ = false;
+};
+
+}  // namespace game

@@ -1,0 +1,70 @@
+// A fresh scene tree with the design services, over a temporary copy of the game data folder
+// (data/constants only) and a temporary user folder, so tests may write the tuning file.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "engine/core/OS.hpp"
+#include "engine/scene/SceneTree.hpp"
+#include "game/services/ElementData.hpp"
+#include "game/services/GameData.hpp"
+
+namespace game::testing {
+
+inline std::string read_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+inline void write_text(const std::string& path, const std::string& text) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+class ServiceTreeFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "game-services-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        root_ = tmpl;
+        data_dir_ = root_ + "/data";
+        std::filesystem::create_directories(data_dir_ + "/constants");
+        std::filesystem::create_directories(root_ + "/user");
+        std::filesystem::copy_file(std::string(GAME_SOURCE_DIR) + "/data/constants/GameData.consts",
+                                   data_dir_ + "/constants/GameData.consts");
+        eng::OS::init_for_tests(root_ + "/user", data_dir_);
+    }
+
+    void TearDown() override {
+        tree_.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+
+    // GameData first, then ElementData from it, as the game starts them.
+    void start_services() {
+        tree_ = std::make_unique<eng::SceneTree>();
+        game_data_ = tree_->add_service(std::make_unique<GameData>());
+        element_data_ = tree_->add_service(std::make_unique<ElementData>(game_data_));
+    }
+
+    std::string tuning_path() const { return data_dir_ + "/resources/debug/tower_tuning_overrides.cfg"; }
+    std::string constants_path() const { return data_dir_ + "/constants/GameData.consts"; }
+
+    std::string root_, data_dir_;
+    std::unique_ptr<eng::SceneTree> tree_;
+    GameData* game_data_ = nullptr;
+    ElementData* element_data_ = nullptr;
+};
+
+}  // namespace game::testing
