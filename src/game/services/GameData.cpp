@@ -5,9 +5,8 @@
 #include <cctype>
 #include <utility>
 
+#include "engine/core/ConstantsFile.hpp"
 #include "engine/core/Log.hpp"
-#include "engine/core/Notation.hpp"
-#include "engine/core/OS.hpp"
 
 namespace game {
 
@@ -19,95 +18,6 @@ namespace {
 
 // Default for lookups bound to a reference (a temporary default would dangle).
 const Variant kNil;
-
-struct Declaration {
-    std::string name;
-    Variant value;
-};
-
-bool is_name_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
-
-// Skips blanks, line breaks and '#' comments, counting lines.
-void skip_space(std::string_view text, size_t& pos, int& line) {
-    while (pos < text.size()) {
-        char c = text[pos];
-        if (c == '\n') {
-            ++line;
-            ++pos;
-        } else if (c == ' ' || c == '\t' || c == '\r') {
-            ++pos;
-        } else if (c == '#') {
-            while (pos < text.size() && text[pos] != '\n') ++pos;
-        } else {
-            break;
-        }
-    }
-}
-
-// After an error: on to the next line that starts a declaration (the line of the error
-// itself when it starts one, as when a value ran into the next declaration).
-void skip_to_next_declaration(std::string_view text, size_t& pos, int& line, size_t decl_start) {
-    pos = std::min(pos, text.size());
-    size_t line_start = pos == 0 ? std::string_view::npos : text.rfind('\n', pos - 1);
-    line_start = line_start == std::string_view::npos ? 0 : line_start + 1;
-    if (line_start > decl_start && text.substr(line_start, 6) == "const ") {
-        pos = line_start;
-        return;
-    }
-    while (pos < text.size()) {
-        size_t nl = text.find('\n', pos);
-        if (nl == std::string_view::npos) {
-            pos = text.size();
-            return;
-        }
-        pos = nl + 1;
-        ++line;
-        if (text.substr(pos, 6) == "const ") return;
-    }
-}
-
-// Reads "const NAME: Type = <value>" declarations. A bad declaration is logged with its line
-// and skipped; the others still load.
-std::vector<Declaration> read_declarations(const std::string& path, std::string_view text, eng::Error& first_error) {
-    std::vector<Declaration> out;
-    size_t pos = 0;
-    int line = 1;
-    size_t decl_start = 0;
-    auto fail = [&](int at, const std::string& message) {
-        eng::log_error("[GameData] " + path + ":" + std::to_string(at) + ": " + message);
-        if (first_error == eng::Error::OK) first_error = eng::Error::ERR_PARSE_ERROR;
-        skip_to_next_declaration(text, pos, line, decl_start);
-    };
-    while (true) {
-        skip_space(text, pos, line);
-        if (pos >= text.size()) break;
-        const int start_line = line;
-        decl_start = pos;
-        if (text.substr(pos, 6) != "const ") {
-            fail(start_line, "expected 'const NAME: Type = value'");
-            continue;
-        }
-        pos += 6;
-        skip_space(text, pos, line);
-        size_t name_start = pos;
-        while (pos < text.size() && is_name_char(text[pos])) ++pos;
-        std::string name(text.substr(name_start, pos - name_start));
-        size_t eq = text.find('=', pos);
-        size_t nl = text.find('\n', pos);
-        if (name.empty() || eq == std::string_view::npos || (nl != std::string_view::npos && nl < eq)) {
-            fail(start_line, "expected 'const NAME: Type = value'");
-            continue;
-        }
-        pos = eq + 1;
-        eng::notation::ParseResult r = eng::notation::parse_prefix(text, pos, line);
-        if (!r.ok()) {
-            fail(r.error.line, name + ": " + r.error.message);
-            continue;
-        }
-        out.push_back({std::move(name), std::move(r.value)});
-    }
-    return out;
-}
 
 const std::pair<const char*, GameData::Element> kElementIds[] = {
     {"", GameData::Element::NONE},       {"fire", GameData::Element::FUEGO}, {"ice", GameData::Element::HIELO},
@@ -163,41 +73,33 @@ void GameData::_enter_tree() {
 }
 
 eng::Error GameData::load_constants() {
-    const std::string path = eng::OS::globalize_path(CONSTANTS_PATH);
-    std::string text;
-    eng::Error err = eng::OS::read_file(path, text);
-    if (err != eng::Error::OK) {
-        eng::log_error("[GameData] No pude leer " + path + ": " + std::to_string(eng::error_code(err)));
+    // A private reader, not the shared cache: the data folder may change between runs of tests,
+    // and a reload must see the file as it is on disk now.
+    eng::ConstantsFile file;
+    eng::Error err = file.load(CONSTANTS_PATH);
+    if (err == eng::Error::ERR_FILE_NOT_FOUND || err == eng::Error::ERR_FILE_CANT_READ) {
+        eng::log_error(std::string("[GameData] No pude leer ") + CONSTANTS_PATH + ": " +
+                       std::to_string(eng::error_code(err)));
         return err;
     }
-    eng::Error first_error = eng::Error::OK;
-    std::vector<Declaration> decls = read_declarations(path, text, first_error);
-    auto find = [&](const char* name) -> const Variant* {
-        for (const auto& d : decls)
-            if (d.name == name) return &d.value;
-        return nullptr;
+    eng::Error first_error = err;
+    auto report = [&](const char* name, const Variant* v, const char* what) {
+        eng::log_error(std::string("[GameData] ") + CONSTANTS_PATH + ": " + name +
+                       (v ? std::string(" no es ") + what + "." : std::string(" no esta definido.")));
+        if (first_error == eng::Error::OK) first_error = eng::Error::ERR_INVALID_DATA;
     };
     auto take_dict = [&](const char* name, Dictionary& into) {
-        const Variant* v = find(name);
-        if (v && v->is_dict()) {
-            into = v->as_dict();
-            return;
-        }
-        eng::log_error(std::string("[GameData] ") + path + ": " + name +
-                       (v ? " no es un diccionario." : " no esta definido."));
-        if (first_error == eng::Error::OK) first_error = eng::Error::ERR_INVALID_DATA;
+        const Variant* v = file.find(name);
+        if (v && v->is_dict()) into = v->as_dict();
+        else report(name, v, "un diccionario");
     };
     auto take_array = [&](const char* name, Array& into) {
-        const Variant* v = find(name);
-        if (v && v->is_array()) {
-            into = v->as_array();
-            return;
-        }
-        eng::log_error(std::string("[GameData] ") + path + ": " + name +
-                       (v ? " no es una lista." : " no esta definido."));
-        if (first_error == eng::Error::OK) first_error = eng::Error::ERR_INVALID_DATA;
+        const Variant* v = file.find(name);
+        if (v && v->is_array()) into = v->as_array();
+        else report(name, v, "una lista");
     };
-    // The shared tables are filled in place: ElementData holds these very objects.
+    // A table the file cannot give keeps what it held. The shared tables are filled in place:
+    // ElementData holds these very objects.
     take_dict("ELEMENTS", *elements_);
     take_dict("ENEMY_TYPES", *enemy_types_);
     take_dict("TOWERS", *towers_);
