@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/scene/CanvasItem.hpp"
+#include "engine/scene/Tween.hpp"
 
 namespace eng {
 
@@ -44,6 +45,7 @@ struct SceneTree::Impl {
     std::vector<std::pair<uint64_t, std::function<void()>>> calls;
     std::unordered_map<std::string, std::vector<Node*>> groups;
     std::vector<std::shared_ptr<SceneTreeTimer>> timers;
+    std::vector<std::shared_ptr<Tween>> tweens;
 
     bool change_pending = false;
     std::unique_ptr<Node> pending_scene;  // null with change_pending: instance from pending_path
@@ -330,6 +332,26 @@ Transform2D SceneTree::get_canvas_transform() const {
     return cam ? cam->get_view_transform() : Transform2D();
 }
 
-void SceneTree::process_tweens(double) {}
+std::shared_ptr<Tween> SceneTree::create_tween(Node* owner) {
+    auto t = std::make_shared<Tween>(this, owner);
+    impl_->tweens.push_back(t);
+    return t;
+}
+
+void SceneTree::process_tweens(double delta) {
+    if (impl_->tweens.empty()) return;
+    // Tweens made during this pass start next frame.
+    std::vector<std::shared_ptr<Tween>> tweens = impl_->tweens;
+    for (auto& t : tweens) {
+        if (!t->is_valid()) continue;
+        if (t->_owner_gone()) {
+            t->kill();  // its node is gone: never call into it
+            continue;
+        }
+        if (!t->_can_process(paused_)) continue;
+        t->_process(t->is_ignoring_time_scale() ? delta : delta * time_scale_);
+    }
+    std::erase_if(impl_->tweens, [](const std::shared_ptr<Tween>& t) { return !t->is_valid(); });
+}
 
 }  // namespace eng
