@@ -114,6 +114,9 @@ eng::Error GameData::load_constants() {
 }
 
 eng::Error GameData::reload_constants() {
+    // Back to the authored entries first: when the file cannot give TOWERS, the table keeps
+    // those, and the tuned values never become the new snapshot.
+    if (has_tower_snapshot_) restore_towers_from_snapshot();
     eng::Error err = load_constants();
     // The file's tower entries are the new authored values.
     has_tower_snapshot_ = false;

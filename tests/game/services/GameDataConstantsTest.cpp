@@ -45,20 +45,24 @@ TEST_F(ConstantsFile, EnemyAndTowerEntriesKeepTheToolLayout) {
     start_services();
     const std::vector<std::string> text = lines();
     const std::regex key_line("^\t\t\"[a-z_]+\": .+,$");
+    auto trimmed = [](const std::string& l) {
+        size_t a = l.find_first_not_of(" \t\r"), b = l.find_last_not_of(" \t\r");
+        return a == std::string::npos ? std::string() : l.substr(a, b - a + 1);
+    };
     auto check_table = [&](const Dictionary& table, const char* decl, bool needs_sprite_offset) {
-        size_t start = 0;
-        while (start < text.size() && text[start].rfind(std::string("const ") + decl + ":", 0) != 0) ++start;
-        ASSERT_LT(start, text.size()) << decl;
         for (const auto& [id, entry] : table) {
             const std::string header = "\t\"" + id.as_string() + "\": {";
             const std::string needle = "\"" + id.as_string() + "\": {";
-            size_t h = start;
+            // The mage editor takes the first occurrence of the header text in the file, the
+            // enemy editor the last line that is only the header: both must be the entry's.
+            size_t h = 0;
             while (h < text.size() && text[h] != header) {
-                // The header text occurs nowhere before the entry.
                 EXPECT_EQ(text[h].find(needle), std::string::npos) << decl << " line " << h + 1;
                 ++h;
             }
             ASSERT_LT(h, text.size()) << header;
+            for (size_t later = h + 1; later < text.size(); ++later)
+                EXPECT_NE(trimmed(text[later]), needle) << decl << " line " << later + 1;
             size_t keys = 0;
             bool has_offset = false;
             size_t l = h + 1;
@@ -105,12 +109,17 @@ TEST_F(ConstantsFile, ABrokenDeclarationIsSkippedAndTheRestLoads) {
 
 TEST_F(ConstantsFile, AFailedReloadKeepsTheTablesInUse) {
     start_services();
+    testing::write_text(tuning_path(), "[cannon]\nanchor_y_bias = 30.0\n");
+    game_data_->reload_tower_tuning_overrides();
     replace_in_file("const TOWERS: Dictionary = {", "const TOWERS: Dictionary = {{");
     eng::LogCapture log;
     EXPECT_NE(game_data_->reload_constants(), eng::Error::OK);
     EXPECT_EQ(log.lines().size(), 2u) << "only the broken table is reported";
     EXPECT_EQ(element_data_->TOWER_TYPES().size(), 11u);
     EXPECT_EQ(game_data_->get_tower_name("cannon"), "Mago Oscuro");
+    // The tuned values in use do not become the authored ones.
+    EXPECT_DOUBLE_EQ(game_data_->TOWERS().get("cannon", {}).get("anchor_y_bias").as_float(), 30.0);
+    EXPECT_DOUBLE_EQ(game_data_->get_tower_base_data("cannon").get("anchor_y_bias").as_float(), 26.0);
 }
 
 TEST_F(ConstantsFile, WithoutTheFileEveryLookupGivesItsDefault) {

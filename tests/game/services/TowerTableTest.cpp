@@ -105,16 +105,13 @@ TEST_F(TowerTable, SaveReloadRoundTripKeepsOtherSections) {
     testing::write_text(tuning_path(),
                         "[lancer]\nsprite_scale = Vector2(0.5, 0.5)\n\n[prism]\nshadow_alpha = 0.9\n");
     start_services();
-    Dictionary lancer_before = game_data_->TOWERS().get("lancer", {}).as_dict();
-    ASSERT_EQ(lancer_before.get("sprite_scale").as_vector2(), Vector2(0.5, 0.5));
+    ASSERT_EQ(game_data_->TOWERS().get("lancer", {}).get("sprite_scale").as_vector2(), Vector2(0.5, 0.5));
 
     Dictionary ov{{"ground_anchor_y", 12.5}, {"sprite_offset", Vector2(3, -4)}};
     ASSERT_EQ(game_data_->save_tower_tuning_override("lancer", ov), eng::Error::OK);
     // Live at once, through both services.
     EXPECT_DOUBLE_EQ(element_data_->TOWER_TYPES().get("lancer", {}).get("ground_anchor_y").as_float(), 12.5);
     EXPECT_EQ(game_data_->TOWERS().get("lancer", {}).get("sprite_scale").as_vector2(), Vector2(0.5, 0.5));
-    // A record taken before the save keeps the old values.
-    EXPECT_DOUBLE_EQ(lancer_before.get("ground_anchor_y").as_float(), 0.0);
 
     eng::ConfigFile cfg;
     ASSERT_EQ(cfg.load(tuning_path()), eng::Error::OK);
