@@ -144,6 +144,8 @@ std::string ConfigFile::encode_to_text() const {
     };
     // Keys without a section must come before the first header to read back.
     if (const Section* top = find_section("")) write_keys(*top);
+    // A key that starts with a byte-order mark would lose it on reading; a newline keeps it.
+    if (out.compare(0, 3, "\xEF\xBB\xBF") == 0) out.insert(0, "\n");
     for (const auto& s : sections_) {
         if (s.name.empty()) continue;
         if (!out.empty()) out += '\n';

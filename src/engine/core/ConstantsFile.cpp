@@ -220,7 +220,8 @@ Scan scan(std::string_view text) {
         size_t value_begin = pos;
         notation::ParseResult r = notation::parse_prefix(text, pos, line);
         if (!r.ok()) {
-            issue(r.error.line, r.error.message + " (in " + name + ")");
+            std::string where = r.error.line == decl_line ? "" : ", declared on line " + std::to_string(decl_line);
+            issue(r.error.line, r.error.message + " (in " + name + where + ")");
             resync(decl_begin, decl_line);
             continue;
         }
