@@ -1,0 +1,40 @@
+// ElementData: the effective stats of a tower in this run and the summary of its HUD card.
+#include <cstdio>
+
+#include "engine/scene/SceneTree.hpp"
+#include "game/services/ElementData.hpp"
+#include "game/services/RunState.hpp"
+
+namespace game {
+
+eng::Dictionary ElementData::get_tower_data(const std::string& tower_id) const {
+    const eng::Variant* entry = tower_types_->find(eng::Variant(tower_id));
+    if (!entry || !entry->is_dict()) return {};
+    eng::Dictionary stats = entry->as_dict();  // deep copy: the table is never changed
+
+    const RunState* rs = get_tree() ? get_tree()->service<RunState>("RunState") : nullptr;
+    if (!rs) return stats;
+    auto scale = [&stats](const char* key, double mul) {
+        if (eng::Variant* v = stats.find(eng::Variant(key)); v && v->is_number())
+            *v = eng::Variant(v->as_float() * mul);
+    };
+    scale("dmg", rs->get_tower_dmg_mul(tower_id));
+    scale("rate", rs->get_tower_rate_mul(tower_id));
+    scale("range", rs->get_tower_range_mul(tower_id));
+    scale("bullet_speed", rs->get_tower_projectile_speed_mul(tower_id));
+    scale("status_power", rs->get_tower_status_power_mul(tower_id));
+    return stats;
+}
+
+std::string ElementData::get_tower_battle_summary(const std::string& tower_id) const {
+    const eng::Variant* entry = tower_types_->find(eng::Variant(tower_id));
+    if (!entry) return tower_id;
+    eng::Dictionary stats = get_tower_data(tower_id);
+    char line[128];
+    std::snprintf(line, sizeof line, "Dano %.1f | Vel %.2f | Alc %.1f", stats.get("dmg", eng::Variant(0.0)).as_float(),
+                  stats.get("rate", eng::Variant(0.0)).as_float(), stats.get("range", eng::Variant(0.0)).as_float());
+    std::string summary = entry->get("summary", eng::Variant("")).as_string();
+    return summary.empty() ? std::string(line) : summary + "\n" + line;
+}
+
+}  // namespace game

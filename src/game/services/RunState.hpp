@@ -1,0 +1,242 @@
+// RunState: the one mutable model of the game. It holds the run in progress (lives, battle gold,
+// relics, the stage map and the current node) and the player's permanent progress (diamonds,
+// tower upgrade bundles and levels, unlocked stages, tutorial flags), and every economy rule
+// that changes them. A global service named "RunState", a child of the root; it finds
+// GameData as a sibling by name. Fields are public: battle code and developer tools write a
+// few of them directly (such writes emit nothing).
+//
+// Code is split by responsibility: RunState.cpp (lifecycle, gold, lives, diamonds, relics,
+// upgrades, tutorial marks), RunStateMap.cpp (nodes, stars, availability, stages),
+// RunStateRewards.cpp (battle numbering, gold and diamond amounts), RunStateDesign.cpp (values
+// read from GameData) and RunStateSaveHooks.cpp.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/RandomNumberGenerator.hpp"
+#include "engine/core/Variant.hpp"
+#include "engine/scene/Node.hpp"
+#include "engine/scene/Signal.hpp"
+#include "game/services/GameData.hpp"
+#include "game/services/UpgradeMultipliers.hpp"
+
+namespace game {
+
+// Typed view of one tower's permanent multipliers (stored as a Dictionary in tower_upgrades).
+struct TowerUpgradeBundle {
+    double dmg_mul = 1.0;
+    double rate_mul = 1.0;
+    double range_mul = 1.0;
+    double speed_mul = 1.0;   // projectile speed
+    double status_mul = 1.0;  // status power
+};
+
+class RunState : public eng::Node {
+public:
+    RunState();
+    const char* class_name() const override { return "RunState"; }
+
+    // ---- constants ----
+    static constexpr int CURRENCY_MAX = 9999;  // gold, diamonds and the start-gold bonus
+    static constexpr int START_LIVES = 20;
+    static constexpr int START_GOLD = 100;
+    static constexpr int FIRST_PLAY_TUTORIAL_NODE_ID = 2;
+    static constexpr double BATTLE_GOLD_MULTIPLIER = 0.5;
+    static constexpr double STAGE4_GOLD_GENERATION_MULT = 2.0;
+    static constexpr double STAGE4_PASSIVE_GOLD_MULT = 1.5;
+    static constexpr int BASE_BATTLE_START_GOLD = 80;
+    static constexpr int BATTLE_START_GOLD_STEP = 20;
+    static constexpr int STAGE4_BATTLE_START_GOLD = 340;  // floor of battle 4; the step follows
+    static constexpr double REPLAY_BATTLE_DIAMOND_RATIO = 0.2;
+
+    // ---- run fields ----
+    int lives = START_LIVES;
+    int max_lives = START_LIVES;
+    int gold = START_GOLD;         // 0..9999
+    int diamonds = 0;              // 0..9999
+    int _persisted_gold = START_GOLD;  // last gold committed by the gold operations
+    int current_battle_start_gold = START_GOLD;
+    int world = 1;
+    std::vector<int> unlocked_stages{1};  // sorted ascending
+    std::string pending_stage_unlock_notice;
+    int nodes_done = 0;   // first completions of non-shop nodes in this stage
+    int total_kills = 0;  // written directly by enemies and the boss
+    eng::Array relics;    // RelicDef records, each with "id"
+    eng::Dictionary tower_upgrades;        // tower id -> {dmg_mul, rate_mul, range_mul, speed_mul, status_mul}
+    eng::Dictionary tower_upgrade_levels;  // "tower:kind" -> level
+    int last_battle_diamonds_gained = 0;
+    int next_battle_start_gold_bonus = 0;  // 0..9999
+    bool phoenix_used = false;             // written directly by the battle controller
+    // {"nodes": [MapNode...]}; {} = no map yet. The map widget works on these records in place.
+    eng::Dictionary map_data;
+    eng::Dictionary node_cache;  // node id (int) -> {entered, completed, type}
+    int current_node_id = -1;
+    eng::Dictionary node_stars;  // node id (int) -> best stars 0..3
+    int current_node_lives_lost = 0;
+    bool current_node_replay = false;
+    double current_battle_replay_diamond_fraction = 0.0;
+    StringList debug_unlocked_towers_override;
+
+    // Tutorial pairs, always written together with opposite values.
+    bool is_first_play = true, tutorial_completed = false;
+    bool is_first_battle = true, battle_tutorial_completed = false;
+    bool is_first_reward = true, reward_tutorial_completed = false;
+    bool is_first_shop = true, shop_tutorial_completed = false;
+
+    // ---- signals ----
+    eng::Signal<int> lives_changed;
+    eng::Signal<int> gold_changed;      // every gold write, also when the value is unchanged
+    eng::Signal<int> diamonds_changed;  // every diamond write, also when the value is unchanged
+    eng::Signal<const eng::Dictionary&> relic_added;
+    eng::Signal<bool, const std::string&> progress_saved;
+    eng::Signal<> run_started;
+
+    // ---- run lifecycle ----
+    void new_run();
+    void reset_all_progress();
+    bool has_active_run() const;
+    bool can_resume_run() const;
+
+    // ---- gold ----
+    void add_gold(int64_t amount);
+    bool spend_gold(int64_t amount);
+    void restore_gold_if_needed();
+    void restore_current_battle_start_gold();
+    void add_next_battle_start_gold_bonus(int64_t amount);
+    int get_next_battle_start_gold_bonus() const { return next_battle_start_gold_bonus; }
+    int get_persisted_gold() const { return _persisted_gold; }
+    int get_current_battle_start_gold() const { return current_battle_start_gold; }
+    // The one gold write: clamps to 0..9999, stores, commits unless asked not to, emits.
+    void _write_gold(int64_t value, bool commit = true);
+
+    // ---- diamonds ----
+    void add_diamonds(int64_t amount);
+    bool spend_diamonds(int64_t amount);
+    // The one diamond write: clamps to 0..9999, stores, emits.
+    void _write_diamonds(int64_t value);
+
+    // ---- lives ----
+    void add_lives(int amount);
+    void lose_lives(int amount);
+    bool did_survive_current_battle() const { return lives > 0; }
+
+    // ---- relics ----
+    bool has_relic(const std::string& id_to_check) const;
+    // A relic id (string) or a RelicDef record; anything else is ignored.
+    void add_relic(const eng::Variant& relic);
+
+    // ---- tower upgrades ----
+    void apply_upgrade(const std::string& tower_type, double dmg_mul, double rate_mul, double range_mul = 1.0,
+                       double speed_mul = 1.0, double status_mul = 1.0);
+    void apply_tower_upgrade(const std::string& tower_type, double dmg_mul, double rate_mul,
+                             double range_mul = 1.0, double speed_mul = 1.0, double status_mul = 1.0) {
+        apply_upgrade(tower_type, dmg_mul, rate_mul, range_mul, speed_mul, status_mul);
+    }
+    double get_tower_dmg_mul(const std::string& tower_type) const;
+    double get_tower_rate_mul(const std::string& tower_type) const;
+    double get_tower_range_mul(const std::string& tower_type) const;
+    double get_tower_projectile_speed_mul(const std::string& tower_type) const;
+    double get_tower_status_power_mul(const std::string& tower_type) const;
+    TowerUpgradeBundle get_tower_upgrade_bundle(const std::string& tower_type) const;
+    static std::string get_tower_upgrade_key(const std::string& tower_type, const std::string& upgrade_kind);
+    int get_tower_upgrade_level(const std::string& upgrade_key) const;
+    // One shop purchase paid in diamonds; false (nothing paid) at the level limit or when short.
+    bool buy_tower_upgrade(const std::string& tower_type, const std::string& upgrade_kind, int64_t cost,
+                           double dmg_mul, double rate_mul, double range_mul = 1.0, double speed_mul = 1.0,
+                           double status_mul = 1.0, int max_level = GameData::SHOP_MAX_UPGRADE_LEVEL);
+    // The same level without payment (reward cards).
+    bool grant_tower_upgrade(const std::string& tower_type, const std::string& upgrade_kind, double dmg_mul,
+                             double rate_mul, double range_mul = 1.0, double speed_mul = 1.0,
+                             double status_mul = 1.0, int max_level = GameData::SHOP_MAX_UPGRADE_LEVEL);
+    // The same two taking the factors of GameData::get_shop_upgrade_multipliers.
+    bool buy_tower_upgrade(const std::string& tower_type, const std::string& upgrade_kind, int64_t cost,
+                           const UpgradeMultipliers& m, int max_level = GameData::SHOP_MAX_UPGRADE_LEVEL);
+    bool grant_tower_upgrade(const std::string& tower_type, const std::string& upgrade_kind,
+                             const UpgradeMultipliers& m, int max_level = GameData::SHOP_MAX_UPGRADE_LEVEL);
+
+    // ---- tutorial marks ----
+    void mark_first_play_completed();
+    void mark_first_battle_completed();
+    void mark_first_reward_completed();
+    void mark_first_shop_completed();
+
+    // ---- map nodes, stars, stages ----
+    void enter_node(int id, const std::string& type);
+    void cache_node(int id, const std::string& type);
+    void complete_node(int id);
+    bool is_replayable_battle_node(int id) const;
+    int get_node_stars(int id);
+    int get_total_stars();
+    void refresh_map_availability();
+    void unlock_stage(int stage_id);
+    void advance_to_stage(int stage_id);
+    bool is_stage_unlocked(int stage_id) const;
+    std::string consume_stage_unlock_notice();
+    void _backfill_missing_node_stars();
+
+    // ---- battle numbering ----
+    static bool is_battle_node_type(const std::string& node_type);
+    // The stored MapNode record of the current node (changes reach the map); null when none.
+    eng::Dictionary* get_current_node();
+    const eng::Dictionary* get_current_node() const;
+    bool is_node_completed(int id) const;
+    int get_completed_battle_count() const;
+    int get_battle_number_for_node(int id) const;
+    int get_current_battle_number() const;
+    int get_progress_tier() const;
+
+    // ---- gold amounts (change nothing) ----
+    int get_battle_gold_reward(int64_t base_amount) const;
+    int get_battle_passive_gold_reward(int64_t base_amount) const;
+    int gold_for_kill(const std::string& enemy_type = "", int wave_index = 0) const;
+    int get_battle_start_gold_floor_for_battle(int battle_number) const;
+    int get_battle_start_gold_floor() const;
+
+    // ---- diamonds of a battle ----
+    int get_battle_completion_diamond_reward(const std::string& node_type) const;
+    int award_battle_completion_diamonds(const std::string& node_type);
+    static int get_enemy_diamond_reward(const std::string& enemy_type) { return enemy_type.empty() ? 0 : 1; }
+    int get_scaled_current_battle_diamond_reward(int64_t base_amount);
+    void add_battle_diamonds(int64_t amount);
+    void reset_battle_rewards() { last_battle_diamonds_gained = 0; }
+    int finish_current_battle_diamond_session();
+
+    // ---- towers offered ----
+    StringList get_unlocked_towers() const;
+    void set_debug_unlocked_towers(const eng::Array& tower_ids);
+
+    // ---- save hooks ----
+    // The run save file and the tutorial settings file are written by the save code; until it
+    // exists these report success and touch no file.
+    virtual bool save_progress(const std::string& trigger = "manual");
+    virtual bool has_saved_progress() const;
+    virtual void clear_saved_progress();
+    virtual bool save_progression();
+
+    // Source of the replay bonus diamond; tests seed it.
+    eng::RandomNumberGenerator& rng() { return _rng; }
+
+protected:
+    GameData* _game_data() const;
+
+private:
+    // Design values read from GameData, with the defaults used when it is absent.
+    eng::Dictionary _relic_def(const std::string& id) const;   // copy with "id" added; {} when unknown
+    std::string _relic_id_for_name(const std::string& name) const;
+    int _cannon_cost() const;
+    std::string _enemy_family(const std::string& enemy_type) const;
+
+    void _reset_run_fields();
+    void _apply_relic_effect(const std::string& id);
+    eng::Array* _map_nodes();
+    const eng::Array* _map_nodes() const;
+    eng::Dictionary* _find_map_node(int id);
+    const eng::Dictionary* _find_map_node(int id) const;
+    std::string _cached_type(int id) const;
+
+    eng::RandomNumberGenerator _rng;
+};
+
+}  // namespace game

@@ -1,0 +1,52 @@
+// RunState: the design values it reads from GameData, with the defaults used when the service
+// is absent (a RunState outside the tree, or developer scenes without the tables).
+#include "engine/scene/SceneTree.hpp"
+#include "game/services/GameData.hpp"
+#include "game/services/RunState.hpp"
+
+namespace game {
+
+GameData* RunState::_game_data() const {
+    eng::SceneTree* t = get_tree();
+    return t ? t->service<GameData>("GameData") : nullptr;
+}
+
+eng::Dictionary RunState::_relic_def(const std::string& id) const {
+    GameData* gd = _game_data();
+    if (!gd) return {};
+    const eng::Variant* def = gd->RELICS().find(eng::Variant(id));
+    if (!def || !def->is_dict()) return {};
+    eng::Dictionary rec = def->as_dict();
+    rec.set("id", eng::Variant(id));
+    return rec;
+}
+
+std::string RunState::_relic_id_for_name(const std::string& name) const {
+    GameData* gd = _game_data();
+    if (!gd) return {};
+    for (const auto& [k, v] : gd->RELICS())
+        if (v.get("name", eng::Variant("")).as_string() == name) return k.as_string();
+    return {};
+}
+
+int RunState::_cannon_cost() const {
+    constexpr int fallback = 60;
+    GameData* gd = _game_data();
+    if (!gd) return fallback;
+    const eng::Variant* cannon = gd->TOWERS().find(eng::Variant("cannon"));
+    if (!cannon) return fallback;
+    return static_cast<int>(cannon->get("cost", eng::Variant(fallback)).as_int(fallback));
+}
+
+std::string RunState::_enemy_family(const std::string& enemy_type) const {
+    GameData* gd = _game_data();
+    return gd ? gd->get_enemy_family(enemy_type) : enemy_type;
+}
+
+StringList RunState::get_unlocked_towers() const {
+    if (!debug_unlocked_towers_override.empty()) return debug_unlocked_towers_override;
+    GameData* gd = _game_data();
+    return gd ? gd->get_unlocked_towers_for_battle(world, get_current_battle_number()) : StringList{};
+}
+
+}  // namespace game
