@@ -221,11 +221,11 @@ void RunState::refresh_map_availability() {
             continue;
         }
         bool open = false;
-        const eng::Variant& required = n.get("requires", eng::Variant());
-        if (!required.as_array().empty()) {
+        const eng::Variant* required = n.find(eng::Variant("requires"));
+        if (required && !required->as_array().empty()) {
             // A requires list replaces the connection rule.
             open = true;
-            for (const eng::Variant& r : required.as_array())
+            for (const eng::Variant& r : required->as_array())
                 if (!is_node_completed(static_cast<int>(r.as_int(-1)))) open = false;
         } else {
             for (const eng::Variant& o : *nodes) {

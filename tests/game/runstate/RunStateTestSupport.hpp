@@ -59,23 +59,23 @@ inline eng::Array make_stage_nodes() {
     eng::Array nodes;
     for (const Spec& s : specs) {
         eng::Array req, con;
-        for (int r : s.requires_ids) req.push_back(r);
-        for (int c : s.connections) con.push_back(c);
+        for (int r : s.requires_ids) req.emplace_back(r);
+        for (int c : s.connections) con.emplace_back(c);
         bool open = s.id == 0 || s.starts_available;
-        nodes.push_back(eng::Dictionary{
-            {"id", s.id},
-            {"type", s.type},
-            {"label", s.id == 0 ? "Inicio" : ""},
-            {"marker_color", eng::Color(1, 1, 1, 1)},
-            {"map_pos_px", eng::Vector2(100.0 * s.id, 500.0)},
-            {"node_size_px", 64.0},
-            {"visited", false},
-            {"available", open},
-            {"locked", !open},
-            {"starts_available", s.starts_available},
-            {"requires", req},
-            {"connections", con},
-        });
+        eng::Dictionary n;
+        n.set("id", s.id);
+        n.set("type", s.type);
+        n.set("label", s.id == 0 ? "Inicio" : "");
+        n.set("marker_color", eng::Color(1, 1, 1, 1));
+        n.set("map_pos_px", eng::Vector2(100.0 * s.id, 500.0));
+        n.set("node_size_px", 64.0);
+        n.set("visited", false);
+        n.set("available", open);
+        n.set("locked", !open);
+        n.set("starts_available", s.starts_available);
+        n.set("requires", std::move(req));
+        n.set("connections", std::move(con));
+        nodes.push_back(std::move(n));
     }
     return nodes;
 }
