@@ -33,6 +33,15 @@ public:
     // "%s (debil: %s)": the enemy's name and its strongest weakness (first of equal factors).
     std::string get_effective_hint(const std::string& enemy_type) const;
 
+    // ---- effective stats of this run (ElementDataStats.cpp) ----
+    // A deep copy of the tower's entry with dmg, rate, range, bullet_speed and status_power
+    // multiplied by the RunState service's upgrade bundle (unchanged without RunState); an
+    // empty record for an id not in the table.
+    eng::Dictionary get_tower_data(const std::string& tower_id) const;
+    // "Dano %.1f | Vel %.2f | Alc %.1f" of the effective stats, under the tower's summary when
+    // it has one; the id itself for an unknown tower.
+    std::string get_tower_battle_summary(const std::string& tower_id) const;
+
 private:
     eng::NodeRef<GameData> game_data_;
     std::shared_ptr<eng::Dictionary> elements_;

@@ -17,7 +17,7 @@ double bundle_value(const eng::Dictionary& upgrades, const std::string& tower, c
 }
 }  // namespace
 
-RunState::RunState() : eng::Node("RunState") { _rng.randomize(); }
+RunState::RunState() : eng::Node("RunState") {}
 
 // ---------------------------------------------------------------- lifecycle
 
