@@ -25,19 +25,6 @@ const std::pair<const char*, GameData::Element> kElementIds[] = {
 };
 const char* const kElementMemberNames[] = {"NONE", "FUEGO", "HIELO", "VIENTO", "LUZ", "OSCURIDAD"};
 
-// An Element member as the tables write it: its name ("HIELO") or its position (2).
-GameData::Element element_from_member(const Variant& v) {
-    if (v.is_int()) {
-        int64_t i = v.as_int();
-        if (i >= 0 && i <= static_cast<int64_t>(GameData::Element::OSCURIDAD)) return static_cast<GameData::Element>(i);
-        return GameData::Element::NONE;
-    }
-    std::string s = v.as_string();
-    for (int i = 0; i < 6; ++i)
-        if (s == kElementMemberNames[i]) return static_cast<GameData::Element>(i);
-    return GameData::Element::NONE;
-}
-
 std::string trim(const std::string& s) {
     size_t a = 0, b = s.size();
     while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
@@ -138,6 +125,18 @@ std::string GameData::get_element_id_from_enum(Element element) {
     for (const auto& [id, member] : kElementIds)
         if (member == element) return id;
     return "";
+}
+
+GameData::Element GameData::element_from_member(const Variant& v) {
+    if (v.is_int()) {
+        int64_t i = v.as_int();
+        if (i >= 0 && i <= static_cast<int64_t>(GameData::Element::OSCURIDAD)) return static_cast<GameData::Element>(i);
+        return GameData::Element::NONE;
+    }
+    std::string s = v.as_string();
+    for (int i = 0; i < 6; ++i)
+        if (s == kElementMemberNames[i]) return static_cast<GameData::Element>(i);
+    return GameData::Element::NONE;
 }
 
 const Dictionary* GameData::find_enemy(const std::string& enemy_type) const {

@@ -71,6 +71,8 @@ public:
     // ---- elements and enemy types ----
     static Element get_element_enum(const std::string& element_id);
     static std::string get_element_id_from_enum(Element element);
+    // An Element member as the tables write it: its name ("HIELO") or its position (2).
+    static Element element_from_member(const eng::Variant& member);
     // Advisory factor of a mage element against an enemy type ("weak", else "res", else 1.0).
     double get_damage_multiplier(const std::string& tower_element, const std::string& enemy_type) const;
     bool is_enemy_weak_to_element(const std::string& enemy_type, Element element) const;
