@@ -1,0 +1,90 @@
+#include "engine/ui/Container.hpp"
+
+#include <cmath>
+
+#include "engine/scene/SceneTree.hpp"
+
+namespace eng {
+
+Container::Container() : Container("Container") {}
+Container::Container(std::string name) : Control(std::move(name)) { mouse_filter = MouseFilter::Pass; }
+
+std::vector<Control*> Container::get_sortable_children() const {
+    std::vector<Control*> out;
+    for (size_t i = 0; i < get_child_count(); ++i) {
+        auto* c = dynamic_cast<Control*>(get_child(i));
+        if (c && c->is_visible() && !c->is_queued_for_deletion()) out.push_back(c);
+    }
+    return out;
+}
+
+void Container::fit_child_in_rect(Control* child, const Rect2& slot) {
+    if (!child) return;
+    Vector2 min = child->get_combined_minimum_size();
+    Rect2 r = slot;
+    int h = child->size_flags_horizontal, v = child->size_flags_vertical;
+    if (!(h & SizeFlags::FILL)) {
+        r.size.x = std::min(min.x, slot.size.x);
+        if (h & SizeFlags::SHRINK_END)
+            r.position.x += slot.size.x - r.size.x;
+        else if (h & SizeFlags::SHRINK_CENTER)
+            r.position.x += std::floor((slot.size.x - r.size.x) * 0.5);
+    }
+    if (!(v & SizeFlags::FILL)) {
+        r.size.y = std::min(min.y, slot.size.y);
+        if (v & SizeFlags::SHRINK_END)
+            r.position.y += slot.size.y - r.size.y;
+        else if (v & SizeFlags::SHRINK_CENTER)
+            r.position.y += std::floor((slot.size.y - r.size.y) * 0.5);
+    }
+    child->_set_rect_from_container(r);
+}
+
+void Container::queue_sort() {
+    if (sorting_) {
+        pending_ = true;
+        return;
+    }
+    sorting_ = true;
+    int passes = 0;
+    do {
+        pending_ = false;
+        _sort_children();
+    } while (pending_ && ++passes < 4);
+    sorting_ = false;
+    sort_children.emit();
+}
+
+void Container::_resized() { queue_sort(); }
+
+void Container::_child_layout_changed(Control*) {
+    update_minimum_size();
+    queue_sort();
+}
+
+void Container::_enter_tree() {
+    Control::_enter_tree();
+    if (get_tree()) tick_ = get_tree()->process_started.connect(this, [this](double) { frame_tick(); });
+    queue_sort();
+}
+
+void Container::_exit_tree() {
+    tick_.disconnect();
+    Control::_exit_tree();
+}
+
+void Container::frame_tick() {
+    // Children shown or hidden since the last pass change this signature.
+    size_t sig = get_child_count() * 1315423911u;
+    for (size_t i = 0; i < get_child_count(); ++i) {
+        auto* c = dynamic_cast<Control*>(get_child(i));
+        sig = sig * 31 + (c && c->is_visible() ? 2 : 1);
+    }
+    update_minimum_size();
+    if (sig != visible_signature_) {
+        visible_signature_ = sig;
+        queue_sort();
+    }
+}
+
+}  // namespace eng

@@ -1,0 +1,107 @@
+#include "engine/ui/Label.hpp"
+
+#include <algorithm>
+
+#include "engine/ui/TextLayout.hpp"
+
+namespace eng {
+
+Label::Label() : Label("Label") {}
+Label::Label(std::string name, std::string text) : Control(std::move(name)), text_(std::move(text)) {
+    mouse_filter = MouseFilter::Ignore;
+    update_minimum_size();
+}
+
+void Label::set_text(const std::string& t) {
+    if (t == text_) return;
+    text_ = t;
+    update_minimum_size();
+}
+
+void Label::set_autowrap_mode(AutowrapMode m) {
+    autowrap_ = m;
+    update_minimum_size();
+}
+
+void Label::set_uppercase(bool v) {
+    uppercase_ = v;
+    update_minimum_size();
+}
+
+void Label::set_clip_text(bool v) {
+    clip_text_ = v;
+    update_minimum_size();
+}
+
+TextStyle Label::text_style() const {
+    return make_text_style("font_color", DEFAULT_FONT_SIZE, Color(1, 1, 1, 1));
+}
+
+std::string Label::shown_text() const { return uppercase_ ? utf8_upper(text_) : text_; }
+
+std::vector<std::string> Label::get_lines() const {
+    TextStyle st = text_style();
+    double w = autowrap_ == AutowrapMode::Word ? std::max(1.0, get_size().x) : -1.0;
+    return wrap_text(shown_text(), st, w);
+}
+
+Vector2 Label::_get_minimum_size() const {
+    TextStyle st = text_style();
+    double lh = Canvas::line_height(st);
+    if (autowrap_ == AutowrapMode::Word) {
+        // Wrapped text asks only for the height of its lines at the current width.
+        double h = lh * double(std::max<size_t>(1, get_lines().size()));
+        return {1, clip_text_ ? lh : h};
+    }
+    if (clip_text_) return {0, lh};
+    double w = 0;
+    auto lines = split_lines(shown_text());
+    for (auto& l : lines)
+        if (!l.empty()) w = std::max(w, Canvas::measure_text(l, st).x);
+    return {std::ceil(w), lh * double(lines.size())};
+}
+
+void Label::_resized() {
+    if (autowrap_ == AutowrapMode::Word) update_minimum_size();
+}
+
+void Label::_draw(Canvas& c) {
+    TextStyle st = text_style();
+    std::vector<std::string> lines = get_lines();
+    double lh = Canvas::line_height(st);
+    double total = lh * double(lines.size());
+    Vector2 size = get_size();
+    double y = 0;
+    if (vertical_alignment == VAlign::Center) y = std::floor((size.y - total) * 0.5);
+    if (vertical_alignment == VAlign::Bottom) y = size.y - total;
+
+    std::optional<Rect2> old_clip = c.get_clip_rect();
+    if (clip_text_) {
+        const Transform2D& xf = c.get_transform();
+        Vector2 a = xf.xform(Vector2()), b = xf.xform(size);
+        Rect2 r(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+        c.set_clip_rect(old_clip ? old_clip->intersection(r) : r);
+    }
+    int budget = visible_characters;
+    for (auto& line : lines) {
+        if (budget == 0) break;
+        std::string_view shown = line;
+        if (budget > 0) {
+            size_t n = utf8_length(line);
+            if (size_t(budget) < n) shown = std::string_view(line).substr(0, utf8_offset(line, size_t(budget)));
+            budget = std::max(0, budget - int(n));
+        }
+        if (!shown.empty()) {
+            // Alignment is computed on the full line so revealing text does not shift it.
+            double lw = Canvas::measure_text(line, st).x;
+            double x = 0;
+            if (horizontal_alignment == HAlign::Center) x = std::floor((size.x - lw) * 0.5);
+            if (horizontal_alignment == HAlign::Right) x = size.x - lw;
+            c.draw_text(Vector2(x, y), shown, st);
+        }
+        y += lh;
+    }
+    if (clip_text_) c.set_clip_rect(old_clip);
+}
+
+}  // namespace eng

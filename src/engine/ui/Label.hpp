@@ -1,0 +1,58 @@
+// Label: a block of text in the control's rect, aligned horizontally and vertically, optionally
+// word-wrapped, upper-cased, outlined and shadowed. Font size and colours come from the theme
+// overrides "font_size", "font_color", "outline_size", "font_outline_color", "font_shadow_color".
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/render/Canvas.hpp"
+#include "engine/ui/Control.hpp"
+
+namespace eng {
+
+enum class AutowrapMode { Off, Word };
+
+class Label : public Control {
+public:
+    Label();
+    explicit Label(std::string name, std::string text = {});
+    const char* class_name() const override { return "Label"; }
+
+    static constexpr int DEFAULT_FONT_SIZE = 16;
+
+    const std::string& get_text() const { return text_; }
+    void set_text(const std::string& t);
+    HAlign horizontal_alignment = HAlign::Left;
+    VAlign vertical_alignment = VAlign::Top;
+    void set_horizontal_alignment(HAlign a) { horizontal_alignment = a; }
+    void set_vertical_alignment(VAlign a) { vertical_alignment = a; }
+    AutowrapMode get_autowrap_mode() const { return autowrap_; }
+    void set_autowrap_mode(AutowrapMode m);
+    bool is_uppercase() const { return uppercase_; }
+    void set_uppercase(bool v);
+    // Text outside the rect is cut off (and the minimum size no longer follows the text).
+    bool is_clipping_text() const { return clip_text_; }
+    void set_clip_text(bool v);
+    // -1 = all; counts code points.
+    int visible_characters = -1;
+
+    // The style this label draws with.
+    TextStyle text_style() const;
+    // Lines as they are laid out at the current width.
+    std::vector<std::string> get_lines() const;
+    int get_line_count() const { return int(get_lines().size()); }
+
+    Vector2 _get_minimum_size() const override;
+    void _draw(Canvas& c) override;
+    void _resized() override;
+
+private:
+    std::string shown_text() const;
+    std::string text_;
+    AutowrapMode autowrap_ = AutowrapMode::Off;
+    bool uppercase_ = false;
+    bool clip_text_ = false;
+};
+
+}  // namespace eng
