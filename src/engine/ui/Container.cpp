@@ -62,15 +62,15 @@ void Container::_child_layout_changed(Control*) {
     queue_sort();
 }
 
-void Container::_enter_tree() {
-    Control::_enter_tree();
+void Container::_enter_tree_internal() {
+    Control::_enter_tree_internal();
     if (get_tree()) tick_ = get_tree()->process_started.connect(this, [this](double) { frame_tick(); });
     queue_sort();
 }
 
-void Container::_exit_tree() {
+void Container::_exit_tree_internal() {
     tick_.disconnect();
-    Control::_exit_tree();
+    Control::_exit_tree_internal();
 }
 
 void Container::frame_tick() {

@@ -26,10 +26,10 @@ public:
 
     void _resized() override;
     void _child_layout_changed(Control* child) override;
-    void _enter_tree() override;
-    void _exit_tree() override;
 
 protected:
+    void _enter_tree_internal() override;
+    void _exit_tree_internal() override;
     virtual void _sort_children() {}
 
 private:

@@ -156,10 +156,15 @@ void Control::apply_rect(const Vector2& pos, const Vector2& size) {
     in_layout_ = true;
     _resized();
     in_layout_ = false;
-    // _resized may have raised the minimum (wrapped text gets taller when narrower).
-    Vector2 m2 = get_combined_minimum_size();
-    if (size_.x < m2.x || size_.y < m2.y) {
-        apply_rect(pos_, size_);
+    // _resized may have changed the minimum (wrapped text gets taller when narrower, a flow
+    // container shorter when wider): settle once more from the offsets.
+    if (get_combined_minimum_size() != min && relayout_depth_ < 3) {
+        ++relayout_depth_;
+        Vector2 area = get_parent_area_size();
+        Vector2 want(anchors_[2] * area.x + offsets_[2] - (anchors_[0] * area.x + offsets_[0]),
+                     anchors_[3] * area.y + offsets_[3] - (anchors_[1] * area.y + offsets_[1]));
+        apply_rect(pos_, want);
+        --relayout_depth_;
         return;
     }
     resized.emit();
@@ -209,7 +214,7 @@ void Control::update_minimum_size() {
     last_min_ = m;
     minimum_size_changed.emit();
     if (auto* pc = dynamic_cast<Control*>(get_parent())) pc->_child_layout_changed(this);
-    if (size_.x < m.x || size_.y < m.y) update_layout();
+    update_layout();
 }
 
 void Control::set_h_size_flags(int f) {
@@ -232,7 +237,10 @@ Transform2D Control::get_transform() const {
 
 bool Control::has_point(const Vector2& local) const { return Rect2(Vector2(), size_).has_point(local); }
 
-bool Control::is_hovered() const { return get_tree() && GuiState::of(get_tree()).hovered() == this; }
+bool Control::is_hovered() const {
+    GuiState* g = GuiState::find(get_tree());
+    return g && g->hovered() == this;
+}
 
 // ---- focus ----
 
@@ -250,7 +258,10 @@ void Control::release_focus() {
     if (has_focus()) GuiState::of(get_tree()).set_focus(nullptr);
 }
 
-bool Control::has_focus() const { return get_tree() && GuiState::of(get_tree()).focused() == this; }
+bool Control::has_focus() const {
+    GuiState* g = GuiState::find(get_tree());
+    return g && g->focused() == this;
+}
 
 // ---- theme ----
 
@@ -313,13 +324,13 @@ void Control::draw_style(Canvas& c, const std::string& name, const std::shared_p
 
 // ---- tree ----
 
-void Control::_enter_tree() {
+void Control::_enter_tree_internal() {
     update_layout();
     if (auto* pc = dynamic_cast<Control*>(get_parent())) pc->_child_layout_changed(this);
 }
 
-void Control::_exit_tree() {
-    if (get_tree()) GuiState::of(get_tree()).forget(this);
+void Control::_exit_tree_internal() {
+    if (GuiState* g = GuiState::find(get_tree())) g->forget(this);
 }
 
 void Control::_notification_resized() {

@@ -174,8 +174,6 @@ public:
     // A child control's minimum size or visibility changed.
     virtual void _child_layout_changed(Control*) {}
 
-    void _enter_tree() override;
-    void _exit_tree() override;
     void _notification_resized() override;
 
     // Recomputes the rect from anchors, offsets and the parent's size.
@@ -184,6 +182,8 @@ public:
     void _set_rect_from_container(const Rect2& r);
 
 protected:
+    void _enter_tree_internal() override;
+    void _exit_tree_internal() override;
     // Draws the named override style, or `fallback` when there is none, over `r`.
     void draw_style(Canvas& c, const std::string& name, const std::shared_ptr<StyleBoxFlat>& fallback,
                     const Rect2& r) const;
@@ -202,6 +202,7 @@ private:
     double rotation_ = 0.0;
     Vector2 scale_{1, 1};
     bool in_layout_ = false;
+    int relayout_depth_ = 0;
 
     std::map<std::string, int> font_sizes_;
     std::map<std::string, Color> colors_;

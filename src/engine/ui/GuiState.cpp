@@ -84,6 +84,14 @@ GuiState& GuiState::of(SceneTree* tree) {
     return *e.state;
 }
 
+GuiState* GuiState::find(SceneTree* tree) {
+    if (!tree) return nullptr;
+    auto it = states().find(tree);
+    if (it == states().end() || !it->second.state) return nullptr;
+    uint64_t rid = tree->get_root() ? tree->get_root()->get_instance_id() : 0;
+    return it->second.root_id == rid ? it->second.state.get() : nullptr;
+}
+
 GuiState::GuiState(SceneTree* tree) : tree_(tree) {
     if (tree_) tick_conn_ = tree_->process_started.connect([this](double d) { tick(d); });
 }

@@ -26,6 +26,8 @@ public:
 
     // The state of `tree` (created on first use). Null tree: a shared dummy state.
     static GuiState& of(SceneTree* tree);
+    // The state of `tree` if it has one (never creates).
+    static GuiState* find(SceneTree* tree);
 
     explicit GuiState(SceneTree* tree);
     ~GuiState();

@@ -1,0 +1,46 @@
+// OptionButton: a button showing the selected item of a list; pressing it opens a PopupMenu
+// below it (a child named "_Popup") and picking an item selects it and emits item_selected.
+#pragma once
+
+#include <string>
+
+#include "engine/ui/Button.hpp"
+
+namespace eng {
+
+class PopupMenu;
+
+class OptionButton : public Button {
+public:
+    OptionButton();
+    explicit OptionButton(std::string name);
+    const char* class_name() const override { return "OptionButton"; }
+
+    void add_item(const std::string& text, int id = -1);
+    void add_separator();
+    void clear();
+    int get_item_count() const;
+    std::string get_item_text(int index) const;
+    int get_item_id(int index) const;
+    int get_selected() const { return selected_; }
+    int get_selected_id() const;
+    // Selects without emitting item_selected (-1 = none).
+    void select(int index);
+    void set_item_disabled(int index, bool d);
+    PopupMenu* get_popup();
+    void show_popup();
+
+    Signal<int> item_selected;
+
+    Vector2 _get_minimum_size() const override;
+    void _draw(Canvas& c) override;
+
+protected:
+    void on_action() override;
+
+private:
+    PopupMenu* popup_ = nullptr;
+    int selected_ = -1;
+};
+
+}  // namespace eng
