@@ -27,11 +27,9 @@ void GameData::take_tower_snapshot() {
 }
 
 void GameData::restore_towers_from_snapshot() {
-    // The table object stays the same, so ElementData's handle follows.
-    Dictionary& live = *towers_;
-    for (const Variant& id : live.keys())
-        if (!tower_snapshot_.has(id)) live.erase(id);
-    for (const auto& [id, entry] : tower_snapshot_) live.set(id, entry);
+    // Assigned into the same object, so ElementData's handle follows; ids the snapshot lacks go,
+    // and the entries come back in authored order even when a tool removed and re-added one.
+    *towers_ = tower_snapshot_;
 }
 
 Dictionary GameData::get_tower_base_data(const std::string& tower_id) {

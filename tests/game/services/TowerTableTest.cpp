@@ -80,11 +80,13 @@ TEST_F(TowerTable, ElementDataSharesTheTowerTable) {
     element_data_->TOWER_TYPES()["cannon"].dict_mut().set("cost", 61);
     EXPECT_EQ(game_data_->TOWERS().get("cannon", {}).get("cost").as_int(), 61);
     game_data_->TOWERS().set("ballista", Dictionary{{"name", "Balista"}});
+    game_data_->TOWERS().erase("cannon");
     EXPECT_TRUE(element_data_->TOWER_TYPES().has("ballista"));
     // A reload drops what tools added and restores the authored entries, in the same object.
     game_data_->reload_tower_tuning_overrides();
     EXPECT_FALSE(element_data_->TOWER_TYPES().has("ballista"));
     EXPECT_EQ(element_data_->TOWER_TYPES().get("cannon", {}).get("cost").as_int(), 60);
+    EXPECT_EQ(element_data_->TOWER_TYPES().keys().front().as_string(), "cannon");
     EXPECT_EQ(&element_data_->TOWER_TYPES(), &game_data_->TOWERS());
 }
 
