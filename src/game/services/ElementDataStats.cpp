@@ -12,17 +12,17 @@ eng::Dictionary ElementData::get_tower_data(const std::string& tower_id) const {
     if (!entry || !entry->is_dict()) return {};
     eng::Dictionary stats = entry->as_dict();  // deep copy: the table is never changed
 
+    // Without RunState every multiplier is 1.0; the five stats still come back as reals.
     const RunState* rs = get_tree() ? get_tree()->service<RunState>("RunState") : nullptr;
-    if (!rs) return stats;
     auto scale = [&stats](const char* key, double mul) {
         if (eng::Variant* v = stats.find(eng::Variant(key)); v && v->is_number())
             *v = eng::Variant(v->as_float() * mul);
     };
-    scale("dmg", rs->get_tower_dmg_mul(tower_id));
-    scale("rate", rs->get_tower_rate_mul(tower_id));
-    scale("range", rs->get_tower_range_mul(tower_id));
-    scale("bullet_speed", rs->get_tower_projectile_speed_mul(tower_id));
-    scale("status_power", rs->get_tower_status_power_mul(tower_id));
+    scale("dmg", rs ? rs->get_tower_dmg_mul(tower_id) : 1.0);
+    scale("rate", rs ? rs->get_tower_rate_mul(tower_id) : 1.0);
+    scale("range", rs ? rs->get_tower_range_mul(tower_id) : 1.0);
+    scale("bullet_speed", rs ? rs->get_tower_projectile_speed_mul(tower_id) : 1.0);
+    scale("status_power", rs ? rs->get_tower_status_power_mul(tower_id) : 1.0);
     return stats;
 }
 

@@ -250,3 +250,19 @@ TEST_F(RunStateFixture, OfferedTowersComeFromTheOverrideOrTheSchedule) {
     rs->set_debug_unlocked_towers({});
     EXPECT_EQ(rs->get_unlocked_towers(), data->get_unlocked_towers_for_battle(1, 4));
 }
+
+// Developer scenes may run a RunState without the design tables.
+TEST(RunStateWithoutTables, FallsBackToTheDefaultDesignValues) {
+    game::RunState rs;
+    EXPECT_EQ(rs.get_battle_start_gold_floor_for_battle(1), 80);
+    EXPECT_EQ(rs.gold_for_kill("earth"), 1);  // the id stands for its own family
+    EXPECT_EQ(rs.gold_for_kill("fire"), 2);
+    rs.add_relic("iron_will");  // no relic table: nothing to add
+    EXPECT_TRUE(rs.relics.empty());
+    rs.add_relic(eng::Dictionary{{"id", "berserker"}, {"name", "Berserker"}});
+    EXPECT_DOUBLE_EQ(rs.get_tower_dmg_mul("cannon"), 1.2);
+    EXPECT_TRUE(rs.get_unlocked_towers().empty());
+    rs._write_diamonds(20);
+    EXPECT_TRUE(rs.buy_tower_upgrade("cannon", "damage", 4, 1.2, 1.0));
+    EXPECT_EQ(rs.get_tower_upgrade_level("cannon:damage"), 1);
+}
