@@ -5,12 +5,13 @@
 
 #include "engine/audio/AudioStreamOggVorbis.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/platform/ResourcePath.hpp"
 #include "engine/platform/AudioStreamWAV.hpp"
 
 namespace eng {
 
 std::shared_ptr<AudioStream> AudioStream::load(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
+    std::ifstream f(ResourcePath::resolve(path), std::ios::binary);
     if (!f) {
         log_error("[Audio] Cannot open sound file: " + path);
         return nullptr;

@@ -34,7 +34,8 @@ public:
 
     // Loads a sound file by its content: Ogg Vorbis (streamed from memory, for music) or WAV
     // (decoded to 16-bit PCM, for effects). Null plus one log line when the file is missing,
-    // empty, of another format or corrupt. The path is used as given.
+    // empty, of another format or corrupt. Paths resolve like every resource path (res://,
+    // user://, or relative to the game data folder).
     static std::shared_ptr<AudioStream> load(const std::string& path);
 };
 

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "engine/core/Log.hpp"
+#include "engine/platform/ResourcePath.hpp"
 
 namespace eng {
 
@@ -116,7 +117,7 @@ private:
 }  // namespace
 
 std::shared_ptr<AudioStreamOggVorbis> AudioStreamOggVorbis::load(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
+    std::ifstream f(ResourcePath::resolve(path), std::ios::binary);
     if (!f) {
         log_error("[Audio] Cannot open sound file: " + path);
         return nullptr;

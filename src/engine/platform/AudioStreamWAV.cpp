@@ -7,11 +7,12 @@
 #include <sstream>
 
 #include "engine/core/Log.hpp"
+#include "engine/platform/ResourcePath.hpp"
 
 namespace eng {
 
 std::shared_ptr<AudioStreamWAV> AudioStreamWAV::load(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
+    std::ifstream f(ResourcePath::resolve(path), std::ios::binary);
     if (!f) {
         log_error("[Audio] Cannot open sound file: " + path);
         return nullptr;

@@ -1,0 +1,84 @@
+// VideoStreamPlayer: plays an Ogg Theora file on the node's own clock (the frame time it is
+// processed with) and shows the current picture as a texture stretched over its rectangle.
+// Cut-scene overlays own one; they check open()'s result and take their fallback on failure.
+// The video's sound track, if any, is not played.
+// A CanvasItem with its own rectangle in the parent's coordinates (the same names as Control's).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Error.hpp"
+#include "engine/render/Image.hpp"
+#include "engine/scene/CanvasItem.hpp"
+#include "engine/scene/Signal.hpp"
+#include "engine/video/TheoraDecoder.hpp"
+
+namespace eng {
+
+class VideoStreamPlayer : public CanvasItem {
+public:
+    explicit VideoStreamPlayer(std::string name = "VideoStreamPlayer");
+    ~VideoStreamPlayer() override;
+    const char* class_name() const override { return "VideoStreamPlayer"; }
+
+    // Whether this build decodes Ogg Theora (it always links libtheora).
+    static bool has_theora_decoder() { return true; }
+
+    // Opens and checks the file (headers, first frame, length); the first picture becomes the
+    // texture. On failure (missing, empty, not Ogg Theora, corrupt) the player holds no video
+    // and play() does nothing. Paths resolve like every resource path.
+    Error open(const std::string& path);
+    bool has_stream() const { return decoder_.is_open(); }
+    const std::string& get_stream_path() const { return path_; }
+
+    // Starts from the beginning, or goes on after set_paused(true).
+    void play();
+    // Stops and returns to the first frame.
+    void stop();
+    bool is_playing() const { return playing_; }
+    void set_paused(bool p) { paused_ = p; }
+    bool is_paused() const { return paused_; }
+
+    // Seconds of video played (0 until the first processed frame after play()).
+    double get_stream_position() const { return position_; }
+    int64_t get_frame_count() const { return decoder_.get_frame_count(); }
+    double get_duration() const { return decoder_.get_duration(); }
+    double get_fps() const { return decoder_.get_fps(); }
+    // Index of the picture shown, -1 without a video.
+    int64_t get_frame_index() const { return decoder_.is_open() ? decoder_.get_frame_index() : -1; }
+    // Frames decoded since play() (frame 0 included).
+    int64_t get_frames_decoded() const { return frames_decoded_; }
+    // Null without a video.
+    TextureRef get_video_texture() const { return texture_; }
+
+    // The rectangle the picture is stretched over, in the parent's coordinates.
+    void set_position(const Vector2& p) { rect_.position = p; }
+    Vector2 get_position() const { return rect_.position; }
+    void set_size(const Vector2& s) { rect_.size = Vector2(std::max(0.0, s.x), std::max(0.0, s.y)); }
+    Vector2 get_size() const { return rect_.size; }
+    Rect2 get_rect() const { return rect_; }
+    void set_rect(const Rect2& r) { set_position(r.position); set_size(r.size); }
+
+    // Emitted once when playback reaches the end of the video.
+    Signal<> finished;
+
+    void _process(double delta) override;
+    void _draw(Canvas& canvas) override;
+    Transform2D get_transform() const override;
+
+private:
+    void upload_frame();
+
+    TheoraDecoder decoder_;
+    std::string path_;
+    TextureRef texture_;
+    Rect2 rect_;
+    bool playing_ = false;
+    bool paused_ = false;
+    bool at_start_ = true;  // the decoder holds frame 0 and nothing was played since
+    double position_ = 0.0;
+    int64_t frames_decoded_ = 0;
+};
+
+}  // namespace eng
