@@ -49,6 +49,9 @@ public:
     // Children draw in their own z order but are clipped to this item's rect when set (Controls).
     bool clips_children() const { return clip_children_; }
     void set_clip_children(bool v) { clip_children_ = v; }
+    // The local rectangle that clip_children clips to (Controls override it with (0, 0, size));
+    // an empty rect means no clipping.
+    virtual Rect2 get_item_rect() const { return {}; }
 
     // Local-to-canvas-layer transform (Node2D: position/rotation/scale; Control: its rect).
     virtual Transform2D get_transform() const { return {}; }

@@ -1,0 +1,63 @@
+// Renderer: draws the scene tree each frame through one Canvas. Items are grouped by the
+// CanvasLayer they are under (layer 0 = under none, seen through the current Camera2D), layers
+// in ascending order; within a layer by effective z index, then tree order (parents before
+// children). Invisible items skip their subtree; modulate multiplies down the tree; clip_children
+// clips descendants to the item's rect. Owned by the App (or a test) with its device.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "engine/core/Math.hpp"
+#include "engine/render/Canvas.hpp"
+
+namespace eng {
+
+class SceneTree;
+class Node;
+class CanvasItem;
+class RenderDevice;
+
+class Renderer {
+public:
+    explicit Renderer(RenderDevice* device);
+
+    // Clears to clear_color and draws every visible item. Does not present.
+    void draw(SceneTree& tree);
+    Canvas& canvas() { return canvas_; }
+    RenderDevice* device() const { return canvas_.device(); }
+
+    Color clear_color{0, 0, 0, 1};
+    // Items drawn by the last draw().
+    size_t last_item_count() const { return items_.size(); }
+
+private:
+    struct Item {
+        CanvasItem* item;
+        int layer;        // CanvasLayer number (0 for the default canvas)
+        int layer_order;  // which layer node (0 = default canvas), in tree order
+        int z;
+        int order;        // tree order
+        Transform2D xf;   // canvas transform (camera included on the default canvas)
+        Color modulate;
+        std::optional<Rect2> clip;
+    };
+    struct Ctx {
+        int layer = 0;
+        int layer_order = 0;
+        Transform2D layer_xf;   // the layer's transform (camera view on the default canvas)
+        Transform2D parent_xf;  // parent item's global transform, without the view
+        Color parent_mod{1, 1, 1, 1};
+        int parent_z = 0;
+        bool parent_is_item = false;
+        std::optional<Rect2> clip;
+    };
+    void collect(Node* n, const Ctx& ctx);
+
+    Canvas canvas_;
+    std::vector<Item> items_;
+    int next_layer_order_ = 0;
+    Transform2D view_;
+};
+
+}  // namespace eng

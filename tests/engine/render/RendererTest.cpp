@@ -1,0 +1,155 @@
+// The renderer's walk of the tree: layers, z order, camera, visibility, modulate, clipping.
+#include <gtest/gtest.h>
+
+#include "engine/platform/RenderDevice.hpp"
+#include "engine/render/Renderer.hpp"
+#include "engine/scene/CanvasItem.hpp"
+#include "engine/scene/SceneTree.hpp"
+
+using namespace eng;
+
+namespace {
+
+// Draws a filled square of `size` at its origin.
+class Box : public Node2D {
+public:
+    Box(const std::string& name, Color c, double size = 20) : Node2D(name), color(c), size(size) {}
+    void _draw(Canvas& canvas) override { canvas.draw_rect(Rect2(0, 0, size, size), color); }
+    Rect2 get_item_rect() const override { return Rect2(0, 0, size, size); }
+    Color color;
+    double size;
+};
+
+Box* add_box(Node* parent, const std::string& name, Color c, Vector2 pos, double size = 20) {
+    auto b = std::make_unique<Box>(name, c, size);
+    b->position = pos;
+    return parent->add_child(std::move(b));
+}
+
+const Color RED(1, 0, 0, 1), GREEN(0, 1, 0, 1), BLUE(0, 0, 1, 1);
+
+class RendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dev = RenderDevice::create_offscreen(100, 100);
+        ASSERT_TRUE(dev);
+        renderer = std::make_unique<Renderer>(dev.get());
+        auto scene = std::make_unique<Node>("Scene");
+        root = scene.get();
+        tree.set_current_scene_now(std::move(scene), "scenes/Test");
+    }
+    Color at(int x, int y) {
+        renderer->draw(tree);
+        return dev->read_pixels().get_pixel(x, y);
+    }
+    SceneTree tree;
+    Node* root = nullptr;
+    std::unique_ptr<RenderDevice> dev;
+    std::unique_ptr<Renderer> renderer;
+};
+
+}  // namespace
+
+TEST_F(RendererTest, TreeOrderThenZIndex) {
+    add_box(root, "A", RED, {10, 10});
+    Box* b = add_box(root, "B", GREEN, {10, 10});
+    EXPECT_EQ(at(15, 15), GREEN);  // later sibling on top
+    b->set_z_index(-1);
+    EXPECT_EQ(at(15, 15), RED);
+    // A child draws after its parent, and its z is relative to the parent's.
+    Box* child = add_box(b, "Child", BLUE, {0, 0});
+    b->set_z_index(0);
+    EXPECT_EQ(at(15, 15), BLUE);
+    b->set_z_index(-1);
+    EXPECT_EQ(at(15, 15), RED);  // the child sits at z -1 too
+    child->set_z_as_relative(false);
+    EXPECT_EQ(at(15, 15), BLUE);  // absolute z 0, after A in tree order
+}
+
+TEST_F(RendererTest, CanvasLayersStackAboveAndBelowTheBattlefield) {
+    auto hud = std::make_unique<CanvasLayer>("Hud");
+    hud->layer = 1;
+    CanvasLayer* hud_layer = root->add_child(std::move(hud));
+    auto bg = std::make_unique<CanvasLayer>("Background");
+    bg->layer = -1;
+    CanvasLayer* bg_layer = root->add_child(std::move(bg));
+    add_box(hud_layer, "HudBox", RED, {10, 10});    // first in the tree, drawn last
+    add_box(root, "Field", GREEN, {10, 10});
+    add_box(bg_layer, "BgBox", BLUE, {40, 40}, 30);
+    EXPECT_EQ(at(15, 15), RED);
+    EXPECT_EQ(at(65, 65), BLUE);
+    hud_layer->set_visible(false);
+    EXPECT_EQ(at(15, 15), GREEN);
+    // A layer's offset moves its items.
+    hud_layer->set_visible(true);
+    hud_layer->offset = Vector2(50, 0);
+    EXPECT_EQ(at(15, 15), GREEN);
+    EXPECT_EQ(at(65, 15), RED);
+}
+
+TEST_F(RendererTest, CameraOffsetMovesTheFieldButNotOverlays) {
+    auto hud = std::make_unique<CanvasLayer>("Hud");
+    CanvasLayer* hud_layer = root->add_child(std::move(hud));
+    add_box(root, "Field", GREEN, {10, 10});
+    add_box(hud_layer, "HudBox", RED, {10, 60});
+    auto cam = std::make_unique<Camera2D>("Camera");
+    Camera2D* camera = root->add_child(std::move(cam));
+    camera->make_current();
+    camera->offset = Vector2(-30, 0);  // the view moves left: the field appears 30 px right
+    renderer->draw(tree);
+    Image img = dev->read_pixels();
+    EXPECT_EQ(img.get_pixel(15, 15), Color(0, 0, 0, 1));
+    EXPECT_EQ(img.get_pixel(45, 15), GREEN);
+    EXPECT_EQ(img.get_pixel(15, 65), RED);
+    EXPECT_EQ(img.get_pixel(45, 65), Color(0, 0, 0, 1));
+}
+
+TEST_F(RendererTest, InvisibleItemsHideTheirSubtreeAndModulateMultiplies) {
+    Box* parent = add_box(root, "Parent", Color(1, 1, 1, 1), {0, 0});
+    Box* child = add_box(parent, "Child", Color(1, 1, 1, 1), {50, 50});
+    parent->set_modulate(Color(1, 0.5, 1, 1));
+    child->set_modulate(Color(0.5, 1, 1, 1));
+    Color c = at(55, 55);
+    EXPECT_NEAR(c.r8(), 128, 2);
+    EXPECT_NEAR(c.g8(), 128, 2);
+    EXPECT_EQ(c.b8(), 255);
+    parent->set_self_modulate(Color(0, 0, 1, 1));  // only the parent itself
+    EXPECT_EQ(at(5, 5), Color(0, 0, 1, 1));
+    EXPECT_NEAR(at(55, 55).g8(), 128, 2);
+    parent->hide();
+    EXPECT_EQ(at(55, 55), Color(0, 0, 0, 1));
+    // Children are placed by their parent's transform.
+    parent->show();
+    parent->position = Vector2(10, 0);
+    EXPECT_EQ(at(61, 55).b8(), 255);
+    EXPECT_EQ(at(79, 55).b8(), 255);
+    EXPECT_EQ(at(58, 55), Color(0, 0, 0, 1));
+}
+
+TEST_F(RendererTest, PlainNodeBreaksTheTransformChain) {
+    Box* parent = add_box(root, "Parent", GREEN, {40, 40});
+    Node* holder = parent->add_child(std::make_unique<Node>("Holder"));
+    Box* inside = add_box(holder, "Inside", RED, {0, 0}, 10);
+    EXPECT_EQ(at(5, 5), RED);
+    renderer->draw(tree);
+    EXPECT_EQ(inside->get_global_transform().origin, Vector2(0, 0));
+}
+
+TEST_F(RendererTest, ClipChildrenLimitsDescendants) {
+    Box* panel = add_box(root, "Panel", Color(0, 0, 0, 1), {10, 10}, 30);
+    add_box(panel, "Big", RED, {0, 0}, 80);
+    panel->set_clip_children(true);
+    EXPECT_EQ(at(20, 20), RED);
+    EXPECT_EQ(at(60, 60), Color(0, 0, 0, 1));
+    panel->set_clip_children(false);
+    EXPECT_EQ(at(60, 60), RED);
+}
+
+TEST_F(RendererTest, AdditiveItemsAddToWhatIsBelow) {
+    add_box(root, "Base", Color(0.5, 0, 0, 1), {0, 0}, 50);
+    Box* light = add_box(root, "Light", Color(0.25, 0.5, 0, 1), {0, 0}, 50);
+    light->set_blend_mode(BlendMode::Add);
+    Color c = at(10, 10);
+    EXPECT_NEAR(c.r8(), 191, 3);
+    EXPECT_NEAR(c.g8(), 128, 3);
+}
