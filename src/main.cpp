@@ -1,4 +1,26 @@
 // Entry point: builds the tree, registers services and scenes, runs the loop.
-#include <cstdio>
+#include <string>
 
-int main(int, char**) { return 0; }
+#include "engine/core/Log.hpp"
+#include "engine/core/OS.hpp"
+#include "engine/platform/App.hpp"
+#include "engine/scene/SceneTree.hpp"
+#include "game/GameSetup.hpp"
+
+int main(int argc, char** argv) {
+    eng::OS::init(argc, argv);
+    eng::AppOptions options;
+    std::string error;
+    if (!eng::AppOptions::parse(eng::OS::get_cmdline_args(), options, error)) {
+        eng::log_error("[App] " + error);
+        return 2;
+    }
+    if (eng::OS::is_headless()) options.headless = true;
+    eng::App app(options);
+    if (!app.init()) return 1;
+    eng::SceneTree tree;
+    tree.set_viewport_size(app.viewport_size());
+    game::register_game(tree);
+    if (app.start_scene(tree, game::main_scene_path()) != eng::Error::OK) return 1;
+    return app.run(tree);
+}

@@ -1,0 +1,220 @@
+#include "engine/platform/App.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+
+#include "engine/core/Log.hpp"
+#include "engine/input/InputRouter.hpp"
+#include "engine/platform/RenderDevice.hpp"
+#include "engine/platform/SdlSystem.hpp"
+#include "engine/render/Image.hpp"
+#include "engine/render/Renderer.hpp"
+#include "engine/scene/SceneTree.hpp"
+
+namespace eng {
+
+namespace {
+
+constexpr double FIXED_DT = 1.0 / 60.0;
+constexpr double MAX_DT = 0.1;  // a stall (breakpoint, window drag) is not a time jump
+
+}  // namespace
+
+App::App(AppOptions options) : opt_(std::move(options)) {}
+
+App::~App() {
+    renderer_.reset();
+    device_.reset();
+    if (window_) SDL_DestroyWindow(window_);
+}
+
+bool App::init() {
+    if (!opt_.input_script.empty()) {
+        InputScript s;
+        std::string err;
+        if (s.load(opt_.input_script, &err) != Error::OK) {
+            log_error("[App] input script " + opt_.input_script + ": " + err);
+            return false;
+        }
+        script_ = std::move(s);
+    }
+    if (!SdlSystem::ensure_video(opt_.headless)) return false;
+    if (opt_.headless || SdlSystem::is_headless()) {
+        opt_.headless = true;
+        device_ = RenderDevice::create_offscreen(opt_.width, opt_.height);
+    } else {
+        int w = opt_.width, h = opt_.height;
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+            // Fit a large design size on a small monitor, keeping its aspect.
+            double k = std::min({1.0, usable.w * 0.95 / w, usable.h * 0.9 / h});
+            w = std::max(16, static_cast<int>(w * k));
+            h = std::max(16, static_cast<int>(h * k));
+        }
+        window_ = SDL_CreateWindow(opt_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                   SDL_WINDOW_RESIZABLE);
+        if (!window_) {
+            log_error(std::string("[App] cannot open the window: ") + SDL_GetError());
+            return false;
+        }
+        device_ = RenderDevice::create_for_window(window_, opt_.vsync);
+    }
+    if (!device_) return false;
+    renderer_ = std::make_unique<Renderer>(device_.get());
+    events_.set_window_size(device_->size());
+    return true;
+}
+
+Vector2 App::viewport_size() const {
+    return device_ ? device_->size() : Vector2(opt_.width, opt_.height);
+}
+
+Error App::start_scene(SceneTree& tree, const std::string& fallback_scene) {
+    tree.set_viewport_size(viewport_size());
+    std::string path = !opt_.scene.empty() ? opt_.scene : fallback_scene;
+    if (path.empty()) return Error::OK;
+    if (!tree.scenes().has(path)) {
+        if (opt_.scene.empty()) return Error::OK;  // no main scene registered yet: empty root
+        log_error("[App] unknown scene '" + path + "'");
+        return Error::ERR_DOES_NOT_EXIST;
+    }
+    tree.set_current_scene_now(tree.scenes().instantiate(path), path);
+    return Error::OK;
+}
+
+void App::dispatch(SceneTree& tree, const InputEvent& ev) {
+    route_input(tree, ev);
+    if (ev.type == InputType::Key && ev.pressed && !ev.echo && (ev.key == Key::Escape || ev.key == Key::AcBack)) {
+        InputEvent back;
+        back.type = InputType::AppBack;
+        route_input(tree, back);
+    }
+}
+
+void App::play_script(SceneTree& tree) {
+    for (const InputEvent& ev : next_frame_input_) dispatch(tree, ev);
+    next_frame_input_.clear();
+    if (!script_) return;
+    for (const ScriptCommand& c : script_->take_due(time_)) {
+        InputEvent ev;
+        ev.position = c.pos;
+        switch (c.kind) {
+            case ScriptCommand::Kind::Move:
+            case ScriptCommand::Kind::Tap:
+            case ScriptCommand::Kind::Press:
+            case ScriptCommand::Kind::Release: {
+                ev.type = InputType::MouseMotion;
+                ev.relative = c.pos - pointer_;
+                ev.button_mask = held_buttons_;
+                pointer_ = c.pos;
+                if (c.kind == ScriptCommand::Kind::Move || ev.relative != Vector2()) dispatch(tree, ev);
+                if (c.kind == ScriptCommand::Kind::Move) break;
+                ev.type = InputType::MouseButton;
+                ev.button = MouseButton::Left;
+                ev.relative = Vector2();
+                ev.pressed = c.kind != ScriptCommand::Kind::Release;
+                held_buttons_ = ev.pressed ? (held_buttons_ | 1u) : (held_buttons_ & ~1u);
+                dispatch(tree, ev);
+                if (c.kind == ScriptCommand::Kind::Tap) {
+                    // Released on the next frame, as a real tap spans frames.
+                    ev.pressed = false;
+                    next_frame_input_.push_back(ev);
+                    held_buttons_ &= ~1u;
+                }
+                break;
+            }
+            case ScriptCommand::Kind::KeyPress:
+                ev.type = InputType::Key;
+                ev.key = c.key;
+                ev.pressed = true;
+                dispatch(tree, ev);
+                ev.pressed = false;
+                dispatch(tree, ev);
+                break;
+            case ScriptCommand::Kind::Screenshot:
+                pending_shots_.push_back(c.path);
+                break;
+        }
+    }
+}
+
+void App::save_screenshot(const std::string& path) {
+    if (!device_) return;
+    Image img = device_->read_pixels();
+    // Window pixels are opaque; the surface's alpha is only what blending left there.
+    for (size_t i = 3; i < img.data().size(); i += 4) img.data()[i] = 255;
+    Error e = img.save_png(path);
+    if (e != Error::OK) {
+        log_error("[App] cannot save screenshot " + path + ": " + error_name(e));
+    } else {
+        log_info("[App] screenshot " + path);
+    }
+}
+
+bool App::frame(SceneTree& tree, double dt) {
+    play_script(tree);
+    TranslatedEvents te;
+    events_.poll(te);
+    if (te.resized && device_) {
+        device_->resize(te.width, te.height);
+        events_.set_window_size(device_->size());
+        tree.set_viewport_size(device_->size());
+    }
+    for (const InputEvent& ev : te.input) {
+        dispatch(tree, ev);
+        if (ev.type == InputType::AppClose) break;
+    }
+    if (te.quit) {
+        // The close request went through routing (autosave listens); stop now.
+        quit_ = true;
+        exit_code_ = 0;
+        return false;
+    }
+    tree.process_frame(dt);
+    renderer_->draw(tree);
+    for (const std::string& p : pending_shots_) save_screenshot(p);
+    pending_shots_.clear();
+    ++frames_run_;
+    time_ += dt;
+    bool last = opt_.frames >= 0 && frames_run_ >= static_cast<uint64_t>(opt_.frames);
+    if (last && !opt_.screenshot.empty()) save_screenshot(opt_.screenshot);
+    device_->present();
+    if (tree.is_quit_requested()) {
+        quit_ = true;
+        exit_code_ = tree.get_exit_code();
+        return false;
+    }
+    if (last) return false;
+    // A headless run with a script and no frame count ends once the script has played out.
+    if (opt_.headless && opt_.frames < 0 && script_ && script_->finished() && next_frame_input_.empty()) {
+        if (!opt_.screenshot.empty()) save_screenshot(opt_.screenshot);
+        return false;
+    }
+    return true;
+}
+
+int App::run(SceneTree& tree) {
+    if (!device_ || !renderer_) return 1;
+    if (opt_.frames == 0) {
+        // Nothing to run; still draw once so a screenshot shows the first frame.
+        renderer_->draw(tree);
+        if (!opt_.screenshot.empty()) save_screenshot(opt_.screenshot);
+        return 0;
+    }
+    using clock = std::chrono::steady_clock;
+    auto last = clock::now();
+    while (true) {
+        double dt = FIXED_DT;
+        if (!opt_.fixed_step()) {
+            auto now = clock::now();
+            dt = std::clamp(std::chrono::duration<double>(now - last).count(), 0.0, MAX_DT);
+            last = now;
+        }
+        if (!frame(tree, dt)) break;
+    }
+    return exit_code_;
+}
+
+}  // namespace eng
