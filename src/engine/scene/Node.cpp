@@ -4,6 +4,7 @@
 #include <charconv>
 #include <unordered_map>
 
+#include "engine/core/Log.hpp"
 #include "engine/scene/SceneTree.hpp"
 
 namespace eng {
@@ -25,6 +26,14 @@ std::pair<std::string, long> split_number(const std::string& name) {
     long n = 0;
     std::from_chars(name.data() + i, name.data() + name.size(), n);
     return {name.substr(0, i), n};
+}
+
+// Path separators in a name would make the node unreachable by path.
+std::string clean_name(std::string name) {
+    for (char& ch : name)
+        if (ch == '/') ch = '_';
+    if (name == "." || name == "..") name = "_";
+    return name;
 }
 
 }  // namespace
@@ -80,7 +89,7 @@ Node* Node::from_instance_id(uint64_t id) {
 // ---------------------------------------------------------------- names and hierarchy
 
 void Node::set_name(std::string name) {
-    if (name.empty()) name = class_name();
+    name = clean_name(name.empty() ? std::string(class_name()) : std::move(name));
     if (name == name_) return;
     if (parent_) {
         bool clash = false;
@@ -106,10 +115,16 @@ std::string Node::unique_child_name(const std::string& wanted, const Node* excep
 }
 
 Node* Node::add_child_node(std::unique_ptr<Node> child) {
-    if (!child || child.get() == this || child->parent_) return nullptr;
-    if (child->is_ancestor_of(this)) return nullptr;
+    if (!child) return nullptr;
+    if (child.get() == this || child->parent_ || child->is_ancestor_of(this)) {
+        // Someone else already owns this node (its parent, or it is our ancestor): deleting it
+        // here would free it twice, so the pointer is let go instead.
+        log_error("[Node] add_child: '" + child->name_ + "' already has an owner");
+        (void)child.release();
+        return nullptr;
+    }
     Node* c = child.get();
-    if (c->name_.empty()) c->name_ = c->class_name();
+    c->name_ = clean_name(c->name_.empty() ? std::string(c->class_name()) : c->name_);
     c->name_ = unique_child_name(c->name_, nullptr);
     c->parent_ = this;
     children_.push_back(std::move(child));
@@ -256,6 +271,7 @@ bool Node::can_process() const {
 
 void Node::queue_free() {
     if (queued_free_) return;
+    if (tree_ && tree_->get_root() == this) return;  // the root lives as long as its tree
     queued_free_ = true;
     if (tree_)
         tree_->_queue_free(this);

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.hpp"
 #include "engine/scene/Node.hpp"
 #include "engine/scene/SceneTree.hpp"
 
@@ -130,6 +132,30 @@ TEST(Node, AddChildRefusesCyclesAndMoveChildReorders) {
     p.move_child(c, 99);
     EXPECT_EQ(c->get_index(), 2);
     EXPECT_EQ(p.get_child(7), nullptr);
+
+    // Handing over a node that already has an owner is refused without freeing it.
+    LogCapture log;
+    EXPECT_EQ(a->add_child_node(std::unique_ptr<Node>(&p)), nullptr);  // would make a cycle
+    EXPECT_EQ(p.add_child_node(std::unique_ptr<Node>(b)), nullptr);    // already p's child
+    EXPECT_EQ(log.lines().size(), 2u);
+    EXPECT_EQ(p.get_child_count(), 3u);
+    EXPECT_EQ(b->get_parent(), &p);
+
+    // Names that would break paths are cleaned.
+    Node* odd = p.add_child(std::make_unique<Node>("a/b"));
+    EXPECT_EQ(odd->get_name(), "a_b");
+    EXPECT_EQ(p.get_node("a_b"), odd);
+    odd->set_name("..");
+    EXPECT_EQ(odd->get_name(), "_");
+}
+
+TEST(Node, RootCannotBeQueuedForFreeing) {
+    SceneTree tree;
+    NodeRef<Node> root(tree.get_root());
+    tree.get_root()->queue_free();
+    tree.process_frame(0.016);
+    EXPECT_TRUE(root.valid());
+    EXPECT_EQ(tree.get_root()->get_name(), "root");
 }
 
 TEST(Node, GroupsKeepJoinOrderAndLeaveWithTheTree) {
