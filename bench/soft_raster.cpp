@@ -1,0 +1,145 @@
+// The battle frame's pixel load (see battle_frame.cpp) drawn by SoftwareRasterizer into a
+// 1536 x 1024 CPU target, to compare with the SDL software renderer's path. Same placements:
+// 150 sprites (mages upright, enemies leaning and breathing, shots turned), 300 soft particles,
+// 40 rounded boxes as fans, 60 text-sized quads.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/render/FxTextures.hpp"
+#include "engine/render/SoftwareRasterizer.hpp"
+
+using namespace eng;
+
+namespace {
+
+constexpr int W = 1536, H = 1024;
+
+Vector2 spot(int i, int salt) {
+    uint32_t h = static_cast<uint32_t>(i) * 2654435761u ^ static_cast<uint32_t>(salt) * 40503u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return Vector2(40 + (h % (W - 80)), 40 + ((h >> 11) % (H - 80)));
+}
+
+Image disc(int size, Color body) {
+    Image img(size, size, Color(0, 0, 0, 0));
+    double c = size / 2.0 - 0.5, r = size * 0.42;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            double d = Vector2(x - c, y - c).length();
+            if (d < r) img.set_pixel(x, y, body);
+            else if (d < r + size * 0.05) img.set_pixel(x, y, body.darkened(0.4));
+        }
+    return img;
+}
+
+void quad(std::vector<DeviceVertex>& v, std::vector<int>& idx, Vector2 centre, Vector2 half, double rot, Color c) {
+    Vector2 ax = Vector2::from_angle(rot) * half.x, ay = Vector2::from_angle(rot + PI / 2) * half.y;
+    Vector2 p[4] = {centre - ax - ay, centre + ax - ay, centre + ax + ay, centre - ax + ay};
+    const float U[4] = {0, 1, 1, 0}, V[4] = {0, 0, 1, 1};
+    int b = static_cast<int>(v.size());
+    for (int k = 0; k < 4; ++k) v.push_back({float(p[k].x), float(p[k].y), c.r8(), c.g8(), c.b8(), c.a8(), U[k], V[k]});
+    idx.insert(idx.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+}
+
+struct Scene {
+    Image mage = disc(96, Color::from_hex("5AA0D8")), enemy = disc(72, Color::from_hex("C8704A")),
+          shot = disc(24, Color::from_hex("F7DB72")), dot = FxTextures::make_soft_dot(16),
+          text = Image(80, 24, Color(1, 0.95, 0.85, 0.8));
+    bool sprites = true, particles = true, boxes = true, labels = true;
+};
+
+void draw_scene(SoftwareRasterizer& r, const Scene& s) {
+    std::vector<DeviceVertex> v;
+    std::vector<int> idx;
+    if (s.sprites)
+        for (int i = 0; i < 150; ++i) {
+            v.clear();
+            idx.clear();
+            int role = i % 15;
+            const Image* tex = role < 4 ? &s.mage : role < 9 ? &s.enemy : &s.shot;
+            double rot = role < 4 ? 0.0 : role < 9 ? (i % 2 ? 0.04 : -0.03) : 0.3 * i;
+            double sc = role >= 4 && role < 9 ? 1.02 : 1.0;
+            quad(v, idx, spot(i, 1), Vector2(tex->width(), tex->height()) * (0.5 * sc), rot, Color(1, 1, 1, 1));
+            r.draw_triangles(v.data(), int(v.size()), idx.data(), int(idx.size()), tex, BlendMode::Mix);
+        }
+    if (s.particles) {
+        v.clear();
+        idx.clear();
+        for (int i = 0; i < 300; ++i)
+            quad(v, idx, spot(i / 30, 2) + Vector2((i % 7) * 3 - 9, -(i % 11) * 4), Vector2(8, 8) * (0.6 + (i % 9) * 0.1),
+                 0.0, Color(1, 0.7, 0.3, 0.7));
+        r.draw_triangles(v.data(), int(v.size()), idx.data(), int(idx.size()), &s.dot, BlendMode::Add);
+    }
+    if (s.boxes)
+        for (int i = 0; i < 40; ++i) {
+            v.clear();
+            idx.clear();
+            Vector2 o = spot(i, 4);
+            Rect2 box(o.x, o.y, 120 + (i % 4) * 30, 44 + (i % 3) * 20);
+            Color c(0.08, 0.1, 0.12, 0.9);
+            // Rounded outline, fanned from its first point: the worst case for bounding-box rasterizers.
+            const double rad = 10;
+            Vector2 cs[4] = {box.position + Vector2(rad, rad), Vector2(box.right() - rad, box.top() + rad),
+                             box.end() - Vector2(rad, rad), Vector2(box.left() + rad, box.bottom() - rad)};
+            for (int k = 0; k < 4; ++k)
+                for (int st = 0; st <= 6; ++st) {
+                    Vector2 p = cs[k] + Vector2::from_angle(PI + k * PI / 2 + st * PI / 12) * rad;
+                    v.push_back({float(p.x), float(p.y), c.r8(), c.g8(), c.b8(), c.a8(), 0, 0});
+                }
+            for (int k = 1; k + 1 < int(v.size()); ++k) idx.insert(idx.end(), {0, k, k + 1});
+            r.draw_triangles(v.data(), int(v.size()), idx.data(), int(idx.size()), nullptr, BlendMode::Mix);
+        }
+    if (s.labels)
+        for (int i = 0; i < 60; ++i) {
+            v.clear();
+            idx.clear();
+            // Outline pass and fill pass, as outlined text draws two textures.
+            quad(v, idx, spot(i, 3) + Vector2(40, 12), Vector2(41, 13), 0.0, Color(0.1, 0.05, 0.02, 0.9));
+            r.draw_triangles(v.data(), int(v.size()), idx.data(), int(idx.size()), &s.text, BlendMode::Mix);
+            v.clear();
+            idx.clear();
+            quad(v, idx, spot(i, 3) + Vector2(40, 12), Vector2(40, 12), 0.0, Color(1, 1, 1, 1));
+            r.draw_triangles(v.data(), int(v.size()), idx.data(), int(idx.size()), &s.text, BlendMode::Mix);
+        }
+}
+
+void run(benchmark::State& state, Scene s) {
+    std::vector<uint32_t> target(size_t(W) * H);
+    SoftwareRasterizer r(target.data(), W, H, W);
+    for (auto _ : state) {
+        r.clear(Color(0.12, 0.14, 0.1, 1));
+        draw_scene(r, s);
+        benchmark::DoNotOptimize(target.data());
+    }
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_SoftRaster_BattleFrame(benchmark::State& st) { run(st, Scene{}); }
+void BM_SoftRaster_Sprites150(benchmark::State& st) {
+    Scene s;
+    s.particles = s.boxes = s.labels = false;
+    run(st, s);
+}
+void BM_SoftRaster_Boxes40(benchmark::State& st) {
+    Scene s;
+    s.particles = s.sprites = s.labels = false;
+    run(st, s);
+}
+void BM_SoftRaster_Particles300(benchmark::State& st) {
+    Scene s;
+    s.boxes = s.sprites = s.labels = false;
+    run(st, s);
+}
+
+}  // namespace
+
+BENCHMARK(BM_SoftRaster_BattleFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SoftRaster_Sprites150)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SoftRaster_Boxes40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SoftRaster_Particles300)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

@@ -1,0 +1,278 @@
+#include "engine/render/SoftwareRasterizer.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace eng {
+
+namespace {
+
+// x * y / 255, rounded, for 0..255 inputs.
+inline uint32_t mul255(uint32_t x, uint32_t y) {
+    uint32_t t = x * y + 128;
+    return (t + (t >> 8)) >> 8;
+}
+
+// Source-over on 0xAARRGGBB words, red/blue and alpha/green in pairs. `a` is 0..255.
+inline void blend_mix(uint32_t& dst, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+    if (a == 0) return;
+    if (a == 255) {
+        dst = 0xFF000000u | (r << 16) | (g << 8) | b;
+        return;
+    }
+    uint32_t d = dst;
+    uint32_t al = a + (a >> 7);  // 0..256
+    uint32_t ia = 256 - al;
+    uint32_t src_rb = (r << 16) | b, src_ag = (255u << 16) | g;
+    uint32_t rb = (((src_rb * al) + ((d & 0x00FF00FFu) * ia)) >> 8) & 0x00FF00FFu;
+    uint32_t ag = (((src_ag * al) + (((d >> 8) & 0x00FF00FFu) * ia)) >> 8) & 0x00FF00FFu;
+    dst = (ag << 8) | rb;
+}
+
+// Additive: dst += src x alpha, saturating; the target's alpha stays.
+inline void blend_add(uint32_t& dst, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+    if (a == 0) return;
+    uint32_t d = dst;
+    uint32_t al = a + (a >> 7);
+    uint32_t dr = std::min(255u, ((d >> 16) & 0xFF) + ((r * al) >> 8));
+    uint32_t dg = std::min(255u, ((d >> 8) & 0xFF) + ((g * al) >> 8));
+    uint32_t db = std::min(255u, (d & 0xFF) + ((b * al) >> 8));
+    dst = (d & 0xFF000000u) | (dr << 16) | (dg << 8) | db;
+}
+
+// An attribute as a plane over the screen: value = ax * x + ay * y + c.
+struct Plane {
+    double ax = 0, ay = 0, c = 0;
+    double at(double x, double y) const { return ax * x + ay * y + c; }
+};
+
+Plane make_plane(double x0, double y0, double v0, double x1, double y1, double v1, double x2, double y2, double v2,
+                 double inv_area) {
+    Plane p;
+    p.ax = ((v1 - v0) * (y2 - y0) - (v2 - v0) * (y1 - y0)) * inv_area;
+    p.ay = ((v2 - v0) * (x1 - x0) - (v1 - v0) * (x2 - x0)) * inv_area;
+    p.c = v0 - p.ax * x0 - p.ay * y0;
+    return p;
+}
+
+// Edge through a -> b; inside of a counter-clockwise (in y-down screen terms: positive area) triangle is E >= 0.
+struct Edge {
+    double A, B, C;
+    double k0 = 0, k1 = 0;  // x where the edge crosses row y: k0 + k1 * y (A != 0)
+    bool inclusive;  // top-left rule
+};
+
+Edge make_edge(double ax, double ay, double bx, double by) {
+    Edge e;
+    e.A = ay - by;
+    e.B = bx - ax;
+    e.C = ax * by - ay * bx;
+    // Left edges (inside to the right, A > 0) and top edges (horizontal, inside below) include ties.
+    e.inclusive = e.A > 0 || (e.A == 0 && e.B < 0);
+    if (e.A != 0) {
+        e.k0 = -e.C / e.A;
+        e.k1 = -e.B / e.A;
+    }
+    return e;
+}
+
+}  // namespace
+
+SoftwareRasterizer::SoftwareRasterizer(uint32_t* pixels, int width, int height, int pitch_pixels)
+    : px_(pixels), w_(std::max(0, width)), h_(std::max(0, height)), pitch_(pitch_pixels) {
+    set_clip(std::nullopt);
+}
+
+void SoftwareRasterizer::set_clip(const std::optional<Rect2>& clip) {
+    cx0_ = 0;
+    cy0_ = 0;
+    cx1_ = w_;
+    cy1_ = h_;
+    if (!clip) return;
+    cx0_ = std::clamp(static_cast<int>(std::ceil(clip->left() - 0.5)), 0, w_);
+    cy0_ = std::clamp(static_cast<int>(std::ceil(clip->top() - 0.5)), 0, h_);
+    cx1_ = std::clamp(static_cast<int>(std::ceil(clip->right() - 0.5)), cx0_, w_);
+    cy1_ = std::clamp(static_cast<int>(std::ceil(clip->bottom() - 0.5)), cy0_, h_);
+}
+
+void SoftwareRasterizer::clear(const Color& c) {
+    uint32_t v = (uint32_t(c.a8()) << 24) | (uint32_t(c.r8()) << 16) | (uint32_t(c.g8()) << 8) | c.b8();
+    for (int y = 0; y < h_; ++y) std::fill(px_ + size_t(y) * pitch_, px_ + size_t(y) * pitch_ + w_, v);
+}
+
+void SoftwareRasterizer::draw_triangles(const DeviceVertex* verts, int nverts, const int* indices, int nindices,
+                                        const Image* tex, BlendMode blend) {
+    touched_ = 0;
+    if (!px_ || !verts || nverts <= 0) return;
+    if (tex && tex->empty()) return;
+    if (!indices) {
+        for (int i = 0; i + 2 < nverts; i += 3) triangle(verts[i], verts[i + 1], verts[i + 2], tex, blend);
+        return;
+    }
+    for (int i = 0; i + 2 < nindices; i += 3) {
+        int a = indices[i], b = indices[i + 1], c = indices[i + 2];
+        if (a < 0 || b < 0 || c < 0 || a >= nverts || b >= nverts || c >= nverts) continue;
+        triangle(verts[a], verts[b], verts[c], tex, blend);
+    }
+}
+
+void SoftwareRasterizer::triangle(const DeviceVertex& v0, const DeviceVertex& v1, const DeviceVertex& v2,
+                                  const Image* tex, BlendMode blend) {
+    double x0 = v0.x, y0 = v0.y, x1 = v1.x, y1 = v1.y, x2 = v2.x, y2 = v2.y;
+    double area = (x1 - x0) * (y2 - y0) - (x2 - x0) * (y1 - y0);
+    if (!(std::fabs(area) > 1e-12)) return;  // degenerate or NaN
+    const DeviceVertex* p[3] = {&v0, &v1, &v2};
+    if (area < 0) {  // make it positive so that inside is E >= 0 for every edge
+        std::swap(p[1], p[2]);
+        std::swap(x1, x2);
+        std::swap(y1, y2);
+        area = -area;
+    }
+    Edge e[3] = {make_edge(x1, y1, x2, y2), make_edge(x2, y2, x0, y0), make_edge(x0, y0, x1, y1)};
+
+    int ymin = static_cast<int>(std::ceil(std::min({y0, y1, y2}) - 0.5));
+    int ymax = static_cast<int>(std::ceil(std::max({y0, y1, y2}) - 0.5));  // exclusive
+    ymin = std::max(ymin, cy0_);
+    ymax = std::min(ymax, cy1_);
+    if (ymin >= ymax) return;
+    int xlo = std::max(cx0_, static_cast<int>(std::ceil(std::min({x0, x1, x2}) - 0.5)));
+    int xhi = std::min(cx1_, static_cast<int>(std::ceil(std::max({x0, x1, x2}) - 0.5)));
+    if (xlo >= xhi) return;
+
+    const double inv = 1.0 / area;
+    const bool flat = p[0]->r == p[1]->r && p[0]->r == p[2]->r && p[0]->g == p[1]->g && p[0]->g == p[2]->g &&
+                      p[0]->b == p[1]->b && p[0]->b == p[2]->b && p[0]->a == p[1]->a && p[0]->a == p[2]->a;
+    Plane pr, pg, pb, pa, pu, pv;
+    if (!flat) {
+        pr = make_plane(x0, y0, p[0]->r, x1, y1, p[1]->r, x2, y2, p[2]->r, inv);
+        pg = make_plane(x0, y0, p[0]->g, x1, y1, p[1]->g, x2, y2, p[2]->g, inv);
+        pb = make_plane(x0, y0, p[0]->b, x1, y1, p[1]->b, x2, y2, p[2]->b, inv);
+        pa = make_plane(x0, y0, p[0]->a, x1, y1, p[1]->a, x2, y2, p[2]->a, inv);
+    }
+    const int tw = tex ? tex->width() : 0, th = tex ? tex->height() : 0;
+    const uint8_t* tp = tex ? tex->data().data() : nullptr;
+    if (tex) {
+        pu = make_plane(x0, y0, p[0]->u * tw, x1, y1, p[1]->u * tw, x2, y2, p[2]->u * tw, inv);
+        pv = make_plane(x0, y0, p[0]->v * th, x1, y1, p[1]->v * th, x2, y2, p[2]->v * th, inv);
+    }
+    const uint32_t fr = p[0]->r, fg = p[0]->g, fb = p[0]->b, fa = p[0]->a;
+    const bool white = flat && fr == 255 && fg == 255 && fb == 255 && fa == 255;
+    if (flat && fa == 0) return;
+    const bool add = blend == BlendMode::Add;
+
+    for (int y = ymin; y < ymax; ++y) {
+        double yc = y + 0.5;
+        // Span of pixel centres inside all three edges on this row.
+        double lo = -1e300, hi = 1e300;
+        bool lo_incl = true, hi_incl = true;
+        bool empty = false;
+        for (const Edge& ed : e) {
+            if (ed.A > 0) {
+                double b = ed.k0 + ed.k1 * yc;
+                if (b > lo || (b == lo && !ed.inclusive)) {
+                    lo = b;
+                    lo_incl = ed.inclusive;
+                }
+            } else if (ed.A < 0) {
+                double b = ed.k0 + ed.k1 * yc;
+                if (b < hi || (b == hi && !ed.inclusive)) {
+                    hi = b;
+                    hi_incl = ed.inclusive;
+                }
+            } else if (double rest = ed.B * yc + ed.C; rest < 0 || (rest == 0 && !ed.inclusive)) {
+                empty = true;
+            }
+        }
+        if (empty) continue;
+        // First centre >= lo (or > lo), last centre <= hi (or < hi).
+        double fx0 = lo - 0.5, fx1 = hi - 0.5;
+        int xs = static_cast<int>(std::ceil(std::max(fx0, -1e9)));
+        if (!lo_incl && xs == fx0) xs++;
+        int xe = static_cast<int>(std::floor(std::min(fx1, 1e9)));
+        if (!hi_incl && xe == fx1) xe--;
+        xs = std::max(xs, xlo);
+        xe = std::min(xe, xhi - 1);
+        if (xs > xe) continue;
+        uint32_t* row = px_ + size_t(y) * pitch_;
+        double xc = xs + 0.5;
+        touched_ += uint64_t(xe - xs + 1);
+        if (!tex) {
+            if (flat) {
+                if (add) {
+                    for (int x = xs; x <= xe; ++x) blend_add(row[x], fr, fg, fb, fa);
+                } else {
+                    for (int x = xs; x <= xe; ++x) blend_mix(row[x], fr, fg, fb, fa);
+                }
+            } else {
+                float r = float(pr.at(xc, yc)), g = float(pg.at(xc, yc)), b = float(pb.at(xc, yc)), a = float(pa.at(xc, yc));
+                const float dr = float(pr.ax), dg = float(pg.ax), db = float(pb.ax), da = float(pa.ax);
+                for (int x = xs; x <= xe; ++x, r += dr, g += dg, b += db, a += da) {
+                    uint32_t ir = uint32_t(std::clamp(r + 0.5f, 0.f, 255.f)), ig = uint32_t(std::clamp(g + 0.5f, 0.f, 255.f));
+                    uint32_t ib = uint32_t(std::clamp(b + 0.5f, 0.f, 255.f)), ia = uint32_t(std::clamp(a + 0.5f, 0.f, 255.f));
+                    if (add) blend_add(row[x], ir, ig, ib, ia);
+                    else blend_mix(row[x], ir, ig, ib, ia);
+                }
+            }
+            continue;
+        }
+        // Texel coordinates in 16.16 fixed point, held inside the texture.
+        const double u0 = pu.at(xc, yc), v0 = pv.at(xc, yc);
+        if (flat && std::fabs(u0) < 30000 && std::fabs(v0) < 30000 && std::fabs(pu.ax) < 30000 && std::fabs(pv.ax) < 30000) {
+            int64_t fu = static_cast<int64_t>(u0 * 65536.0), fv = static_cast<int64_t>(v0 * 65536.0);
+            const int64_t dfu = static_cast<int64_t>(pu.ax * 65536.0), dfv = static_cast<int64_t>(pv.ax * 65536.0);
+            const int64_t umax = int64_t(tw - 1), vmax = int64_t(th - 1);
+            const uint32_t* tex32 = reinterpret_cast<const uint32_t*>(tp);
+            for (int x = xs; x <= xe; ++x, fu += dfu, fv += dfv) {
+                int64_t tx = fu >> 16, ty = fv >> 16;
+                tx = tx < 0 ? 0 : (tx > umax ? umax : tx);
+                ty = ty < 0 ? 0 : (ty > vmax ? vmax : ty);
+                uint32_t t;
+                std::memcpy(&t, tex32 + (ty * tw + tx), 4);  // bytes R, G, B, A
+                uint32_t sa = t >> 24;
+                if (sa == 0) continue;
+                uint32_t sr = t & 0xFF, sg = (t >> 8) & 0xFF, sb = (t >> 16) & 0xFF;
+                if (!white) {
+                    sr = mul255(sr, fr);
+                    sg = mul255(sg, fg);
+                    sb = mul255(sb, fb);
+                    sa = mul255(sa, fa);
+                }
+                if (add) blend_add(row[x], sr, sg, sb, sa);
+                else blend_mix(row[x], sr, sg, sb, sa);
+            }
+            continue;
+        }
+        float u = float(u0), v = float(v0);
+        const float du = float(pu.ax), dv = float(pv.ax);
+        float r = 0, g = 0, b = 0, a = 0, dr = 0, dg = 0, db = 0, da = 0;
+        if (!flat) {
+            r = float(pr.at(xc, yc)), g = float(pg.at(xc, yc)), b = float(pb.at(xc, yc)), a = float(pa.at(xc, yc));
+            dr = float(pr.ax), dg = float(pg.ax), db = float(pb.ax), da = float(pa.ax);
+        }
+        for (int x = xs; x <= xe; ++x, u += du, v += dv) {
+            int tx = std::clamp(static_cast<int>(u), 0, tw - 1);
+            int ty = std::clamp(static_cast<int>(v), 0, th - 1);
+            const uint8_t* t = tp + (size_t(ty) * tw + tx) * 4;
+            uint32_t sr = t[0], sg = t[1], sb = t[2], sa = t[3];
+            if (!white) {
+                uint32_t cr = fr, cg = fg, cb = fb, ca = fa;
+                if (!flat) {
+                    cr = uint32_t(std::clamp(r + 0.5f, 0.f, 255.f));
+                    cg = uint32_t(std::clamp(g + 0.5f, 0.f, 255.f));
+                    cb = uint32_t(std::clamp(b + 0.5f, 0.f, 255.f));
+                    ca = uint32_t(std::clamp(a + 0.5f, 0.f, 255.f));
+                    r += dr, g += dg, b += db, a += da;
+                }
+                sr = mul255(sr, cr);
+                sg = mul255(sg, cg);
+                sb = mul255(sb, cb);
+                sa = mul255(sa, ca);
+            }
+            if (add) blend_add(row[x], sr, sg, sb, sa);
+            else blend_mix(row[x], sr, sg, sb, sa);
+        }
+    }
+}
+
+}  // namespace eng
