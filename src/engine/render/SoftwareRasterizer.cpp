@@ -1,6 +1,7 @@
 #include "engine/render/SoftwareRasterizer.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -56,25 +57,15 @@ Plane make_plane(double x0, double y0, double v0, double x1, double y1, double v
     return p;
 }
 
-// Edge through a -> b; inside of a counter-clockwise (in y-down screen terms: positive area) triangle is E >= 0.
-struct Edge {
-    double A, B, C;
-    double k0 = 0, k1 = 0;  // x where the edge crosses row y: k0 + k1 * y (A != 0)
-    bool inclusive;  // top-left rule
+// x where the edge a -> b crosses the height y: k0 + k1 * y (a horizontal edge gives a's x).
+struct RowEdge {
+    double k0, k1;
 };
 
-Edge make_edge(double ax, double ay, double bx, double by) {
-    Edge e;
-    e.A = ay - by;
-    e.B = bx - ax;
-    e.C = ax * by - ay * bx;
-    // Left edges (inside to the right, A > 0) and top edges (horizontal, inside below) include ties.
-    e.inclusive = e.A > 0 || (e.A == 0 && e.B < 0);
-    if (e.A != 0) {
-        e.k0 = -e.C / e.A;
-        e.k1 = -e.B / e.A;
-    }
-    return e;
+RowEdge row_edge(double ax, double ay, double bx, double by) {
+    if (by == ay) return RowEdge{ax, 0.0};
+    double k1 = (bx - ax) / (by - ay);
+    return RowEdge{ax - k1 * ay, k1};
 }
 
 }  // namespace
@@ -129,8 +120,21 @@ void SoftwareRasterizer::triangle(const DeviceVertex& v0, const DeviceVertex& v1
         std::swap(y1, y2);
         area = -area;
     }
-    Edge e[3] = {make_edge(x1, y1, x2, y2), make_edge(x2, y2, x0, y0), make_edge(x0, y0, x1, y1)};
-
+    // Vertices by height: the long edge runs top to bottom, the two short ones meet at the middle.
+    double vx[3] = {x0, x1, x2}, vy[3] = {y0, y1, y2};
+    int it = 0, ib = 0;
+    for (int k = 1; k < 3; ++k) {
+        if (vy[k] < vy[it]) it = k;
+        if (vy[k] >= vy[ib]) ib = k;
+    }
+    if (it == ib) return;
+    int im = 3 - it - ib;
+    const double ym = vy[im];
+    RowEdge lg = row_edge(vx[it], vy[it], vx[ib], vy[ib]);
+    RowEdge ta = row_edge(vx[it], vy[it], vx[im], vy[im]);
+    RowEdge tb = row_edge(vx[im], vy[im], vx[ib], vy[ib]);
+    // The middle vertex right of the long edge puts the short edges on the right.
+    const bool mid_right = (vx[ib] - vx[it]) * (vy[im] - vy[it]) - (vy[ib] - vy[it]) * (vx[im] - vx[it]) < 0;
     int ymin = static_cast<int>(std::ceil(std::min({y0, y1, y2}) - 0.5));
     int ymax = static_cast<int>(std::ceil(std::max({y0, y1, y2}) - 0.5));  // exclusive
     ymin = std::max(ymin, cy0_);
@@ -163,36 +167,12 @@ void SoftwareRasterizer::triangle(const DeviceVertex& v0, const DeviceVertex& v1
 
     for (int y = ymin; y < ymax; ++y) {
         double yc = y + 0.5;
-        // Span of pixel centres inside all three edges on this row.
-        double lo = -1e300, hi = 1e300;
-        bool lo_incl = true, hi_incl = true;
-        bool empty = false;
-        for (const Edge& ed : e) {
-            if (ed.A > 0) {
-                double b = ed.k0 + ed.k1 * yc;
-                if (b > lo || (b == lo && !ed.inclusive)) {
-                    lo = b;
-                    lo_incl = ed.inclusive;
-                }
-            } else if (ed.A < 0) {
-                double b = ed.k0 + ed.k1 * yc;
-                if (b < hi || (b == hi && !ed.inclusive)) {
-                    hi = b;
-                    hi_incl = ed.inclusive;
-                }
-            } else if (double rest = ed.B * yc + ed.C; rest < 0 || (rest == 0 && !ed.inclusive)) {
-                empty = true;
-            }
-        }
-        if (empty) continue;
-        // First centre >= lo (or > lo), last centre <= hi (or < hi).
-        double fx0 = lo - 0.5, fx1 = hi - 0.5;
-        int xs = static_cast<int>(std::ceil(std::max(fx0, -1e9)));
-        if (!lo_incl && xs == fx0) xs++;
-        int xe = static_cast<int>(std::floor(std::min(fx1, 1e9)));
-        if (!hi_incl && xe == fx1) xe--;
-        xs = std::max(xs, xlo);
-        xe = std::min(xe, xhi - 1);
+        // Span of pixel centres: left edges include ties, right edges exclude them.
+        double xl = yc < ym ? ta.k0 + ta.k1 * yc : tb.k0 + tb.k1 * yc;
+        double xr = lg.k0 + lg.k1 * yc;
+        if (mid_right) std::swap(xl, xr);
+        int xs = std::max(xlo, static_cast<int>(std::ceil(xl - 0.5)));
+        int xe = std::min(xhi, static_cast<int>(std::ceil(xr - 0.5))) - 1;
         if (xs > xe) continue;
         uint32_t* row = px_ + size_t(y) * pitch_;
         double xc = xs + 0.5;
@@ -229,6 +209,7 @@ void SoftwareRasterizer::triangle(const DeviceVertex& v0, const DeviceVertex& v1
                 ty = ty < 0 ? 0 : (ty > vmax ? vmax : ty);
                 uint32_t t;
                 std::memcpy(&t, tex32 + (ty * tw + tx), 4);  // bytes R, G, B, A
+                if constexpr (std::endian::native == std::endian::big) t = __builtin_bswap32(t);
                 uint32_t sa = t >> 24;
                 if (sa == 0) continue;
                 uint32_t sr = t & 0xFF, sg = (t >> 8) & 0xFF, sb = (t >> 16) & 0xFF;
