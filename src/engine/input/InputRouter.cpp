@@ -1,6 +1,7 @@
 #include "engine/input/InputRouter.hpp"
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/input/InputEvent.hpp"
@@ -39,22 +40,29 @@ bool run_hooks(const std::vector<Node*>& order, bool (Node::*enabled)() const, F
 struct Drawn {
     CanvasItem* item;
     int layer;
+    size_t layer_order;  // tree position of the layer node (0: the default canvas)
     int z;
     size_t order;
 };
 
-// Items sorted topmost first: higher layer, then higher z, then later in tree order.
+// Items sorted topmost first, the reverse of the drawing order: higher layer number, then the
+// later layer node, then higher z, then later in tree order.
 template <class T>
 std::vector<T*> topmost_first(const std::vector<Node*>& order) {
     std::vector<Drawn> v;
+    std::unordered_map<const Node*, size_t> layer_pos;
+    for (size_t i = 0; i < order.size(); ++i)
+        if (dynamic_cast<CanvasLayer*>(order[i])) layer_pos[order[i]] = i + 1;
     for (size_t i = 0; i < order.size(); ++i) {
         auto* t = dynamic_cast<T*>(order[i]);
         if (!t || !t->is_visible_in_tree() || t->is_queued_for_deletion()) continue;
         CanvasLayer* l = t->get_canvas_layer();
-        v.push_back({t, l ? l->get_layer() : 0, t->get_effective_z(), i});
+        size_t lo = l ? layer_pos[l] : 0;
+        v.push_back({t, l ? l->get_layer() : 0, lo, t->get_effective_z(), i});
     }
     std::stable_sort(v.begin(), v.end(), [](const Drawn& a, const Drawn& b) {
         if (a.layer != b.layer) return a.layer > b.layer;
+        if (a.layer_order != b.layer_order) return a.layer_order > b.layer_order;
         if (a.z != b.z) return a.z > b.z;
         return a.order > b.order;
     });
@@ -132,7 +140,10 @@ bool route_to_controls(SceneTree& tree, GuiState& gui, const std::vector<Node*>&
     if (!raw.is_pointer() || !to_control_event(raw, ev)) return false;
 
     const bool left = ev.type == InputType::MouseButton && ev.button == MouseButton::Left;
-    const bool press = ev.type == InputType::MouseButton && ev.pressed;
+    // Wheel notches arrive as button presses; they neither move focus nor close popups.
+    const bool wheel = ev.type == InputType::MouseButton &&
+                       (ev.button == MouseButton::WheelUp || ev.button == MouseButton::WheelDown);
+    const bool press = ev.type == InputType::MouseButton && ev.pressed && !wheel;
     const bool release = left && !ev.pressed;
     gui.pointer_position = ev.position;
     if (left) gui.pointer_down = ev.pressed;
@@ -141,7 +152,9 @@ bool route_to_controls(SceneTree& tree, GuiState& gui, const std::vector<Node*>&
     Control* under = pick(controls, ev.position);
     Control* cap = gui.capture();
     if (cap && !usable(cap)) {
+        // Hidden or paused while held: it lets go without acting.
         gui.release_capture();
+        if (alive(cap)) cap->_capture_lost();
         cap = nullptr;
     }
 
@@ -165,7 +178,7 @@ bool route_to_controls(SceneTree& tree, GuiState& gui, const std::vector<Node*>&
 
     Control* target = cap ? cap : under;
     if (!target) {
-        if (press) gui.set_focus(nullptr);
+        if (press && left) gui.set_focus(nullptr);
         return false;
     }
 
@@ -198,7 +211,7 @@ bool route_to_controls(SceneTree& tree, GuiState& gui, const std::vector<Node*>&
         }
     }
     if (press && left && handler && !gui.capture()) gui.set_capture(handler);
-    if (press && handler && handler->focus_mode == FocusMode::None && gui.focused() &&
+    if (press && left && handler && handler->focus_mode == FocusMode::None && gui.focused() &&
         !is_within(gui.focused(), handler))
         gui.set_focus(nullptr);
     if (release) gui.release_capture();

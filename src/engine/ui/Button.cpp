@@ -143,11 +143,9 @@ void Button::_draw(Canvas& c) {
     Rect2 r(Vector2(), get_size());
     auto style = current_style();
     if (style) style->draw(c, r);
-    if (has_focus() && !flat && get_draw_mode() != DrawMode::Disabled) {
-        auto f = get_theme_stylebox("focus");
-        if (!f && !has_theme_stylebox_override("normal")) f = theme_defaults::button("focus");
-        if (f) f->draw(c, r);
-    }
+    // Only a screen's own focus look is drawn: a tapped button should not keep a frame.
+    if (has_focus() && !flat && get_draw_mode() != DrawMode::Disabled)
+        if (auto f = get_theme_stylebox("focus")) f->draw(c, r);
     Rect2 cr = style ? style->content_rect(r) : r;
     TextStyle st = make_text_style("font_color", theme_defaults::FONT_SIZE, Color(1, 1, 1, 1));
     st.color = current_font_color();

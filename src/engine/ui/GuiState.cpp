@@ -105,6 +105,11 @@ Control* GuiState::popup() const {
     Control* p = popup_.valid() ? popup_.get() : nullptr;
     return (p && p->is_inside_tree() && p->is_visible_in_tree()) ? p : nullptr;
 }
+CursorShape GuiState::current_cursor() const {
+    Control* h = hovered();
+    return h ? h->mouse_default_cursor_shape : CursorShape::Arrow;
+}
+
 Area2D* GuiState::hovered_area() const { return hovered_area_.valid() ? hovered_area_.get() : nullptr; }
 
 void GuiState::set_hovered(Control* c) {

@@ -10,6 +10,7 @@
 #include "engine/core/Math.hpp"
 #include "engine/scene/Node.hpp"
 #include "engine/scene/Signal.hpp"
+#include "engine/ui/Control.hpp"
 
 namespace eng {
 
@@ -38,6 +39,8 @@ public:
     Control* capture() const;
     Control* focused() const;
     Control* popup() const;
+    // The pointer shape the hovered control asks for (the platform sets the system cursor).
+    CursorShape current_cursor() const;
 
     // Moves hover to `c` (null: none), sending mouse_exited / mouse_entered.
     void set_hovered(Control* c);
