@@ -75,7 +75,7 @@ public:
     void set_size(const Vector2& s);
     Rect2 get_rect() const { return Rect2(pos_, size_); }
     // Local rect (0, 0, size): what clip_contents clips children to.
-    Rect2 get_item_rect() const { return Rect2(Vector2(), size_); }
+    Rect2 get_item_rect() const override { return Rect2(Vector2(), size_); }
     // Places the control in its parent's space (offsets follow, anchors unchanged).
     void set_rect(const Rect2& r);
     Vector2 get_global_position() const;

@@ -85,7 +85,7 @@ void register_control(ClassRegistry& reg) {
     for (const char* name : {"font_color", "font_outline_color", "font_shadow_color", "font_hover_color",
                              "font_pressed_color", "font_disabled_color", "default_color"}) {
         std::string n = name;
-        for (const std::string prop : {n, "theme_override_colors/" + n}) {
+        for (const std::string& prop : {n, "theme_override_colors/" + n}) {
             b.property_fn(
                 prop, VT::Color, [n](Control& c, const Variant& v) { c.add_theme_color_override(n, v.as_color()); },
                 [n](const Control& c) { return Variant(c.get_theme_color(n, Color(1, 1, 1, 1))); });
