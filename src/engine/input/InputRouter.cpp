@@ -20,6 +20,8 @@ void collect(Node* n, std::vector<Node*>& out) {
     for (size_t i = 0; i < n->get_child_count(); ++i) collect(n->get_child(i), out);
 }
 
+bool drawn(const CanvasItem* item);
+
 bool alive(Node* n) { return n && n->is_inside_tree() && !n->is_queued_for_deletion(); }
 
 // Runs one kind of hook over the nodes, last in tree order first. Nodes are looked up again by
@@ -55,7 +57,7 @@ std::vector<T*> topmost_first(const std::vector<Node*>& order) {
         if (dynamic_cast<CanvasLayer*>(order[i])) layer_pos[order[i]] = i + 1;
     for (size_t i = 0; i < order.size(); ++i) {
         auto* t = dynamic_cast<T*>(order[i]);
-        if (!t || !t->is_visible_in_tree() || t->is_queued_for_deletion()) continue;
+        if (!t || t->is_queued_for_deletion() || !drawn(t)) continue;
         CanvasLayer* l = t->get_canvas_layer();
         size_t lo = l ? layer_pos[l] : 0;
         v.push_back({t, l ? l->get_layer() : 0, lo, t->get_effective_z(), i});
@@ -84,15 +86,29 @@ InputEvent localize(const InputEvent& ev, const CanvasItem* c) {
     return out;
 }
 
-// Inside the control and inside every clipping ancestor.
-bool hits(const Control* c, const Vector2& screen) {
-    if (!c->has_point(screen_to_local(c).xform(screen))) return false;
-    for (Node* p = c->get_parent(); p; p = p->get_parent()) {
-        auto* pc = dynamic_cast<Control*>(p);
-        if (!pc) break;
-        if (pc->is_clipping_contents() && !pc->has_point(screen_to_local(pc).xform(screen))) return false;
+// Drawn at all: as the renderer sees it, a hidden item hides everything below it (also through
+// plain nodes), and a hidden layer its whole content.
+bool drawn(const CanvasItem* item) {
+    for (const Node* n = item; n; n = n->get_parent()) {
+        if (auto* ci = dynamic_cast<const CanvasItem*>(n); ci && !ci->is_visible()) return false;
+        if (auto* l = dynamic_cast<const CanvasLayer*>(n); l && !l->is_visible()) return false;
     }
     return true;
+}
+
+// Inside every clipping ancestor up to the item's layer (the renderer clips the same way).
+bool inside_clips(const Node* n, const Vector2& screen) {
+    for (Node* p = n->get_parent(); p && !dynamic_cast<CanvasLayer*>(p); p = p->get_parent()) {
+        auto* ci = dynamic_cast<CanvasItem*>(p);
+        if (!ci || !ci->clips_children()) continue;
+        Rect2 r = ci->get_item_rect();
+        if (r.has_area() && !r.has_point(screen_to_local(ci).xform(screen))) return false;
+    }
+    return true;
+}
+
+bool hits(const Control* c, const Vector2& screen) {
+    return c->has_point(screen_to_local(c).xform(screen)) && inside_clips(c, screen);
 }
 
 Control* pick(const std::vector<Control*>& controls, const Vector2& screen) {
@@ -103,7 +119,7 @@ Control* pick(const std::vector<Control*>& controls, const Vector2& screen) {
     return nullptr;
 }
 
-bool usable(Control* c) { return alive(c) && c->is_visible_in_tree() && c->can_process(); }
+bool usable(Control* c) { return alive(c) && drawn(c) && c->can_process(); }
 
 // Touches drive controls as the left mouse button (first finger only).
 bool to_control_event(const InputEvent& ev, InputEvent& out) {
@@ -223,7 +239,8 @@ bool route_to_areas(GuiState& gui, const std::vector<Node*>& order, const InputE
     if (!ev.is_pointer()) return false;
     std::vector<Area2D*> areas;
     for (Area2D* a : topmost_first<Area2D>(order))
-        if (a->input_pickable && a->can_process() && a->shape_has_point(screen_to_local(a).xform(ev.position)))
+        if (a->input_pickable && a->can_process() && a->shape_has_point(screen_to_local(a).xform(ev.position)) &&
+            inside_clips(a, ev.position))
             areas.push_back(a);
     bool moving = ev.type == InputType::MouseMotion || ev.type == InputType::TouchDrag ||
                   (ev.pressed && (ev.type == InputType::Touch || ev.type == InputType::MouseButton));

@@ -226,6 +226,23 @@ TEST_F(Routing, ReleaseGoesToThePressedControlAndOnlyInsideFires) {
     EXPECT_EQ(presses, 1);
 }
 
+TEST_F(Routing, ControlsUnderAHiddenItemAreNotPicked) {
+    // Hidden through a plain node in between, as the renderer draws it.
+    auto* hidden = add(std::make_unique<Control>("Hidden"));
+    hidden->hide();
+    auto* plain = hidden->add_child(std::make_unique<Node>("Plain"));
+    auto* over = plain->add_child(std::make_unique<Button>("Over"));
+    over->set_rect(Rect2(100, 100, 200, 80));
+    int over_n = 0;
+    over->pressed.connect([&] { ++over_n; });
+    click(tree, 150, 150);
+    EXPECT_EQ(over_n, 0);
+    EXPECT_EQ(presses, 1);
+    hidden->show();
+    click(tree, 150, 150);
+    EXPECT_EQ(over_n, 1);
+}
+
 TEST_F(Routing, DisabledButtonSwallowsWithoutFiring) {
     button->set_disabled(true);
     std::vector<std::string> log;
@@ -338,6 +355,10 @@ TEST(Scroll, TapOnAChildPressesItDragScrollsInstead) {
         b->pressed.connect([&pressed, i] { pressed.push_back(i); });
     }
     sc->queue_sort();
+    // Item 3 reaches below the view; its hidden part takes no taps.
+    route_input(tree, touch(100, 215, true));
+    route_input(tree, touch(100, 215, false));
+    EXPECT_TRUE(pressed.empty());
     // A tap with a little jitter (under the dead zone) presses the item.
     route_input(tree, touch(100, 30, true));
     route_input(tree, uitest::touch_drag(103, 33));
