@@ -11,6 +11,9 @@ class SceneTree;
 namespace game {
 
 void register_game(eng::SceneTree& tree);
+// The global services in their start-up order (GameData before ElementData, which shares its
+// tower table). Tests call this on a fresh tree.
+void add_services(eng::SceneTree& tree);
 // The scene shown when no --scene is given ("scenes/Main" once it is registered).
 std::string main_scene_path();
 
