@@ -9,7 +9,7 @@
 
 namespace eng {
 
-VideoStreamPlayer::VideoStreamPlayer(std::string name) : CanvasItem(std::move(name)) {}
+VideoStreamPlayer::VideoStreamPlayer(std::string name) : Control(std::move(name)) {}
 
 VideoStreamPlayer::~VideoStreamPlayer() = default;
 
@@ -84,13 +84,10 @@ void VideoStreamPlayer::upload_frame() {
     else texture_ = Texture::from_image(img, "video:" + path_);
 }
 
-Transform2D VideoStreamPlayer::get_transform() const {
-    return Transform2D::from_trs(rect_.position, 0.0, Vector2(1, 1));
-}
-
 void VideoStreamPlayer::_draw(Canvas& canvas) {
-    if (!texture_ || rect_.size.x <= 0 || rect_.size.y <= 0) return;
-    canvas.draw_texture_rect(*texture_, Rect2(Vector2(), rect_.size));
+    Rect2 r = get_item_rect();
+    if (!texture_ || r.size.x <= 0 || r.size.y <= 0) return;
+    canvas.draw_texture_rect(*texture_, r);
 }
 
 }  // namespace eng

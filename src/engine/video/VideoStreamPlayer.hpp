@@ -2,7 +2,6 @@
 // processed with) and shows the current picture as a texture stretched over its rectangle.
 // Cut-scene overlays own one; they check open()'s result and take their fallback on failure.
 // The video's sound track, if any, is not played.
-// A CanvasItem with its own rectangle in the parent's coordinates (the same names as Control's).
 #pragma once
 
 #include <memory>
@@ -10,13 +9,13 @@
 
 #include "engine/core/Error.hpp"
 #include "engine/render/Image.hpp"
-#include "engine/scene/CanvasItem.hpp"
 #include "engine/scene/Signal.hpp"
+#include "engine/ui/Control.hpp"
 #include "engine/video/TheoraDecoder.hpp"
 
 namespace eng {
 
-class VideoStreamPlayer : public CanvasItem {
+class VideoStreamPlayer : public Control {
 public:
     explicit VideoStreamPlayer(std::string name = "VideoStreamPlayer");
     ~VideoStreamPlayer() override;
@@ -52,20 +51,12 @@ public:
     // Null without a video.
     TextureRef get_video_texture() const { return texture_; }
 
-    // The rectangle the picture is stretched over, in the parent's coordinates.
-    void set_position(const Vector2& p) { rect_.position = p; }
-    Vector2 get_position() const { return rect_.position; }
-    void set_size(const Vector2& s) { rect_.size = Vector2(std::max(0.0, s.x), std::max(0.0, s.y)); }
-    Vector2 get_size() const { return rect_.size; }
-    Rect2 get_rect() const { return rect_; }
-    void set_rect(const Rect2& r) { set_position(r.position); set_size(r.size); }
-
     // Emitted once when playback reaches the end of the video.
     Signal<> finished;
 
     void _process(double delta) override;
+    // The picture stretched over the control's rectangle.
     void _draw(Canvas& canvas) override;
-    Transform2D get_transform() const override;
 
 private:
     void upload_frame();
@@ -73,7 +64,6 @@ private:
     TheoraDecoder decoder_;
     std::string path_;
     TextureRef texture_;
-    Rect2 rect_;
     bool playing_ = false;
     bool paused_ = false;
     bool at_start_ = true;  // the decoder holds frame 0 and nothing was played since
