@@ -11,6 +11,34 @@
 
 namespace eng {
 
+namespace {
+uint32_t rd32(const std::string& b, size_t at) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(b[at])) | static_cast<uint32_t>(static_cast<uint8_t>(b[at + 1])) << 8 |
+           static_cast<uint32_t>(static_cast<uint8_t>(b[at + 2])) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
+}
+void wr32(std::string& b, size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<char>((v >> (8 * i)) & 0xff);
+}
+
+// Clamps every chunk length of a RIFF file to the bytes really there, so a damaged or cut
+// header cannot make the reader reserve gigabytes for data that does not exist.
+void clamp_riff_chunks(std::string& b) {
+    if (b.size() < 12) return;
+    wr32(b, 4, static_cast<uint32_t>(b.size() - 8));
+    size_t at = 12;
+    while (at + 8 <= b.size()) {
+        size_t room = b.size() - at - 8;
+        uint32_t len = rd32(b, at + 4);
+        if (len > room) {
+            len = static_cast<uint32_t>(room);
+            wr32(b, at + 4, len);
+        }
+        at += 8 + len + (len & 1);
+    }
+}
+}  // namespace
+
 std::shared_ptr<AudioStreamWAV> AudioStreamWAV::load(const std::string& path) {
     std::ifstream f(ResourcePath::resolve(path), std::ios::binary);
     if (!f) {
@@ -27,7 +55,9 @@ std::shared_ptr<AudioStreamWAV> AudioStreamWAV::from_bytes(const std::string& by
         log_error("[Audio] Empty sound file: " + name);
         return nullptr;
     }
-    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    std::string fixed = bytes;
+    clamp_riff_chunks(fixed);
+    SDL_RWops* rw = SDL_RWFromConstMem(fixed.data(), static_cast<int>(fixed.size()));
     if (!rw) {
         log_error("[Audio] Cannot read sound file: " + name);
         return nullptr;
