@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <chrono>
 
+#include "engine/audio/AudioServer.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/input/InputRouter.hpp"
 #include "engine/platform/RenderDevice.hpp"
+#include "engine/platform/SdlAudioDevice.hpp"
 #include "engine/platform/SdlSystem.hpp"
 #include "engine/render/Image.hpp"
 #include "engine/render/Renderer.hpp"
@@ -25,6 +27,7 @@ constexpr double MAX_DT = 0.1;  // a stall (breakpoint, window drag) is not a ti
 App::App(AppOptions options) : opt_(std::move(options)) {}
 
 App::~App() {
+    audio_.reset();
     renderer_.reset();
     device_.reset();
     if (window_) SDL_DestroyWindow(window_);
@@ -64,6 +67,9 @@ bool App::init() {
     if (!device_) return false;
     renderer_ = std::make_unique<Renderer>(device_.get());
     events_.set_window_size(device_->size());
+    // Sound is optional: without a device the mixer keeps time on its own, silently.
+    audio_ = std::make_unique<SdlAudioDevice>(AudioServer::get_singleton());
+    audio_->open(opt_.headless);
     return true;
 }
 
@@ -173,6 +179,7 @@ bool App::frame(SceneTree& tree, double dt) {
         return false;
     }
     tree.process_frame(dt);
+    AudioServer::get_singleton().update(dt);  // sounds' `finished`, also while the tree is paused
     renderer_->draw(tree);
     for (const std::string& p : pending_shots_) save_screenshot(p);
     pending_shots_.clear();

@@ -23,6 +23,7 @@ namespace eng {
 class SceneTree;
 class RenderDevice;
 class Renderer;
+class SdlAudioDevice;
 
 class App {
 public:
@@ -62,6 +63,7 @@ private:
     SDL_Window* window_ = nullptr;
     std::unique_ptr<RenderDevice> device_;
     std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<SdlAudioDevice> audio_;  // pulls AudioServer::get_singleton()
     SdlEventTranslator events_;
     std::optional<InputScript> script_;
     std::vector<InputEvent> next_frame_input_;  // releases of scripted taps

@@ -20,7 +20,7 @@ Error SdlAudioDevice::open(bool headless) {
     if (device_) return Error::OK;
     if (!subsystem_) {
         // The hint holds only for this start-up, so a later open may pick the real driver.
-        if (headless) SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+        if (headless) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
         int failed = SDL_InitSubSystem(SDL_INIT_AUDIO);
         if (headless) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
         if (failed != 0) {
