@@ -82,8 +82,9 @@ int CPUParticles2D::get_active_count() const {
 void CPUParticles2D::sync_slots() {
     int want = std::clamp(amount, 0, MAX_AMOUNT);
     if (static_cast<int>(particles_.size()) == want) return;
-    particles_.assign(static_cast<size_t>(want), Particle{});
-    emit_clock_ = 0.0;
+    // Living particles stay (the ash thickening must not blank the screen); new slots start
+    // empty and fill in as the emission reaches them.
+    particles_.resize(static_cast<size_t>(want));
 }
 
 double CPUParticles2D::emission_phase(uint64_t cycle, int slot) const {

@@ -43,7 +43,7 @@ public:
     const char* class_name() const override { return "CPUParticles2D"; }
 
     // ---- emission ----
-    int amount = 8;              // particle slots; changing it restarts the emitter
+    int amount = 8;              // particle slots; changing it keeps the living particles
     double lifetime = 1.0;       // seconds
     bool one_shot = false;
     double preprocess = 0.0;     // seconds simulated ahead when emission (re)starts

@@ -48,6 +48,15 @@ TEST(CPUParticles2D, ContinuousEmitterKeepsAmountAlive) {
     run(p, 3.0);
     EXPECT_EQ(p.get_active_count(), 20);
     for (const auto& q : p.get_particles()) EXPECT_LT(q.age, q.life);
+    // More slots keep the living particles and fill in; fewer drop the extra ones.
+    p.amount = 30;
+    p.advance(DT);
+    EXPECT_GE(p.get_active_count(), 20);
+    run(p, 1.1);
+    EXPECT_EQ(p.get_active_count(), 30);
+    p.amount = 20;
+    p.advance(DT);
+    EXPECT_EQ(p.get_active_count(), 20);
     // Switching off lets the living ones play out, then `finished`.
     int finished = 0;
     p.finished.connect([&] { finished++; });
