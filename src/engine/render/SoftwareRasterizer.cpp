@@ -181,8 +181,18 @@ void SoftwareRasterizer::triangle(const DeviceVertex& v0, const DeviceVertex& v1
             if (flat) {
                 if (add) {
                     for (int x = xs; x <= xe; ++x) blend_add(row[x], fr, fg, fb, fa);
+                } else if (fa == 255) {
+                    std::fill(row + xs, row + xe + 1, 0xFF000000u | (fr << 16) | (fg << 8) | fb);
                 } else {
-                    for (int x = xs; x <= xe; ++x) blend_mix(row[x], fr, fg, fb, fa);
+                    // Source terms are the same for the whole span.
+                    const uint32_t al = fa + (fa >> 7), ia = 256 - al;
+                    const uint32_t s_rb = ((fr << 16) | fb) * al, s_ag = ((255u << 16) | fg) * al;
+                    for (int x = xs; x <= xe; ++x) {
+                        uint32_t d = row[x];
+                        uint32_t rb = ((s_rb + (d & 0x00FF00FFu) * ia) >> 8) & 0x00FF00FFu;
+                        uint32_t ag = ((s_ag + ((d >> 8) & 0x00FF00FFu) * ia) >> 8) & 0x00FF00FFu;
+                        row[x] = (ag << 8) | rb;
+                    }
                 }
             } else {
                 float r = float(pr.at(xc, yc)), g = float(pg.at(xc, yc)), b = float(pb.at(xc, yc)), a = float(pa.at(xc, yc));
