@@ -13,6 +13,7 @@
 #include "engine/render/FireOverlay.hpp"
 #include "engine/render/FxTextures.hpp"
 #include "engine/render/PointLight2D.hpp"
+#include "engine/render/Renderer.hpp"
 #include "engine/render/SpotlightOverlay.hpp"
 #include "engine/render/Sprite2D.hpp"
 #include "engine/scene/SceneTree.hpp"
@@ -67,7 +68,7 @@ TextureRef two_colour_texture() {
 }  // namespace
 
 TEST_F(FxRender, ParticlesLightAndSpotlightTogether) {
-    canvas->clear(Color(0.3, 0.3, 0.3, 1));
+    // Through the tree and the renderer: the spotlight on an overlay layer above the field.
     Node* root = tree.get_root();
 
     auto* burst = root->add_child(std::make_unique<CPUParticles2D>("Burst"));
@@ -95,15 +96,18 @@ TEST_F(FxRender, ParticlesLightAndSpotlightTogether) {
     light->energy = 2.0;
     light->default_texture_size = 96;
 
-    auto* spot = root->add_child(std::make_unique<SpotlightOverlay>("Spot"));
+    auto* overlay = root->add_child(std::make_unique<CanvasLayer>("Overlay"));
+    overlay->layer = 5;
+    auto* spot = overlay->add_child(std::make_unique<SpotlightOverlay>("Spot"));
     spot->center = Vector2(128, 176);
     spot->radius = 40;
     spot->softness = 16;
     spot->dim_color = Color(0, 0, 0, 0.7);
 
-    draw(*burst);
-    draw(*light);
-    draw(*spot);
+    Renderer renderer(dev.get());
+    renderer.clear_color = Color(0.3, 0.3, 0.3, 1);
+    renderer.draw(tree);
+    EXPECT_EQ(renderer.last_item_count(), 3u);
     Image img = pixels();
     save(img, "fx_particles_light_spotlight.png");
 
