@@ -76,6 +76,14 @@ void Control::set_offset(Side s, double v) {
     update_layout();
 }
 
+void Control::set_offsets(double left, double top, double right, double bottom) {
+    offsets_[0] = left;
+    offsets_[1] = top;
+    offsets_[2] = right;
+    offsets_[3] = bottom;
+    update_layout();
+}
+
 void Control::set_anchors_preset(LayoutPreset p, bool keep_offsets) {
     PresetAnchors a = preset_anchors(p);
     in_layout_ = true;  // one layout pass at the end

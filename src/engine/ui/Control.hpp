@@ -62,6 +62,8 @@ public:
     void set_anchor(Side s, double v, bool keep_offset = false);
     double get_offset(Side s) const { return offsets_[int(s)]; }
     void set_offset(Side s, double v);
+    // All four offsets in one layout pass.
+    void set_offsets(double left, double top, double right, double bottom);
     void set_anchors_preset(LayoutPreset p, bool keep_offsets = false);
     // Anchors and offsets together: the control takes its minimum size at the preset's place,
     // or fills the anchored span (wide presets) inset by `margin` pixels.
@@ -91,6 +93,7 @@ public:
     void set_custom_minimum_size(const Vector2& s);
     // The control's own need (text size, style margins, children for containers).
     virtual Vector2 _get_minimum_size() const { return {}; }
+    Vector2 get_minimum_size() const { return _get_minimum_size(); }
     Vector2 get_combined_minimum_size() const;
     // Tells the control (and its container) that _get_minimum_size may have changed.
     void update_minimum_size();

@@ -8,6 +8,7 @@
 #include "engine/scene/SceneTree.hpp"
 #include "engine/ui/Area2D.hpp"
 #include "engine/ui/Control.hpp"
+#include "engine/ui/LineEdit.hpp"
 #include "engine/ui/StyleBoxFlat.hpp"
 #include "engine/ui/TextLayout.hpp"
 
@@ -108,6 +109,11 @@ Control* GuiState::popup() const {
 CursorShape GuiState::current_cursor() const {
     Control* h = hovered();
     return h ? h->mouse_default_cursor_shape : CursorShape::Arrow;
+}
+
+bool GuiState::wants_text_input() const {
+    auto* e = dynamic_cast<LineEdit*>(focused());
+    return e && e->editable && e->is_visible_in_tree();
 }
 
 Area2D* GuiState::hovered_area() const { return hovered_area_.valid() ? hovered_area_.get() : nullptr; }

@@ -41,6 +41,8 @@ public:
     Control* popup() const;
     // The pointer shape the hovered control asks for (the platform sets the system cursor).
     CursorShape current_cursor() const;
+    // A text field has the focus (the platform turns on text input / the on-screen keyboard).
+    bool wants_text_input() const;
 
     // Moves hover to `c` (null: none), sending mouse_exited / mouse_entered.
     void set_hovered(Control* c);

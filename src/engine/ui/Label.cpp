@@ -33,8 +33,26 @@ void Label::set_clip_text(bool v) {
     update_minimum_size();
 }
 
+void Label::set_label_settings(std::shared_ptr<LabelSettings> s) {
+    settings_ = std::move(s);
+    update_minimum_size();
+}
+
 TextStyle Label::text_style() const {
-    return make_text_style("font_color", DEFAULT_FONT_SIZE, Color(1, 1, 1, 1));
+    if (!settings_) return make_text_style("font_color", DEFAULT_FONT_SIZE, Color(1, 1, 1, 1));
+    TextStyle st;
+    st.size = std::max(1, settings_->font_size);
+    st.color = settings_->font_color;
+    st.outline_size = std::max(0, settings_->outline_size);
+    st.outline_color = settings_->outline_color;
+    st.shadow_color = settings_->shadow_color;
+    st.shadow_offset = settings_->shadow_offset;
+    return st;
+}
+
+double Label::line_step() const {
+    double extra = settings_ ? settings_->line_spacing : get_theme_constant("line_spacing", 0);
+    return Canvas::line_height(text_style()) + extra;
 }
 
 std::string Label::shown_text() const { return uppercase_ ? utf8_upper(text_) : text_; }
@@ -48,9 +66,11 @@ std::vector<std::string> Label::get_lines() const {
 Vector2 Label::_get_minimum_size() const {
     TextStyle st = text_style();
     double lh = Canvas::line_height(st);
+    double step = line_step();
     if (autowrap_ == AutowrapMode::Word) {
         // Wrapped text asks only for the height of its lines at the current width.
-        double h = lh * double(std::max<size_t>(1, get_lines().size()));
+        size_t n = std::max<size_t>(1, get_lines().size());
+        double h = lh + step * double(n - 1);
         return {1, clip_text_ ? lh : h};
     }
     if (clip_text_) return {0, lh};
@@ -58,7 +78,7 @@ Vector2 Label::_get_minimum_size() const {
     auto lines = split_lines(shown_text());
     for (auto& l : lines)
         if (!l.empty()) w = std::max(w, Canvas::measure_text(l, st).x);
-    return {std::ceil(w), lh * double(lines.size())};
+    return {std::ceil(w), lh + step * double(lines.size() - 1)};
 }
 
 void Label::_resized() {
@@ -68,8 +88,8 @@ void Label::_resized() {
 void Label::_draw(Canvas& c) {
     TextStyle st = text_style();
     std::vector<std::string> lines = get_lines();
-    double lh = Canvas::line_height(st);
-    double total = lh * double(lines.size());
+    double lh = line_step();
+    double total = Canvas::line_height(st) + lh * double(lines.size() - 1);
     Vector2 size = get_size();
     double y = 0;
     if (vertical_alignment == VAlign::Center) y = std::floor((size.y - total) * 0.5);

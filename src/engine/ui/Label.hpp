@@ -3,6 +3,7 @@
 // overrides "font_size", "font_color", "outline_size", "font_outline_color", "font_shadow_color".
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,27 @@
 namespace eng {
 
 enum class AutowrapMode { Off, Word };
+
+// A text look shared by several labels (the HUD styles its counters with one). When a label has
+// settings they win over its theme overrides.
+struct LabelSettings {
+    int font_size = 16;
+    Color font_color{1, 1, 1, 1};
+    int outline_size = 0;
+    Color outline_color{0, 0, 0, 1};
+    Color shadow_color{0, 0, 0, 0};
+    Vector2 shadow_offset{1, 1};
+    int line_spacing = 0;  // extra pixels between lines
+    static std::shared_ptr<LabelSettings> make(int size, const Color& color, int outline = 0,
+                                               const Color& outline_color = Color(0, 0, 0, 1)) {
+        auto s = std::make_shared<LabelSettings>();
+        s->font_size = size;
+        s->font_color = color;
+        s->outline_size = outline;
+        s->outline_color = outline_color;
+        return s;
+    }
+};
 
 class Label : public Control {
 public:
@@ -36,6 +58,8 @@ public:
     void set_clip_text(bool v);
     // -1 = all; counts code points.
     int visible_characters = -1;
+    std::shared_ptr<LabelSettings> get_label_settings() const { return settings_; }
+    void set_label_settings(std::shared_ptr<LabelSettings> s);
 
     // The style this label draws with.
     TextStyle text_style() const;
@@ -49,7 +73,9 @@ public:
 
 private:
     std::string shown_text() const;
+    double line_step() const;
     std::string text_;
+    std::shared_ptr<LabelSettings> settings_;
     AutowrapMode autowrap_ = AutowrapMode::Off;
     bool uppercase_ = false;
     bool clip_text_ = false;

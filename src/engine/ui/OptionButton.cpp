@@ -1,5 +1,6 @@
 #include "engine/ui/OptionButton.hpp"
 
+#include "engine/scene/SceneTree.hpp"
 #include "engine/ui/PopupMenu.hpp"
 
 namespace eng {
@@ -64,7 +65,14 @@ void OptionButton::set_item_disabled(int index, bool d) { popup_->set_item_disab
 void OptionButton::show_popup() {
     Vector2 s = get_size();
     Vector2 m = popup_->get_combined_minimum_size();
-    popup_->popup(Rect2(0, s.y + 2, std::max(s.x, m.x), m.y));
+    double y = s.y + 2;
+    // Opens upwards when the list would leave the bottom of the screen.
+    if (get_tree()) {
+        Rect2 g = get_screen_rect();
+        double k = s.y > 0 ? g.size.y / s.y : 1.0;
+        if (g.bottom() + (m.y + 2) * k > get_tree()->get_viewport_size().y && g.top() - (m.y + 2) * k >= 0) y = -m.y - 2;
+    }
+    popup_->popup(Rect2(0, y, std::max(s.x, m.x), m.y));
 }
 
 void OptionButton::on_action() {

@@ -131,3 +131,24 @@ TEST(StyleBox, OutlineKeepsRadiiInsideTheRect) {
     s.set_content_margin(0, 10);
     EXPECT_EQ(s.content_rect(Rect2(0, 0, 100, 50)), Rect2(10, 2, 88, 46));
 }
+
+TEST(LabelLook, SharedSettingsWinOverOverrides) {
+    Label a("A", "120"), b("B", "3/20");
+    a.add_theme_font_size_override("font_size", 40);
+    double small = a.get_combined_minimum_size().y;
+    auto look = LabelSettings::make(18, Color::from_hex("FFE9A8"), 3, Color(0.05, 0.08, 0.03, 0.95));
+    a.set_label_settings(look);
+    b.set_label_settings(look);
+    EXPECT_EQ(a.text_style().size, 18);
+    EXPECT_EQ(b.text_style().outline_size, 3);
+    EXPECT_EQ(b.text_style().color, Color::from_hex("FFE9A8"));
+    EXPECT_LT(a.get_combined_minimum_size().y, small);
+    // Two lines with extra spacing: one more line height plus the spacing.
+    Label two("Two", "a\nb");
+    two.set_label_settings(LabelSettings::make(18, Color(1, 1, 1, 1)));
+    double base = two.get_combined_minimum_size().y;
+    auto spaced = LabelSettings::make(18, Color(1, 1, 1, 1));
+    spaced->line_spacing = 6;
+    two.set_label_settings(spaced);
+    EXPECT_DOUBLE_EQ(two.get_combined_minimum_size().y, base + 6);
+}
