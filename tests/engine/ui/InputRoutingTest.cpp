@@ -160,6 +160,29 @@ TEST_F(Routing, TopmostLayerAndZWinOverTreeOrder) {
     EXPECT_EQ(presses, 1);
 }
 
+TEST_F(Routing, CameraAndLayerOffsetMoveWhereAControlIsHit) {
+    auto* cam = add(std::make_unique<Camera2D>("Cam"));
+    cam->position = {50, 0};
+    cam->make_current();
+    // The battlefield button now shows 50 px further left.
+    click(tree, 260, 150);
+    EXPECT_EQ(presses, 0);
+    click(tree, 60, 110);
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(button->get_screen_rect(), Rect2(50, 100, 200, 80));
+    // A layer is not moved by the camera, only by its own offset.
+    auto layer = std::make_unique<CanvasLayer>("Hud");
+    layer->offset = {0, 300};
+    auto* hud = add(std::move(layer));
+    auto* b2 = hud->add_child(std::make_unique<Button>("B2"));
+    b2->set_rect(Rect2(500, 0, 100, 50));
+    int b2_n = 0;
+    b2->pressed.connect([&] { ++b2_n; });
+    click(tree, 550, 320);
+    EXPECT_EQ(b2_n, 1);
+    EXPECT_EQ(b2->get_screen_rect(), Rect2(500, 300, 100, 50));
+}
+
 TEST_F(Routing, TouchAndItsSynthesisedMouseEventAreOnePress) {
     InputEvent synth_down = mouse_button(150, 150, true), synth_up = mouse_button(150, 150, false);
     synth_down.from_touch = synth_up.from_touch = true;
