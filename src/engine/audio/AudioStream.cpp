@@ -10,19 +10,19 @@
 
 namespace eng {
 
-std::shared_ptr<AudioStream> AudioStream::load(const std::string& path) {
+std::shared_ptr<AudioStream> AudioStream::load(const std::string& path, bool log_errors) {
     std::ifstream f(ResourcePath::resolve(path), std::ios::binary);
     if (!f) {
-        log_error("[Audio] Cannot open sound file: " + path);
+        if (log_errors) log_error("[Audio] Cannot open sound file: " + path);
         return nullptr;
     }
     std::stringstream ss;
     ss << f.rdbuf();
     std::string bytes = ss.str();
     // Chosen by content, not by extension: a renamed file still loads.
-    if (bytes.compare(0, 4, "OggS") == 0) return AudioStreamOggVorbis::from_bytes(std::move(bytes), path);
-    if (bytes.compare(0, 4, "RIFF") == 0) return AudioStreamWAV::from_bytes(bytes, path);
-    log_error(bytes.empty() ? "[Audio] Empty sound file: " + path : "[Audio] Unknown sound format: " + path);
+    if (bytes.compare(0, 4, "OggS") == 0) return AudioStreamOggVorbis::from_bytes(std::move(bytes), path, log_errors);
+    if (bytes.compare(0, 4, "RIFF") == 0) return AudioStreamWAV::from_bytes(bytes, path, log_errors);
+    if (log_errors) log_error(bytes.empty() ? "[Audio] Empty sound file: " + path : "[Audio] Unknown sound format: " + path);
     return nullptr;
 }
 

@@ -35,8 +35,9 @@ public:
     // Loads a sound file by its content: Ogg Vorbis (streamed from memory, for music) or WAV
     // (decoded to 16-bit PCM, for effects). Null plus one log line when the file is missing,
     // empty, of another format or corrupt. Paths resolve like every resource path (res://,
-    // user://, or relative to the game data folder).
-    static std::shared_ptr<AudioStream> load(const std::string& path);
+    // user://, or relative to the game data folder). `log_errors` false: callers that treat a
+    // missing or broken asset as normal (they fall back to a synthesised tone) stay quiet.
+    static std::shared_ptr<AudioStream> load(const std::string& path, bool log_errors = true);
 };
 
 using AudioStreamRef = std::shared_ptr<AudioStream>;

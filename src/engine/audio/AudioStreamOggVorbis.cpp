@@ -116,34 +116,34 @@ private:
 
 }  // namespace
 
-std::shared_ptr<AudioStreamOggVorbis> AudioStreamOggVorbis::load(const std::string& path) {
+std::shared_ptr<AudioStreamOggVorbis> AudioStreamOggVorbis::load(const std::string& path, bool log_errors) {
     std::ifstream f(ResourcePath::resolve(path), std::ios::binary);
     if (!f) {
-        log_error("[Audio] Cannot open sound file: " + path);
+        if (log_errors) log_error("[Audio] Cannot open sound file: " + path);
         return nullptr;
     }
     std::stringstream ss;
     ss << f.rdbuf();
-    return from_bytes(ss.str(), path);
+    return from_bytes(ss.str(), path, log_errors);
 }
 
-std::shared_ptr<AudioStreamOggVorbis> AudioStreamOggVorbis::from_bytes(std::string bytes, const std::string& name) {
+std::shared_ptr<AudioStreamOggVorbis> AudioStreamOggVorbis::from_bytes(std::string bytes, const std::string& name, bool log_errors) {
     if (bytes.empty()) {
-        log_error("[Audio] Empty sound file: " + name);
+        if (log_errors) log_error("[Audio] Empty sound file: " + name);
         return nullptr;
     }
     auto shared = std::make_shared<const std::string>(std::move(bytes));
     MemSource src{shared, 0};
     OggVorbis_File vf{};
     if (ov_open_callbacks(&src, &vf, nullptr, 0, kMemCallbacks) != 0) {
-        log_error("[Audio] Not an Ogg Vorbis file or corrupt: " + name);
+        if (log_errors) log_error("[Audio] Not an Ogg Vorbis file or corrupt: " + name);
         return nullptr;
     }
     vorbis_info* vi = ov_info(&vf, -1);
     ogg_int64_t total = ov_pcm_total(&vf, -1);
     if (!vi || vi->rate <= 0 || vi->channels <= 0) {
         ov_clear(&vf);
-        log_error("[Audio] Ogg Vorbis file with a bad header: " + name);
+        if (log_errors) log_error("[Audio] Ogg Vorbis file with a bad header: " + name);
         return nullptr;
     }
     auto s = std::make_shared<AudioStreamOggVorbis>();

@@ -15,9 +15,10 @@ namespace eng {
 class AudioStreamOggVorbis : public AudioStream {
 public:
     // Null plus a log line when missing, empty or not a decodable Ogg Vorbis file.
-    static std::shared_ptr<AudioStreamOggVorbis> load(const std::string& path);
+    static std::shared_ptr<AudioStreamOggVorbis> load(const std::string& path, bool log_errors = true);
     // Same check over bytes already in memory; `name` is for the log line.
-    static std::shared_ptr<AudioStreamOggVorbis> from_bytes(std::string bytes, const std::string& name = "memory");
+    static std::shared_ptr<AudioStreamOggVorbis> from_bytes(std::string bytes, const std::string& name = "memory",
+                                                            bool log_errors = true);
 
     int get_mix_rate() const override { return rate_; }
     int get_channels() const override { return channels_; }

@@ -39,46 +39,46 @@ void clamp_riff_chunks(std::string& b) {
 }
 }  // namespace
 
-std::shared_ptr<AudioStreamWAV> AudioStreamWAV::load(const std::string& path) {
+std::shared_ptr<AudioStreamWAV> AudioStreamWAV::load(const std::string& path, bool log_errors) {
     std::ifstream f(ResourcePath::resolve(path), std::ios::binary);
     if (!f) {
-        log_error("[Audio] Cannot open sound file: " + path);
+        if (log_errors) log_error("[Audio] Cannot open sound file: " + path);
         return nullptr;
     }
     std::stringstream ss;
     ss << f.rdbuf();
-    return from_bytes(ss.str(), path);
+    return from_bytes(ss.str(), path, log_errors);
 }
 
-std::shared_ptr<AudioStreamWAV> AudioStreamWAV::from_bytes(const std::string& bytes, const std::string& name) {
+std::shared_ptr<AudioStreamWAV> AudioStreamWAV::from_bytes(const std::string& bytes, const std::string& name, bool log_errors) {
     if (bytes.empty()) {
-        log_error("[Audio] Empty sound file: " + name);
+        if (log_errors) log_error("[Audio] Empty sound file: " + name);
         return nullptr;
     }
     std::string fixed = bytes;
     clamp_riff_chunks(fixed);
     SDL_RWops* rw = SDL_RWFromConstMem(fixed.data(), static_cast<int>(fixed.size()));
     if (!rw) {
-        log_error("[Audio] Cannot read sound file: " + name);
+        if (log_errors) log_error("[Audio] Cannot read sound file: " + name);
         return nullptr;
     }
     SDL_AudioSpec spec{};
     Uint8* buf = nullptr;
     Uint32 len = 0;
     if (!SDL_LoadWAV_RW(rw, 1, &spec, &buf, &len)) {
-        log_error("[Audio] Not a WAV file or corrupt: " + name + " (" + SDL_GetError() + ")");
+        if (log_errors) log_error("[Audio] Not a WAV file or corrupt: " + name + " (" + SDL_GetError() + ")");
         return nullptr;
     }
     if (spec.freq <= 0 || spec.channels == 0) {
         SDL_FreeWAV(buf);
-        log_error("[Audio] WAV file with a bad header: " + name);
+        if (log_errors) log_error("[Audio] WAV file with a bad header: " + name);
         return nullptr;
     }
     const int out_ch = spec.channels >= 2 ? 2 : 1;
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16LSB, out_ch, spec.freq) < 0) {
         SDL_FreeWAV(buf);
-        log_error("[Audio] Unsupported WAV format: " + name + " (" + SDL_GetError() + ")");
+        if (log_errors) log_error("[Audio] Unsupported WAV format: " + name + " (" + SDL_GetError() + ")");
         return nullptr;
     }
     std::vector<Uint8> work(static_cast<size_t>(len) * (cvt.len_mult > 0 ? cvt.len_mult : 1));
@@ -87,7 +87,7 @@ std::shared_ptr<AudioStreamWAV> AudioStreamWAV::from_bytes(const std::string& by
     cvt.buf = work.data();
     cvt.len = static_cast<int>(len);
     if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) {
-        log_error("[Audio] Cannot convert WAV file: " + name + " (" + SDL_GetError() + ")");
+        if (log_errors) log_error("[Audio] Cannot convert WAV file: " + name + " (" + SDL_GetError() + ")");
         return nullptr;
     }
     int out_len = cvt.needed ? cvt.len_cvt : static_cast<int>(len);

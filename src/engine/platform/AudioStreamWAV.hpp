@@ -13,8 +13,9 @@ namespace eng {
 class AudioStreamWAV : public AudioStreamPCM {
 public:
     // Null plus a log line when missing, empty, not a WAV file or corrupt.
-    static std::shared_ptr<AudioStreamWAV> load(const std::string& path);
-    static std::shared_ptr<AudioStreamWAV> from_bytes(const std::string& bytes, const std::string& name = "memory");
+    static std::shared_ptr<AudioStreamWAV> load(const std::string& path, bool log_errors = true);
+    static std::shared_ptr<AudioStreamWAV> from_bytes(const std::string& bytes, const std::string& name = "memory",
+                                                      bool log_errors = true);
 };
 
 }  // namespace eng

@@ -193,6 +193,9 @@ TEST(SoundFiles, BadInputGivesALogLineAndNoStream) {
         EXPECT_FALSE(AudioStream::load(p));
         EXPECT_EQ(log.lines().size(), 1u);
         EXPECT_TRUE(log.contains(p));
+        log.clear();
+        EXPECT_FALSE(AudioStream::load(p, false));  // a caller with its own fallback
+        EXPECT_TRUE(log.lines().empty());
     }
     LogCapture log;
     EXPECT_FALSE(AudioStream::load("/nonexistent/dir/sound.ogg"));

@@ -29,11 +29,12 @@ int decode_all(TheoraDecoder& d) {
 }  // namespace
 
 TEST(TheoraDecoder, ReadsSizeRateLengthAndEveryFrame) {
-    struct Case { VideoSpec spec; };
     const VideoSpec specs[] = {
         {64, 48, 24, 48, false},
         {50, 30, 30, 15, true},  // picture smaller than the coded frame, and a sound track
         {16, 16, 24, 1, false},  // a single frame
+        {40, 24, 25, 10, false, TH_PF_422},
+        {40, 24, 25, 10, false, TH_PF_444},
     };
     for (const auto& sp : specs) {
         SCOPED_TRACE(testing::Message() << sp.pic_w << "x" << sp.pic_h << " " << sp.frames << " frames");

@@ -29,6 +29,7 @@ struct VideoSpec {
     int fps = 24;
     int frames = 48;
     bool sound_track = false;
+    th_pixel_fmt pixel_fmt = TH_PF_420;
 };
 
 inline std::string encode_theora(const VideoSpec& spec) {
@@ -50,7 +51,7 @@ inline std::string encode_theora(const VideoSpec& spec) {
     ti.aspect_numerator = 1;
     ti.aspect_denominator = 1;
     ti.colorspace = TH_CS_UNSPECIFIED;
-    ti.pixel_fmt = TH_PF_420;
+    ti.pixel_fmt = spec.pixel_fmt;
     ti.target_bitrate = 0;
     ti.quality = 48;
     ti.keyframe_granule_shift = 4;
@@ -108,7 +109,8 @@ inline std::string encode_theora(const VideoSpec& spec) {
         while (ogg_stream_flush(&vo, &og)) put(og);
     }
 
-    int cw = static_cast<int>(ti.frame_width) / 2, ch = static_cast<int>(ti.frame_height) / 2;
+    int cw = static_cast<int>(ti.frame_width) / (spec.pixel_fmt == TH_PF_444 ? 1 : 2);
+    int ch = static_cast<int>(ti.frame_height) / (spec.pixel_fmt == TH_PF_420 ? 2 : 1);
     std::vector<unsigned char> Y(ti.frame_width * ti.frame_height), U(cw * ch), V(cw * ch);
     for (int i = 0; i < spec.frames; ++i) {
         Yuv c = frame_colour(i);
