@@ -8,6 +8,7 @@ namespace eng {
 
 namespace {
 constexpr int ROWS = 16;  // strips per flame
+constexpr double CLOCK_WRAP = 6283.185307179586;  // 2 pi x 1000 s: keeps the sines precise
 }
 
 FireOverlay::FireOverlay() { set_blend_mode(BlendMode::Add); }
@@ -20,54 +21,58 @@ double FireOverlay::ripple_offset(double v, double t, double ts, double dist) {
 void FireOverlay::_process(double delta) {
     if (!std::isfinite(delta) || delta <= 0.0) return;
     time += delta * (std::isfinite(speed) ? speed : 1.0);
-    // Keep the clock small so the sines stay precise over long sessions (2 pi x 1000 s).
-    if (time > 6283.185307179586) time -= 6283.185307179586;
+    if (time > CLOCK_WRAP) time -= CLOCK_WRAP;
 }
 
-void FireOverlay::draw_layer(Canvas& canvas, const Texture& tex, const Vector2& size, const Vector2& centre,
-                             const Color& c, double ts, double dist) {
+void FireOverlay::draw_layer(Canvas& canvas, const Layer& layer, double height_mul, double alpha_mul, double bright) {
+    double fs = (std::isfinite(flame_scale) ? std::max(0.0, flame_scale) : 0.0) *
+                (std::isfinite(layer.scale) ? std::fabs(layer.scale) : 0.0);
+    double w = layer.size.x * fs, h = layer.size.y * fs * height_mul;
+    if (!(w > 0.0) || !(h > 0.0)) return;
+    double a = clampd(layer.color.a * layer.alpha_mul * alpha_mul, 0.0, 1.0);
+    if (!(a > 0.0)) return;
+    TextureRef tex = layer.texture;
+    if (!tex) {
+        // Generated flames are cached by size; a coarse size keeps the cache small.
+        int tw = std::clamp(static_cast<int>(std::lround(layer.size.x / 8.0)) * 8, 8, 256);
+        int th = std::clamp(static_cast<int>(std::lround(layer.size.y / 8.0)) * 8, 8, 256);
+        tex = FxTextures::flame(tw, th);
+    }
+    if (!tex) return;
+    Color c(layer.color.r * bright, layer.color.g * bright, layer.color.b * bright, a);
+    // The base stays on the layer's bottom edge when the flame flickers taller.
+    Vector2 centre = layer.offset * fs + Vector2(0, layer.size.y * fs * 0.5 - h * 0.5);
     verts_.clear();
     indices_.clear();
-    double w = size.x, h = size.y;
     for (int j = 0; j <= ROWS; ++j) {
         double v = double(j) / ROWS;
         // The base stays anchored; the tip licks the most.
-        double shift = ripple_offset(v, time, ts, dist) * w * (1.0 - 0.6 * v);
+        double shift = ripple_offset(v, time, layer.time_scale, layer.distortion) * w * (1.0 - 0.6 * v);
         double y = centre.y - h * 0.5 + v * h;
         double x0 = centre.x - w * 0.5 + shift;
         verts_.push_back(Vertex{Vector2(x0, y), c, Vector2(0, v)});
         verts_.push_back(Vertex{Vector2(x0 + w, y), c, Vector2(1, v)});
     }
     for (int j = 0; j < ROWS; ++j) {
-        int a = 2 * j;
-        indices_.insert(indices_.end(), {a, a + 1, a + 3, a, a + 3, a + 2});
+        int k = 2 * j;
+        indices_.insert(indices_.end(), {k, k + 1, k + 3, k, k + 3, k + 2});
     }
-    canvas.draw_triangles(verts_, indices_, &tex);
+    canvas.draw_triangles(verts_, indices_, tex.get());
 }
 
 void FireOverlay::_draw(Canvas& canvas) {
     double k = std::isfinite(intensity) ? clampd(intensity, 0.0, 2.0) : 0.0;
-    double fs = std::isfinite(flame_scale) ? std::max(0.0, flame_scale) : 0.0;
-    if (k <= 0.0 || fs <= 0.0) return;
-    TextureRef core = core_texture ? core_texture : FxTextures::flame(64, 96);
-    TextureRef glow = glow_texture ? glow_texture : FxTextures::flame(48, 72);
-    if (!core || !glow) return;
-    // Flicker of height and brightness, a few per cent, faster than the ripple.
-    double flick = 0.5 * std::sin(time * 7.3) + 0.35 * std::sin(time * 13.1 + 1.7);
-    double height_mul = 1.0 + 0.05 * flick * std::min(1.0, k);
-    double alpha_mul = std::min(1.0, k) * (0.9 + 0.1 * flick);
+    if (k <= 0.0) return;
+    double f = std::isfinite(flicker) ? clampd(flicker, 0.0, 4.0) : 0.0;
+    // Flicker of height and brightness, faster than the ripple.
+    double wave = 0.5 * std::sin(time * 7.3) + 0.35 * std::sin(time * 13.1 + 1.7);
+    double height_mul = 1.0 + 0.05 * wave * f * std::min(1.0, k);
+    double alpha_mul = std::min(1.0, k) * std::max(0.0, 1.0 + 0.1 * wave * f);
     double bright = std::max(1.0, k);  // above 1 intensity brightens instead of adding opacity
-    Vector2 size = flame_size * fs;
-    Vector2 glow_size = size * (4.0 / 3.0);
-    Color gc(glow_color.r * bright, glow_color.g * bright, glow_color.b * bright, clampd(glow_color.a * alpha_mul, 0, 1));
-    Color cc(core_color.r * bright, core_color.g * bright, core_color.b * bright, clampd(core_color.a * alpha_mul, 0, 1));
     BlendMode saved = canvas.get_blend_mode();
     canvas.set_blend_mode(get_blend_mode());
-    // Both share the base line; the glow reaches higher.
-    Vector2 glow_centre(0, size.y * 0.5 * height_mul - glow_size.y * 0.5 * height_mul);
-    draw_layer(canvas, *glow, Vector2(glow_size.x, glow_size.y * height_mul), glow_centre, gc, time_scale * 0.82,
-               distortion * 1.4);
-    draw_layer(canvas, *core, Vector2(size.x, size.y * height_mul), Vector2(0, 0), cc, time_scale, distortion);
+    draw_layer(canvas, glow, height_mul, alpha_mul, bright);
+    draw_layer(canvas, core, height_mul, alpha_mul, bright);
     canvas.set_blend_mode(saved);
 }
 

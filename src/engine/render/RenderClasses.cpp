@@ -116,15 +116,39 @@ void register_render_classes(ClassRegistry& reg) {
         .field("pulse_speed", &CardGlow::pulse_speed)
         .field("pulse_amount", &CardGlow::pulse_amount)
         .field("overlay_alpha", &CardGlow::overlay_alpha);
-    reg.add_class<FireOverlay>("FireOverlay", "Node2D")
-        .field("intensity", &FireOverlay::intensity)
-        .field("speed", &FireOverlay::speed)
-        .field("flame_scale", &FireOverlay::flame_scale)
-        .field("flame_size", &FireOverlay::flame_size)
-        .field("core_color", &FireOverlay::core_color)
-        .field("glow_color", &FireOverlay::glow_color)
-        .field("distortion", &FireOverlay::distortion)
-        .field("time_scale", &FireOverlay::time_scale);
+    {
+        auto b = reg.add_class<FireOverlay>("FireOverlay", "Node2D");
+        b.field("intensity", &FireOverlay::intensity)
+            .field("speed", &FireOverlay::speed)
+            .field("flame_scale", &FireOverlay::flame_scale)
+            .field("flicker", &FireOverlay::flicker);
+        // Per layer: core_color, glow_size, glow_time_scale...
+        for (auto [prefix, member] : {std::pair{"core_", &FireOverlay::core}, std::pair{"glow_", &FireOverlay::glow}}) {
+            std::string p = prefix;
+            auto m = member;
+            b.property_fn(
+                 p + "color", VT::Color, [m](FireOverlay& f, const Variant& v) { (f.*m).color = v.as_color(); },
+                 [m](const FireOverlay& f) { return Variant((f.*m).color); })
+                .property_fn(
+                    p + "size", VT::Vector2, [m](FireOverlay& f, const Variant& v) { (f.*m).size = v.as_vector2(); },
+                    [m](const FireOverlay& f) { return Variant((f.*m).size); })
+                .property_fn(
+                    p + "offset", VT::Vector2, [m](FireOverlay& f, const Variant& v) { (f.*m).offset = v.as_vector2(); },
+                    [m](const FireOverlay& f) { return Variant((f.*m).offset); })
+                .property_fn(
+                    p + "scale", VT::Float, [m](FireOverlay& f, const Variant& v) { (f.*m).scale = v.as_float(); },
+                    [m](const FireOverlay& f) { return Variant((f.*m).scale); })
+                .property_fn(
+                    p + "time_scale", VT::Float, [m](FireOverlay& f, const Variant& v) { (f.*m).time_scale = v.as_float(); },
+                    [m](const FireOverlay& f) { return Variant((f.*m).time_scale); })
+                .property_fn(
+                    p + "distortion", VT::Float, [m](FireOverlay& f, const Variant& v) { (f.*m).distortion = v.as_float(); },
+                    [m](const FireOverlay& f) { return Variant((f.*m).distortion); })
+                .property_fn(
+                    p + "alpha_mul", VT::Float, [m](FireOverlay& f, const Variant& v) { (f.*m).alpha_mul = v.as_float(); },
+                    [m](const FireOverlay& f) { return Variant((f.*m).alpha_mul); });
+        }
+    }
 }
 
 }  // namespace eng

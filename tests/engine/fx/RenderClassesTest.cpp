@@ -5,6 +5,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/render/AnimationPlayer.hpp"
 #include "engine/render/CPUParticles2D.hpp"
+#include "engine/render/FireOverlay.hpp"
 #include "engine/render/PointLight2D.hpp"
 #include "engine/render/RenderClasses.hpp"
 #include "engine/render/SpotlightOverlay.hpp"
@@ -55,4 +56,12 @@ TEST(RenderClasses, BuildsNodesAndSetsTheirProperties) {
     EXPECT_EQ(reg.set_property(*sp, "radius", Variant(140.0)), Error::OK);
     EXPECT_DOUBLE_EQ(reg.get_property(*sp, "radius").as_float(), 140.0);
     EXPECT_TRUE(dynamic_cast<AnimationPlayer*>(reg.create("AnimationPlayer").get()));
+    // The fire's two layers are reached by prefix.
+    auto f = reg.create("FireOverlay");
+    EXPECT_EQ(reg.set_property(*f, "glow_time_scale", Variant(1.8)), Error::OK);
+    EXPECT_EQ(reg.set_property(*f, "core_color", Variant(Color(1, 0.9, 0.72, 0.22))), Error::OK);
+    auto* fire = dynamic_cast<FireOverlay*>(f.get());
+    EXPECT_DOUBLE_EQ(fire->glow.time_scale, 1.8);
+    EXPECT_DOUBLE_EQ(fire->core.color.a, 0.22);
+    EXPECT_DOUBLE_EQ(reg.get_property(*f, "core_distortion").as_float(), 0.018);
 }
