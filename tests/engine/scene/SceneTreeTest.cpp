@@ -5,6 +5,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/scene/CanvasItem.hpp"
 #include "engine/scene/SceneTree.hpp"
+#include "engine/scene/Tween.hpp"
 
 using namespace eng;
 
@@ -165,6 +166,27 @@ TEST(SceneTree, TimersFollowTimeScaleAndPause) {
     }
 }
 
+TEST(SceneTree, WorkAskedForOutsideTheTreeRunsAtTheNextFlush) {
+    SceneTree tree;
+    int calls = 0;
+    auto loose = std::make_unique<Node>("Loose");
+    Node* kid = loose->add_child(std::make_unique<Node>("Kid"));
+    NodeRef<Node> kref(kid);
+    loose->call_deferred([&] { ++calls; });
+    kid->queue_free();
+    tree.process_frame(0.016);
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(kref.get());
+    EXPECT_EQ(loose->get_child_count(), 0u);
+
+    // A parentless node belongs to whoever holds it: queued, it stays until that owner lets go.
+    loose->queue_free();
+    tree.process_frame(0.016);
+    EXPECT_TRUE(NodeRef<Node>(loose.get()).get() != nullptr);
+    loose.reset();
+    tree.process_frame(0.016);
+}
+
 TEST(SceneTree, TimerStartedInsideATimeoutWaitsForTheNextFrame) {
     SceneTree tree;
     std::vector<int> order;
@@ -194,10 +216,11 @@ TEST(SceneTree, FrameOrderAndViewport) {
     Node* n = tree.get_root()->add_child(std::move(p));
     tree.process_started.connect([&](double d) { j.push_back(d == 0.25 ? "started" : "bad delta"); });
     tree.create_timer(0.0)->timeout.connect([&] { j.push_back("timer"); });
+    tree.create_tween()->tween_callback([&] { j.push_back("tween"); });
     n->call_deferred([&] { j.push_back("deferred"); });
     tree.set_time_scale(2);
     tree.process_frame(0.25);
-    EXPECT_EQ(j, (std::vector<std::string>{"started", "node", "timer", "deferred"}));
+    EXPECT_EQ(j, (std::vector<std::string>{"started", "node", "timer", "tween", "deferred"}));
     EXPECT_EQ(tree.get_frame(), 1u);
     EXPECT_DOUBLE_EQ(tree.get_elapsed_real(), 0.25);
 
