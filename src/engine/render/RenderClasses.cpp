@@ -6,6 +6,7 @@
 #include "engine/render/CPUParticles2D.hpp"
 #include "engine/render/CardGlow.hpp"
 #include "engine/render/FireOverlay.hpp"
+#include "engine/render/Path2D.hpp"
 #include "engine/render/PointLight2D.hpp"
 #include "engine/render/SpotlightOverlay.hpp"
 #include "engine/render/Sprite2D.hpp"
@@ -57,6 +58,7 @@ void register_render_classes(ClassRegistry& reg) {
             "animation", VT::String, [](AnimatedSprite2D& s, const Variant& v) { s.set_animation(v.as_string()); },
             [](const AnimatedSprite2D& s) { return Variant(s.get_animation()); })
         .property("frame", &AnimatedSprite2D::set_frame, &AnimatedSprite2D::get_frame);
+    reg.add_class<Path2D>("Path2D", "Node2D").field("debug_draw", &Path2D::debug_draw);
     reg.add_class<AnimationPlayer>("AnimationPlayer", "Node")
         .field("speed_scale", &AnimationPlayer::speed_scale)
         .field("autoplay", &AnimationPlayer::autoplay);

@@ -6,6 +6,8 @@
 #include "engine/core/Curve.hpp"
 #include "engine/core/Curve2D.hpp"
 #include "engine/core/Gradient.hpp"
+#include "engine/render/Path2D.hpp"
+#include "engine/scene/SceneTree.hpp"
 
 using namespace eng;
 
@@ -109,4 +111,20 @@ TEST(Curve2D, DegenerateInputsStaySafe) {
     c.set_point_in(-1, Vector2(1, 1));
     EXPECT_EQ(c.get_point_count(), 2);
     EXPECT_EQ(c.get_point_position(9), Vector2());
+}
+
+TEST(Path2D, BakedPointsGoThroughTheNodePlacement) {
+    SceneTree tree;
+    auto* field = tree.get_root()->add_child(std::make_unique<Node2D>("Field"));
+    field->position = Vector2(100, 50);
+    auto* path = field->add_child(std::make_unique<Path2D>("Path_North"));
+    EXPECT_TRUE(path->get_global_baked_points().empty());
+    path->curve = std::make_shared<Curve2D>();
+    path->curve->add_point(Vector2(0, 0));
+    path->curve->add_point(Vector2(0, 20));
+    path->scale = Vector2(2, 2);
+    auto pts = path->get_global_baked_points();
+    ASSERT_EQ(pts.size(), 5u);
+    EXPECT_EQ(pts.front(), Vector2(100, 50));
+    EXPECT_EQ(pts.back(), Vector2(100, 90));
 }
