@@ -57,6 +57,12 @@ Plane make_plane(double x0, double y0, double v0, double x1, double y1, double v
     return p;
 }
 
+// ceil(v - 0.5) as an int, for any double (NaN gives 0): the first pixel whose centre is >= v.
+inline int first_centre(double v) {
+    if (!(v == v)) return 0;
+    return static_cast<int>(std::ceil(std::clamp(v, -1e8, 1e8) - 0.5));
+}
+
 // x where the edge a -> b crosses the height y: k0 + k1 * y (a horizontal edge gives a's x).
 struct RowEdge {
     double k0, k1;
@@ -81,10 +87,10 @@ void SoftwareRasterizer::set_clip(const std::optional<Rect2>& clip) {
     cx1_ = w_;
     cy1_ = h_;
     if (!clip) return;
-    cx0_ = std::clamp(static_cast<int>(std::ceil(clip->left() - 0.5)), 0, w_);
-    cy0_ = std::clamp(static_cast<int>(std::ceil(clip->top() - 0.5)), 0, h_);
-    cx1_ = std::clamp(static_cast<int>(std::ceil(clip->right() - 0.5)), cx0_, w_);
-    cy1_ = std::clamp(static_cast<int>(std::ceil(clip->bottom() - 0.5)), cy0_, h_);
+    cx0_ = std::clamp(first_centre(clip->left()), 0, w_);
+    cy0_ = std::clamp(first_centre(clip->top()), 0, h_);
+    cx1_ = std::clamp(first_centre(clip->right()), cx0_, w_);
+    cy1_ = std::clamp(first_centre(clip->bottom()), cy0_, h_);
 }
 
 void SoftwareRasterizer::clear(const Color& c) {
@@ -111,6 +117,9 @@ void SoftwareRasterizer::draw_triangles(const DeviceVertex* verts, int nverts, c
 void SoftwareRasterizer::triangle(const DeviceVertex& v0, const DeviceVertex& v1, const DeviceVertex& v2,
                                   const Image* tex, BlendMode blend) {
     double x0 = v0.x, y0 = v0.y, x1 = v1.x, y1 = v1.y, x2 = v2.x, y2 = v2.y;
+    // Off-screen giants and non-finite points are dropped rather than overflowing the row maths.
+    for (double c : {x0, y0, x1, y1, x2, y2})
+        if (!(std::fabs(c) < 1e7)) return;
     double area = (x1 - x0) * (y2 - y0) - (x2 - x0) * (y1 - y0);
     if (!(std::fabs(area) > 1e-12)) return;  // degenerate or NaN
     const DeviceVertex* p[3] = {&v0, &v1, &v2};
@@ -135,13 +144,13 @@ void SoftwareRasterizer::triangle(const DeviceVertex& v0, const DeviceVertex& v1
     RowEdge tb = row_edge(vx[im], vy[im], vx[ib], vy[ib]);
     // The middle vertex right of the long edge puts the short edges on the right.
     const bool mid_right = (vx[ib] - vx[it]) * (vy[im] - vy[it]) - (vy[ib] - vy[it]) * (vx[im] - vx[it]) < 0;
-    int ymin = static_cast<int>(std::ceil(std::min({y0, y1, y2}) - 0.5));
-    int ymax = static_cast<int>(std::ceil(std::max({y0, y1, y2}) - 0.5));  // exclusive
+    int ymin = first_centre(std::min({y0, y1, y2}));
+    int ymax = first_centre(std::max({y0, y1, y2}));  // exclusive
     ymin = std::max(ymin, cy0_);
     ymax = std::min(ymax, cy1_);
     if (ymin >= ymax) return;
-    int xlo = std::max(cx0_, static_cast<int>(std::ceil(std::min({x0, x1, x2}) - 0.5)));
-    int xhi = std::min(cx1_, static_cast<int>(std::ceil(std::max({x0, x1, x2}) - 0.5)));
+    int xlo = std::max(cx0_, first_centre(std::min({x0, x1, x2})));
+    int xhi = std::min(cx1_, first_centre(std::max({x0, x1, x2})));
     if (xlo >= xhi) return;
 
     const double inv = 1.0 / area;
@@ -171,8 +180,8 @@ void SoftwareRasterizer::triangle(const DeviceVertex& v0, const DeviceVertex& v1
         double xl = yc < ym ? ta.k0 + ta.k1 * yc : tb.k0 + tb.k1 * yc;
         double xr = lg.k0 + lg.k1 * yc;
         if (mid_right) std::swap(xl, xr);
-        int xs = std::max(xlo, static_cast<int>(std::ceil(xl - 0.5)));
-        int xe = std::min(xhi, static_cast<int>(std::ceil(xr - 0.5))) - 1;
+        int xs = std::max(xlo, first_centre(xl));
+        int xe = std::min(xhi, first_centre(xr)) - 1;
         if (xs > xe) continue;
         uint32_t* row = px_ + size_t(y) * pitch_;
         double xc = xs + 0.5;

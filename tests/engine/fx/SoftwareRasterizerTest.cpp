@@ -95,6 +95,8 @@ TEST(SoftwareRasterizer, TexturesColoursBlendingAndClip) {
     // Bad input is ignored: out-of-range indices, NaN positions, zero area.
     int bad[6] = {0, 1, 9, 0, 0, 0};
     DeviceVertex nan_v[3] = {vtx(std::nan(""), 0), vtx(5, 5), vtx(0, 5)};
+    DeviceVertex huge[3] = {vtx(-1e30, -1e30), vtx(1e30, 0), vtx(0, INFINITY)};
+    rg.draw_triangles(huge, 3, nullptr, 0, nullptr, BlendMode::Mix);
     rg.set_clip(std::nullopt);
     rg.draw_triangles(ramp.data(), 4, bad, 6, nullptr, BlendMode::Mix);
     rg.draw_triangles(nan_v, 3, nullptr, 0, nullptr, BlendMode::Mix);
