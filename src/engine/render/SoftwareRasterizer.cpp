@@ -57,6 +57,35 @@ Plane make_plane(double x0, double y0, double v0, double x1, double y1, double v
     return p;
 }
 
+// Bilinear sample at texel coordinates (u, v) (texel i spans [i, i + 1)), blending colours
+// weighted by alpha so that transparent texels do not darken the edges. Straight RGBA out.
+inline void sample_linear(const uint8_t* tp, int tw, int th, float u, float v, uint32_t& r, uint32_t& g, uint32_t& b,
+                          uint32_t& a) {
+    float fu = std::clamp(u - 0.5f, 0.f, float(tw - 1)), fv = std::clamp(v - 0.5f, 0.f, float(th - 1));
+    int x0 = static_cast<int>(fu), y0 = static_cast<int>(fv);
+    int x1 = std::min(x0 + 1, tw - 1), y1 = std::min(y0 + 1, th - 1);
+    uint32_t wx = static_cast<uint32_t>((fu - x0) * 256.f), wy = static_cast<uint32_t>((fv - y0) * 256.f);
+    const uint8_t* t[4] = {tp + (size_t(y0) * tw + x0) * 4, tp + (size_t(y0) * tw + x1) * 4,
+                           tp + (size_t(y1) * tw + x0) * 4, tp + (size_t(y1) * tw + x1) * 4};
+    const uint32_t w[4] = {(256 - wx) * (256 - wy), wx * (256 - wy), (256 - wx) * wy, wx * wy};  // sum 65536
+    uint64_t sa = 0, sr = 0, sg = 0, sb = 0;
+    for (int k = 0; k < 4; ++k) {
+        uint64_t aw = uint64_t(t[k][3]) * w[k];
+        sa += aw;
+        sr += aw * t[k][0];
+        sg += aw * t[k][1];
+        sb += aw * t[k][2];
+    }
+    a = static_cast<uint32_t>((sa + 32768) >> 16);
+    if (sa == 0) {
+        r = g = b = 0;
+        return;
+    }
+    r = static_cast<uint32_t>((sr + sa / 2) / sa);
+    g = static_cast<uint32_t>((sg + sa / 2) / sa);
+    b = static_cast<uint32_t>((sb + sa / 2) / sa);
+}
+
 // ceil(v - 0.5) as an int, for any double (NaN gives 0): the first pixel whose centre is >= v.
 inline int first_centre(double v) {
     if (!(v == v)) return 0;
@@ -217,7 +246,7 @@ void SoftwareRasterizer::triangle(const DeviceVertex& v0, const DeviceVertex& v1
         }
         // Texel coordinates in 16.16 fixed point, held inside the texture.
         const double u0 = pu.at(xc, yc), v0 = pv.at(xc, yc);
-        if (flat && std::fabs(u0) < 30000 && std::fabs(v0) < 30000 && std::fabs(pu.ax) < 30000 && std::fabs(pv.ax) < 30000) {
+        if (!linear_ && flat && std::fabs(u0) < 30000 && std::fabs(v0) < 30000 && std::fabs(pu.ax) < 30000 && std::fabs(pv.ax) < 30000) {
             int64_t fu = static_cast<int64_t>(u0 * 65536.0), fv = static_cast<int64_t>(v0 * 65536.0);
             const int64_t dfu = static_cast<int64_t>(pu.ax * 65536.0), dfv = static_cast<int64_t>(pv.ax * 65536.0);
             const int64_t umax = int64_t(tw - 1), vmax = int64_t(th - 1);
@@ -251,10 +280,15 @@ void SoftwareRasterizer::triangle(const DeviceVertex& v0, const DeviceVertex& v1
             dr = float(pr.ax), dg = float(pg.ax), db = float(pb.ax), da = float(pa.ax);
         }
         for (int x = xs; x <= xe; ++x, u += du, v += dv) {
-            int tx = std::clamp(static_cast<int>(u), 0, tw - 1);
-            int ty = std::clamp(static_cast<int>(v), 0, th - 1);
-            const uint8_t* t = tp + (size_t(ty) * tw + tx) * 4;
-            uint32_t sr = t[0], sg = t[1], sb = t[2], sa = t[3];
+            uint32_t sr, sg, sb, sa;
+            if (linear_) {
+                sample_linear(tp, tw, th, u, v, sr, sg, sb, sa);
+            } else {
+                int tx = static_cast<int>(std::clamp(u, 0.f, float(tw - 1)));
+                int ty = static_cast<int>(std::clamp(v, 0.f, float(th - 1)));
+                const uint8_t* t = tp + (size_t(ty) * tw + tx) * 4;
+                sr = t[0], sg = t[1], sb = t[2], sa = t[3];
+            }
             if (!white) {
                 uint32_t cr = fr, cg = fg, cb = fb, ca = fa;
                 if (!flat) {

@@ -3,7 +3,7 @@
 // triangle path, which tests every pixel of each triangle's bounding box and blends through a
 // generic per-pixel routine (about 30 ns a pixel for rotated sprites). Pure CPU, no SDL.
 // Target pixels are 0xAARRGGBB words (SDL's ARGB8888); textures are straight RGBA Images.
-// Sampling is nearest-neighbour; a pixel is covered when its centre is inside the triangle
+// Sampling is nearest-neighbour unless linear filtering is on; a pixel is covered when its centre is inside the triangle
 // (top-left rule, so triangles sharing an edge never blend a pixel twice).
 #pragma once
 
@@ -24,6 +24,9 @@ public:
     // Clip in target pixels; nullopt = the whole target.
     void set_clip(const std::optional<Rect2>& clip);
     void clear(const Color& c);
+    // Bilinear texture sampling (smooth art); off = nearest texel (pixel art, and faster).
+    void set_linear_filter(bool on) { linear_ = on; }
+    bool is_linear_filter() const { return linear_; }
     // `indices` index `verts` three per triangle; tex may be null (vertex colours only).
     void draw_triangles(const DeviceVertex* verts, int nverts, const int* indices, int nindices, const Image* tex,
                         BlendMode blend);
@@ -39,6 +42,7 @@ private:
     int w_, h_, pitch_;
     int cx0_ = 0, cy0_ = 0, cx1_ = 0, cy1_ = 0;  // clip, half-open
     uint64_t touched_ = 0;
+    bool linear_ = false;
 };
 
 }  // namespace eng

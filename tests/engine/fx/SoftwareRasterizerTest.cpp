@@ -102,3 +102,39 @@ TEST(SoftwareRasterizer, TexturesColoursBlendingAndClip) {
     rg.draw_triangles(nan_v, 3, nullptr, 0, nullptr, BlendMode::Mix);
     EXPECT_EQ(g.red(32, 2), 0);
 }
+
+TEST(SoftwareRasterizer, LinearFilterBlendsTexelsWithoutDarkFringes) {
+    // Red | blue, stretched to 40 px: nearest keeps a hard step, linear a ramp through purple.
+    Image tex(2, 1, Color(1, 0, 0, 1));
+    tex.set_pixel(1, 0, Color(0, 0, 1, 1));
+    // White | fully transparent black: linear must not pull the colour towards black.
+    Image edge(2, 1, Color(1, 1, 1, 1));
+    edge.set_pixel(1, 0, Color(0, 0, 0, 0));
+    Target t(40, 4);
+    SoftwareRasterizer r(t.px.data(), t.w, t.h, t.w);
+    auto draw = [&](const Image& img, double y) {
+        std::vector<DeviceVertex> q = {vtx(0, y, Color(1, 1, 1, 1), 0, 0), vtx(40, y, Color(1, 1, 1, 1), 1, 0),
+                                       vtx(40, y + 1, Color(1, 1, 1, 1), 1, 1), vtx(0, y + 1, Color(1, 1, 1, 1), 0, 1)};
+        int idx[6] = {0, 1, 2, 0, 2, 3};
+        r.draw_triangles(q.data(), 4, idx, 6, &img, BlendMode::Mix);
+    };
+    draw(tex, 0);
+    r.set_linear_filter(true);
+    draw(tex, 1);
+    t.px.assign(size_t(40) * 4, 0xFF000000u);  // black backdrop for the fringe check
+    draw(tex, 1);
+    draw(edge, 2);
+    // Nearest row was cleared; redraw it for the comparison.
+    r.set_linear_filter(false);
+    draw(tex, 0);
+    EXPECT_EQ(t.red(19, 0), 255);
+    EXPECT_EQ(t.blue(20, 0), 255);
+    EXPECT_NEAR(t.red(20, 1), 127, 8);
+    EXPECT_NEAR(t.blue(19, 1), 127, 8);
+    EXPECT_EQ(t.red(2, 1), 255);   // the ends hold the texel colours
+    EXPECT_EQ(t.blue(37, 1), 255);
+    // Half way across the white edge: half covered, and the covered part is white, not grey.
+    int lum = t.red(20, 2);
+    EXPECT_NEAR(lum, 127, 10);
+    EXPECT_EQ(t.red(20, 2), t.green(20, 2));
+}
