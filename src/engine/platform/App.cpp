@@ -220,6 +220,11 @@ int App::run(SceneTree& tree) {
             last = now;
         }
         if (!frame(tree, dt)) break;
+        if (!opt_.fixed_step() && opt_.vsync) {
+            // Where vsync is not honoured (software window renderers), do not spin the CPU.
+            double spent = std::chrono::duration<double>(clock::now() - last).count();
+            if (spent < FIXED_DT - 0.002) SDL_Delay(static_cast<Uint32>((FIXED_DT - spent) * 1000.0));
+        }
     }
     return exit_code_;
 }

@@ -4,10 +4,11 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <string>
 
 #include "engine/core/Log.hpp"
-#include "engine/platform/SdlSystem.hpp"
+#include "engine/render/SoftwareRasterizer.hpp"
 
 namespace eng {
 
@@ -15,9 +16,11 @@ static_assert(sizeof(DeviceVertex) == sizeof(SDL_Vertex), "DeviceVertex must mat
 static_assert(offsetof(DeviceVertex, r) == offsetof(SDL_Vertex, color), "colour offset");
 static_assert(offsetof(DeviceVertex, u) == offsetof(SDL_Vertex, tex_coord), "uv offset");
 
-// The SDL copy of one Texture on one device.
+// What one device keeps for one Texture: the SDL copy (window devices) or just the link that
+// lets the device flush before the texture goes away (offscreen devices read its image).
 struct NativeTexture {
     RenderDevice* owner = nullptr;
+    const Texture* src = nullptr;
     SDL_Texture* tex = nullptr;
     uint64_t version = 0;
     int w = 0, h = 0;
@@ -35,33 +38,18 @@ void native_deleter(void* p) {
 
 SDL_BlendMode sdl_blend(BlendMode b) { return b == BlendMode::Add ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND; }
 
-// Flushing earlier than this keeps one SDL call's arrays small enough for every backend.
+// Flushing earlier than this keeps one call's arrays small enough for every backend.
 constexpr size_t MAX_BATCH_VERTS = 65536;
 
 }  // namespace
 
+RenderDevice::RenderDevice() = default;
+
 std::unique_ptr<RenderDevice> RenderDevice::create_offscreen(int w, int h) {
-    if (!SdlSystem::ensure_video(true)) return nullptr;
-    w = std::max(1, w);
-    h = std::max(1, h);
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!s) {
-        log_error(std::string("[Render] cannot create a ") + std::to_string(w) + "x" + std::to_string(h) +
-                  " surface: " + SDL_GetError());
-        return nullptr;
-    }
-    SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
-    if (!r) {
-        log_error(std::string("[Render] cannot create the software renderer: ") + SDL_GetError());
-        SDL_FreeSurface(s);
-        return nullptr;
-    }
     std::unique_ptr<RenderDevice> d(new RenderDevice());
-    d->renderer_ = r;
-    d->surface_ = s;
     d->software_ = true;
-    d->w_ = w;
-    d->h_ = h;
+    d->w_ = -1;
+    d->resize(w, h);
     return d;
 }
 
@@ -94,11 +82,10 @@ RenderDevice::~RenderDevice() {
     }
     natives_.clear();
     if (renderer_) SDL_DestroyRenderer(renderer_);
-    if (surface_) SDL_FreeSurface(surface_);
 }
 
 void RenderDevice::_forget(NativeTexture* nt) {
-    if (nt->tex && batch_tex_ == nt->tex) flush();
+    if (batch_tex_ == nt) flush();
     if (nt->tex) SDL_DestroyTexture(nt->tex);
     nt->tex = nullptr;
     nt->owner = nullptr;
@@ -107,43 +94,23 @@ void RenderDevice::_forget(NativeTexture* nt) {
 
 void RenderDevice::resize(int w, int h) {
     flush();
-    if (!surface_) {
+    if (renderer_) {
         SDL_GetRendererOutputSize(renderer_, &w_, &h_);
+        clip_dirty_ = true;
         return;
     }
-    w = std::max(1, w);
-    h = std::max(1, h);
+    w = std::clamp(w, 1, 16384);
+    h = std::clamp(h, 1, 16384);
     if (w == w_ && h == h_) return;
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (!s) {
-        log_error(std::string("[Render] resize failed: ") + SDL_GetError());
-        return;
-    }
-    SDL_Renderer* r = SDL_CreateSoftwareRenderer(s);
-    if (!r) {
-        SDL_FreeSurface(s);
-        log_error(std::string("[Render] resize failed: ") + SDL_GetError());
-        return;
-    }
-    // Textures belong to the old renderer: drop them, they upload again on next use.
-    for (NativeTexture* nt : natives_) {
-        if (nt->tex) SDL_DestroyTexture(nt->tex);
-        nt->tex = nullptr;
-        nt->owner = nullptr;
-    }
-    natives_.clear();
-    SDL_DestroyRenderer(renderer_);
-    SDL_FreeSurface(surface_);
-    renderer_ = r;
-    surface_ = s;
     w_ = w;
     h_ = h;
-    clip_dirty_ = true;
+    pixels_.assign(static_cast<size_t>(w) * h, 0xFF000000u);
+    raster_ = std::make_unique<SoftwareRasterizer>(pixels_.data(), w, h, w);
 }
 
-SDL_Texture* RenderDevice::texture_for(const Texture& tex) {
+NativeTexture* RenderDevice::texture_for(const Texture& tex) {
     auto* nt = static_cast<NativeTexture*>(tex.native());
-    if (nt && nt->owner == this && nt->tex && nt->version == tex.version()) return nt->tex;
+    if (nt && nt->owner == this && nt->version == tex.version() && (raster_ || nt->tex)) return nt;
     if (nt && nt->failed && nt->version == tex.version()) return nullptr;
     const Image& img = tex.image();
     if (img.empty()) return nullptr;
@@ -153,35 +120,42 @@ SDL_Texture* RenderDevice::texture_for(const Texture& tex) {
     } else if (nt->owner && nt->owner != this) {
         nt->owner->_forget(nt);
     }
-    if (nt->tex && batch_tex_ == nt->tex) flush();
-    if (nt->tex && (nt->w != img.width() || nt->h != img.height())) {
-        SDL_DestroyTexture(nt->tex);
-        nt->tex = nullptr;
-    }
-    if (!nt->tex) {
-        nt->tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width(),
-                                    img.height());
-        if (!nt->tex) {
-            log_error(std::string("[Render] texture upload failed for '") + tex.key() + "': " + SDL_GetError());
-            nt->version = tex.version();
-            nt->failed = true;
-            nt->owner = nullptr;
-            return nullptr;
+    if (batch_tex_ == nt) flush();
+    nt->src = &tex;
+    if (!raster_) {
+        if (nt->tex && (nt->w != img.width() || nt->h != img.height())) {
+            SDL_DestroyTexture(nt->tex);
+            nt->tex = nullptr;
         }
-        SDL_SetTextureScaleMode(nt->tex, SDL_ScaleModeLinear);
-        nt->w = img.width();
-        nt->h = img.height();
+        if (!nt->tex) {
+            nt->tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width(),
+                                        img.height());
+            if (!nt->tex) {
+                log_error(std::string("[Render] texture upload failed for '") + tex.key() + "': " + SDL_GetError());
+                nt->version = tex.version();
+                nt->failed = true;
+                nt->owner = nullptr;
+                return nullptr;
+            }
+            SDL_SetTextureScaleMode(nt->tex, SDL_ScaleModeLinear);
+            nt->w = img.width();
+            nt->h = img.height();
+        }
+        SDL_UpdateTexture(nt->tex, nullptr, img.data().data(), img.width() * 4);
     }
-    SDL_UpdateTexture(nt->tex, nullptr, img.data().data(), img.width() * 4);
     nt->owner = this;
     nt->version = tex.version();
     nt->failed = false;
     natives_.insert(nt);
-    return nt->tex;
+    return nt;
 }
 
 void RenderDevice::clear(const Color& c) {
     flush();
+    if (raster_) {
+        raster_->clear(c);
+        return;
+    }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, c.r8(), c.g8(), c.b8(), c.a8());
     SDL_RenderClear(renderer_);
@@ -203,6 +177,10 @@ void RenderDevice::set_clip(std::optional<Rect2> r) {
 void RenderDevice::apply_clip() {
     if (!clip_dirty_) return;
     clip_dirty_ = false;
+    if (raster_) {
+        raster_->set_clip(clip_empty_ ? std::nullopt : clip_);
+        return;
+    }
     if (!clip_ || clip_empty_) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;
@@ -219,14 +197,14 @@ void RenderDevice::apply_clip() {
 void RenderDevice::draw_triangles(const DeviceVertex* verts, int nverts, const int* indices, int nindices,
                                   const Texture* tex, BlendMode blend) {
     if (clip_empty_ || nverts <= 0 || nindices < 3) return;
-    SDL_Texture* st = nullptr;
+    NativeTexture* nt = nullptr;
     if (tex) {
-        st = texture_for(*tex);
-        if (!st) return;
+        nt = texture_for(*tex);
+        if (!nt) return;
     }
-    if (st != batch_tex_ || blend != batch_blend_ || verts_.size() + nverts > MAX_BATCH_VERTS) {
+    if (nt != batch_tex_ || blend != batch_blend_ || verts_.size() + nverts > MAX_BATCH_VERTS) {
         flush();
-        batch_tex_ = st;
+        batch_tex_ = nt;
         batch_blend_ = blend;
     }
     int base = static_cast<int>(verts_.size());
@@ -247,23 +225,30 @@ void RenderDevice::flush() {
         return;
     }
     apply_clip();
-    if (software_ && !batch_tex_ && batch_blend_ == BlendMode::Add) {
-        // SDL's software renderer turns uniform axis-aligned quads into FillRect calls with
-        // the blend mode forced to mix. One vertex in four differing by 1/255 of alpha keeps
-        // every quad on the triangle path, which honours additive blending.
-        for (size_t i = 0; i < verts_.size(); i += 4) {
-            uint8_t& a = verts_[i].a;
-            a = a > 0 ? a - 1 : 1;
-        }
-    }
-    SDL_BlendMode m = sdl_blend(batch_blend_);
-    if (batch_tex_) {
-        SDL_SetTextureBlendMode(batch_tex_, m);
+    if (raster_) {
+        raster_->draw_triangles(verts_.data(), static_cast<int>(verts_.size()), indices_.data(),
+                                static_cast<int>(indices_.size()), batch_tex_ ? &batch_tex_->src->image() : nullptr,
+                                batch_blend_);
     } else {
-        SDL_SetRenderDrawBlendMode(renderer_, m);
+        if (software_ && !batch_tex_ && batch_blend_ == BlendMode::Add) {
+            // SDL's software renderer turns uniform axis-aligned quads into FillRect calls with
+            // the blend mode forced to mix. One vertex in four differing by 1/255 of alpha keeps
+            // every quad on the triangle path, which honours additive blending.
+            for (size_t i = 0; i < verts_.size(); i += 4) {
+                uint8_t& a = verts_[i].a;
+                a = a > 0 ? a - 1 : 1;
+            }
+        }
+        SDL_Texture* st = batch_tex_ ? batch_tex_->tex : nullptr;
+        SDL_BlendMode m = sdl_blend(batch_blend_);
+        if (st) {
+            SDL_SetTextureBlendMode(st, m);
+        } else {
+            SDL_SetRenderDrawBlendMode(renderer_, m);
+        }
+        SDL_RenderGeometry(renderer_, st, reinterpret_cast<const SDL_Vertex*>(verts_.data()),
+                           static_cast<int>(verts_.size()), indices_.data(), static_cast<int>(indices_.size()));
     }
-    SDL_RenderGeometry(renderer_, batch_tex_, reinterpret_cast<const SDL_Vertex*>(verts_.data()),
-                       static_cast<int>(verts_.size()), indices_.data(), static_cast<int>(indices_.size()));
     ++draw_calls_;
     verts_.clear();
     indices_.clear();
@@ -272,6 +257,17 @@ void RenderDevice::flush() {
 Image RenderDevice::read_pixels() {
     flush();
     Image img(w_, h_);
+    if (raster_) {
+        uint8_t* out = img.data().data();
+        for (size_t i = 0; i < pixels_.size(); ++i) {
+            uint32_t p = pixels_[i];
+            out[i * 4] = static_cast<uint8_t>(p >> 16);
+            out[i * 4 + 1] = static_cast<uint8_t>(p >> 8);
+            out[i * 4 + 2] = static_cast<uint8_t>(p);
+            out[i * 4 + 3] = static_cast<uint8_t>(p >> 24);
+        }
+        return img;
+    }
     if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, img.data().data(), w_ * 4) != 0) {
         log_error(std::string("[Render] reading pixels failed: ") + SDL_GetError());
     }
@@ -280,11 +276,7 @@ Image RenderDevice::read_pixels() {
 
 void RenderDevice::present() {
     flush();
-    if (window_) {
-        SDL_RenderPresent(renderer_);
-    } else {
-        SDL_RenderFlush(renderer_);
-    }
+    if (window_) SDL_RenderPresent(renderer_);
 }
 
 }  // namespace eng

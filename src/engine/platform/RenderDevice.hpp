@@ -2,7 +2,9 @@
 // textured) and batches consecutive ones that share texture, blend mode and clip, so a frame of
 // many sprites becomes a few SDL_RenderGeometry calls. One device draws to a window; an
 // offscreen device draws into a CPU surface (headless runs and tests) whose pixels can be read.
-// Textures are uploaded on first use and re-uploaded when their version changes.
+// Window devices draw through SDL_Renderer (textures uploaded on first use and again when their
+// version changes). Offscreen devices rasterise straight into a CPU buffer with our own
+// SoftwareRasterizer, reading textures' CPU images; SDL's software triangle path is far slower.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +19,6 @@
 
 struct SDL_Renderer;
 struct SDL_Window;
-struct SDL_Surface;
 struct SDL_Texture;
 
 namespace eng {
@@ -30,10 +31,11 @@ struct DeviceVertex {
 };
 
 struct NativeTexture;
+class SoftwareRasterizer;
 
 class RenderDevice {
 public:
-    // A CPU surface of w x h pixels with the software renderer. Null when SDL cannot start.
+    // A CPU target of w x h pixels (never null; sizes below 1 become 1).
     static std::unique_ptr<RenderDevice> create_offscreen(int w, int h);
     // A renderer for a window: accelerated (with vsync when asked), software as a fallback.
     static std::unique_ptr<RenderDevice> create_for_window(SDL_Window* window, bool vsync);
@@ -44,7 +46,7 @@ public:
     int width() const { return w_; }
     int height() const { return h_; }
     Vector2 size() const { return Vector2(w_, h_); }
-    bool is_offscreen() const { return surface_ != nullptr; }
+    bool is_offscreen() const { return raster_ != nullptr; }
     bool is_software() const { return software_; }
     // Window devices follow the window's size; offscreen devices get a new (cleared) surface.
     void resize(int w, int h);
@@ -66,26 +68,29 @@ public:
     uint64_t draw_calls() const { return draw_calls_; }
     void reset_stats() { draw_calls_ = 0; }
 
+    // Null for offscreen devices.
     SDL_Renderer* sdl_renderer() const { return renderer_; }
 
     // Internal: a texture's native copy going away.
     void _forget(NativeTexture* nt);
 
 private:
-    RenderDevice() = default;
-    SDL_Texture* texture_for(const Texture& tex);
+    RenderDevice();
+    NativeTexture* texture_for(const Texture& tex);
     void apply_clip();
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Window* window_ = nullptr;
-    SDL_Surface* surface_ = nullptr;
+    // Offscreen target: 0xAARRGGBB words, row-major, and the rasteriser over them.
+    std::vector<uint32_t> pixels_;
+    std::unique_ptr<SoftwareRasterizer> raster_;
     bool software_ = false;
     int w_ = 0, h_ = 0;
 
     // Pending batch.
     std::vector<DeviceVertex> verts_;
     std::vector<int> indices_;
-    SDL_Texture* batch_tex_ = nullptr;
+    NativeTexture* batch_tex_ = nullptr;  // null: plain colour
     BlendMode batch_blend_ = BlendMode::Mix;
     std::optional<Rect2> clip_;
     bool clip_dirty_ = true;

@@ -214,6 +214,29 @@ TEST_F(CanvasTest, TexturedQuadsSampleTheirRegionAndModulate) {
     EXPECT_GT(pixels().get_pixel(5, 10).g8(), 200);
 }
 
+TEST_F(CanvasTest, MirroredAndRotatedTexturesKeepTheirOrientation) {
+    Image img(4, 2);
+    img.fill_rect(0, 0, 2, 2, Color(1, 0, 0, 1));
+    img.fill_rect(2, 0, 2, 2, Color(0, 0, 1, 1));
+    TextureRef tex = Texture::from_image(img, "test:halves");
+    // Mirrored by the transform (a flipped sprite): blue on the left.
+    canvas->set_transform(Transform2D::from_trs(Vector2(60, 0), 0, Vector2(-1, 1)));
+    canvas->draw_texture_rect(*tex, Rect2(0, 0, 40, 20));
+    // Mirrored by a negative source width.
+    canvas->set_transform(Transform2D());
+    canvas->draw_texture_rect_region(*tex, Rect2(0, 40, 40, 20), Rect2(4, 0, -4, 2));
+    // Turned a quarter clockwise around (100, 60): red on top.
+    canvas->set_transform(Transform2D::from_trs(Vector2(110, 60), PI / 2, Vector2(1, 1)));
+    canvas->draw_texture_rect(*tex, Rect2(0, 0, 40, 20));
+    Image out = pixels();
+    EXPECT_GT(out.get_pixel(25, 10).b8(), 200);
+    EXPECT_GT(out.get_pixel(55, 10).r8(), 200);
+    EXPECT_GT(out.get_pixel(5, 50).b8(), 200);
+    EXPECT_GT(out.get_pixel(35, 50).r8(), 200);
+    EXPECT_GT(out.get_pixel(100, 65).r8(), 200);
+    EXPECT_GT(out.get_pixel(100, 95).b8(), 200);
+}
+
 TEST_F(CanvasTest, TextureFreedInsideAPendingBatchIsSafe) {
     {
         TextureRef tex = Texture::from_image(Image(8, 8, Color(1, 1, 1, 1)), "test:short-lived");
