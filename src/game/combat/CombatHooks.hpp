@@ -1,0 +1,55 @@
+// Small interfaces through which the battle controller talks to actors and screens built
+// elsewhere. Each is optional: the controller checks with dynamic_cast and skips what a node
+// does not implement, so nothing is looked up by method name.
+#pragma once
+
+#include <string>
+
+#include "engine/scene/Signal.hpp"
+#include "game/combat/BattleLayoutData.hpp"
+
+namespace game {
+
+// Actors that order their drawing by their height on screen (enemies, mages).
+class DepthSortable {
+public:
+    virtual ~DepthSortable() = default;
+    virtual void sync_depth_sort() = 0;
+};
+
+// Actors that walk one route of the controller (Enemy).
+class RouteFollower {
+public:
+    virtual ~RouteFollower() = default;
+    virtual int get_route_index() const = 0;
+    // Takes a copy of `points` as its route; with keep_progress it walks on from where it stands.
+    // new_route_index >= 0 also changes the route index. An empty list changes nothing.
+    virtual void set_debug_path(const WorldRoute& points, bool keep_progress = true, int new_route_index = -1) = 0;
+};
+
+// The HUD's message line (the scene child named "HUD").
+class HudMessageTarget {
+public:
+    virtual ~HudMessageTarget() = default;
+    // Replaces the text of the message line until the next call.
+    virtual void set_message(const std::string& text) = 0;
+};
+
+// Handlers of the boss's signals offered by the current scene (the boss arena). Each does
+// nothing unless overridden.
+class BossSceneHandlers {
+public:
+    virtual ~BossSceneHandlers() = default;
+    virtual void _on_boss_health_changed(double /*current_hp*/, double /*max_hp*/) {}
+    virtual void _on_boss_phase_two_activated() {}
+    virtual void _on_boss_outro_completed() {}
+};
+
+// The boss's outro overlay: emits outro_completed exactly once when its video (or fallback) ends.
+class BossOutroView {
+public:
+    virtual ~BossOutroView() = default;
+    eng::Signal<> outro_completed;
+};
+
+}  // namespace game
