@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/scene/SceneTree.hpp"
+#include "game/services/AudioManager.hpp"
 #include "game/services/CameraManager.hpp"
 #include "game/services/DisplayProfile.hpp"
 #include "game/services/ElementData.hpp"
@@ -15,6 +16,7 @@ void add_services(eng::SceneTree& tree) {
     auto* game_data = tree.add_service(std::make_unique<GameData>());
     tree.add_service(std::make_unique<ElementData>(game_data));
     tree.add_service(std::make_unique<RunState>());
+    tree.add_service(std::make_unique<AudioManager>());
     tree.add_service(std::make_unique<DisplayProfile>());
     tree.add_service(std::make_unique<CameraManager>());
 }

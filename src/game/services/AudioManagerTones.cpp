@@ -154,10 +154,10 @@ eng::AudioStreamRef AudioManager::_make_stream(double duration, const std::funct
 }
 
 eng::AudioStreamRef AudioManager::_load_audio_stream(const std::string& path) {
-    // A missing file is the normal case (no packaged assets): checked first, so nothing is logged.
+    // A missing or broken file is a normal case (the caller falls back), so nothing is logged.
     std::string res = "res://" + path;
     if (path.empty() || !eng::OS::file_exists(res)) return nullptr;
-    return eng::AudioStream::load(res);
+    return eng::AudioStream::load(res, false);
 }
 
 eng::AudioStreamRef AudioManager::_load_first_audio_stream(const std::vector<std::string>& paths) {

@@ -166,6 +166,7 @@ TEST_F(AudioToneRig, TheFirstFileThatLoadsWinsOverTheTone) {
     // The first click file is broken, the second one loads.
     write_text(data_file("assets/audio/sfx/ui/click_ui.ogg"), "not a sound");
     write_wav("assets/audio/sfx/ui/click.wav", 880, 0.2);
+    write_text(data_file("assets/audio/sfx/ui/hover_ui.ogg"), "OggS but no stream");
     write_wav("assets/audio/sfx/impact/enemy_explosion.wav", 200, 0.3);
     eng::LogCapture log;
     start();
@@ -175,6 +176,6 @@ TEST_F(AudioToneRig, TheFirstFileThatLoadsWinsOverTheTone) {
     EXPECT_FALSE(audio->is_library_stream_from_file("ui_hover"));
     // Keys that are always synthesised ignore any file.
     EXPECT_FALSE(audio->is_library_stream_from_file("reward_pop"));
-    // Only the broken file is worth a log line; missing ones are the normal case.
-    EXPECT_EQ(log.lines().size(), 1u);
+    // Missing and broken files are normal here: the tone or the next file takes over quietly.
+    EXPECT_TRUE(log.lines().empty());
 }
