@@ -104,8 +104,10 @@ void RenderDevice::resize(int w, int h) {
     if (w == w_ && h == h_) return;
     w_ = w;
     h_ = h;
+    bool linear = raster_ && raster_->is_linear_filter();
     pixels_.assign(static_cast<size_t>(w) * h, 0xFF000000u);
     raster_ = std::make_unique<SoftwareRasterizer>(pixels_.data(), w, h, w);
+    raster_->set_linear_filter(linear);
 }
 
 NativeTexture* RenderDevice::texture_for(const Texture& tex) {
@@ -148,6 +150,12 @@ NativeTexture* RenderDevice::texture_for(const Texture& tex) {
     nt->failed = false;
     natives_.insert(nt);
     return nt;
+}
+
+void RenderDevice::set_linear_filter(bool on) {
+    if (!raster_) return;
+    flush();
+    raster_->set_linear_filter(on);
 }
 
 void RenderDevice::clear(const Color& c) {

@@ -51,6 +51,10 @@ public:
     // Window devices follow the window's size; offscreen devices get a new (cleared) surface.
     void resize(int w, int h);
 
+    // Offscreen devices: bilinear texture sampling (smoother scaled art, slower); off by default.
+    // Window devices always filter linearly.
+    void set_linear_filter(bool on);
+
     void clear(const Color& c);
     // Clip in target pixels; nullopt = none. An empty rect clips everything away.
     void set_clip(std::optional<Rect2> r);

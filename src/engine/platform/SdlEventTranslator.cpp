@@ -157,7 +157,8 @@ void SdlEventTranslator::translate(const SDL_Event& e, TranslatedEvents& out) {
             out.input.push_back(ev);
             return;
         }
-        case SDL_QUIT: {
+        case SDL_QUIT:
+        case SDL_APP_TERMINATING: {
             ev.type = InputType::AppClose;
             out.input.push_back(ev);
             out.quit = true;

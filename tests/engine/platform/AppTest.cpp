@@ -1,6 +1,8 @@
 // Headless runs of the application loop, as the review tools use it.
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <filesystem>
 
 #include "engine/core/Log.hpp"
@@ -203,4 +205,41 @@ TEST(AppTest, ScriptedTapAndEscapeReachInputHooks) {
             EXPECT_FALSE(r->seen[i + 1].pressed);
             EXPECT_EQ(r->frames_at[i + 1], r->frames_at[i] + 1);
         }
+}
+
+TEST(AppTest, WindowResizeAndCloseRequestsReachTheTree) {
+    App app(headless(-1, ""));
+    ASSERT_TRUE(app.init());
+    SceneTree tree;
+    ASSERT_EQ(app.start_scene(tree, ""), Error::OK);
+    class Closer : public Node {
+    public:
+        using Node::Node;
+        bool _input(const InputEvent& ev) override {
+            if (ev.type == InputType::AppClose) ++closes;
+            return false;
+        }
+        int closes = 0;
+    };
+    auto c = std::make_unique<Closer>("Closer");
+    c->set_process_input(true);
+    Closer* closer = c.get();
+    tree.get_root()->add_child(std::move(c));
+
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    e.window.data1 = 400;
+    e.window.data2 = 300;
+    SDL_PushEvent(&e);
+    EXPECT_TRUE(app.frame(tree, 1.0 / 60));
+    EXPECT_EQ(tree.get_viewport_size(), Vector2(400, 300));
+    EXPECT_EQ(app.device()->size(), Vector2(400, 300));
+
+    SDL_Event q{};
+    q.type = SDL_QUIT;
+    SDL_PushEvent(&q);
+    EXPECT_EQ(app.run(tree), 0);
+    EXPECT_EQ(closer->closes, 1);
+    EXPECT_EQ(app.frames_run(), 1u);  // the close stopped the loop before another frame
 }
