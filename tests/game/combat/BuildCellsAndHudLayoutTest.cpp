@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "CombatTestFixture.hpp"
+#include "engine/core/ClassRegistry.hpp"
 #include "engine/core/Log.hpp"
 #include "game/combat/BuildPad.hpp"
 #include "game/combat/BuildTile.hpp"
+#include "game/combat/CombatClasses.hpp"
 #include "game/ui/BattleHudLayout.hpp"
 
 namespace {
@@ -127,6 +129,29 @@ TEST_F(CombatFixture, HudLayoutFileIsReadAndWrittenByPropertyName) {
     combat_test::write_text(hud_layout_path(), "[battle_hud_layout\nbroken");
     EXPECT_EQ(game::BattleHudLayout::load(), nullptr);
     EXPECT_TRUE(log.contains("BattleHudLayout"));
+}
+
+
+TEST_F(CombatFixture, SceneFilesCanMakeTheControllerAndPads) {
+    eng::ClassRegistry reg;
+    eng::register_engine_scene_classes(reg);
+    game::register_combat_classes(reg);
+    game::register_combat_classes(reg);
+    EXPECT_TRUE(reg.is_class("BuildPad", "Area2D"));
+    auto pad_node = reg.create("BuildPad");
+    ASSERT_TRUE(pad_node);
+    EXPECT_EQ(reg.set_property(*pad_node, "cell_id", Vector2(4, 2)), eng::Error::OK);
+    EXPECT_EQ(reg.set_property(*pad_node, "pad_size", Vector2(60, 50)), eng::Error::OK);
+    auto* pad = scene_->add_child(std::unique_ptr<game::BuildPad>(static_cast<game::BuildPad*>(pad_node.release())));
+    EXPECT_EQ(pad->cell_id, game::CellId(4, 2));
+    ASSERT_EQ(pad->shapes.size(), 1u);
+    EXPECT_EQ(pad->shapes[0].size, Vector2(60, 50));
+    EXPECT_EQ(reg.get_property_default("BuildPad", "pad_size"), eng::Variant(Vector2(72.0, 72.0)));
+
+    auto cm = reg.create("CombatManager");
+    ASSERT_TRUE(cm);
+    EXPECT_EQ(reg.set_property(*cm, "show_path_overlay", false), eng::Error::OK);
+    EXPECT_FALSE(static_cast<game::CombatManager*>(cm.get())->should_show_path_overlay());
 }
 
 }  // namespace

@@ -25,11 +25,21 @@ protected:
         ASSERT_EQ(cm_->rounds.size(), rows.size());
         for (size_t i = 0; i < rows.size(); ++i) {
             SCOPED_TRACE("wave " + std::to_string(i));
-            if (rows[i].hp >= 0) EXPECT_NEAR(wave_f(i, "hp"), rows[i].hp, kEps);
-            if (rows[i].count >= 0) EXPECT_EQ(wave_i(i, "count"), rows[i].count);
-            if (rows[i].speed >= 0) EXPECT_NEAR(wave_f(i, "speed"), rows[i].speed, kEps);
-            if (rows[i].interval >= 0) EXPECT_NEAR(wave_f(i, "spawn_interval"), rows[i].interval, kEps);
-            if (rows[i].leak >= 0) EXPECT_EQ(wave_i(i, "leak_damage"), rows[i].leak);
+            if (rows[i].hp >= 0) {
+                EXPECT_NEAR(wave_f(i, "hp"), rows[i].hp, kEps);
+            }
+            if (rows[i].count >= 0) {
+                EXPECT_EQ(wave_i(i, "count"), rows[i].count);
+            }
+            if (rows[i].speed >= 0) {
+                EXPECT_NEAR(wave_f(i, "speed"), rows[i].speed, kEps);
+            }
+            if (rows[i].interval >= 0) {
+                EXPECT_NEAR(wave_f(i, "spawn_interval"), rows[i].interval, kEps);
+            }
+            if (rows[i].leak >= 0) {
+                EXPECT_EQ(wave_i(i, "leak_damage"), rows[i].leak);
+            }
         }
     }
 };
