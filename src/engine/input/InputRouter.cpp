@@ -146,9 +146,12 @@ bool route_to_controls(SceneTree& tree, GuiState& gui, const std::vector<Node*>&
     if (raw.type == InputType::Key || raw.type == InputType::Text) {
         Control* f = gui.focused();
         for (Control* c = f; c && usable(c); c = dynamic_cast<Control*>(c->get_parent())) {
+            NodeRef<Control> cref(c);
+            c->_take_accepted();
             bool took = c->_gui_input(raw);
+            if (!cref.valid()) return true;
             c->gui_input.emit(raw);
-            if (took) return true;
+            if (!cref.valid() || c->_take_accepted() || took) return true;
         }
         return false;
     }
@@ -218,9 +221,11 @@ bool route_to_controls(SceneTree& tree, GuiState& gui, const std::vector<Node*>&
         if (c->mouse_filter == MouseFilter::Ignore && c != cap) continue;
         NodeRef<Control> cref(c);
         InputEvent local = localize(ev, c);
+        c->_take_accepted();
         bool took = c->_gui_input(local);
         if (cref.valid()) c->gui_input.emit(local);
         if (!cref.valid()) return true;  // freed by its own handler: it took the event
+        if (c->_take_accepted()) took = true;
         if (took || c->mouse_filter == MouseFilter::Stop || c == cap) {
             handler = c;
             break;

@@ -66,8 +66,15 @@ void Button::set_button_group(std::shared_ptr<ButtonGroup> g) {
 void Button::unpress_group() {
     if (!group_) return;
     if (toggle_mode_ && !group_->allow_unpress) pressed_ = true;
-    for (Button* b : group_->get_buttons())
-        if (b != this && b->is_pressed()) b->set_pressed(false);
+    auto g = group_;  // kept alive while the others' handlers run
+    NodeRef<Button> self(this);
+    std::vector<NodeRef<Button>> others;
+    for (Button* b : g->get_buttons())
+        if (b != this) others.emplace_back(b);
+    for (auto& o : others) {
+        if (!self.get()) return;
+        if (Button* b = o.get(); b && b->is_pressed()) b->set_pressed(false);
+    }
 }
 
 DrawMode Button::get_draw_mode() const {
@@ -175,11 +182,16 @@ void Button::_draw(Canvas& c) {
 }
 
 void Button::on_action() {
+    // A handler may free this button: stop as soon as it is gone.
+    NodeRef<Button> self(this);
     if (toggle_mode_) {
         pressed_ = !pressed_;
         unpress_group();
-        if (group_) group_->pressed.emit(this);
+        if (!self.get()) return;
+        if (auto g = group_) g->pressed.emit(this);
+        if (!self.get()) return;
         toggled.emit(pressed_);
+        if (!self.get()) return;
     }
     pressed.emit();
 }
@@ -191,7 +203,9 @@ bool Button::_gui_input(const InputEvent& ev) {
         press_attempt_ = true;
         pressing_inside_ = true;
         if (focus_mode != FocusMode::None) grab_focus();
+        NodeRef<Button> self(this);
         button_down.emit();
+        if (!self.get()) return true;
         if (action_mode == ActionMode::Press) {
             press_attempt_ = false;
             pressing_inside_ = false;
@@ -204,8 +218,9 @@ bool Button::_gui_input(const InputEvent& ev) {
         bool inside = has_point(ev.position);
         press_attempt_ = false;
         pressing_inside_ = false;
+        NodeRef<Button> self(this);
         button_up.emit();
-        if (inside && action_mode == ActionMode::Release) on_action();
+        if (self.get() && inside && action_mode == ActionMode::Release) on_action();
         return true;
     }
     if (ev.type == InputType::MouseMotion && press_attempt_) {

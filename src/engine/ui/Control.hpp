@@ -165,7 +165,15 @@ public:
     virtual bool _intercept_input(const InputEvent&, Control* /*target*/) { return false; }
     // The press capture moved away from this control (a scroll area stole a drag, or it was hidden).
     virtual void _capture_lost() {}
+    // Emitted with every event the control sees (after _gui_input); a handler calls
+    // accept_event() to stop it there.
     Signal<const InputEvent&> gui_input;
+    void accept_event() { accepted_ = true; }
+    bool _take_accepted() {
+        bool a = accepted_;
+        accepted_ = false;
+        return a;
+    }
     Signal<> mouse_entered;
     Signal<> mouse_exited;
     Signal<> focus_entered;
@@ -207,6 +215,7 @@ private:
     double rotation_ = 0.0;
     Vector2 scale_{1, 1};
     bool in_layout_ = false;
+    bool accepted_ = false;
     int relayout_depth_ = 0;
 
     std::map<std::string, int> font_sizes_;

@@ -47,8 +47,9 @@ bool HSlider::_gui_input(const InputEvent& ev) {
             dragging_ = true;
             drag_start_value_ = get_value();
             if (focus_mode == FocusMode::All) grab_focus();
+            NodeRef<HSlider> self(this);
             drag_started.emit();
-            set_value(value_at(ev.position.x));
+            if (self.get()) set_value(value_at(ev.position.x));
         } else if (dragging_) {
             dragging_ = false;
             drag_ended.emit(get_value() != drag_start_value_);

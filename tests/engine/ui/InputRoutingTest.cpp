@@ -120,6 +120,23 @@ TEST_F(Routing, MouseFilterOfACoverDecidesWhatIsBelowSeesThePress) {
     }
 }
 
+TEST_F(Routing, GuiInputHandlerCanAcceptForAPassControl) {
+    auto* marker = add(std::make_unique<Control>("Marker"));
+    marker->set_rect(Rect2(100, 100, 50, 50));
+    marker->mouse_filter = MouseFilter::Pass;
+    std::vector<std::string> log;
+    add(std::make_unique<Hook>("Late", &log, false))->set_process_input(false);
+    bool accept = false;
+    marker->gui_input.connect([&](const InputEvent& e) {
+        if (accept && e.is_press()) marker->accept_event();
+    });
+    EXPECT_FALSE(route_input(tree, mouse_button(120, 120, true)));  // passed on to the hooks
+    EXPECT_EQ(log.size(), 1u);
+    accept = true;
+    EXPECT_TRUE(route_input(tree, mouse_button(120, 120, true)));
+    EXPECT_EQ(log.size(), 1u);
+}
+
 TEST_F(Routing, PassChildLetsItsParentSeeThePress) {
     auto* panel = add(std::make_unique<Control>("Panel"));
     panel->set_rect(Rect2(400, 300, 200, 200));
@@ -264,6 +281,22 @@ TEST_F(Routing, ControlsUnderAHiddenItemAreNotPicked) {
     hidden->show();
     click(tree, 150, 150);
     EXPECT_EQ(over_n, 1);
+}
+
+TEST_F(Routing, HandlersMayDestroyTheirControlAtOnce) {
+    // A press handler that takes the button out of the tree and drops it on the spot.
+    button->pressed.connect([this] { scene->remove_child(button); });
+    button->toggled.connect([](bool) {});
+    click(tree, 150, 150);
+    EXPECT_EQ(presses, 1);
+    EXPECT_EQ(scene->find_child("Button"), nullptr);
+    auto* t = add(std::make_unique<Button>("Toggle"));
+    t->set_toggle_mode(true);
+    t->set_rect(Rect2(0, 0, 50, 50));
+    t->toggled.connect([this, t](bool) { scene->remove_child(t); });
+    click(tree, 10, 10);
+    EXPECT_EQ(scene->find_child("Toggle"), nullptr);
+    click(tree, 10, 10);  // nothing left there
 }
 
 TEST_F(Routing, DisabledButtonSwallowsWithoutFiring) {
