@@ -43,7 +43,11 @@ AudioManager::~AudioManager() {
 }
 
 void AudioManager::_enter_tree() {
-    if (_started) return;  // the players and the library are made once
+    if (_started) {
+        // Back in a tree after leaving one: the players exist, the library was emptied.
+        if (!_audio_disabled && !_library_built) _build_library();
+        return;
+    }
     _started = true;
     _rng.randomize();
     _audio_disabled = eng::OS::is_headless();
@@ -77,13 +81,13 @@ void AudioManager::_exit_tree() {
     for (auto& [key, p] : _single_players) {
         p->stop();
         p->set_stream(nullptr);
+        p->queue_free();
     }
     _streams.clear();
     _stream_from_file.clear();
     _last_play_times.clear();
     _library_built = false;
-    // The dedicated players stay as children (freed with the service); forget them so a later
-    // play makes a fresh one.
+    // Freed at the next end of frame; a later play makes a fresh one.
     _single_players.clear();
 }
 

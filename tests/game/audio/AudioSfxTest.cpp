@@ -234,4 +234,12 @@ TEST_F(AudioSfx, LeavingTheTreeSilencesEverything) {
     EXPECT_EQ(audio->get_key_player("ui_click"), nullptr);
     audio->play_ui_click();  // no library: nothing
     EXPECT_EQ(server.get_playing_voice_count(), 0);
+
+    // Added again, it plays again, on the same pool.
+    tree_->flush();
+    audio = tree_->add_service(std::unique_ptr<AudioManager>(static_cast<AudioManager*>(gone.release())));
+    audio->play_ui_click();
+    EXPECT_EQ(server.get_playing_voice_count(), 1);
+    EXPECT_EQ(audio->get_child_count(), 1u + AudioManager::PLAYER_POOL_SIZE + 1u);
+    EXPECT_NE(audio->get_node("Sfx_ui_click"), nullptr);
 }
