@@ -11,6 +11,7 @@
 #include "engine/ui/LineEdit.hpp"
 #include "engine/ui/StyleBoxFlat.hpp"
 #include "engine/ui/TextLayout.hpp"
+#include "engine/ui/ThemeDefaults.hpp"
 
 namespace eng {
 
@@ -21,16 +22,7 @@ class TooltipPanel : public Control {
 public:
     TooltipPanel() : Control("TooltipPanel") {
         mouse_filter = MouseFilter::Ignore;
-        style_ = StyleBoxFlat::make(Color(0.09, 0.09, 0.11, 0.94));
-        style_->set_border_width_all(1);
-        style_->set_border_color(Color(1, 1, 1, 0.22));
-        style_->set_corner_radius_all(5);
-        style_->set_content_margin(0, 8);
-        style_->set_content_margin(2, 8);
-        style_->set_content_margin(1, 5);
-        style_->set_content_margin(3, 5);
-        style_->set_shadow_size(4);
-        style_->set_shadow_color(Color(0, 0, 0, 0.35));
+        style_ = theme_defaults::tooltip();
         text_style_.size = 14;
         text_style_.color = Color(0.95, 0.95, 0.95, 1);
     }
@@ -190,6 +182,8 @@ void GuiState::hide_tooltip() {
 
 void GuiState::tick(double delta) {
     Control* h = hovered();
+    // The owner went away (freed with its screen, or hidden): so does its tooltip.
+    if (is_tooltip_visible() && (!h || !h->is_visible_in_tree())) hide_tooltip();
     if (!h || tooltip_done_ || pointer_down) return;
     if (h->get_tooltip_text().empty() || !h->is_visible_in_tree()) return;
     hover_time_ += delta;

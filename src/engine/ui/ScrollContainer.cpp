@@ -74,6 +74,22 @@ void ScrollContainer::set_h_scroll(double v) {
     apply_scroll();
 }
 
+void ScrollContainer::ensure_control_visible(const Control* c) {
+    if (!c || !is_ancestor_of(c)) return;
+    queue_sort();
+    // The control's rect in this container's space, without the current scroll.
+    Transform2D to_local = get_global_transform().affine_inverse() * c->get_global_transform();
+    Vector2 a = to_local.xform(Vector2()), b = to_local.xform(c->get_size());
+    Rect2 r(Vector2(std::min(a.x, b.x), std::min(a.y, b.y)) + scroll_, (b - a).abs());
+    auto fit = [](double cur, double lo, double len, double view) {
+        if (lo + len > cur + view) cur = lo + len - view;
+        if (lo < cur) cur = lo;
+        return cur;
+    };
+    set_v_scroll(fit(scroll_.y, r.position.y, r.size.y, view_size_.y));
+    set_h_scroll(fit(scroll_.x, r.position.x, r.size.x, view_size_.x));
+}
+
 Rect2 ScrollContainer::vbar_rect() const {
     return vbar_ ? Rect2(get_size().x - bar_thickness, 0, bar_thickness, view_size_.y) : Rect2();
 }

@@ -32,6 +32,9 @@ public:
     bool is_v_bar_visible() const { return vbar_; }
     bool is_h_bar_visible() const { return hbar_; }
     bool is_drag_scrolling() const { return dragging_; }
+    // Scrolls the least needed to show `c` (a descendant) whole, or its top-left part when it is
+    // larger than the view.
+    void ensure_control_visible(const Control* c);
 
     Signal<> scroll_started;
     Signal<> scroll_ended;

@@ -87,7 +87,12 @@ std::shared_ptr<StyleBoxFlat> slider_fill() {
 }
 
 std::shared_ptr<StyleBoxFlat> tooltip() {
-    static auto s = box(Color(0.09, 0.09, 0.11, 0.94), Color(1, 1, 1, 0.22), 1, 5, 8, 5);
+    static auto s = [] {
+        auto b = box(Color(0.09, 0.09, 0.11, 0.94), Color(1, 1, 1, 0.22), 1, 5, 8, 5);
+        b->set_shadow_size(4);
+        b->set_shadow_color(Color(0, 0, 0, 0.35));
+        return b;
+    }();
     return s;
 }
 

@@ -326,6 +326,14 @@ TEST_F(Routing, HoverSignalsAndTooltipAfterDelay) {
     route_input(tree, mouse_motion(700, 500));
     EXPECT_EQ(exited, 1);
     EXPECT_FALSE(gui.is_tooltip_visible());
+    // A tooltip whose control is freed (its screen changed) goes with it.
+    route_input(tree, mouse_motion(150, 150));
+    tree.process_frame(0.6);
+    ASSERT_TRUE(gui.is_tooltip_visible());
+    button->queue_free();
+    tree.process_frame(0.016);
+    tree.process_frame(0.016);
+    EXPECT_FALSE(gui.is_tooltip_visible());
 }
 
 TEST(Buttons, ToggleAndGroups) {

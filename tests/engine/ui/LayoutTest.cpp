@@ -230,6 +230,14 @@ TEST_F(Layout, ScrollContainerSizesContentAndClampsScroll) {
     sc->set_v_scroll(10000);
     EXPECT_EQ(sc->get_v_scroll(), 286);
     EXPECT_EQ(content->get_position().y, -286);
+    // Row 5 spans 220..260: shown at the bottom when scrolling down to it, at the top going up.
+    auto* row5 = content->get_child(5);
+    sc->set_v_scroll(0);
+    sc->ensure_control_visible(dynamic_cast<Control*>(row5));
+    EXPECT_EQ(sc->get_v_scroll(), 260 - 150);
+    sc->set_v_scroll(280);
+    sc->ensure_control_visible(dynamic_cast<Control*>(row5));
+    EXPECT_EQ(sc->get_v_scroll(), 220);
     sc->set_size({200, 600});
     EXPECT_FALSE(sc->is_v_bar_visible());
     EXPECT_EQ(sc->get_v_scroll(), 0);
