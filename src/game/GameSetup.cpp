@@ -2,7 +2,13 @@
 
 #include <memory>
 
+#include "engine/core/ClassRegistry.hpp"
+#include "engine/core/SceneFile.hpp"
+#include "engine/render/RenderClasses.hpp"
 #include "engine/scene/SceneTree.hpp"
+#include "engine/ui/UiClasses.hpp"
+#include "engine/video/MediaClasses.hpp"
+#include "game/combat/CombatClasses.hpp"
 #include "game/services/AudioManager.hpp"
 #include "game/services/CameraManager.hpp"
 #include "game/services/DisplayProfile.hpp"
@@ -21,7 +27,24 @@ void add_services(eng::SceneTree& tree) {
     tree.add_service(std::make_unique<CameraManager>());
 }
 
-void register_game(eng::SceneTree& tree) { add_services(tree); }
+void register_classes() {
+    // Once per process: scene files and layout editors find every class by name.
+    static bool done = false;
+    if (done) return;
+    done = true;
+    auto& reg = eng::ClassRegistry::global();
+    eng::register_render_classes(reg);
+    eng::register_ui_classes(reg);
+    eng::register_media_classes(reg);
+    register_combat_classes(reg);
+}
+
+void register_game(eng::SceneTree& tree) {
+    register_classes();
+    add_services(tree);
+    // Screens registered in code come first; data/scenes fills in the rest.
+    eng::SceneFile::register_scenes(tree.scenes());
+}
 
 std::string main_scene_path() { return "scenes/Main"; }
 

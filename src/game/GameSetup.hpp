@@ -14,6 +14,8 @@ void register_game(eng::SceneTree& tree);
 // The global services in their start-up order (GameData before ElementData, which shares its
 // tower table). Tests call this on a fresh tree.
 void add_services(eng::SceneTree& tree);
+// Every engine and game class the scene files may name (idempotent).
+void register_classes();
 // The scene shown when no --scene is given ("scenes/Main" once it is registered).
 std::string main_scene_path();
 
