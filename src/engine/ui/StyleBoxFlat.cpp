@@ -77,17 +77,16 @@ void fill_fan(Canvas& canvas, const std::vector<Vector2>& outline, const Color& 
     canvas.draw_triangles(v, idx);
 }
 
-// Strip between two outlines with the same point count.
-void fill_ring(Canvas& canvas, const std::vector<Vector2>& outer, const std::vector<Vector2>& inner,
-               const Color& outer_c, const Color& inner_c) {
+// Strip between two outlines with the same point count; colours per outline point.
+void fill_ring_colors(Canvas& canvas, const std::vector<Vector2>& outer, const std::vector<Vector2>& inner,
+                      const std::vector<Color>& outer_c, const std::vector<Color>& inner_c) {
     if (outer.size() != inner.size() || outer.size() < 3) return;
-    if (outer_c.a <= 0 && inner_c.a <= 0) return;
     int n = int(outer.size());
     std::vector<Vertex> v;
     v.reserve(n * 2);
     for (int i = 0; i < n; ++i) {
-        v.push_back({outer[i], outer_c, {}});
-        v.push_back({inner[i], inner_c, {}});
+        v.push_back({outer[i], outer_c[size_t(i)], {}});
+        v.push_back({inner[i], inner_c[size_t(i)], {}});
     }
     std::vector<int> idx;
     idx.reserve(n * 6);
@@ -97,6 +96,13 @@ void fill_ring(Canvas& canvas, const std::vector<Vector2>& outer, const std::vec
         idx.insert(idx.end(), {o0, o1, i1, o0, i1, i0});
     }
     canvas.draw_triangles(v, idx);
+}
+
+void fill_ring(Canvas& canvas, const std::vector<Vector2>& outer, const std::vector<Vector2>& inner,
+               const Color& outer_c, const Color& inner_c) {
+    if (outer_c.a <= 0 && inner_c.a <= 0) return;
+    fill_ring_colors(canvas, outer, inner, std::vector<Color>(outer.size(), outer_c),
+                     std::vector<Color>(inner.size(), inner_c));
 }
 
 Rect2 inset(const Rect2& r, double l, double t, double rr, double b) {
@@ -134,7 +140,7 @@ void StyleBoxFlat::draw(Canvas& canvas, const Rect2& rect) const {
         feather_r[i] = corner_radius[i] + aa * 0.5;
     }
     auto outer = rounded_outline(solid, solid_r, detail);
-    Color edge = has_border ? border_color : bg_color;
+    const Color edge = bg_color;  // the feather of a box without border
     if (!has_border && !draw_center) return;
 
     if (has_border) {
@@ -147,10 +153,25 @@ void StyleBoxFlat::draw(Canvas& canvas, const Rect2& rect) const {
         };
         auto inner = rounded_outline(in, in_r, detail);
         if (draw_center) fill_fan(canvas, inner, bg_color);
-        fill_ring(canvas, outer, inner, border_color, border_color);
-    } else {
-        fill_fan(canvas, outer, bg_color);
+        // Each corner's first half belongs to the side it comes from, the second half to the next:
+        // top-left runs left -> top, top-right top -> right, and so on.
+        std::vector<Color> cols(outer.size());
+        const int per = detail + 1;
+        const int from_side[4] = {0, 1, 2, 3}, to_side[4] = {1, 2, 3, 0};
+        for (size_t i = 0; i < outer.size(); ++i) {
+            int corner = int(i) / per, k = int(i) % per;
+            cols[i] = get_border_color(2 * k < detail ? from_side[corner] : to_side[corner]);
+        }
+        fill_ring_colors(canvas, outer, inner, cols, cols);
+        if (aa > 0) {
+            auto feather = rounded_outline(r.grow(aa * 0.5), feather_r, detail);
+            std::vector<Color> clear(cols.size());
+            for (size_t i = 0; i < cols.size(); ++i) clear[i] = cols[i].with_alpha(0);
+            fill_ring_colors(canvas, feather, outer, clear, cols);
+        }
+        return;
     }
+    fill_fan(canvas, outer, bg_color);
     if (aa > 0) {
         auto feather = rounded_outline(r.grow(aa * 0.5), feather_r, detail);
         fill_ring(canvas, feather, outer, edge.with_alpha(0), edge);

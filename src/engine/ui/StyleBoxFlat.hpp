@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Math.hpp"
@@ -24,6 +25,8 @@ public:
     // Pixels per side: left, top, right, bottom.
     double border_width[4] = {0, 0, 0, 0};
     Color border_color{0.8, 0.8, 0.8, 1};
+    // Per-side colours (left, top, right, bottom) over border_color, when set.
+    std::optional<Color> border_side_color[4];
     // Pixels per corner: top-left, top-right, bottom-right, bottom-left.
     double corner_radius[4] = {0, 0, 0, 0};
     int corner_detail = 8;  // segments per quarter circle at a large radius
@@ -40,7 +43,15 @@ public:
     void set_bg_color(const Color& c) { bg_color = c; }
     void set_border_width_all(double w);
     void set_border_width(int side, double w) { if (side >= 0 && side < 4) border_width[side] = w; }
-    void set_border_color(const Color& c) { border_color = c; }
+    // Sets the colour of all four sides.
+    void set_border_color(const Color& c) {
+        border_color = c;
+        for (auto& s : border_side_color) s.reset();
+    }
+    void set_border_color_side(int side, const Color& c) { if (side >= 0 && side < 4) border_side_color[side] = c; }
+    Color get_border_color(int side) const {
+        return side >= 0 && side < 4 ? border_side_color[side].value_or(border_color) : border_color;
+    }
     void set_corner_radius_all(double r);
     void set_corner_radius(int corner, double r) { if (corner >= 0 && corner < 4) corner_radius[corner] = r; }
     void set_shadow_color(const Color& c) { shadow_color = c; }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/platform/RenderDevice.hpp"
 #include "engine/render/Canvas.hpp"
 #include "engine/ui/Label.hpp"
 #include "engine/ui/LineEdit.hpp"
@@ -151,4 +152,31 @@ TEST(LabelLook, SharedSettingsWinOverOverrides) {
     spaced->line_spacing = 6;
     two.set_label_settings(spaced);
     EXPECT_DOUBLE_EQ(two.get_combined_minimum_size().y, base + 6);
+}
+
+TEST(StyleBoxDraw, PerSideBorderColoursAndRoundedCorners) {
+    auto dev = RenderDevice::create_offscreen(100, 100);
+    ASSERT_TRUE(dev);
+    Canvas canvas(dev.get());
+    canvas.clear(Color(0, 0, 0, 1));
+    StyleBoxFlat s(Color(0, 0, 1, 1));
+    s.set_border_width_all(6);
+    s.set_border_color(Color(1, 1, 1, 1));
+    s.set_border_color_side(0, Color(1, 0, 0, 1));
+    s.set_border_color_side(1, Color(0, 1, 0, 1));
+    s.set_corner_radius(2, 20);  // bottom-right only
+    s.anti_aliasing = false;
+    s.draw(canvas, Rect2(10, 10, 80, 80));
+    Image img = dev->read_pixels();
+    auto at = [&](int x, int y) { return img.get_pixel(x, y); };
+    EXPECT_EQ(at(12, 50).r8(), 255);  // left: red
+    EXPECT_EQ(at(12, 50).g8(), 0);
+    EXPECT_EQ(at(50, 12).g8(), 255);  // top: green
+    EXPECT_EQ(at(50, 12).r8(), 0);
+    EXPECT_EQ(at(87, 50).b8(), 255);  // right: the common colour (white)
+    EXPECT_EQ(at(87, 50).r8(), 255);
+    EXPECT_EQ(at(50, 50).b8(), 255);  // fill
+    EXPECT_EQ(at(50, 50).r8(), 0);
+    EXPECT_EQ(at(88, 88).b8(), 0);    // cut-off round corner
+    EXPECT_EQ(at(11, 88).r8(), 255);  // square corner keeps its pixel
 }
