@@ -64,7 +64,7 @@ void Container::_child_layout_changed(Control*) {
 
 void Container::_enter_tree_internal() {
     Control::_enter_tree_internal();
-    if (get_tree()) tick_ = get_tree()->process_started.connect(this, [this](double) { frame_tick(); });
+    if (get_tree()) tick_ = get_tree()->process_started.connect(this, [this](double d) { frame_tick(d); });
     queue_sort();
 }
 
@@ -73,7 +73,7 @@ void Container::_exit_tree_internal() {
     Control::_exit_tree_internal();
 }
 
-void Container::frame_tick() {
+void Container::frame_tick(double delta) {
     // Children shown or hidden since the last pass change this signature.
     size_t sig = get_child_count() * 1315423911u;
     for (size_t i = 0; i < get_child_count(); ++i) {
@@ -85,6 +85,7 @@ void Container::frame_tick() {
         visible_signature_ = sig;
         queue_sort();
     }
+    _frame(delta);
 }
 
 }  // namespace eng

@@ -31,9 +31,11 @@ protected:
     void _enter_tree_internal() override;
     void _exit_tree_internal() override;
     virtual void _sort_children() {}
+    // Once a frame while in the tree, with the real frame time in seconds.
+    virtual void _frame(double /*delta*/) {}
 
 private:
-    void frame_tick();
+    void frame_tick(double delta);
     bool sorting_ = false;
     bool pending_ = false;
     size_t visible_signature_ = 0;

@@ -4,6 +4,7 @@
 
 #include "engine/input/InputEvent.hpp"
 #include "engine/render/Canvas.hpp"
+#include "engine/scene/SceneTree.hpp"
 #include "engine/ui/GuiState.hpp"
 #include "engine/ui/StyleBoxFlat.hpp"
 #include "engine/ui/ThemeDefaults.hpp"
@@ -57,6 +58,19 @@ void ScrollContainer::apply_scroll() {
         Vector2 s(c->size_flags_horizontal & SizeFlags::FILL ? content_size_.x : cm.x,
                   c->size_flags_vertical & SizeFlags::FILL ? content_size_.y : cm.y);
         c->_set_rect_from_container(Rect2((-scroll_).round(), s));
+    }
+}
+
+void ScrollContainer::_frame(double delta) {
+    if (!is_flinging() || delta <= 0 || !can_process()) return;
+    Vector2 before = scroll_;
+    set_v_scroll(scroll_.y + fling_.y * delta);
+    set_h_scroll(scroll_.x + fling_.x * delta);
+    fling_ *= std::exp(-fling_friction * delta);
+    // Stops when slow or against an end.
+    if (fling_.length() < 20 || scroll_ == before) {
+        fling_ = Vector2();
+        scroll_ended.emit();
     }
 }
 
@@ -172,6 +186,8 @@ bool ScrollContainer::handle_pointer(const InputEvent& ev, bool own) {
         }
         armed_ = true;
         dragging_ = false;
+        fling_ = Vector2();
+        samples_.clear();
         return own;
     }
     if (ev.type == InputType::MouseMotion) {
@@ -204,6 +220,9 @@ bool ScrollContainer::handle_pointer(const InputEvent& ev, bool own) {
         }
         set_v_scroll(press_scroll_.y - d.y);
         set_h_scroll(press_scroll_.x - d.x);
+        double now = get_tree() ? get_tree()->get_elapsed_real() : 0.0;
+        samples_.push_back({now, ev.position});
+        std::erase_if(samples_, [now](const Sample& s) { return now - s.t > 0.12; });
         return true;
     }
     if (left && !ev.pressed) {
@@ -212,7 +231,16 @@ bool ScrollContainer::handle_pointer(const InputEvent& ev, bool own) {
         bar_drag_ = 0;
         if (dragging_) {
             dragging_ = false;
-            scroll_ended.emit();
+            // The speed over the last moments of the drag carries on.
+            double now = get_tree() ? get_tree()->get_elapsed_real() : 0.0;
+            std::erase_if(samples_, [now](const Sample& s) { return now - s.t > 0.12; });
+            if (fling_friction > 0 && samples_.size() >= 2 && samples_.back().t > samples_.front().t) {
+                Vector2 v = (samples_.back().p - samples_.front().p) / (samples_.back().t - samples_.front().t);
+                fling_ = Vector2(max_scroll_.x > 0 ? -v.x : 0, max_scroll_.y > 0 ? -v.y : 0);
+                if (fling_.length() < 60) fling_ = Vector2();
+            }
+            samples_.clear();
+            if (!is_flinging()) scroll_ended.emit();
         }
         return was;
     }

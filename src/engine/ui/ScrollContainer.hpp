@@ -4,6 +4,8 @@
 // (once the drag starts the button under the finger lets go without firing).
 #pragma once
 
+#include <vector>
+
 #include "engine/ui/Container.hpp"
 
 namespace eng {
@@ -21,6 +23,10 @@ public:
     double scroll_deadzone = 10.0;  // pixels of travel before a drag scrolls
     double bar_thickness = 8.0;     // pixels
     double wheel_step = 48.0;       // pixels per wheel notch
+    // A drag let go while moving keeps scrolling and slows down (pixels/s lost per second,
+    // as a fraction of the speed); 0 = stops at once.
+    double fling_friction = 4.0;
+    bool is_flinging() const { return fling_.x != 0 || fling_.y != 0; }
 
     Vector2 get_scroll() const { return scroll_; }
     double get_v_scroll() const { return scroll_.y; }
@@ -47,6 +53,7 @@ public:
 
 protected:
     void _sort_children() override;
+    void _frame(double delta) override;
 
 private:
     bool handle_pointer(const InputEvent& ev, bool own);
@@ -64,6 +71,13 @@ private:
     bool armed_ = false, dragging_ = false;
     int bar_drag_ = 0;  // 0 none, 1 vertical, 2 horizontal
     Vector2 press_pos_, press_scroll_;
+    // Recent drag points (seconds of real time, pointer position) for the release speed.
+    struct Sample {
+        double t;
+        Vector2 p;
+    };
+    std::vector<Sample> samples_;
+    Vector2 fling_;  // pixels per second of scroll
     uint64_t last_serial_ = 0;
 };
 

@@ -441,6 +441,41 @@ TEST(Scroll, TapOnAChildPressesItDragScrollsInstead) {
     EXPECT_EQ(pressed, std::vector<int>{0});
 }
 
+TEST(Scroll, AQuickDragKeepsScrollingAndAPressStopsIt) {
+    SceneTree tree;
+    auto* sc = tree.get_root()->add_child(std::make_unique<ScrollContainer>("S"));
+    sc->set_rect(Rect2(0, 0, 300, 200));
+    auto* list = sc->add_child(std::make_unique<VBoxContainer>("List"));
+    for (int i = 0; i < 40; ++i) list->add_child(uitest::box(("R" + std::to_string(i)).c_str(), 10, 50));
+    sc->queue_sort();
+    const double dt = 1.0 / 60;
+    route_input(tree, touch(100, 190, true));
+    for (double y : {170.0, 150.0, 130.0, 110.0}) {
+        tree.process_frame(dt);
+        route_input(tree, uitest::touch_drag(100, y));
+    }
+    route_input(tree, touch(100, 110, false));
+    double at_release = sc->get_v_scroll();
+    ASSERT_TRUE(sc->is_flinging());
+    tree.process_frame(0.1);
+    double later = sc->get_v_scroll();
+    EXPECT_GT(later, at_release + 50);  // about 1200 px/s, slowing
+    for (int i = 0; i < 120 && sc->is_flinging(); ++i) tree.process_frame(dt);
+    EXPECT_FALSE(sc->is_flinging());
+    EXPECT_LE(sc->get_v_scroll(), sc->get_max_scroll().y);
+    // A new touch stops a fling at once.
+    sc->set_v_scroll(0);
+    route_input(tree, touch(100, 190, true));
+    for (double y : {160.0, 130.0}) {
+        tree.process_frame(dt);
+        route_input(tree, uitest::touch_drag(100, y));
+    }
+    route_input(tree, touch(100, 130, false));
+    ASSERT_TRUE(sc->is_flinging());
+    route_input(tree, touch(100, 100, true));
+    EXPECT_FALSE(sc->is_flinging());
+}
+
 TEST(Areas, PickedAfterUnhandledHooksTopmostFirst) {
     SceneTree tree;
     Node* root = tree.get_root();
