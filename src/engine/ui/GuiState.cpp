@@ -161,12 +161,16 @@ bool GuiState::is_duplicate_pointer(const InputEvent& ev) {
     Twin me = touch ? Twin::Touch : Twin::Mouse;
     Twin& pending = ev.pressed ? press_from_ : release_from_;
     Vector2& where = ev.pressed ? press_pos_ : release_pos_;
-    if (pending != Twin::None && pending != me && where.distance_to(ev.position) <= SAME) {
+    uint64_t& when = ev.pressed ? press_frame_ : release_frame_;
+    // Twins come within a frame or two of each other; an old unpaired one pairs with nothing.
+    uint64_t now = tree_ ? tree_->get_frame() : 0;
+    if (pending != Twin::None && pending != me && now - when <= 2 && where.distance_to(ev.position) <= SAME) {
         pending = Twin::None;
         return true;
     }
     pending = me;
     where = ev.position;
+    when = now;
     return false;
 }
 

@@ -90,6 +90,7 @@ private:
     Twin press_from_ = Twin::None;
     Twin release_from_ = Twin::None;
     Vector2 press_pos_, release_pos_;
+    uint64_t press_frame_ = 0, release_frame_ = 0;
 };
 
 // Transform from an item's canvas-layer space to window pixels (layer offset, or the camera for

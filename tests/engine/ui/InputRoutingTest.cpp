@@ -220,6 +220,11 @@ TEST_F(Routing, TouchAndItsSynthesisedMouseEventAreOnePress) {
     route_input(tree, touch(150, 150, false));
     click(tree, 150, 150);
     EXPECT_EQ(presses, 4);
+    // A synthesised press long after an unpaired touch is a press of its own.
+    for (int i = 0; i < 5; ++i) tree.process_frame(1.0 / 60);
+    route_input(tree, synth_down);
+    route_input(tree, synth_up);
+    EXPECT_EQ(presses, 5);
 }
 
 TEST_F(Routing, PausedNodesGetNothing) {
