@@ -1,5 +1,7 @@
 #include "engine/ui/Control.hpp"
 
+#include <algorithm>
+
 #include "engine/render/Canvas.hpp"
 #include "engine/scene/SceneTree.hpp"
 #include "engine/ui/GuiState.hpp"
@@ -314,9 +316,10 @@ std::shared_ptr<StyleBoxFlat> Control::get_theme_stylebox(const std::string& nam
 
 TextStyle Control::make_text_style(const std::string& color_name, int default_size, const Color& default_color) const {
     TextStyle st;
-    st.size = std::max(1, get_theme_font_size("font_size", default_size));
+    // Sizes from scene files are bounded: a typo must not ask the font cache for a huge face.
+    st.size = std::clamp(get_theme_font_size("font_size", default_size), 1, 512);
     st.color = get_theme_color(color_name, default_color);
-    st.outline_size = std::max(0, get_theme_constant("outline_size", 0));
+    st.outline_size = std::clamp(get_theme_constant("outline_size", 0), 0, 64);
     st.outline_color = get_theme_color("font_outline_color", Color(0, 0, 0, 1));
     st.shadow_color = get_theme_color("font_shadow_color", Color(0, 0, 0, 0));
     st.shadow_offset = Vector2(get_theme_constant("shadow_offset_x", 1), get_theme_constant("shadow_offset_y", 1));

@@ -41,9 +41,9 @@ void Label::set_label_settings(std::shared_ptr<LabelSettings> s) {
 TextStyle Label::text_style() const {
     if (!settings_) return make_text_style("font_color", DEFAULT_FONT_SIZE, Color(1, 1, 1, 1));
     TextStyle st;
-    st.size = std::max(1, settings_->font_size);
+    st.size = std::clamp(settings_->font_size, 1, 512);
     st.color = settings_->font_color;
-    st.outline_size = std::max(0, settings_->outline_size);
+    st.outline_size = std::clamp(settings_->outline_size, 0, 64);
     st.outline_color = settings_->outline_color;
     st.shadow_color = settings_->shadow_color;
     st.shadow_offset = settings_->shadow_offset;

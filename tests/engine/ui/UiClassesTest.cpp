@@ -73,4 +73,13 @@ visible = false
     EXPECT_EQ(bar->get_position().x, 900);
     EXPECT_EQ(reg.set_property(*gold, "text", Variant("95")), Error::OK);
     EXPECT_EQ(gold->get_text(), "95");
+    // Out-of-range values from a hand-edited file are bounded, not obeyed.
+    reg.set_property(*gold, "font_size", Variant(int64_t(1000000)));
+    EXPECT_EQ(gold->text_style().size, 512);
+    reg.set_property(*gold, "font_size", Variant(int64_t(-4)));
+    EXPECT_EQ(gold->text_style().size, 1);
+    auto* grid = reg.create("GridContainer").release();
+    std::unique_ptr<Node> own(grid);
+    reg.set_property(*grid, "columns", Variant(int64_t(-3)));
+    EXPECT_EQ(reg.get_property(*grid, "columns").as_int(), 1);
 }
