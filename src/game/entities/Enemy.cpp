@@ -1,0 +1,215 @@
+#include "game/entities/Enemy.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.hpp"
+#include "engine/core/RandomNumberGenerator.hpp"
+#include "engine/scene/SceneTree.hpp"
+#include "game/entities/EnemySounds.hpp"
+#include "game/services/EnemyTypeDef.hpp"
+#include "game/services/RunState.hpp"
+#include "game/vfx/FloatingText.hpp"
+
+namespace game {
+
+namespace {
+const eng::Dictionary& empty_entry() {
+    static const eng::Dictionary e;
+    return e;
+}
+
+// A finite value at or above 0; anything else counts as 0.
+double sane_non_negative(double v) { return std::isfinite(v) && v > 0.0 ? v : 0.0; }
+
+// Absorbs the rounding of summed frame times, so a 0.05 s hold at 60 frames a second ends after
+// three frames, not four.
+constexpr double HOLD_EPSILON = 1e-9;
+
+// Largest amount a damage number can show (keeps the rounding inside an int).
+constexpr double MAX_NUMBER_AMOUNT = 999999999.0;
+}  // namespace
+
+Enemy::Enemy() : Enemy("Enemy") {}
+
+Enemy::Enemy(std::string name) : eng::Node2D(std::move(name)) {
+    floating_text_scene = [] { return std::make_unique<FloatingText>(); };
+}
+
+// ---------------------------------------------------------------- services
+
+GameData* Enemy::_game_data() const {
+    eng::SceneTree* t = get_tree();
+    return t ? t->service<GameData>("GameData") : nullptr;
+}
+
+RunState* Enemy::_run_state() const {
+    eng::SceneTree* t = get_tree();
+    return t ? t->service<RunState>("RunState") : nullptr;
+}
+
+const eng::Dictionary& Enemy::_type_entry() const {
+    GameData* gd = _game_data();
+    if (!gd) return empty_entry();
+    const eng::Variant* v = gd->ENEMY_TYPES().find(enemy_type);
+    return v && v->is_dict() ? v->as_dict() : empty_entry();
+}
+
+// ---------------------------------------------------------------- set-up
+
+void Enemy::setup(const std::string& type, double base_hp_value, double speed, const std::vector<eng::Vector2>& points,
+                  int new_route_index) {
+    enemy_type = type;
+    path_points = points;
+    route_index = new_route_index;
+    path_index = path_points.size() > 1 ? 1 : 0;
+    move_direction = {1, 0};
+    current_state = State::WALK;
+    _has_reached_end = false;
+    _facing_lock_time = INITIAL_RIGHT_FACING_TIME;
+    facing_right = true;
+
+    if (!std::isfinite(base_hp_value) || base_hp_value < 0.0 || !std::isfinite(speed) || speed < 0.0)
+        eng::log_warning("[Enemy] setup de '" + type + "' con valores no validos; se usan 0.");
+    EnemyTypeDef def = EnemyTypeDef::from(enemy_type, _type_entry());
+    max_hp = sane_non_negative(sane_non_negative(base_hp_value) * def.hp_mul);
+    hp = max_hp;
+    base_speed = sane_non_negative(sane_non_negative(speed) * def.speed_mul);
+
+    _trail_phase = eng::RandomNumberGenerator::global().randf_range(0.0, 2.0 * eng::PI);
+    if (!path_points.empty()) position = path_points.front();
+    sync_depth_sort();
+    _setup_look();
+    _recompute_state();
+}
+
+// ---------------------------------------------------------------- frame update
+
+void Enemy::_process(double delta) {
+    sync_depth_sort();
+    _update_look_clocks(delta);
+    if (!_has_reached_end && !_is_dying) _update_status_timers(delta);
+    _movement_step(delta);
+    if (_is_dying) return;  // the burn tick may have killed it: its look holds from here
+    _update_animation_state();
+    _update_visuals();
+}
+
+void Enemy::_recompute_state() {
+    if (_is_dying)
+        current_state = State::DEAD;
+    else if (is_frozen())
+        current_state = State::FROZEN;
+    else if (_has_reached_end || path_index >= int(path_points.size()))
+        current_state = State::ATTACK;
+    else
+        current_state = State::WALK;
+}
+
+// ---------------------------------------------------------------- damage
+
+double Enemy::get_hp_ratio() const { return max_hp > 0.0 ? hp / max_hp : 0.0; }
+
+void Enemy::take_damage(double amount, GameData::Element element) {
+    if (_is_dying || _has_reached_end) return;
+    // A NaN or negative amount would poison or heal the hit points: it is no hit at all.
+    if (!(amount >= 0.0)) return;
+    GameData* gd = _game_data();
+    double m = gd ? gd->get_enemy_elemental_crit_multiplier(enemy_type, element) : 1.0;
+    bool weakness_hit = m > 1.0;
+    amount *= m;
+    if (has_exposed()) amount *= status_value(exposed, "multiplier", 1.0);
+    _show_damage_number(amount, weakness_hit);
+    hp = std::max(0.0, hp - amount);
+    _hit_flash = 1.0;
+    if (hp <= 0.0) _die();
+}
+
+void Enemy::_show_damage_number(double amount, bool is_weakness_hit) {
+    eng::SceneTree* tree = get_tree();
+    eng::Node* scene = tree ? tree->get_current_scene() : nullptr;
+    if (!scene) return;
+    int shown = 0;
+    if (_damage_is_burn_tick) {
+        // Ticks come every frame with fractions of a point: only whole points reach the number.
+        _burn_number_carry += std::min(amount, MAX_NUMBER_AMOUNT);
+        double whole = std::floor(_burn_number_carry + 1e-9);
+        if (whole < 1.0) return;
+        _burn_number_carry = std::max(0.0, _burn_number_carry - whole);
+        shown = int(whole);
+    } else {
+        shown = int(std::lround(std::min(amount, MAX_NUMBER_AMOUNT)));
+    }
+    if (FloatingText* ft = _active_damage_text.valid() ? _active_damage_text.get() : nullptr) {
+        ft->add_damage(shown, is_weakness_hit);
+        return;
+    }
+    std::unique_ptr<FloatingText> made = floating_text_scene ? floating_text_scene() : nullptr;
+    if (!made) return;
+    FloatingText* ft = scene->add_child(std::move(made));
+    ft->track_enemy(this, DAMAGE_TEXT_OFFSET);
+    ft->start(shown, is_weakness_hit);
+    _active_damage_text = eng::NodeRef<FloatingText>(ft);
+}
+
+FloatingText* Enemy::get_active_damage_text() const {
+    return _active_damage_text.valid() ? _active_damage_text.get() : nullptr;
+}
+
+// ---------------------------------------------------------------- leaving the battle
+
+void Enemy::_reach_end() {
+    if (_has_reached_end) return;
+    _has_reached_end = true;
+    remove_from_group(GROUP);
+    reached_end.emit(this);
+    _recompute_state();
+    _update_animation_state();
+    _start_hold(ATTACK_HOLD_TIME, [this] { queue_free(); });
+}
+
+void Enemy::_die() {
+    if (_is_dying) return;
+    _is_dying = true;
+    _recompute_state();
+    _update_animation_state();
+    play_enemy_death_sound(*this, enemy_type);
+    if (RunState* rs = _run_state()) {
+        rs->add_gold(rs->gold_for_kill(enemy_type, 0));
+        rs->total_kills += 1;
+    }
+    set_process(false);
+    burn.clear();
+    chill.clear();
+    frozen.clear();
+    exposed.clear();
+    _burn_spread_tick = 0.0;
+    _finish_status_visuals();
+    _start_hold(DEATH_HOLD_TIME, [this] {
+        _finish_death();
+        died.emit(this);
+        queue_free();
+    });
+}
+
+void Enemy::_start_hold(double seconds, std::function<void()> done) {
+    eng::SceneTree* tree = get_tree();
+    if (!tree) {
+        done();
+        return;
+    }
+    // The hold counts from the next frame on, so the frame in which the enemy died or arrived
+    // does not count towards it. Game time; it stops with the tree's pause like the enemy.
+    // The connections belong to the enemy: nothing runs once it has left the tree.
+    tree->process_started.connect(
+        this,
+        [this, seconds, done = std::move(done)](double) {
+            eng::SceneTree* t = get_tree();
+            if (!t) return;
+            auto timer = t->create_timer(seconds - HOLD_EPSILON, false);
+            timer->timeout.connect(this, done);
+        },
+        true);
+}
+
+}  // namespace game
