@@ -262,8 +262,10 @@ void AudioServer::mix(float* out, int frames) {
     Ramp gain(bus_gain_now_, target);
     for (int i = 0; i < frames; ++i) {
         float g = gain.next();
-        out[2 * i] = std::clamp(out[2 * i] * g, -1.0f, 1.0f);
-        out[2 * i + 1] = std::clamp(out[2 * i + 1] * g, -1.0f, 1.0f);
+        // A NaN from a broken decoder becomes silence, never noise or a poisoned device.
+        float l = out[2 * i] * g, r = out[2 * i + 1] * g;
+        out[2 * i] = l == l ? std::clamp(l, -1.0f, 1.0f) : 0.0f;
+        out[2 * i + 1] = r == r ? std::clamp(r, -1.0f, 1.0f) : 0.0f;
     }
     bus_gain_now_ = gain.now;
 }

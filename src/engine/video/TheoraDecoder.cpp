@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "engine/core/Log.hpp"
+#include "engine/video/VideoSoundTrack.hpp"
 
 namespace eng {
 
@@ -32,6 +33,7 @@ struct TheoraDecoder::State {
     th_setup_info* setup = nullptr;
     th_dec_ctx* dec = nullptr;
     bool eof = false;
+    std::unique_ptr<VideoSoundTrack> track;  // null without a (usable) sound track
 
     State() {
         ogg_sync_init(&sync);
@@ -39,6 +41,7 @@ struct TheoraDecoder::State {
         th_comment_init(&comment);
     }
     ~State() {
+        track.reset();
         if (dec) th_decode_free(dec);
         if (setup) th_setup_free(setup);
         th_comment_clear(&comment);
@@ -109,7 +112,21 @@ Error TheoraDecoder::open(const std::string& path) {
             pending_page = true;  // first data page: belongs to the header phase below
             break;
         }
-        if (found) continue;  // another stream's start (sound track): ignored
+        if (found) {
+            // Another stream's start: the first Vorbis one is the sound track; others are ignored.
+            if (!s.track) {
+                auto t = std::make_unique<VideoSoundTrack>();
+                if (t->try_start(page)) s.track = std::move(t);
+            }
+            continue;
+        }
+        if (!s.track) {
+            auto t = std::make_unique<VideoSoundTrack>();
+            if (t->try_start(page)) {
+                s.track = std::move(t);
+                continue;
+            }
+        }
         ogg_stream_state probe;
         ogg_stream_init(&probe, ogg_page_serialno(&page));
         ogg_stream_pagein(&probe, &page);
@@ -125,25 +142,31 @@ Error TheoraDecoder::open(const std::string& path) {
     if (!seen_page) return fail(Error::ERR_INVALID_DATA, "Not an Ogg file");
     if (!found) return fail(Error::ERR_INVALID_DATA, "No Theora video stream in the file");
 
-    // The remaining two headers.
+    // The remaining two headers (and the sound track's).
     int headers = 1;
-    if (pending_page && ogg_page_serialno(&page) == s.serial) ogg_stream_pagein(&s.stream, &page);
-    while (headers < 3) {
-        int r = ogg_stream_packetout(&s.stream, &pkt);
-        if (r < 0) return fail(Error::ERR_FILE_CORRUPT, "Damaged video headers");
-        if (r > 0) {
-            if (th_decode_headerin(&s.info, &s.comment, &s.setup, &pkt) <= 0)
-                return fail(Error::ERR_FILE_CORRUPT, "Damaged video headers");
-            ++headers;
-            continue;
+    if (pending_page) route_page(&page);
+    auto track_pending = [&] { return s.track && !s.track->ready() && !s.track->failed(); };
+    while (headers < 3 || track_pending()) {
+        if (headers < 3) {
+            int r = ogg_stream_packetout(&s.stream, &pkt);
+            if (r < 0) return fail(Error::ERR_FILE_CORRUPT, "Damaged video headers");
+            if (r > 0) {
+                if (th_decode_headerin(&s.info, &s.comment, &s.setup, &pkt) <= 0)
+                    return fail(Error::ERR_FILE_CORRUPT, "Damaged video headers");
+                ++headers;
+                continue;
+            }
         }
+        // Pictures that come before the track's last header wait, paged, in the video stream.
         int pr = ogg_sync_pageout(&s.sync, &page);
         if (pr > 0) {
-            if (ogg_page_serialno(&page) == s.serial) ogg_stream_pagein(&s.stream, &page);
+            route_page(&page);
         } else if (pr == 0 && (s.bytes_read > MAX_HEADER_SEARCH || !read_chunk())) {
+            if (headers == 3) break;  // the sound track never completed: play silent
             return fail(Error::ERR_FILE_CORRUPT, "Truncated video headers");
         }
     }
+    if (s.track && !s.track->ready()) s.track.reset();
     s.dec = th_decode_alloc(&s.info, s.setup);
     if (!s.dec) return fail(Error::ERR_FILE_CORRUPT, "Unsupported video headers");
     th_setup_free(s.setup);
@@ -209,14 +232,45 @@ bool TheoraDecoder::next_packet(void* out) {
         int r = ogg_stream_packetout(&s.stream, pkt);
         if (r > 0) return true;
         if (r < 0) continue;  // a hole: the next packet follows
+        if (!read_page()) return false;
+    }
+}
+
+void TheoraDecoder::route_page(void* p) {
+    State& s = *state_;
+    auto* page = static_cast<ogg_page*>(p);
+    int serial = ogg_page_serialno(page);
+    if (serial == s.serial) ogg_stream_pagein(&s.stream, page);
+    else if (s.track && serial == s.track->serial()) s.track->page_in(*page);
+}
+
+bool TheoraDecoder::read_page() {
+    State& s = *state_;
+    for (;;) {
         ogg_page page;
         int pr = ogg_sync_pageout(&s.sync, &page);
         if (pr > 0) {
-            if (ogg_page_serialno(&page) == s.serial) ogg_stream_pagein(&s.stream, &page);
-        } else if (pr == 0 && !read_chunk()) {
-            return false;
+            route_page(&page);
+            return true;
         }
+        if (pr == 0 && !read_chunk()) return false;
     }
+}
+
+bool TheoraDecoder::has_sound_track() const { return state_ && state_->track; }
+
+int TheoraDecoder::get_sound_rate() const { return has_sound_track() ? state_->track->get_rate() : 0; }
+
+void TheoraDecoder::read_sound_until(double seconds) {
+    if (!has_sound_track()) return;
+    // Pictures met on the way wait, already paged, in the video stream.
+    while (state_->track->get_seconds_decoded() < seconds && read_page()) {
+    }
+}
+
+void TheoraDecoder::take_sound(std::vector<float>& out) {
+    out.clear();
+    if (has_sound_track()) std::swap(out, state_->track->pcm());
 }
 
 bool TheoraDecoder::decode_next_frame() {

@@ -47,11 +47,22 @@ public:
     // Straight RGBA8, row-major, get_width() x get_height().
     const std::vector<uint8_t>& get_rgba() const { return rgba_; }
 
+    // ---- sound track ----
+    bool has_sound_track() const;
+    int get_sound_rate() const;  // frames per second; 0 without a track
+    // Reads ahead until `seconds` of sound are decoded (or the file ends); the pictures read
+    // on the way stay queued for decode_next_frame().
+    void read_sound_until(double seconds);
+    // Moves the decoded sound not yet taken (interleaved stereo) into `out`.
+    void take_sound(std::vector<float>& out);
+
 private:
     struct State;
     Error fail(Error e, const std::string& why);
     bool read_chunk();
     bool next_packet(void* op);
+    bool read_page();          // next page of the file, routed to its stream
+    void route_page(void* page);
     void convert_frame();
     void find_frame_count();
 

@@ -4,16 +4,68 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/audio/AudioStreamGenerator.hpp"
 #include "engine/platform/ResourcePath.hpp"
 #include "engine/render/Canvas.hpp"
 
 namespace eng {
 
-VideoStreamPlayer::VideoStreamPlayer(std::string name) : Control(std::move(name)) {}
+namespace {
+constexpr double SOUND_LEAD = 0.4;    // seconds of sound queued ahead of the picture
+constexpr double SOUND_BUFFER = 2.0;  // seconds the generator can hold
+}  // namespace
 
-VideoStreamPlayer::~VideoStreamPlayer() = default;
+VideoStreamPlayer::VideoStreamPlayer(std::string name) : VideoStreamPlayer(std::move(name), AudioServer::get_singleton()) {}
+
+VideoStreamPlayer::VideoStreamPlayer(std::string name, AudioServer& server) : Control(std::move(name)), server_(server) {}
+
+VideoStreamPlayer::~VideoStreamPlayer() {
+    if (voice_) server_.free_voice(voice_);
+}
+
+void VideoStreamPlayer::set_volume_db(double db) {
+    if (std::isnan(db)) return;
+    volume_db_ = db;
+    if (voice_) server_.voice_set_volume_db(voice_, db);
+}
+
+void VideoStreamPlayer::set_paused(bool p) {
+    paused_ = p;
+    if (voice_) server_.voice_set_paused(voice_, p);
+}
+
+void VideoStreamPlayer::start_sound() {
+    stop_sound();
+    if (!decoder_.has_sound_track() || decoder_.get_sound_rate() <= 0) return;
+    if (!voice_) voice_ = server_.create_voice();
+    sound_ = std::make_shared<AudioStreamGenerator>(decoder_.get_sound_rate(), SOUND_BUFFER);
+    feed_sound();
+    server_.voice_set_volume_db(voice_, volume_db_);
+    server_.voice_play(voice_, sound_);
+}
+
+void VideoStreamPlayer::feed_sound() {
+    if (!sound_) return;
+    decoder_.read_sound_until(position_ + SOUND_LEAD);
+    std::vector<float> fresh;
+    decoder_.take_sound(fresh);
+    sound_buf_.insert(sound_buf_.end(), fresh.begin(), fresh.end());
+    int frames = static_cast<int>(sound_buf_.size() / 2);
+    int pushed = sound_->push_frames(sound_buf_.data(), frames);
+    sound_buf_.erase(sound_buf_.begin(), sound_buf_.begin() + 2 * static_cast<size_t>(pushed));
+    // Nobody is draining the generator (no device, or far ahead of it): keep at most its size.
+    size_t cap = static_cast<size_t>(2 * SOUND_BUFFER * decoder_.get_sound_rate());
+    if (sound_buf_.size() > cap) sound_buf_.erase(sound_buf_.begin(), sound_buf_.end() - cap);
+}
+
+void VideoStreamPlayer::stop_sound() {
+    if (voice_) server_.voice_stop(voice_);
+    sound_.reset();
+    sound_buf_.clear();
+}
 
 Error VideoStreamPlayer::open(const std::string& path) {
+    stop_sound();
     playing_ = paused_ = false;
     position_ = 0.0;
     frames_decoded_ = 0;
@@ -29,7 +81,7 @@ Error VideoStreamPlayer::open(const std::string& path) {
 void VideoStreamPlayer::play() {
     if (!decoder_.is_open()) return;
     if (playing_) {
-        paused_ = false;
+        set_paused(false);
         return;
     }
     if (!at_start_ && decoder_.rewind() != Error::OK) return;
@@ -39,9 +91,11 @@ void VideoStreamPlayer::play() {
     position_ = 0.0;
     frames_decoded_ = 1;
     upload_frame();
+    start_sound();
 }
 
 void VideoStreamPlayer::stop() {
+    stop_sound();
     bool was_used = !at_start_;
     playing_ = paused_ = false;
     position_ = 0.0;
@@ -68,8 +122,10 @@ void VideoStreamPlayer::_process(double delta) {
         changed = true;
     }
     if (changed) upload_frame();
+    feed_sound();
     if (ended) {
         playing_ = false;
+        stop_sound();
         finished.emit();
     }
 }

@@ -1,12 +1,15 @@
 // VideoStreamPlayer: plays an Ogg Theora file on the node's own clock (the frame time it is
 // processed with) and shows the current picture as a texture stretched over its rectangle.
 // Cut-scene overlays own one; they check open()'s result and take their fallback on failure.
-// The video's sound track, if any, is not played.
+// A Vorbis sound track plays through the mixer (AudioServer's singleton unless one is given),
+// fed as the video advances; it is not resynchronised, so a video played slower or faster than
+// real time (a hitch, a headless run) drifts from its sound until the end.
 #pragma once
 
 #include <memory>
 #include <string>
 
+#include "engine/audio/AudioServer.hpp"
 #include "engine/core/Error.hpp"
 #include "engine/render/Image.hpp"
 #include "engine/scene/Signal.hpp"
@@ -18,6 +21,8 @@ namespace eng {
 class VideoStreamPlayer : public Control {
 public:
     explicit VideoStreamPlayer(std::string name = "VideoStreamPlayer");
+    // Tests may pass their own mixer; it must outlive the player.
+    VideoStreamPlayer(std::string name, AudioServer& server);
     ~VideoStreamPlayer() override;
     const char* class_name() const override { return "VideoStreamPlayer"; }
 
@@ -36,7 +41,7 @@ public:
     // Stops and returns to the first frame.
     void stop();
     bool is_playing() const { return playing_; }
-    void set_paused(bool p) { paused_ = p; }
+    void set_paused(bool p);
     bool is_paused() const { return paused_; }
 
     // Seconds of video played (0 until the first processed frame after play()).
@@ -51,6 +56,11 @@ public:
     // Null without a video.
     TextureRef get_video_texture() const { return texture_; }
 
+    // The sound track's volume (dB). has_sound_track: the open video has a playable one.
+    void set_volume_db(double db);
+    double get_volume_db() const { return volume_db_; }
+    bool has_sound_track() const { return decoder_.has_sound_track(); }
+
     // Emitted once when playback reaches the end of the video.
     Signal<> finished;
 
@@ -60,6 +70,9 @@ public:
 
 private:
     void upload_frame();
+    void start_sound();
+    void feed_sound();
+    void stop_sound();
 
     TheoraDecoder decoder_;
     std::string path_;
@@ -69,6 +82,12 @@ private:
     bool at_start_ = true;  // the decoder holds frame 0 and nothing was played since
     double position_ = 0.0;
     int64_t frames_decoded_ = 0;
+
+    AudioServer& server_;
+    AudioServer::VoiceId voice_ = 0;
+    std::shared_ptr<class AudioStreamGenerator> sound_;
+    std::vector<float> sound_buf_;  // decoded, not yet in the generator
+    double volume_db_ = 0.0;
 };
 
 }  // namespace eng

@@ -1,14 +1,17 @@
 // Authors small Ogg Theora files for the video tests with libtheora's encoder: each frame is a
-// solid colour that changes with the frame index, optionally beside a Vorbis sound track.
+// solid colour that changes with the frame index, optionally beside a Vorbis sound track (a
+// 440 Hz tone at amplitude 0.3 as long as the video), pages interleaved by time as muxers do.
 #pragma once
 
 #include <ogg/ogg.h>
 #include <theora/theoraenc.h>
 #include <vorbis/vorbisenc.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace videotest {
@@ -34,9 +37,16 @@ struct VideoSpec {
 
 inline std::string encode_theora(const VideoSpec& spec) {
     std::string out;
-    auto put = [&](const ogg_page& p) {
-        out.append(reinterpret_cast<const char*>(p.header), p.header_len);
-        out.append(reinterpret_cast<const char*>(p.body), p.body_len);
+    auto bytes_of = [](const ogg_page& p) {
+        return std::string(reinterpret_cast<const char*>(p.header), p.header_len) +
+               std::string(reinterpret_cast<const char*>(p.body), p.body_len);
+    };
+    auto put = [&](const ogg_page& p) { out += bytes_of(p); };
+    std::vector<std::pair<double, std::string>> data_pages;  // (end time, page), merged at the end
+    // A page where no packet ends has no time of its own: it keeps its stream's last one.
+    double last_audio_t = 0, last_video_t = 0;
+    auto audio_t = [&](const ogg_page& p) {
+        return ogg_page_granulepos(&p) >= 0 ? (last_audio_t = ogg_page_granulepos(&p) / 22050.0) : last_audio_t;
     };
     th_info ti;
     th_info_init(&ti);
@@ -94,21 +104,30 @@ inline std::string encode_theora(const VideoSpec& spec) {
         ogg_stream_packetin(&vo, &vh[1]);
         ogg_stream_packetin(&vo, &vh[2]);
         while (ogg_stream_flush(&vo, &og)) put(og);
-        // A second of tone, written before the pictures.
-        int n = 22050;
-        float** buf = vorbis_analysis_buffer(&vd, n);
-        for (int i = 0; i < n; ++i) buf[0][i] = 0.3f * std::sin(2 * M_PI * 440 * i / 22050.0);
-        vorbis_analysis_wrote(&vd, n);
-        vorbis_analysis_wrote(&vd, 0);
-        while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-            vorbis_analysis(&vb, nullptr);
-            vorbis_bitrate_addblock(&vb);
-            ogg_packet p;
-            while (vorbis_bitrate_flushpacket(&vd, &p)) ogg_stream_packetin(&vo, &p);
+        int n = static_cast<int>(22050.0 * spec.frames / spec.fps);
+        for (int at = 0; at < n; at += 1024) {
+            int k = std::min(1024, n - at);
+            float** buf = vorbis_analysis_buffer(&vd, k);
+            for (int i = 0; i < k; ++i) buf[0][i] = 0.3f * std::sin(2 * M_PI * 440 * (at + i) / 22050.0);
+            vorbis_analysis_wrote(&vd, k);
+            if (at + k >= n) vorbis_analysis_wrote(&vd, 0);
+            while (vorbis_analysis_blockout(&vd, &vb) == 1) {
+                vorbis_analysis(&vb, nullptr);
+                vorbis_bitrate_addblock(&vb);
+                ogg_packet p;
+                while (vorbis_bitrate_flushpacket(&vd, &p)) {
+                    ogg_stream_packetin(&vo, &p);
+                    while (ogg_stream_pageout(&vo, &og))
+                        data_pages.emplace_back(audio_t(og), bytes_of(og));
+                }
+            }
         }
-        while (ogg_stream_flush(&vo, &og)) put(og);
+        while (ogg_stream_flush(&vo, &og)) data_pages.emplace_back(audio_t(og), bytes_of(og));
     }
 
+    auto video_t = [&](const ogg_page& p) {
+        return ogg_page_granulepos(&p) >= 0 ? (last_video_t = th_granule_time(enc, ogg_page_granulepos(&p))) : last_video_t;
+    };
     int cw = static_cast<int>(ti.frame_width) / (spec.pixel_fmt == TH_PF_444 ? 1 : 2);
     int ch = static_cast<int>(ti.frame_height) / (spec.pixel_fmt == TH_PF_420 ? 2 : 1);
     std::vector<unsigned char> Y(ti.frame_width * ti.frame_height), U(cw * ch), V(cw * ch);
@@ -128,10 +147,14 @@ inline std::string encode_theora(const VideoSpec& spec) {
         th_encode_ycbcr_in(enc, b);
         while (th_encode_packetout(enc, i == spec.frames - 1, &op) > 0) {
             ogg_stream_packetin(&to, &op);
-            while (ogg_stream_pageout(&to, &og)) put(og);
+            while (ogg_stream_pageout(&to, &og))
+                data_pages.emplace_back(video_t(og), bytes_of(og));
         }
     }
-    while (ogg_stream_flush(&to, &og)) put(og);
+    while (ogg_stream_flush(&to, &og)) data_pages.emplace_back(video_t(og), bytes_of(og));
+    std::stable_sort(data_pages.begin(), data_pages.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& pg : data_pages) out += pg.second;
 
     ogg_stream_clear(&to);
     th_comment_clear(&tc);
