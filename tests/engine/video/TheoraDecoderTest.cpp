@@ -15,6 +15,8 @@ using namespace videotest;
 namespace {
 std::string artifact(const std::string& name, const std::string& bytes) {
     std::filesystem::path dir = std::filesystem::path(TEST_ARTIFACTS_DIR) / "video";
+    // ctest runs each case as its own process, in parallel: one folder per case.
+    dir /= ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::create_directories(dir);
     auto p = (dir / name).string();
     std::ofstream(p, std::ios::binary) << bytes;
