@@ -14,6 +14,7 @@
 #include "engine/ui/Label.hpp"
 #include "engine/ui/LineEdit.hpp"
 #include "engine/ui/MarginContainer.hpp"
+#include "engine/ui/MenuButton.hpp"
 #include "engine/ui/OptionButton.hpp"
 #include "engine/ui/Panel.hpp"
 #include "engine/ui/PanelContainer.hpp"
@@ -22,6 +23,7 @@
 #include "engine/ui/RichTextLabel.hpp"
 #include "engine/ui/ScrollContainer.hpp"
 #include "engine/ui/SpinBox.hpp"
+#include "engine/ui/TextEdit.hpp"
 #include "engine/ui/TextureRect.hpp"
 
 namespace eng {
@@ -134,6 +136,12 @@ void register_widgets(ClassRegistry& reg) {
         .field("clip_text", &Button::clip_text)
         .field("action_mode", &Button::action_mode);
     reg.add_class<OptionButton>("OptionButton", "Button");
+    reg.add_class<MenuButton>("MenuButton", "Button");
+    reg.add_class<TextEdit>("TextEdit", "Control")
+        .property("text", &TextEdit::set_text, &TextEdit::get_text)
+        .field("editable", &TextEdit::editable)
+        .field("wrap", &TextEdit::wrap)
+        .field("placeholder_text", &TextEdit::placeholder_text);
     reg.add_class<ColorPickerButton>("ColorPickerButton", "Button")
         .property("color", &ColorPickerButton::set_pick_color, &ColorPickerButton::get_pick_color)
         .field("edit_alpha", &ColorPickerButton::edit_alpha);

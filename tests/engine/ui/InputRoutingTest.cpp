@@ -11,6 +11,8 @@
 #include "engine/ui/GuiState.hpp"
 #include "engine/ui/HSlider.hpp"
 #include "engine/ui/LineEdit.hpp"
+#include "engine/ui/MenuButton.hpp"
+#include "engine/ui/TextEdit.hpp"
 #include "engine/ui/OptionButton.hpp"
 #include "engine/ui/PopupMenu.hpp"
 #include "engine/ui/ScrollContainer.hpp"
@@ -558,6 +560,71 @@ TEST(Text, LineEditTypingAndSubmit) {
     // A press elsewhere takes the focus away.
     click(tree, 500, 500);
     EXPECT_FALSE(le->has_focus());
+}
+
+TEST(Text, TextEditLinesCaretAndReadOnly) {
+    SceneTree tree;
+    auto* box = tree.get_root()->add_child(std::make_unique<TextEdit>("ExportBox"));
+    box->set_rect(Rect2(0, 0, 300, 80));
+    std::string block;
+    for (int i = 0; i < 30; ++i) block += "{ id: " + std::to_string(i) + " },\n";
+    box->set_text(block);
+    EXPECT_EQ(box->get_line_count(), 31);
+    EXPECT_EQ(box->get_line(2), "{ id: 2 },");
+    EXPECT_GT(box->get_max_v_scroll(), 0);
+    route_input(tree, mouse_button(50, 40, true, MouseButton::WheelDown));
+    EXPECT_GT(box->get_v_scroll(), 0);
+    for (int i = 0; i < 50; ++i) route_input(tree, mouse_button(50, 40, true, MouseButton::WheelDown));
+    EXPECT_EQ(box->get_v_scroll(), box->get_max_v_scroll());
+
+    // Editing: type two lines, move up, delete.
+    box->set_text("");
+    int changes = 0;
+    box->text_changed.connect([&] { ++changes; });
+    click(tree, 10, 10);
+    InputEvent t;
+    t.type = InputType::Text;
+    t.text = "ab";
+    route_input(tree, t);
+    InputEvent k;
+    k.type = InputType::Key;
+    k.pressed = true;
+    k.key = Key::Enter;
+    route_input(tree, k);
+    t.text = "cde";
+    route_input(tree, t);
+    EXPECT_EQ(box->get_text(), "ab\ncde");
+    EXPECT_EQ(box->get_caret_line(), 1);
+    k.key = Key::Up;
+    route_input(tree, k);
+    EXPECT_EQ(box->get_caret_line(), 0);
+    EXPECT_EQ(box->get_caret_column(), 2);  // clamped to the shorter line
+    k.key = Key::Backspace;
+    route_input(tree, k);
+    EXPECT_EQ(box->get_text(), "a\ncde");
+    EXPECT_EQ(changes, 4);
+
+    // Read-only: typing is ignored, the box still scrolls and takes focus.
+    box->editable = false;
+    route_input(tree, t);
+    EXPECT_EQ(box->get_text(), "a\ncde");
+}
+
+TEST(Popups, MenuButtonOpensItsListAndReportsTheItem) {
+    SceneTree tree;
+    auto* mb = tree.get_root()->add_child(std::make_unique<MenuButton>("CellMenuButton", "Celdas"));
+    mb->set_rect(Rect2(10, 10, 120, 32));
+    mb->get_popup()->add_item("Agregar", 7);
+    mb->get_popup()->add_item("Quitar", 9);
+    std::vector<int> ids;
+    mb->get_popup()->id_pressed.connect([&](int id) { ids.push_back(id); });
+    click(tree, 50, 20);
+    ASSERT_TRUE(mb->get_popup()->is_open());
+    Rect2 g = mb->get_popup()->get_global_rect();
+    click(tree, g.position.x + 20, g.position.y + 6 + mb->get_popup()->item_height() * 1.5);
+    EXPECT_EQ(ids, std::vector<int>{9});
+    EXPECT_EQ(mb->get_text(), "Celdas");
+    EXPECT_FALSE(mb->get_popup()->is_open());
 }
 
 TEST(Popups, OptionButtonSelectsAndOutsidePressOnlyCloses) {

@@ -28,6 +28,7 @@
 #include "engine/ui/ScrollContainer.hpp"
 #include "engine/ui/SpinBox.hpp"
 #include "engine/ui/StyleBoxFlat.hpp"
+#include "engine/ui/TextEdit.hpp"
 #include "engine/ui/TextureRect.hpp"
 
 using namespace eng;
@@ -146,6 +147,11 @@ void build(Node* root) {
 
     auto* wide = add(col, label("Wrapped", "Ajusta el sonido del juego. El cambio se guarda automaticamente.", 14));
     wide->set_autowrap_mode(AutowrapMode::Word);
+
+    auto* export_box = add(col, std::make_unique<TextEdit>("ExportBox"));
+    export_box->editable = false;
+    export_box->set_custom_minimum_size({0, 96});
+    export_box->set_text("const NODE_SPECS: Array = [\n\t{ id: 1, pos: Vector2(412, 640) },\n\t{ id: 2, pos: Vector2(530, 588) },\n]");
 
     // Right column: grid, flow, scroll list, picture.
     auto* right = add(root, std::make_unique<VBoxContainer>("Right"));
