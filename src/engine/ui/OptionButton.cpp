@@ -61,6 +61,9 @@ void OptionButton::select(int index) {
 }
 
 void OptionButton::set_item_disabled(int index, bool d) { popup_->set_item_disabled(index, d); }
+void OptionButton::set_item_metadata(int index, const Variant& v) { popup_->set_item_metadata(index, v); }
+Variant OptionButton::get_item_metadata(int index) const { return popup_->get_item_metadata(index); }
+int OptionButton::get_item_index(int id) const { return popup_->get_item_index(id); }
 
 void OptionButton::show_popup() {
     Vector2 s = get_size();

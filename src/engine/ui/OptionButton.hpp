@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "engine/core/Variant.hpp"
 #include "engine/ui/Button.hpp"
 
 namespace eng {
@@ -27,6 +28,11 @@ public:
     // Selects without emitting item_selected (-1 = none).
     void select(int index);
     void set_item_disabled(int index, bool d);
+    void set_item_metadata(int index, const Variant& v);
+    Variant get_item_metadata(int index) const;
+    Variant get_selected_metadata() const { return get_item_metadata(selected_); }
+    // Index of the item with this id, -1 when none.
+    int get_item_index(int id) const;
     PopupMenu* get_popup();
     void show_popup();
 

@@ -46,6 +46,12 @@ void PopupMenu::set_item_text(int i, const std::string& t) {
     if (i >= 0 && i < int(items_.size())) items_[size_t(i)].text = t;
     update_minimum_size();
 }
+void PopupMenu::set_item_metadata(int i, const Variant& v) {
+    if (i >= 0 && i < int(items_.size())) items_[size_t(i)].metadata = v;
+}
+Variant PopupMenu::get_item_metadata(int i) const {
+    return i >= 0 && i < int(items_.size()) ? items_[size_t(i)].metadata : Variant();
+}
 int PopupMenu::get_item_index(int id) const {
     for (size_t i = 0; i < items_.size(); ++i)
         if (!items_[i].separator && items_[i].id == id) return int(i);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Variant.hpp"
 #include "engine/ui/Popup.hpp"
 
 namespace eng {
@@ -21,6 +22,7 @@ public:
         bool disabled = false;
         bool separator = false;
         bool checked = false;
+        Variant metadata;  // what the entry carries (an enemy id, a node id...)
     };
     // id -1 = the item's index.
     void add_item(const std::string& text, int id = -1);
@@ -31,6 +33,8 @@ public:
     void set_item_disabled(int index, bool d);
     void set_item_checked(int index, bool c);
     void set_item_text(int index, const std::string& t);
+    void set_item_metadata(int index, const Variant& v);
+    Variant get_item_metadata(int index) const;
     int get_item_index(int id) const;
     // Item under a local point, -1 for none.
     int item_at(const Vector2& local) const;

@@ -642,6 +642,8 @@ TEST(Popups, OptionButtonSelectsAndOutsidePressOnlyCloses) {
     std::vector<int> selected;
     ob->item_selected.connect([&](int i) { selected.push_back(i); });
     EXPECT_EQ(ob->get_selected_id(), 10);
+    ob->set_item_metadata(2, Variant("golem"));
+    EXPECT_EQ(ob->get_item_index(30), 2);
 
     click(tree, 150, 118);
     PopupMenu* menu = ob->get_popup();
@@ -655,6 +657,7 @@ TEST(Popups, OptionButtonSelectsAndOutsidePressOnlyCloses) {
     EXPECT_EQ(selected, std::vector<int>{2});
     EXPECT_EQ(ob->get_text(), "Rapida");
     EXPECT_EQ(ob->get_selected_id(), 30);
+    EXPECT_EQ(ob->get_selected_metadata().as_string(), "golem");
 
     click(tree, 150, 118);
     ASSERT_TRUE(menu->is_open());
