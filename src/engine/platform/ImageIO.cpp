@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +20,11 @@ std::string g_last_error;
 
 Error surface_to_image(SDL_Surface* s, Image& out) {
     if (!s) return Error::ERR_FILE_CORRUPT;
+    if (s->w > Image::MAX_SIDE || s->h > Image::MAX_SIDE) {
+        g_last_error = "picture larger than " + std::to_string(Image::MAX_SIDE) + " pixels on a side";
+        SDL_FreeSurface(s);
+        return Error::ERR_FILE_CORRUPT;
+    }
     SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(s);
     if (!conv) {
@@ -43,6 +49,21 @@ Error surface_to_image(SDL_Surface* s, Image& out) {
     return Error::OK;
 }
 
+// Decodes only the formats the game ships (PNG, JPEG, WebP, GIF, BMP): SDL_image would also try
+// SVG, TGA, XCF and others, which we never need and which widen what a broken file can reach.
+SDL_Surface* decode(SDL_RWops* rw) {
+    if (!rw) return nullptr;
+    SDL_Surface* s = nullptr;
+    if (IMG_isPNG(rw) || IMG_isJPG(rw) || IMG_isWEBP(rw) || IMG_isGIF(rw) || IMG_isBMP(rw)) {
+        s = IMG_Load_RW(rw, 0);
+        if (!s) g_last_error = IMG_GetError();
+    } else {
+        g_last_error = "not a PNG, JPEG, WebP, GIF or BMP picture";
+    }
+    SDL_RWclose(rw);
+    return s;
+}
+
 }  // namespace
 
 Error ImageIO::load(const std::string& path, Image& out) {
@@ -52,11 +73,13 @@ Error ImageIO::load(const std::string& path, Image& out) {
         return Error::ERR_FILE_NOT_FOUND;
     }
     SdlSystem::ensure_image();
-    SDL_Surface* s = IMG_Load(path.c_str());
-    if (!s) {
-        g_last_error = IMG_GetError();
-        return Error::ERR_FILE_CORRUPT;
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    if (!rw) {
+        g_last_error = SDL_GetError();
+        return Error::ERR_FILE_CANT_OPEN;
     }
+    SDL_Surface* s = decode(rw);
+    if (!s) return Error::ERR_FILE_CORRUPT;
     return surface_to_image(s, out);
 }
 
@@ -66,13 +89,14 @@ Error ImageIO::load_from_memory(const void* data, size_t size, Image& out) {
         return Error::ERR_FILE_CORRUPT;
     }
     SdlSystem::ensure_image();
-    SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
-    if (!rw) return Error::ERR_OUT_OF_MEMORY;
-    SDL_Surface* s = IMG_Load_RW(rw, 1);
-    if (!s) {
-        g_last_error = IMG_GetError();
+    if (size > static_cast<size_t>(INT32_MAX)) {
+        g_last_error = "too large";
         return Error::ERR_FILE_CORRUPT;
     }
+    SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
+    if (!rw) return Error::ERR_OUT_OF_MEMORY;
+    SDL_Surface* s = decode(rw);
+    if (!s) return Error::ERR_FILE_CORRUPT;
     return surface_to_image(s, out);
 }
 

@@ -69,7 +69,10 @@ std::unique_ptr<RenderDevice> RenderDevice::create_for_window(SDL_Window* window
     d->renderer_ = r;
     d->window_ = window;
     SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(r, &info) == 0) d->software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (SDL_GetRendererInfo(r, &info) == 0) {
+        d->software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        d->max_tex_ = std::min(info.max_texture_width, info.max_texture_height);
+    }
     SDL_GetRendererOutputSize(r, &d->w_, &d->h_);
     return d;
 }
@@ -125,13 +128,21 @@ NativeTexture* RenderDevice::texture_for(const Texture& tex) {
     if (batch_tex_ == nt) flush();
     nt->src = &tex;
     if (!raster_) {
-        if (nt->tex && (nt->w != img.width() || nt->h != img.height())) {
+        // Pictures past the GPU's limit are uploaded shrunk; UVs are normalised, so they still map.
+        const Image* up = &img;
+        Image shrunk;
+        if (max_tex_ > 0 && (img.width() > max_tex_ || img.height() > max_tex_)) {
+            double k = std::min(static_cast<double>(max_tex_) / img.width(), static_cast<double>(max_tex_) / img.height());
+            shrunk = img.resized(std::max(1, static_cast<int>(img.width() * k)), std::max(1, static_cast<int>(img.height() * k)));
+            up = &shrunk;
+        }
+        if (nt->tex && (nt->w != up->width() || nt->h != up->height())) {
             SDL_DestroyTexture(nt->tex);
             nt->tex = nullptr;
         }
         if (!nt->tex) {
-            nt->tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, img.width(),
-                                        img.height());
+            nt->tex = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, up->width(),
+                                        up->height());
             if (!nt->tex) {
                 log_error(std::string("[Render] texture upload failed for '") + tex.key() + "': " + SDL_GetError());
                 nt->version = tex.version();
@@ -140,10 +151,10 @@ NativeTexture* RenderDevice::texture_for(const Texture& tex) {
                 return nullptr;
             }
             SDL_SetTextureScaleMode(nt->tex, SDL_ScaleModeLinear);
-            nt->w = img.width();
-            nt->h = img.height();
+            nt->w = up->width();
+            nt->h = up->height();
         }
-        SDL_UpdateTexture(nt->tex, nullptr, img.data().data(), img.width() * 4);
+        SDL_UpdateTexture(nt->tex, nullptr, up->data().data(), up->width() * 4);
     }
     nt->owner = this;
     nt->version = tex.version();

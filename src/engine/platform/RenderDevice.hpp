@@ -89,6 +89,7 @@ private:
     std::vector<uint32_t> pixels_;
     std::unique_ptr<SoftwareRasterizer> raster_;
     bool software_ = false;
+    int max_tex_ = 0;  // largest texture side the window renderer takes; 0 = no limit
     int w_ = 0, h_ = 0;
 
     // Pending batch.

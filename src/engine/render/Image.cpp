@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/Log.hpp"
 #include "engine/platform/ImageIO.hpp"
 #include "engine/platform/ResourcePath.hpp"
 
@@ -72,6 +73,10 @@ void box_pass(std::vector<PF>& buf, int w, int h, int radius, bool horizontal) {
 
 Image::Image(int width, int height, Color fill_color) {
     if (width <= 0 || height <= 0) return;
+    if (width > MAX_SIDE || height > MAX_SIDE) {
+        log_error("[Image] " + std::to_string(width) + "x" + std::to_string(height) + " is too large; left empty");
+        return;
+    }
     w_ = width;
     h_ = height;
     px_.assign(static_cast<size_t>(w_) * h_ * 4, 0);
@@ -121,6 +126,7 @@ void Image::blend_pixel(int x, int y, const Color& c) {
 
 Image Image::resized(int new_w, int new_h) const {
     if (new_w <= 0 || new_h <= 0 || empty()) return Image();
+    if (new_w > MAX_SIDE || new_h > MAX_SIDE) return Image(new_w, new_h);  // logs, stays empty
     if (new_w == w_ && new_h == h_) return *this;
     std::vector<PF> src = to_premul(*this);
     std::vector<PF> dst(static_cast<size_t>(new_w) * new_h);

@@ -16,6 +16,10 @@ namespace eng {
 
 class Image {
 public:
+    // Pictures larger than this on a side are refused (left empty), so a hostile or broken
+    // file cannot ask for gigabytes.
+    static constexpr int MAX_SIDE = 16384;
+
     Image() = default;
     Image(int width, int height, Color fill = Color(0, 0, 0, 0));
 

@@ -30,6 +30,10 @@ TEST(ImageTest, PixelsOutsideAreIgnoredAndTransparent) {
     EXPECT_EQ(img.get_pixel(3, 3).a8(), 255);
     EXPECT_TRUE(Image(0, 5).empty());
     EXPECT_TRUE(Image(-3, 5).empty());
+    LogCapture log;
+    EXPECT_TRUE(Image(100000, 100000).empty());  // refused, not gigabytes
+    EXPECT_TRUE(img.resized(1, Image::MAX_SIDE + 1).empty());
+    EXPECT_EQ(log.lines().size(), 2u);
 }
 
 TEST(ImageTest, BilinearResizeKeepsColoursAndInterpolates) {
@@ -118,6 +122,13 @@ TEST(ImageTest, LoadErrorsAreReturnedNotThrown) {
     EXPECT_EQ(img.load(std::string(TEST_FIXTURES_DIR) + "/render/corrupt.png"), Error::ERR_FILE_CORRUPT);
     EXPECT_TRUE(img.empty());
     EXPECT_NE(Image(2, 2).save_png(""), Error::OK);
+    // Formats the game never ships are refused rather than handed to more decoders.
+    std::string svg = artifacts("picture.svg");
+    {
+        std::ofstream f(svg);
+        f << "<svg xmlns='http://www.w3.org/2000/svg' width='4' height='4'><rect width='4' height='4'/></svg>";
+    }
+    EXPECT_EQ(img.load(svg), Error::ERR_FILE_CORRUPT);
 }
 
 TEST(TextureCacheTest, MissingAndCorruptPicturesGivePlaceholderAndOneLogLine) {
