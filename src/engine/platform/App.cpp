@@ -91,8 +91,10 @@ Error App::start_scene(SceneTree& tree, const std::string& fallback_scene) {
 }
 
 void App::dispatch(SceneTree& tree, const InputEvent& ev) {
-    route_input(tree, ev);
-    if (ev.type == InputType::Key && ev.pressed && !ev.echo && (ev.key == Key::Escape || ev.key == Key::AcBack)) {
+    bool handled = route_input(tree, ev);
+    // An Escape that a control used (a text field letting go of focus) is not a back request.
+    if (!handled && ev.type == InputType::Key && ev.pressed && !ev.echo &&
+        (ev.key == Key::Escape || ev.key == Key::AcBack)) {
         InputEvent back;
         back.type = InputType::AppBack;
         route_input(tree, back);
@@ -148,6 +150,7 @@ void App::play_script(SceneTree& tree) {
 
 void App::save_screenshot(const std::string& path) {
     if (!device_) return;
+    if (path == opt_.screenshot) screenshot_saved_ = true;
     Image img = device_->read_pixels();
     // Window pixels are opaque; the surface's alpha is only what blending left there.
     for (size_t i = 3; i < img.data().size(); i += 4) img.data()[i] = 255;
@@ -204,6 +207,7 @@ bool App::frame(SceneTree& tree, double dt) {
 
 int App::run(SceneTree& tree) {
     if (!device_ || !renderer_) return 1;
+    screenshot_saved_ = false;
     if (opt_.frames == 0) {
         // Nothing to run; still draw once so a screenshot shows the first frame.
         renderer_->draw(tree);
@@ -225,6 +229,12 @@ int App::run(SceneTree& tree) {
             double spent = std::chrono::duration<double>(clock::now() - last).count();
             if (spent < FIXED_DT - 0.002) SDL_Delay(static_cast<Uint32>((FIXED_DT - spent) * 1000.0));
         }
+    }
+    if (!opt_.screenshot.empty() && !screenshot_saved_) {
+        // Closed before --frames ran out: the last picture, drawn again (a window's back buffer
+        // is undefined after present).
+        renderer_->draw(tree);
+        save_screenshot(opt_.screenshot);
     }
     return exit_code_;
 }

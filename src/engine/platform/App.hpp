@@ -47,7 +47,8 @@ public:
     // One frame of `dt` seconds. False when the loop should stop.
     bool frame(SceneTree& tree, double dt);
 
-    // Routes one event; a pressed Escape or Back key also sends the application's back request.
+    // Routes one event; a pressed Escape or Back key that nothing handled also sends the
+    // application's back request.
     void dispatch(SceneTree& tree, const InputEvent& ev);
 
     RenderDevice* device() const { return device_.get(); }
@@ -73,6 +74,7 @@ private:
     uint64_t frames_run_ = 0;
     double time_ = 0.0;  // seconds of frame time since the start
     bool quit_ = false;
+    bool screenshot_saved_ = false;
     int exit_code_ = 0;
 };
 

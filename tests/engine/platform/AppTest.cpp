@@ -143,7 +143,8 @@ TEST(AppTest, BadScriptFailsInit) {
 }
 
 TEST(AppTest, QuitFromTheTreeEndsTheLoopWithItsCode) {
-    App app(headless(-1, ""));
+    std::string shot = artifact("app_quit.png");
+    App app(headless(-1, shot));
     ASSERT_TRUE(app.init());
     SceneTree tree;
     class Quitter : public Node {
@@ -157,6 +158,45 @@ TEST(AppTest, QuitFromTheTreeEndsTheLoopWithItsCode) {
     tree.get_root()->add_child(std::make_unique<Quitter>("Q"));
     EXPECT_EQ(app.run(tree), 7);
     EXPECT_EQ(app.frames_run(), 3u);
+    EXPECT_TRUE(std::filesystem::exists(shot));  // the last picture, though no --frames ran out
+}
+
+TEST(AppTest, EscapeIsABackRequestOnlyWhenNothingUsedIt) {
+    class Hook : public Node {
+    public:
+        using Node::Node;
+        bool _input(const InputEvent& ev) override {
+            if (ev.type == InputType::AppBack) ++backs;
+            return take_escape && ev.is_key_pressed(Key::Escape);
+        }
+        bool take_escape = false;
+        int backs = 0;
+    };
+    App app(headless(1, ""));
+    ASSERT_TRUE(app.init());
+    SceneTree tree;
+    auto h = std::make_unique<Hook>("Hook");
+    h->set_process_input(true);
+    Hook* hook = h.get();
+    tree.get_root()->add_child(std::move(h));
+    InputEvent esc;
+    esc.type = InputType::Key;
+    esc.key = Key::Escape;
+    esc.pressed = true;
+    app.dispatch(tree, esc);
+    EXPECT_EQ(hook->backs, 1);
+    esc.echo = true;  // held key repeats are not new requests
+    app.dispatch(tree, esc);
+    EXPECT_EQ(hook->backs, 1);
+    esc.echo = false;
+    hook->take_escape = true;  // e.g. a text field letting go of focus
+    app.dispatch(tree, esc);
+    EXPECT_EQ(hook->backs, 1);
+    InputEvent back = esc;
+    back.key = Key::AcBack;
+    hook->take_escape = false;
+    app.dispatch(tree, back);
+    EXPECT_EQ(hook->backs, 2);
 }
 
 TEST(AppTest, ScriptedTapAndEscapeReachInputHooks) {
