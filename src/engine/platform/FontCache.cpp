@@ -76,10 +76,33 @@ std::string FontCache::resolve(const std::string& font_path, bool bold) {
     return file;
 }
 
+namespace {
+// The last few lookups: text code asks for the same handful of fonts over and over.
+struct Recent {
+    std::string path;
+    int px = -1, outline = -1;
+    bool bold = false;
+    TTF_Font* font = nullptr;
+};
+Recent g_recent[8];
+int g_recent_next = 0;
+}  // namespace
+
 TTF_Font* FontCache::get(const std::string& font_path, int px_size, int outline_px, bool bold) {
-    if (!SdlSystem::ensure_ttf()) return nullptr;
     px_size = std::clamp(px_size, 1, 512);
     outline_px = std::clamp(outline_px, 0, 64);
+    for (const Recent& r : g_recent)
+        if (r.font && r.px == px_size && r.outline == outline_px && r.bold == bold && r.path == font_path) return r.font;
+    TTF_Font* font = open_font(font_path, px_size, outline_px, bold);
+    if (font) {
+        g_recent[g_recent_next] = Recent{font_path, px_size, outline_px, bold, font};
+        g_recent_next = (g_recent_next + 1) % 8;
+    }
+    return font;
+}
+
+TTF_Font* FontCache::open_font(const std::string& font_path, int px_size, int outline_px, bool bold) {
+    if (!SdlSystem::ensure_ttf()) return nullptr;
     std::string file = resolve(font_path, bold);
     if (file.empty()) return nullptr;
     Fonts& f = fonts();
@@ -104,6 +127,7 @@ TTF_Font* FontCache::get(const std::string& font_path, int px_size, int outline_
 }
 
 void FontCache::clear() {
+    for (Recent& r : g_recent) r = Recent();
     Fonts& f = fonts();
     if (TTF_WasInit())
         for (auto& [k, font] : f.open)

@@ -16,6 +16,9 @@ public:
     // The file that `font_path` (empty = default) resolves to, after fallbacks; empty when none.
     static std::string resolve(const std::string& font_path, bool bold);
     static void clear();
+
+private:
+    static TTF_Font* open_font(const std::string& font_path, int px_size, int outline_px, bool bold);
 };
 
 }  // namespace eng

@@ -85,7 +85,18 @@ int decode(std::string_view s, size_t i, uint32_t& cp) {
 
 }  // namespace
 
+namespace {
+bool plain_ascii(std::string_view text) {
+    for (char ch : text) {
+        auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c >= 0x7F) return false;
+    }
+    return true;
+}
+}  // namespace
+
 std::string TextCache::sanitize(std::string_view text) {
+    if (plain_ascii(text)) return std::string(text);
     std::string out;
     out.reserve(text.size());
     size_t i = 0;
