@@ -1,11 +1,12 @@
-// Fuzzes the Ogg Theora reader: whatever the file holds, open() either fails or leaves a frame of
-// the stated size, and decoding to the end never crashes and always ends.
+// Fuzzes the Ogg Theora reader and its sound track: whatever the file holds, open() either fails
+// or leaves a frame of the stated size, and decoding to the end never crashes and always ends.
 #include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.hpp"
 #include "engine/core/Error.hpp"
@@ -34,7 +35,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (d.get_fps() <= 0.0 || d.get_frame_count() < 1) std::abort();
     // Every call consumes input, so a file of N bytes cannot yield more than a few frames a byte.
     long frames = 0;
+    std::vector<float> sound;
+    d.read_sound_until(0.5);
+    d.take_sound(sound);
+    if (sound.size() % 2 != 0) std::abort();
     while (d.decode_next_frame()) {
+        d.read_sound_until(static_cast<double>(frames + 1) / d.get_fps() + 0.5);
+        d.take_sound(sound);
         check_frame();
         if (++frames > static_cast<long>(size) * 8 + 64) std::abort();
     }
