@@ -18,6 +18,8 @@
 
 namespace eng {
 
+class AudioStreamGenerator;
+
 class VideoStreamPlayer : public Control {
 public:
     explicit VideoStreamPlayer(std::string name = "VideoStreamPlayer");
@@ -85,7 +87,7 @@ private:
 
     AudioServer& server_;
     AudioServer::VoiceId voice_ = 0;
-    std::shared_ptr<class AudioStreamGenerator> sound_;
+    std::shared_ptr<AudioStreamGenerator> sound_;
     std::vector<float> sound_buf_;  // decoded, not yet in the generator
     double volume_db_ = 0.0;
 };
