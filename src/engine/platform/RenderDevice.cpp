@@ -228,10 +228,22 @@ void RenderDevice::draw_triangles(const DeviceVertex* verts, int nverts, const i
     }
     int base = static_cast<int>(verts_.size());
     verts_.insert(verts_.end(), verts, verts + nverts);
+    // Vertices far outside any target (or NaN, from a zero scale or a bad tween) are dropped
+    // with their triangles before they reach a rasteriser.
+    bad_.assign(static_cast<size_t>(nverts), 0);
+    bool any_bad = false;
+    for (int i = 0; i < nverts; ++i) {
+        const DeviceVertex& v = verts[i];
+        if (!(std::fabs(v.x) < 1e6f) || !(std::fabs(v.y) < 1e6f)) {
+            bad_[i] = 1;
+            any_bad = true;
+        }
+    }
     indices_.reserve(indices_.size() + nindices);
     for (int i = 0; i + 2 < nindices; i += 3) {
         int a = indices[i], b = indices[i + 1], c = indices[i + 2];
         if (a < 0 || b < 0 || c < 0 || a >= nverts || b >= nverts || c >= nverts) continue;
+        if (any_bad && (bad_[a] || bad_[b] || bad_[c])) continue;
         indices_.push_back(base + a);
         indices_.push_back(base + b);
         indices_.push_back(base + c);

@@ -95,6 +95,7 @@ private:
     // Pending batch.
     std::vector<DeviceVertex> verts_;
     std::vector<int> indices_;
+    std::vector<uint8_t> bad_;  // scratch: vertices to drop
     NativeTexture* batch_tex_ = nullptr;  // null: plain colour
     BlendMode batch_blend_ = BlendMode::Mix;
     std::optional<Rect2> clip_;

@@ -40,6 +40,11 @@ TextureRef render(TTF_Font* font, const std::string& text, const std::string& ke
     SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(s);
     if (!conv) return nullptr;
+    if (conv->w > Image::MAX_SIDE || conv->h > Image::MAX_SIDE) {
+        // A line wider than any texture (pages of text on one line): not drawn.
+        SDL_FreeSurface(conv);
+        return nullptr;
+    }
     Image img(conv->w, conv->h);
     SDL_LockSurface(conv);
     for (int y = 0; y < conv->h; ++y)

@@ -69,8 +69,12 @@ void Canvas::clear(const Color& c) {
 
 // ---------------------------------------------------------------- shapes
 
-void Canvas::draw_rect(const Rect2& r, const Color& c, bool filled, double width) {
+void Canvas::draw_rect(const Rect2& rect, const Color& c, bool filled, double width) {
     if (!device_) return;
+    // A negative size means the same rect measured from the other corner.
+    Rect2 r = rect;
+    if (r.size.x < 0) { r.position.x += r.size.x; r.size.x = -r.size.x; }
+    if (r.size.y < 0) { r.position.y += r.size.y; r.size.y = -r.size.y; }
     Color col = c * modulate_;
     if (col.a <= 0 && blend_ == BlendMode::Mix) return;
     if (filled) {

@@ -1,6 +1,8 @@
 // Drawing into an offscreen device and reading the pixels back.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/Log.hpp"
 #include "engine/platform/RenderDevice.hpp"
 #include "engine/platform/TextCache.hpp"
@@ -178,7 +180,25 @@ TEST_F(CanvasTest, DegeneratePolygonsDoNotCrash) {
     canvas->draw_line(Vector2(5, 5), Vector2(5, 5), Color(1, 1, 1, 1), 3);
     canvas->draw_circle(Vector2(5, 5), -1, Color(1, 1, 1, 1));
     canvas->draw_ring(Vector2(5, 5), 10, 5, Color(1, 1, 1, 1));
-    SUCCEED();
+    // NaN and far-away coordinates (a zero scale, a runaway tween) draw nothing and hang nothing.
+    canvas->clear(Color(0, 0, 0, 1));
+    const double nan = std::nan("");
+    canvas->draw_rect(Rect2(nan, 0, 10, 10), Color(1, 1, 1, 1));
+    canvas->draw_line(Vector2(0, 0), Vector2(1e12, 1e12), Color(1, 1, 1, 1), 5);
+    canvas->set_transform(Transform2D::from_trs(Vector2(), 0, Vector2(1e9, 1e9)));
+    canvas->draw_circle(Vector2(1, 1), 1, Color(1, 1, 1, 1));
+    canvas->set_transform(Transform2D());
+    std::string long_line(40000, 'W');
+    TextStyle st;
+    canvas->draw_text(Vector2(0, 0), long_line, st);
+    EXPECT_EQ(count_lit(pixels(), Rect2(0, 0, 128, 128)), 0);
+    // A rect given from its far corner is the same rect.
+    canvas->draw_rect(Rect2(50, 50, -20, -20), Color(1, 1, 1, 1));
+    canvas->draw_rect(Rect2(120, 120, -20, -20), Color(1, 1, 1, 1), false, 2);
+    Image img = pixels();
+    EXPECT_EQ(count_lit(img, Rect2(30, 30, 20, 20)), 400);
+    EXPECT_GT(img.get_pixel(100, 110).r8(), 200);
+    EXPECT_EQ(img.get_pixel(110, 110).r8(), 0);
 }
 
 TEST_F(CanvasTest, ClipRectLimitsDrawing) {
