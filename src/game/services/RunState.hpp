@@ -8,19 +8,26 @@
 // Code is split by responsibility: RunState.cpp (lifecycle, gold, lives, diamonds, relics,
 // upgrades, tutorial marks), RunStateMap.cpp (nodes, stars, availability, stages),
 // RunStateRewards.cpp (battle numbering, gold and diamond amounts), RunStateDesign.cpp (values
-// read from GameData) and RunStateSaveHooks.cpp.
+// read from GameData), RunStateSave.cpp and RunStateSaveLoad.cpp (save file, tutorial settings,
+// save log, autosave).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "engine/core/Error.hpp"
 #include "engine/core/RandomNumberGenerator.hpp"
 #include "engine/core/Variant.hpp"
 #include "engine/scene/Node.hpp"
 #include "engine/scene/Signal.hpp"
 #include "game/services/GameData.hpp"
 #include "game/services/UpgradeMultipliers.hpp"
+
+namespace eng {
+class ConfigFile;
+struct InputEvent;
+}  // namespace eng
 
 namespace game {
 
@@ -207,13 +214,44 @@ public:
     StringList get_unlocked_towers() const;
     void set_debug_unlocked_towers(const eng::Array& tower_ids);
 
-    // ---- save hooks ----
-    // The run save file and the tutorial settings file are written by the save code; until it
-    // exists these report success and touch no file.
+    // ================================================================ run save file
+    // The run save, the tutorial settings and the save log, all in the user data folder. Each
+    // file is addressed by its user:// path and, as a fallback, by the same path made absolute.
+    // Code: RunStateSave.cpp (files, log, autosave), RunStateSaveLoad.cpp (payload).
+    static constexpr const char* RUN_SAVE_PATH = "user://saves/current_run.cfg";
+    static constexpr const char* TUTORIAL_SETTINGS_PATH = "user://settings/tutorial.cfg";
+    static constexpr const char* RUN_SAVE_LOG_PATH = "user://logs/save_events.log";
+    // Where an unreadable save is copied before anything can overwrite it.
+    static constexpr const char* UNREADABLE_SAVE_COPY_PATH = "user://saves/current_run.cfg.unreadable";
+    static constexpr int SAVE_VERSION = 1;  // written, never read back
+
+    // Writes the whole run save file; logs one line and emits progress_saved either way.
+    // Virtual so that run-state tests can record saves instead of writing files.
     virtual bool save_progress(const std::string& trigger = "manual");
-    virtual bool has_saved_progress() const;
-    virtual void clear_saved_progress();
-    virtual bool save_progression();
+    // Reads the run save file and applies it; false (nothing changed) when there is no file, it
+    // cannot be read or its payload is not a record.
+    bool load_progress();
+    virtual bool has_saved_progress() const;  // at either address
+    virtual void clear_saved_progress();      // deletes the save at both addresses
+    std::string get_save_storage_path() const;  // absolute path of the save file
+    std::string get_save_log_path() const;      // absolute path of the save log
+    // Tutorial flags: read once when the service enters the tree; written by the tutorial marks.
+    void load_tutorial_settings();
+    bool save_tutorial_settings();
+    virtual bool save_progression();  // = save_tutorial_settings
+    // The application's pause, close and back requests save the run when there is progress to
+    // save; a request arriving during such a save starts no second one. True when it wrote.
+    bool autosave(const std::string& trigger);
+    bool _has_progress_to_save() const { return has_active_run(); }
+    bool _autosave_in_progress = false;
+
+    // The 33-key record of the whole run (deep copies) and its application with the load
+    // defaults and clamps; emits gold_changed, diamonds_changed, lives_changed, run_started.
+    eng::Dictionary _build_save_payload() const;
+    void _apply_save_payload(const eng::Dictionary& payload);
+
+    void _enter_tree() override;
+    bool _input(const eng::InputEvent& ev) override;  // never consumes
 
     // Source of the replay bonus diamond; tests seed it.
     eng::RandomNumberGenerator& rng() { return _rng; }
@@ -235,6 +273,11 @@ private:
     eng::Dictionary* _find_map_node(int id);
     const eng::Dictionary* _find_map_node(int id) const;
     std::string _cached_type(int id) const;
+
+    // Save file helpers (RunStateSave.cpp).
+    eng::Error _write_save_file(const eng::ConfigFile& file, std::string& written_path) const;
+    void _append_save_log(bool success, const std::string& trigger, const std::string& detail) const;
+    void _keep_unreadable_save(const std::string& path) const;
 
     eng::RandomNumberGenerator _rng;
 };

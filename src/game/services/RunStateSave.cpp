@@ -1,0 +1,216 @@
+// RunState: the run save file, the tutorial settings file, the save log and the autosave.
+// Files are written whole through ConfigFile::save (temporary file, then rename), so an
+// interrupted save leaves the previous file or the new one, never half of one.
+#include <cstdio>
+#include <filesystem>
+
+#include "engine/core/ConfigFile.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/OS.hpp"
+#include "engine/input/InputEvent.hpp"
+#include "game/services/RunState.hpp"
+
+namespace game {
+
+namespace {
+const char* const MSG_SAVED = "Partida guardada en el dispositivo.";
+const char* const MSG_WRITE_FAILED = "No se pudo guardar la partida.";
+const char* const MSG_FOLDER_FAILED = "No se pudo preparar la carpeta de guardado.";
+
+std::string parent_folder(const std::string& abs_path) {
+    return std::filesystem::path(abs_path).parent_path().string();
+}
+
+// The log holds one attempt per line; a product id or path with a line break must not split it.
+std::string one_line(std::string s) {
+    for (char& c : s)
+        if (c == '\n' || c == '\r') c = ' ';
+    return s;
+}
+
+struct TutorialKeys {
+    const char* completed;
+    const char* first;
+};
+// Order of the settings file.
+const TutorialKeys TUTORIALS[4] = {{"tutorial_completed", "is_first_play"},
+                                   {"battle_tutorial_completed", "is_first_battle"},
+                                   {"reward_tutorial_completed", "is_first_reward"},
+                                   {"shop_tutorial_completed", "is_first_shop"}};
+}  // namespace
+
+// ---------------------------------------------------------------- service hooks
+
+void RunState::_enter_tree() {
+    // The application's requests arrive as input events, also while the tree is paused.
+    set_process_mode(eng::ProcessMode::Always);
+    set_process_input(true);
+    load_tutorial_settings();
+}
+
+bool RunState::_input(const eng::InputEvent& ev) {
+    switch (ev.type) {
+        case eng::InputType::AppPause: autosave("application_paused"); break;
+        case eng::InputType::AppClose: autosave("close_request"); break;
+        case eng::InputType::AppBack: autosave("go_back_request"); break;
+        default: break;
+    }
+    return false;  // screens still see the back request
+}
+
+bool RunState::autosave(const std::string& trigger) {
+    if (_autosave_in_progress || !_has_progress_to_save()) return false;
+    _autosave_in_progress = true;
+    bool ok = save_progress(trigger);
+    _autosave_in_progress = false;
+    return ok;
+}
+
+// ---------------------------------------------------------------- paths
+
+std::string RunState::get_save_storage_path() const { return eng::OS::globalize_path(RUN_SAVE_PATH); }
+std::string RunState::get_save_log_path() const { return eng::OS::globalize_path(RUN_SAVE_LOG_PATH); }
+
+bool RunState::has_saved_progress() const {
+    return eng::OS::file_exists(RUN_SAVE_PATH) || eng::OS::file_exists(get_save_storage_path());
+}
+
+void RunState::clear_saved_progress() {
+    if (eng::OS::file_exists(RUN_SAVE_PATH)) eng::OS::remove_file(RUN_SAVE_PATH);
+    std::string abs = get_save_storage_path();
+    if (eng::OS::file_exists(abs)) eng::OS::remove_file(abs);
+}
+
+// ---------------------------------------------------------------- saving
+
+bool RunState::save_progress(const std::string& trigger) {
+    refresh_map_availability();  // the saved map flags are current
+
+    std::string abs = get_save_storage_path();
+    if (eng::OS::make_dir_recursive(parent_folder(abs)) != eng::Error::OK) {
+        _append_save_log(false, trigger, MSG_FOLDER_FAILED);
+        progress_saved.emit(false, MSG_FOLDER_FAILED);
+        return false;
+    }
+
+    eng::ConfigFile file;
+    file.set_value("run", "save_version", eng::Variant(SAVE_VERSION));
+    file.set_value("run", "payload", eng::Variant(_build_save_payload()));
+    file.set_value("meta", "saved_at", eng::Variant(eng::OS::get_datetime_string()));
+    file.set_value("meta", "trigger", eng::Variant(trigger));
+    file.set_value("meta", "platform", eng::Variant(eng::OS::get_name()));
+    file.set_value("meta", "save_path", eng::Variant(RUN_SAVE_PATH));
+
+    std::string written_path;
+    eng::Error err = _write_save_file(file, written_path);
+    bool ok = err == eng::Error::OK;
+    std::string detail;
+    if (ok) {
+        detail = std::string(MSG_SAVED) + " path=" + written_path;
+    } else {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "Error %d al guardar.", eng::error_code(err));
+        detail = std::string(buf) + " path=" + written_path;
+    }
+    _append_save_log(ok, trigger, detail);
+    progress_saved.emit(ok, ok ? MSG_SAVED : MSG_WRITE_FAILED);
+    return ok;
+}
+
+eng::Error RunState::_write_save_file(const eng::ConfigFile& file, std::string& written_path) const {
+    std::string abs = get_save_storage_path();
+    if (file.save(RUN_SAVE_PATH) == eng::Error::OK &&
+        (eng::OS::file_exists(RUN_SAVE_PATH) || eng::OS::file_exists(abs))) {
+        written_path = eng::OS::file_exists(abs) ? abs : std::string(RUN_SAVE_PATH);
+        return eng::Error::OK;
+    }
+    written_path = abs;
+    eng::Error err = file.save(abs);
+    if (err != eng::Error::OK) return err;
+    if (!eng::OS::file_exists(abs)) return eng::Error::ERR_CANT_CREATE;
+    return eng::Error::OK;
+}
+
+void RunState::_append_save_log(bool success, const std::string& trigger, const std::string& detail) const {
+    std::string folder = parent_folder(get_save_log_path());
+    if (eng::OS::make_dir_recursive(folder) != eng::Error::OK) {
+        eng::log_error("[Save] No se pudo preparar el directorio de logs: " + folder);
+        return;
+    }
+    char head[160];
+    std::snprintf(head, sizeof head, " world=%d node=%d nodes_done=%d", world, current_node_id, nodes_done);
+    std::string line = "[" + eng::OS::get_datetime_string() + "] [" + (success ? "OK" : "ERROR") +
+                       "] trigger=" + one_line(trigger) + head + " path=" + RUN_SAVE_PATH +
+                       " detail=" + one_line(detail);
+    if (eng::OS::append_file(RUN_SAVE_LOG_PATH, line + "\n") != eng::Error::OK) {
+        eng::log_error("[Save] No se pudo abrir el log de guardado.");
+        return;
+    }
+    eng::log_info("[Save] " + line);
+}
+
+// ---------------------------------------------------------------- loading
+
+bool RunState::load_progress() {
+    if (!has_saved_progress()) return false;
+    std::string path = eng::OS::file_exists(RUN_SAVE_PATH) ? std::string(RUN_SAVE_PATH) : get_save_storage_path();
+    eng::ConfigFile file;
+    if (file.load(path) != eng::Error::OK) {
+        _keep_unreadable_save(path);
+        return false;
+    }
+    if (!file.has_section_key("run", "payload")) _keep_unreadable_save(path);  // loads as a fresh run
+    eng::Variant payload = file.get_value("run", "payload", eng::Variant(eng::Dictionary()));
+    if (!payload.is_dict()) {
+        _keep_unreadable_save(path);
+        return false;
+    }
+    _apply_save_payload(payload.as_dict());
+    return true;
+}
+
+// A save that cannot be loaded still holds the player's diamonds and upgrades; the next save
+// replaces it, so a copy is kept beside it first.
+void RunState::_keep_unreadable_save(const std::string& path) const {
+    std::string bytes;
+    if (eng::OS::read_file(path, bytes) != eng::Error::OK) return;
+    eng::Error err = eng::OS::write_file_atomic(UNREADABLE_SAVE_COPY_PATH, bytes);
+    if (err == eng::Error::OK)
+        eng::log_error("[Save] Partida ilegible; copia en " + eng::OS::globalize_path(UNREADABLE_SAVE_COPY_PATH));
+    else
+        eng::log_error("[Save] Partida ilegible; no se pudo copiar: " + std::string(eng::error_name(err)));
+}
+
+// ---------------------------------------------------------------- tutorial settings
+
+void RunState::load_tutorial_settings() {
+    bool* completed[4] = {&tutorial_completed, &battle_tutorial_completed, &reward_tutorial_completed,
+                          &shop_tutorial_completed};
+    bool* first[4] = {&is_first_play, &is_first_battle, &is_first_reward, &is_first_shop};
+    eng::ConfigFile file;
+    bool readable = file.load(TUTORIAL_SETTINGS_PATH) == eng::Error::OK ||
+                    file.load(eng::OS::globalize_path(TUTORIAL_SETTINGS_PATH)) == eng::Error::OK;
+    for (int i = 0; i < 4; ++i) {
+        bool done = readable && file.get_value("tutorial", TUTORIALS[i].completed, eng::Variant(false)).as_bool(false);
+        *completed[i] = done;
+        *first[i] = !done;
+    }
+}
+
+bool RunState::save_tutorial_settings() {
+    std::string abs = eng::OS::globalize_path(TUTORIAL_SETTINGS_PATH);
+    if (eng::OS::make_dir_recursive(parent_folder(abs)) != eng::Error::OK) return false;
+    const bool completed[4] = {tutorial_completed, battle_tutorial_completed, reward_tutorial_completed,
+                               shop_tutorial_completed};
+    const bool first[4] = {is_first_play, is_first_battle, is_first_reward, is_first_shop};
+    eng::ConfigFile file;
+    for (int i = 0; i < 4; ++i) {
+        file.set_value("tutorial", TUTORIALS[i].completed, eng::Variant(completed[i]));
+        file.set_value("tutorial", TUTORIALS[i].first, eng::Variant(first[i]));
+    }
+    return file.save(TUTORIAL_SETTINGS_PATH) == eng::Error::OK || file.save(abs) == eng::Error::OK;
+}
+
+bool RunState::save_progression() { return save_tutorial_settings(); }
+
+}  // namespace game

@@ -1,0 +1,264 @@
+// RunState: the save payload, built from the fields and applied back with a default for every
+// missing key and a clamp for every value, so a damaged save loads as a playable run.
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <optional>
+
+#include "game/services/RunState.hpp"
+
+namespace game {
+
+namespace {
+
+using eng::Dictionary;
+using eng::Variant;
+
+// An integer from a number, a bool or a string holding a whole number; nothing otherwise.
+std::optional<int64_t> to_int(const Variant& v) {
+    if (v.is_int()) return v.as_int();
+    if (v.is_float()) {
+        if (!std::isfinite(v.as_float())) return std::nullopt;
+        return v.as_int();
+    }
+    if (v.is_bool()) return v.as_bool() ? 1 : 0;
+    if (v.is_string()) {
+        const std::string& s = v.as_string();
+        if (s.empty() || s.size() > 19) return std::nullopt;
+        char* end = nullptr;
+        long long n = std::strtoll(s.c_str(), &end, 10);
+        if (end != s.c_str() + s.size()) return std::nullopt;
+        return static_cast<int64_t>(n);
+    }
+    return std::nullopt;
+}
+
+int read_int(const Dictionary& p, const char* key, int64_t def, int64_t lo, int64_t hi) {
+    const Variant* v = p.find(Variant(key));
+    int64_t n = def;
+    if (v) n = to_int(*v).value_or(def);
+    return static_cast<int>(std::clamp<int64_t>(n, lo, hi));
+}
+
+bool read_bool(const Dictionary& p, const char* key, bool def) {
+    const Variant* v = p.find(Variant(key));
+    if (!v) return def;
+    if (v->is_float() && std::isnan(v->as_float())) return def;
+    return v->as_bool(def);
+}
+
+double read_float(const Dictionary& p, const char* key, double def) {
+    const Variant* v = p.find(Variant(key));
+    if (!v || !v->is_number()) return def;
+    double d = v->as_float(def);
+    return std::isfinite(d) ? d : def;
+}
+
+// Tower ids and level keys as text: strings as they are, numbers written out, anything else "".
+std::string key_text(const Variant& v) {
+    if (v.is_string()) return v.as_string();
+    if (v.is_int()) return v.to_display();
+    return {};
+}
+
+const char* const BUNDLE_KEYS[5] = {"dmg_mul", "rate_mul", "range_mul", "speed_mul", "status_mul"};
+
+Dictionary normalise_tower_upgrades(const Variant& stored) {
+    Dictionary out;
+    for (const auto& [k, v] : stored.as_dict()) {
+        std::string tower = key_text(k);
+        if (tower.empty()) continue;
+        const Dictionary& b = v.as_dict();  // empty when not a record
+        Dictionary bundle;
+        for (const char* m : BUNDLE_KEYS) {
+            double f = read_float(b, m, 1.0);
+            // A multiplier of zero or below would disable or invert the tower's stat.
+            bundle.set(m, Variant(f > 0.0 ? f : 1.0));
+        }
+        out.set(Variant(tower), Variant(std::move(bundle)));
+    }
+    return out;
+}
+
+// Kinds renamed since older saves: {tower, stored kind, current kind}.
+struct KindRename {
+    const char* tower;
+    const char* stored;
+    const char* current;
+};
+const KindRename KIND_RENAMES[] = {
+    {"cannon", "special_a", "speed"},     {"cannon", "special_b", "range"},
+    {"flamethrower", "rate", "speed"},    {"flamethrower", "special_a", "range"},
+    {"flamethrower", "special_b", "burn"}, {"glacier", "rate", "speed"},
+    {"glacier", "special_a", "range"},    {"glacier", "special_b", "slow"},
+    {"prism", "rate", "speed"},           {"prism", "special_a", "range"},
+    {"prism", "special_b", "multishot"},  {"archer", "rate", "speed"},
+    {"archer", "crit", "damage"},         {"archer", "multi", "multishot"},
+    {"lancer", "rate", "speed"},          {"lancer", "pierce", "double_hit"},
+};
+
+std::string current_kind(const std::string& tower, const std::string& kind) {
+    for (const KindRename& r : KIND_RENAMES)
+        if (tower == r.tower && kind == r.stored) return r.current;
+    return kind;
+}
+
+Dictionary normalise_upgrade_levels(const Variant& stored) {
+    Dictionary out;
+    for (const auto& [k, v] : stored.as_dict()) {
+        std::string key = key_text(k);
+        size_t colon = key.find(':');
+        if (key.empty() || colon == std::string::npos || key.find(':', colon + 1) != std::string::npos) continue;
+        std::string tower = key.substr(0, colon);
+        std::string kind = current_kind(tower, key.substr(colon + 1));
+        if (tower.empty() || kind.empty()) continue;
+        int64_t level = std::max<int64_t>(0, to_int(v).value_or(0));
+        Variant& slot = out[Variant(tower + ":" + kind)];
+        // Merged old and new names add up; the sum is only kept inside an int.
+        slot = Variant(std::min<int64_t>(slot.as_int(0) + level, INT32_MAX));
+    }
+    return out;
+}
+
+eng::Array normalise_unlocked_stages(const Variant& stored) {
+    eng::Array out;
+    for (const Variant& v : stored.as_array()) {
+        std::optional<int64_t> id = to_int(v);
+        if (!id || *id <= 0 || *id > INT32_MAX) continue;
+        Variant stage(*id);
+        if (std::find(out.begin(), out.end(), stage) == out.end()) out.push_back(stage);
+    }
+    return out;
+}
+
+Dictionary normalise_node_stars(const Variant& stored) {
+    Dictionary out;
+    for (const auto& [k, v] : stored.as_dict()) {
+        std::optional<int64_t> id = to_int(k);
+        if (!id || *id < 0 || *id > INT32_MAX) continue;
+        int64_t stars = std::clamp<int64_t>(to_int(v).value_or(0), 0, 3);
+        Variant& slot = out[Variant(*id)];
+        slot = Variant(std::max(slot.as_int(0), stars));  // keys that meet keep the best
+    }
+    return out;
+}
+
+}  // namespace
+
+Dictionary RunState::_build_save_payload() const {
+    eng::Array stages;
+    for (int s : unlocked_stages) stages.emplace_back(s);
+    eng::Array towers;
+    for (const std::string& t : debug_unlocked_towers_override) towers.emplace_back(t);
+
+    Dictionary p;
+    p.set("lives", lives);
+    p.set("max_lives", max_lives);
+    p.set("gold", gold);
+    p.set("diamonds", diamonds);
+    p.set("persisted_gold", _persisted_gold);
+    p.set("current_battle_start_gold", current_battle_start_gold);
+    p.set("world", world);
+    p.set("unlocked_stages", std::move(stages));
+    p.set("pending_stage_unlock_notice", pending_stage_unlock_notice);
+    p.set("nodes_done", nodes_done);
+    p.set("total_kills", total_kills);
+    p.set("relics", relics);
+    p.set("tower_upgrades", tower_upgrades);
+    p.set("tower_upgrade_levels", tower_upgrade_levels);
+    p.set("last_battle_diamonds_gained", last_battle_diamonds_gained);
+    p.set("next_battle_start_gold_bonus", next_battle_start_gold_bonus);
+    p.set("phoenix_used", phoenix_used);
+    p.set("map_data", map_data);
+    p.set("node_cache", node_cache);
+    p.set("current_node_id", current_node_id);
+    p.set("node_stars", node_stars);
+    p.set("current_node_lives_lost", current_node_lives_lost);
+    p.set("current_node_replay", current_node_replay);
+    p.set("current_battle_replay_diamond_fraction", current_battle_replay_diamond_fraction);
+    p.set("debug_unlocked_towers_override", std::move(towers));
+    p.set("is_first_play", is_first_play);
+    p.set("tutorial_completed", tutorial_completed);
+    p.set("is_first_battle", is_first_battle);
+    p.set("battle_tutorial_completed", battle_tutorial_completed);
+    p.set("is_first_reward", is_first_reward);
+    p.set("reward_tutorial_completed", reward_tutorial_completed);
+    p.set("is_first_shop", is_first_shop);
+    p.set("shop_tutorial_completed", shop_tutorial_completed);
+    return p;
+}
+
+void RunState::_apply_save_payload(const Dictionary& p) {
+    auto get = [&p](const char* key) -> const Variant& {
+        static const Variant nil;
+        const Variant* v = p.find(Variant(key));
+        return v ? *v : nil;
+    };
+    constexpr int64_t I32 = INT32_MAX;
+
+    // Lives and currencies, each default taken from the value loaded before it.
+    max_lives = read_int(p, "max_lives", START_LIVES, 1, I32);
+    lives = read_int(p, "lives", max_lives, 0, max_lives);
+    int loaded_gold = read_int(p, "gold", START_GOLD, 0, CURRENCY_MAX);
+    int loaded_diamonds = read_int(p, "diamonds", diamonds, 0, CURRENCY_MAX);
+    _persisted_gold = read_int(p, "persisted_gold", loaded_gold, 0, CURRENCY_MAX);
+    current_battle_start_gold = read_int(p, "current_battle_start_gold", _persisted_gold, 0, CURRENCY_MAX);
+    _write_gold(loaded_gold, false);
+    _write_diamonds(loaded_diamonds);
+
+    world = read_int(p, "world", 1, 1, I32);
+    unlocked_stages.clear();
+    for (const Variant& s : normalise_unlocked_stages(get("unlocked_stages"))) unlocked_stages.push_back(s.as_int32());
+    if (unlocked_stages.empty()) unlocked_stages = {1};
+    const Variant& notice = get("pending_stage_unlock_notice");
+    pending_stage_unlock_notice = notice.is_string() ? notice.as_string() : std::string();
+    nodes_done = read_int(p, "nodes_done", 0, 0, I32);
+    total_kills = read_int(p, "total_kills", 0, 0, I32);
+    relics = get("relics").as_array();  // effects are already in the bundles and max_lives
+    tower_upgrades = normalise_tower_upgrades(get("tower_upgrades"));
+    tower_upgrade_levels = normalise_upgrade_levels(get("tower_upgrade_levels"));
+    last_battle_diamonds_gained = read_int(p, "last_battle_diamonds_gained", 0, 0, I32);
+    next_battle_start_gold_bonus = read_int(p, "next_battle_start_gold_bonus", 0, 0, CURRENCY_MAX);
+    phoenix_used = read_bool(p, "phoenix_used", false);
+    map_data = get("map_data").as_dict();
+    node_cache = get("node_cache").as_dict();
+    current_node_id = read_int(p, "current_node_id", -1, INT32_MIN, I32);
+    node_stars = normalise_node_stars(get("node_stars"));
+    current_node_lives_lost = read_int(p, "current_node_lives_lost", 0, 0, I32);
+    current_node_replay = read_bool(p, "current_node_replay", false);
+    // A carried fraction is below one diamond; more would pay out diamonds that were never earned.
+    current_battle_replay_diamond_fraction =
+        std::clamp(read_float(p, "current_battle_replay_diamond_fraction", 0.0), 0.0, 1.0);
+
+    // Tutorials: done in the settings file or in the save means done.
+    struct Pair {
+        bool* completed;
+        bool* first;
+        const char* completed_key;
+        const char* first_key;
+    };
+    const Pair pairs[4] = {
+        {&tutorial_completed, &is_first_play, "tutorial_completed", "is_first_play"},
+        {&battle_tutorial_completed, &is_first_battle, "battle_tutorial_completed", "is_first_battle"},
+        {&reward_tutorial_completed, &is_first_reward, "reward_tutorial_completed", "is_first_reward"},
+        {&shop_tutorial_completed, &is_first_shop, "shop_tutorial_completed", "is_first_shop"},
+    };
+    for (const Pair& t : pairs) {
+        bool done = *t.completed || read_bool(p, t.completed_key, false);
+        bool first = !done;
+        // Older saves carry only the first-time flag; a done tutorial is never first-time again.
+        if (!done && !p.has(Variant(t.completed_key))) first = read_bool(p, t.first_key, true);
+        *t.completed = done;
+        *t.first = first;
+    }
+
+    const Variant& towers = get("debug_unlocked_towers_override");
+    set_debug_unlocked_towers(towers.is_array() ? towers.as_array() : eng::Array());
+
+    if (!map_data.empty()) refresh_map_availability();
+    save_progression();
+    lives_changed.emit(lives);
+    run_started.emit();
+}
+
+}  // namespace game
