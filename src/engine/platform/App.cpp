@@ -14,6 +14,7 @@
 #include "engine/render/Image.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/scene/SceneTree.hpp"
+#include "engine/ui/GuiState.hpp"
 
 namespace eng {
 
@@ -30,6 +31,8 @@ App::~App() {
     audio_.reset();
     renderer_.reset();
     device_.reset();
+    for (SDL_Cursor*& c : cursors_)
+        if (c) SDL_FreeCursor(c);
     if (window_) SDL_DestroyWindow(window_);
 }
 
@@ -63,6 +66,8 @@ bool App::init() {
             return false;
         }
         device_ = RenderDevice::create_for_window(window_, opt_.vsync);
+        SDL_StopTextInput();
+        text_input_on_ = false;
     }
     if (!device_) return false;
     renderer_ = std::make_unique<Renderer>(device_.get());
@@ -148,6 +153,32 @@ void App::play_script(SceneTree& tree) {
     }
 }
 
+void App::sync_pointer_and_keyboard(SceneTree& tree) {
+    if (opt_.headless || !window_) return;
+    GuiState* gui = GuiState::find(&tree);
+    bool want_text = gui && gui->wants_text_input();
+    // Text input only while a text field has the focus (on phones this is the on-screen keyboard).
+    if (want_text != text_input_on_) {
+        text_input_on_ = want_text;
+        if (want_text) SDL_StartTextInput();
+        else SDL_StopTextInput();
+    }
+    int shape = gui ? static_cast<int>(gui->current_cursor()) : 0;
+    if (shape != cursor_shape_) {
+        cursor_shape_ = shape;
+        SDL_SystemCursor id = SDL_SYSTEM_CURSOR_ARROW;
+        switch (static_cast<CursorShape>(shape)) {
+            case CursorShape::PointingHand: id = SDL_SYSTEM_CURSOR_HAND; break;
+            case CursorShape::IBeam: id = SDL_SYSTEM_CURSOR_IBEAM; break;
+            case CursorShape::Move: id = SDL_SYSTEM_CURSOR_SIZEALL; break;
+            case CursorShape::Drag: id = SDL_SYSTEM_CURSOR_HAND; break;
+            default: break;
+        }
+        if (!cursors_[id]) cursors_[id] = SDL_CreateSystemCursor(id);
+        if (cursors_[id]) SDL_SetCursor(cursors_[id]);
+    }
+}
+
 void App::save_screenshot(const std::string& path) {
     if (!device_) return;
     if (path == opt_.screenshot) screenshot_saved_ = true;
@@ -182,6 +213,7 @@ bool App::frame(SceneTree& tree, double dt) {
         return false;
     }
     tree.process_frame(dt);
+    sync_pointer_and_keyboard(tree);
     AudioServer::get_singleton().update(dt);  // sounds' `finished`, also while the tree is paused
     renderer_->draw(tree);
     for (const std::string& p : pending_shots_) save_screenshot(p);

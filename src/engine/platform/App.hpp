@@ -17,6 +17,7 @@
 #include "engine/platform/SdlEventTranslator.hpp"
 
 struct SDL_Window;
+struct SDL_Cursor;
 
 namespace eng {
 
@@ -59,6 +60,8 @@ public:
 private:
     void play_script(SceneTree& tree);
     void save_screenshot(const std::string& path);
+    // The system cursor and text input follow what the UI asks for.
+    void sync_pointer_and_keyboard(SceneTree& tree);
 
     AppOptions opt_;
     SDL_Window* window_ = nullptr;
@@ -75,6 +78,9 @@ private:
     double time_ = 0.0;  // seconds of frame time since the start
     bool quit_ = false;
     bool screenshot_saved_ = false;
+    bool text_input_on_ = true;  // SDL starts with text input on
+    int cursor_shape_ = 0;
+    SDL_Cursor* cursors_[16] = {};  // by SDL_SystemCursor
     int exit_code_ = 0;
 };
 
