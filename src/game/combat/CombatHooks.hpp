@@ -7,6 +7,7 @@
 
 #include "engine/scene/Signal.hpp"
 #include "game/combat/BattleLayoutData.hpp"
+#include "game/combat/CellId.hpp"
 
 namespace game {
 
@@ -25,6 +26,26 @@ public:
     // Takes a copy of `points` as its route; with keep_progress it walks on from where it stands.
     // new_route_index >= 0 also changes the route index. An empty list changes nothing.
     virtual void set_debug_path(const WorldRoute& points, bool keep_progress = true, int new_route_index = -1) = 0;
+};
+
+// A mage that the controller places from its tower scene (Tower).
+class PlaceableTower {
+public:
+    virtual ~PlaceableTower() = default;
+    // Called once the mage stands on its cell inside the mages container.
+    virtual void setup(const std::string& tower_id, const CellId& cell) = 0;
+    // The tower table id it was set up with; removal refunds from that id's price.
+    virtual std::string get_tower_id() const = 0;
+};
+
+// The three signals of a boss (BossDorazuv) that the controller hands to the current scene's
+// BossSceneHandlers.
+class BossSignalSource {
+public:
+    virtual ~BossSignalSource() = default;
+    eng::Signal<double, double> health_changed;  // current hp, max hp
+    eng::Signal<> phase_two_activated;
+    eng::Signal<> boss_outro_completed;
 };
 
 // The HUD's message line (the scene child named "HUD").

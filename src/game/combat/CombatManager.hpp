@@ -7,7 +7,9 @@
 //   CombatManager.cpp        construction, tree hooks, services, containers
 //   CombatManagerLayout.cpp  layouts, routes, cells, mapping, picking, resize
 //   CombatManagerWaves.cpp   wave generation, enemy speed factor, route balance
-//   CombatManagerFlow.cpp    setup, wave state machine, spawning, placement (battle flow)
+//   CombatManagerFlow.cpp    setup, wave state machine, spawning, leaks and lives, victory and
+//                            defeat, battle gold, speed and pause
+//   CombatManagerPlacement.cpp  placing and removing mages, kill drops, completion diamonds
 //
 // Everything here works in screen pixels except the layout tables (design pixels of the
 // 1536x1024 canvas), which live in data/constants/CombatManager.consts.
@@ -35,6 +37,16 @@ namespace game {
 class GameData;
 class RunState;
 class DisplayProfile;
+class ElementData;
+class AudioManager;
+class Enemy;
+
+// What the HUD shows of the waves (read every frame).
+struct WaveInfo {
+    int current = -1;        // current_wave
+    int total = 0;           // number of waves
+    std::string state;       // wave_state
+};
 
 class CombatManager : public eng::Node2D {
 public:
@@ -74,8 +86,22 @@ public:
     static constexpr double STAGE4_GOLEM_HP_MULT = 0.7;
     static constexpr int STAGE4_BASE_ENEMY_POOL_WEIGHT = 3;
     static constexpr int STAGE4_VARIANT_ENEMY_POOL_WEIGHT = 1;
+    static constexpr int STAGE4_FAMILY_LESS_VARIANT_POOL_WEIGHT = 2;
+    static constexpr int ENEMY_CONTAINER_Z_INDEX = 5;
+    static constexpr int TOWER_CONTAINER_Z_INDEX = 30;
     static constexpr int BULLET_CONTAINER_Z_INDEX = 5000;
     static constexpr int COLLECTIBLE_CONTAINER_Z_INDEX = 6000;
+    static constexpr int WAVE_GOLD_BASE = 22;
+    static constexpr int WAVE_GOLD_PER_WAVE = 6;
+    static constexpr int VICTORY_GOLD_BASE = 30;
+    static constexpr int VICTORY_GOLD_PER_NODE = 8;
+    static constexpr int PHOENIX_LIVES = 5;
+
+    // Placement and drops.
+    static constexpr double TOWER_REFUND_FACTOR = 0.4;
+    static constexpr double ENEMY_DIAMOND_DROP_CHANCE = 0.5;
+    static constexpr double COMPLETION_DROP_RADIUS = 36.0;       // px, ring of drop 0
+    static constexpr double COMPLETION_DROP_RADIUS_STEP = 18.0;  // px per ring, three rings
 
     // ================================================================ construction
     CombatManager();
@@ -210,6 +236,66 @@ public:
     std::map<int, eng::NodeRef<eng::Node>> last_spawned_enemy_by_route;
     int current_wave_spawn_route = -1;
 
+    // Prepares a battle for the node record (only its "type" is read): flags, timers and queue
+    // reset, factors cleared, the four containers emptied, layout, waves and route balance built.
+    void setup_combat(const eng::Dictionary& node);
+    // Starts the waves with the banner of wave 0. Once started it only resumes a paused battle;
+    // after victory or defeat it does nothing.
+    void start_combat();
+    // Pause flips the global time scale between 0 and game_speed.
+    void toggle_pause();
+    // Stores the speed and applies it to the global time scale unless paused (also before the
+    // start). Negative or non-finite speeds are ignored.
+    void set_speed(double speed);
+    WaveInfo get_wave_info() const;
+    // An index outside the current routes turns forcing off (-1).
+    void set_debug_forced_spawn_route(int route_index);
+
+    // The frame: passive gold and the wave state machine on the controller's clock
+    // (frame time x global time scale x game_speed).
+    void _process(double delta) override;
+    // Leaving a battle puts the global time scale back to 1.
+    void _exit_tree() override;
+
+    // Steps of the flow, public for the developer tools and tests.
+    void _enter_banner(int wave_index);
+    void _start_wave(int wave_index);
+    // The spawn pool of a wave: enemy_types (elements when missing), weighted from battle 4 on.
+    std::vector<std::string> _build_spawn_pool(const eng::Dictionary& wave) const;
+    // The queue of a wave: `count` entries cycling the pool, shuffled; empty for an empty pool.
+    std::vector<std::string> _build_spawn_queue(const eng::Dictionary& wave);
+    int _choose_wave_spawn_route();
+    bool _route_can_take_spawn(int route_index) const;
+    // The route the next spawn may use this frame, or -1.
+    int _usable_spawn_route();
+    // Spawns one enemy of `enemy_type` on the route; null when no scene could make it.
+    Enemy* _spawn_enemy(const std::string& enemy_type, int route_index);
+    void _on_enemy_died(Enemy* enemy);
+    void _on_enemy_reached_end(Enemy* enemy);
+    void _on_wave_cleared();
+    void _on_end_wait_finished();
+    void _win_combat();
+    void _lose_combat();
+
+    // ================================================================ placement (CombatManagerPlacement.cpp)
+    // Whether a mage of the tower table id now stands on the cell (paid in gold; refunded when
+    // the mage cannot be made or the tile refuses it).
+    bool place_tower(const std::string& tower_id, const CellId& cell);
+    // Takes the mage off the cell and refunds 40 % of its current price.
+    void remove_tower(const CellId& cell);
+    // The nearest diamond drop that accepts the screen point is collected and credited.
+    bool try_collect_diamond_at(const eng::Vector2& point);
+    // Collects and credits every diamond drop left; other collectibles stay. Diamonds collected.
+    int collect_all_diamond_drops();
+    // Scatters the battle's completion diamonds on rings around the battle rect's centre;
+    // the diamonds awarded (after the replay scaling).
+    int spawn_completion_diamond_drops(int amount);
+    // The live mage on a cell, or null.
+    eng::Node2D* get_tower_at(const CellId& cell) const;
+    // The free build cell nearest to a point for a kill drop, or INVALID_CELL.
+    CellId _find_drop_cell(const eng::Vector2& near_point) const;
+    void _roll_enemy_diamond_drop(Enemy* enemy);
+
     // Source of the spawn route and queue order and the diamond drops; tests seed it.
     eng::RandomNumberGenerator& rng() { return rng_; }
 
@@ -220,6 +306,8 @@ protected:
     GameData* _game_data() const;
     RunState* _run_state() const;
     DisplayProfile* _display_profile() const;
+    ElementData* _element_data() const;
+    AudioManager* _audio_manager() const;
 
 private:
     void ensure_containers();
@@ -228,6 +316,9 @@ private:
     void reposition_after_rebuild();
     void repath_enemies();
     void load_battle_texture(const std::string& path);
+    // Instances a diamond drop in the collectibles container at a screen point; false when no
+    // drop could be made.
+    bool spawn_diamond_drop(int amount, const CellId& cell, const eng::Vector2& at);
 
     struct BaseWaveValues {
         double hp = 0.0;
