@@ -272,6 +272,8 @@ int CombatManager::_usable_spawn_route() {
 }
 
 Enemy* CombatManager::_spawn_enemy(const std::string& enemy_type, int route_index) {
+    if (route_index < 0 || route_index >= static_cast<int>(path_routes.size())) return nullptr;
+    ensure_containers();
     GameData* gd = _game_data();
     const Dictionary& record =
         gd ? gd->ENEMY_TYPES().get(enemy_type, Variant(Dictionary{})).as_dict() : Dictionary{};
