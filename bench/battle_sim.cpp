@@ -5,7 +5,7 @@
 // speed, times the benchmark's damage factor) and fire homing bolts into CombatManager/Bullets,
 // so enemies and projectiles load the frame as in play. Nothing is drawn.
 //
-// Counters: sim_s_per_wall_s (seconds of game time per wall-clock second), frames, peak_enemies,
+// BM_EliteBattleAtSpeed3 counters: sim_s_per_wall_s (seconds of game time per wall-clock second), frames, peak_enemies,
 // peak_projectiles, peak_frame_ms (mean cost of the frames whose enemies + projectiles reach 90 %
 // of the battle's peak), worst_frame_ms, won, kills, leaks.
 #include <benchmark/benchmark.h>
@@ -239,6 +239,31 @@ void BM_EliteBattleAtSpeed3(benchmark::State& state) {
 // Argument: factor on the table's damage. At 1 (as authored, no upgrades) every elite enemy leaks;
 // 3 kills some; 10 kills nearly all near the entry, so kills, kill gold and drops run too.
 BENCHMARK(BM_EliteBattleAtSpeed3)->Arg(1)->Arg(3)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One frame with a crowd: `n` enemies standing along both routes (hit points too high to die,
+// speed 0, so the load holds still) under the 36 mages, measured once their projectiles are in
+// flight. Counters: enemies, projectiles (at the end).
+void BM_CrowdedFrame(benchmark::State& state) {
+    Rig rig(1.0);
+    rig.setup_elite();
+    rig.place_mages();
+    game::CombatManager* cm = rig.cm;
+    cm->current_wave = 0;
+    const int n = static_cast<int>(state.range(0));
+    for (int i = 0; i < n; ++i) {
+        const int r = i % static_cast<int>(cm->path_routes.size());
+        const game::WorldRoute& route = cm->path_routes[static_cast<size_t>(r)];
+        const size_t from = static_cast<size_t>(i / 2) % route.size();
+        game::Enemy* e = cm->_spawn_enemy(i % 3 == 0 ? "fire" : "earth", r);
+        if (!e) continue;
+        e->setup(e->enemy_type, 1e12, 0.0, game::WorldRoute(route.begin() + static_cast<long>(from), route.end()), r);
+    }
+    for (int i = 0; i < 120; ++i) rig.tree->process_frame(kFrame);
+    for (auto _ : state) rig.tree->process_frame(kFrame);
+    state.counters["enemies"] = static_cast<double>(cm->enemy_container->get_child_count());
+    state.counters["projectiles"] = static_cast<double>(cm->bullet_container->get_child_count());
+}
+BENCHMARK(BM_CrowdedFrame)->Arg(30)->Arg(60)->Arg(120)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
