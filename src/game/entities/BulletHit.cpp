@@ -1,0 +1,139 @@
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/AudioStreamPlayer.hpp"
+#include "engine/core/RandomNumberGenerator.hpp"
+#include "engine/scene/SceneTree.hpp"
+#include "game/entities/Bullet.hpp"
+#include "game/entities/Enemy.hpp"
+#include "game/entities/Tower.hpp"
+#include "game/services/AudioManager.hpp"
+#include "game/services/CameraManager.hpp"
+
+namespace game {
+
+namespace {
+// Absorbs rounding of cell-based reaches, so an enemy exactly at the edge of an area is hit.
+constexpr double REACH_EPSILON = 1e-6;  // px
+
+// The first sound player below `node` in tree order.
+eng::AudioStreamPlayer* first_sound_player(eng::Node* node) {
+    for (const auto& child : node->get_children()) {
+        if (auto* p = dynamic_cast<eng::AudioStreamPlayer*>(child.get())) return p;
+        if (auto* p = first_sound_player(child.get())) return p;
+    }
+    return nullptr;
+}
+}  // namespace
+
+void Bullet::_hit(Enemy* tgt) {
+    if (_dead) return;
+    _dead = true;
+    const GameData::Element element = GameData::get_element_enum(tower_element);
+    eng::SceneTree* tree = get_tree();
+    if (tree)
+        if (auto* audio = tree->service<AudioManager>("AudioManager")) audio->play_projectile_impact(source_tower_id);
+    _spawn_impact_effect(tgt);
+    if (aoe_range > 0.0)
+        _area_hit(element);
+    else if (tgt && eng::NodeRef<Enemy>(tgt).valid())
+        _single_hit(tgt, element);
+    queue_free();
+}
+
+void Bullet::_spawn_impact_effect(Enemy* tgt) {
+    if (source_tower_id == "void_t") {
+        _spawn_void_burst();
+    } else if (source_tower_id == "cannon") {
+        const bool exists = tgt && eng::NodeRef<Enemy>(tgt).valid();
+        _spawn_dark_mage_impact_fx(exists ? tgt->get_global_position() : get_global_position());
+    } else if (source_tower_id == "archer") {
+        _spawn_archer_burst();
+    }
+}
+
+void Bullet::_area_hit(GameData::Element element) {
+    eng::SceneTree* tree = get_tree();
+    if (!tree) return;
+    const eng::Vector2 here = get_global_position();
+    const double reach = aoe_range * CELL_SIZE + REACH_EPSILON;
+    // The group may change while enemies die; take the list first, check each one as it comes.
+    std::vector<eng::NodeRef<Enemy>> reached;
+    for (eng::Node* n : tree->get_nodes_in_group(Enemy::GROUP)) {
+        auto* e = dynamic_cast<Enemy*>(n);
+        if (e && !e->is_queued_for_deletion() && here.distance_to(e->get_global_position()) <= reach)
+            reached.emplace_back(e);
+    }
+    for (const eng::NodeRef<Enemy>& ref : reached) {
+        Enemy* e = ref.get();
+        if (!e) continue;
+        e->take_damage(damage, element);
+        _report_damage_to_source(damage);
+        _apply_effect(e, damage);
+    }
+}
+
+void Bullet::_single_hit(Enemy* tgt, GameData::Element element) {
+    eng::NodeRef<Enemy> ref(tgt);
+    double final_damage = damage;
+    if (source_tower_id == "water_mage" && tgt->has_burn()) final_damage *= WATER_VS_BURN_MULT;
+    if (source_tower_id == "prism" && tgt->get_hp_ratio() >= PRISM_HEALTHY_RATIO) final_damage *= PRISM_HEALTHY_MULT;
+    tgt->take_damage(final_damage, element);
+    _report_damage_to_source(final_damage);
+
+    if (source_tower_id == "lancer") {
+        Tower* src = source_tower.valid() ? source_tower.get() : nullptr;
+        const double chance = src ? src->get_double_hit_chance() : 0.0;
+        if (chance > 0.0 && eng::RandomNumberGenerator::global().randf() < chance && ref.valid() &&
+            !ref.get()->_is_dying) {
+            ref.get()->take_damage(final_damage, element);
+            _report_damage_to_source(final_damage);
+        }
+    }
+    if (ref.valid()) _apply_effect(ref.get(), final_damage);
+}
+
+void Bullet::_report_damage_to_source(double amount) {
+    if (!(amount > 0.0)) return;
+    if (Tower* src = source_tower.valid() ? source_tower.get() : nullptr) src->report_damage_dealt(amount);
+}
+
+void Bullet::_apply_effect(Enemy* enemy, double applied_damage) {
+    if (!enemy || !eng::NodeRef<Enemy>(enemy).valid()) return;
+    const double p = applied_damage > 0.0 ? applied_damage : damage;
+    if (effect == "burn") {
+        enemy->apply_burn(std::max(1.0, p * std::max(status_power, 0.2)), std::max(status_duration, 1.5),
+                          source_tower_id, p);
+    } else if (effect == "chill") {
+        enemy->apply_chill(std::clamp(status_power, 0.2, 0.9), std::max(status_duration, 1.0), p);
+    } else if (effect == "frozen") {
+        enemy->apply_frozen(std::max(status_duration, 1.5));
+    }
+    if (source_tower_id == "tide")
+        enemy->apply_chill(TIDE_CHILL_FACTOR, TIDE_CHILL_DURATION, p);
+    else if (source_tower_id == "gale")
+        enemy->apply_pushback(GALE_PUSHBACK);
+    else if (source_tower_id == "void_t")
+        enemy->apply_exposed(VOID_EXPOSE_DURATION, VOID_EXPOSE_MULT);
+}
+
+void Bullet::_spawn_dark_mage_impact_fx(const eng::Vector2& impact_global) {
+    eng::SceneTree* tree = get_tree();
+    eng::Node* parent = tree ? tree->get_current_scene() : nullptr;
+    if (!parent) parent = get_parent();
+    if (!parent || !DARK_MAGE_IMPACT_SCENE) return;
+    std::unique_ptr<eng::Node2D> made = DARK_MAGE_IMPACT_SCENE();
+    if (!made) return;
+    eng::Node2D* fx = parent->add_child(std::move(made));
+    fx->set_global_position(impact_global);
+    fx->set_modulate(DARK_IMPACT_TINT);
+    if (eng::AudioStreamPlayer* player = first_sound_player(fx)) {
+        player->set_pitch_scale(DARK_IMPACT_PITCH);
+        if (player->get_stream() && !player->is_playing()) player->play();
+    }
+    if (tree)
+        if (auto* cam = dynamic_cast<CameraManager*>(tree->get_root()->find_child("CameraManager")))
+            cam->add_shake(DARK_IMPACT_SHAKE_INTENSITY, DARK_IMPACT_SHAKE_DURATION);
+}
+
+}  // namespace game

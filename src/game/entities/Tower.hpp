@@ -1,0 +1,194 @@
+// Tower: one mage on the battlefield. The battle controller creates it in its mage container,
+// moves it to a cell's stand point and calls setup. From then on it takes its effective stats from
+// ElementData, picks a target among the enemies in range each time its fire timer runs out and
+// launches projectiles (Bullet) whose damage already carries the world's element bonus and the
+// cannon's execute bonus. The one-shot freeze seal fires nothing: when its timer runs out it
+// freezes every enemy around it, refunds part of its cost and removes itself. The boss acts on
+// mages (found through the group "towers") with the disable, stone prison, ash and heat aura calls.
+//
+// Code is split by responsibility: Tower.cpp (set-up, stats, frame update, boss-facing states),
+// TowerTargeting.cpp (range, target choice, priorities, aim), TowerFiring.cpp (fire cycle,
+// projectiles, damage multiplier, upgrade levels, freeze seal) and TowerDraw.cpp (look hooks and
+// the placeholder drawing that stands until the mage's art is built).
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.hpp"
+#include "engine/core/Variant.hpp"
+#include "engine/scene/CanvasItem.hpp"
+#include "game/combat/CellId.hpp"
+#include "game/combat/CombatHooks.hpp"
+
+namespace eng {
+class Area2D;
+}
+
+namespace game {
+
+class Bullet;
+class Enemy;
+class ElementData;
+class RunState;
+
+class Tower : public eng::Node2D, public DepthSortable {
+public:
+    enum class TargetMode { WEAKEST = 0, STRONGEST = 1, FIRST = 2, CLOSEST = 3 };
+
+    // A repeating countdown on the game clock (the global time scale); at most one timeout a
+    // frame. A new wait_time applies from the next cycle.
+    struct RepeatingTimer {
+        double wait_time = 1.0;  // s
+        double time_left = 0.0;  // s
+        bool running = false;
+        void start() {
+            time_left = wait_time;
+            running = true;
+        }
+        void stop() { running = false; }
+        // Counts delta down; true when the countdown ran out in this call.
+        bool advance(double delta);
+    };
+
+    Tower();
+    const char* class_name() const override { return "Tower"; }
+
+    // ---- constants ----
+    static constexpr const char* GROUP = "towers";
+    static constexpr double CELL_SIZE = 68.0;  // px
+    static constexpr double VISUAL_SCALE_MULT = 2.4;
+    static constexpr double ASH_DEBUFF_RANGE_MULT = 0.6;
+    static constexpr double ASH_DEBUFF_RATE_MULT = 0.7;
+    static constexpr double ASH_DEBUFF_DURATION = 6.0;  // s
+    static constexpr double HEAT_AURA_RATE_MULT = 1.5;
+    static constexpr double HEAT_AURA_OVERHEAT_CHANCE = 0.2;
+    static constexpr double HEAT_AURA_OVERHEAT_DURATION = 1.0;  // s
+    static constexpr double EXECUTE_HP_RATIO = 0.35;
+    static constexpr double EXECUTE_MULT = 1.35;
+    static constexpr double EXECUTE_EXPOSED_MULT = 2.0;
+    static constexpr double FREEZE_REFUND_SHARE = 0.4;
+    static constexpr double CAST_FLASH_DECAY = 3.2;  // per second
+    // Lowest share of its speed a chilled enemy keeps however far the slow upgrade goes.
+    static constexpr double MIN_CHILL_FACTOR = 0.2;
+
+    // ---- combat fields ----
+    std::string tower_id = "cannon";
+    CellId cell{0, 0};
+    double dmg = 0.0;  // per projectile before per-target multipliers; fixed at setup
+    double base_rate = 0.0;         // shots per second at setup
+    double base_range_cells = 0.0;  // cells at setup
+    double rate = 0.0;              // base_rate x the state multipliers
+    double range_cells = 0.0;       // base_range_cells x the state multipliers
+    std::string effect;             // burn, chill, frozen or empty
+    std::string element;            // element id; empty = none
+    TargetMode target_mode = TargetMode::WEAKEST;
+    bool facing_right = true;
+    eng::NodeRef<Enemy> focus_target;
+    double total_damage_dealt = 0.0;
+    double _aim_pitch = 0.0;  // rad
+    eng::Vector2 _base_bullet_spawn_offset{20.0, 0.0};  // muzzle, facing right, local px
+
+    // ---- states set by the boss ----
+    double _disabled_time_left = 0.0;  // s
+    int _stone_prison_clicks_remaining = 0;
+    double _ash_debuff_time_left = 0.0;  // s
+    bool _heat_aura_active = false;
+
+    // ---- look clocks ----
+    double _visual_time = 0.0;       // s of game time
+    double _cast_flash = 0.0;        // 1 at a shot, decays to 0
+    double _attack_anim_time = 0.0;  // s left of the attack pose
+
+    // ---- exported settings ----
+    // Makes the projectiles; the default makes a Bullet.
+    std::function<std::unique_ptr<Bullet>()> bullet_scene;
+
+    // ---- children of the scene ----
+    eng::Node2D* sprite = nullptr;          // "Sprite"
+    eng::Node2D* bullet_spawn = nullptr;    // "BulletSpawn"
+    eng::Area2D* click_area = nullptr;      // "ClickArea"
+    eng::Area2D* range_area = nullptr;      // "RangeArea"
+    RepeatingTimer fire_timer;    // "FireTimer"
+    RepeatingTimer freeze_timer;  // "FreezeTimer"
+
+    // ---- operations ----
+    // Once, after the mage is in the tree and positioned.
+    void setup(const std::string& id, const CellId& grid_cell);
+    int get_multishot_extra_targets() const;
+    double get_double_hit_chance() const;
+    // Amounts of 0 or less are ignored.
+    void report_damage_dealt(double amount);
+    double get_total_damage_dealt() const { return total_damage_dealt; }
+
+    // ---- boss-facing calls ----
+    void disable_for_duration(double duration);
+    bool is_disabled() const { return _disabled_time_left > 0.0; }
+    void enable();
+    void apply_stone_prison(double duration, int clicks_needed = 5);
+    bool has_stone_prison() const { return _stone_prison_clicks_remaining > 0; }
+    void clear_stone_prison();
+    void apply_ash_debuff(double duration = ASH_DEBUFF_DURATION);
+    bool has_ash_debuff() const { return _ash_debuff_time_left > 0.0; }
+    void set_heat_aura_enabled(bool enabled);
+
+    // ---- targeting (TowerTargeting.cpp) ----
+    std::vector<Enemy*> _get_targets_in_range(const std::vector<Enemy*>& excluded = {}) const;
+    Enemy* _pick_target() const;
+    bool _is_target_higher_priority(const Enemy* a, const Enemy* b) const;
+    static double _get_target_progress(const Enemy* e);
+    double range_px() const { return range_cells * CELL_SIZE; }
+
+    // ---- firing (TowerFiring.cpp) ----
+    void _on_fire_timer_timeout();
+    void _on_freeze_timer_timeout();
+    void _fire(Enemy* target);
+    Bullet* _spawn_projectile_at_target(Enemy* target, const eng::Dictionary& stats);
+    double _get_target_damage_multiplier(const Enemy* target) const;
+    // Status power handed to a projectile: the table's power times the run's multiplier, except
+    // for a chill, where a stronger upgrade lowers the speed share the enemy keeps.
+    double _get_projectile_status_power(const eng::Dictionary& stats) const;
+    int _get_upgrade_level(const std::string& kind) const;
+
+    void _refresh_combat_stats();
+    void _update_target_pose(const Enemy* target);
+    void _update_click_area_shape();
+    void sync_depth_sort() override;
+
+    void _process(double delta) override;
+    void _draw(eng::Canvas& canvas) override;
+
+protected:
+    ElementData* _element_data() const;
+    RunState* _run_state() const;
+    eng::Dictionary _current_stats() const;
+    void _enter_tree() override;
+
+    // ---- look hooks (TowerDraw.cpp): the placeholder below; the mage's art replaces them ----
+    // At setup: sprite scale and offset, animations or placeholder art, ground anchor.
+    virtual void _build_look();
+    // Every frame after the pose is set; has_target tells the animation choice.
+    virtual void _update_visuals(bool /*has_target*/) {}
+    // Turns the picture to facing_right.
+    virtual void _apply_sprite_facing() {}
+    // The ash puffs while the debuff lasts (built on demand, freed when it ends).
+    virtual void _update_ash_fx() {}
+    virtual void _clear_ash_fx() {}
+    // The prison shards and tap counter; the looping shake.
+    virtual void _update_stone_prison_fx() {}
+    virtual void _clear_stone_prison_fx() {}
+    // Size of the first idle frame of the picture, (72, 72) without art.
+    virtual eng::Vector2 _get_sprite_frame_size() const { return {72.0, 72.0}; }
+    // Attack pose length in seconds.
+    double _attack_duration() const { return tower_id == "flamethrower" ? 0.24 : 0.34; }
+
+private:
+    // Placeholder look: a disc in the mage's colour, ringed in its element's colour, with its letter.
+    eng::Color _placeholder_color{0.6, 0.6, 0.6, 1.0};
+    eng::Color _placeholder_ring{0.9, 0.9, 0.9, 1.0};
+    std::string _placeholder_glyph;
+};
+
+}  // namespace game

@@ -1,0 +1,152 @@
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.hpp"
+#include "engine/core/RandomNumberGenerator.hpp"
+#include "engine/scene/SceneTree.hpp"
+#include "game/entities/Bullet.hpp"
+#include "game/entities/Enemy.hpp"
+#include "game/entities/Tower.hpp"
+#include "game/services/AudioManager.hpp"
+#include "game/services/ElementData.hpp"
+#include "game/services/RunState.hpp"
+
+namespace game {
+
+namespace {
+double num(const eng::Dictionary& d, const char* key, double def) {
+    const eng::Variant* v = d.find(key);
+    if (!v || v->is_nil()) return def;
+    double x = v->as_float(def);
+    return std::isfinite(x) ? x : def;
+}
+
+// The first key present among `keys`, else def.
+double first_num(const eng::Dictionary& d, std::initializer_list<const char*> keys, double def) {
+    for (const char* k : keys)
+        if (const eng::Variant* v = d.find(k); v && v->is_number()) return num(d, k, def);
+    return def;
+}
+}  // namespace
+
+// ---------------------------------------------------------------- upgrade levels
+
+int Tower::_get_upgrade_level(const std::string& kind) const {
+    RunState* rs = _run_state();
+    if (!rs) return 0;
+    return std::clamp(rs->get_tower_upgrade_level(RunState::get_tower_upgrade_key(tower_id, kind)), 0, 15);
+}
+
+int Tower::get_multishot_extra_targets() const {
+    const int level = _get_upgrade_level("multishot");
+    if (level <= 0) return 0;
+    const int cap = tower_id == "prism" ? 2 : 3;
+    return std::min(cap, 1 + (level - 1) / 2);
+}
+
+double Tower::get_double_hit_chance() const {
+    return std::clamp(_get_upgrade_level("double_hit") * 0.1, 0.0, 0.5);
+}
+
+// ---------------------------------------------------------------- fire cycle
+
+void Tower::_on_fire_timer_timeout() {
+    if (tower_id == "freeze" || is_disabled()) return;
+    Enemy* target = _pick_target();
+    focus_target = eng::NodeRef<Enemy>(target);
+    if (target) _fire(target);
+}
+
+void Tower::_fire(Enemy* target) {
+    if (!bullet_scene) {
+        eng::log_error("Tower '" + tower_id + "': bullet_scene no asignado.");
+        return;
+    }
+    _update_target_pose(target);
+    _cast_flash = 1.0;
+    _attack_anim_time = _attack_duration();
+    if (eng::SceneTree* tree = get_tree())
+        if (auto* audio = tree->service<AudioManager>("AudioManager")) audio->play_tower_shot(tower_id);
+
+    const eng::Dictionary stats = _current_stats();
+    _spawn_projectile_at_target(target, stats);
+
+    const int extra = get_multishot_extra_targets();
+    if (extra > 0) {
+        std::vector<Enemy*> others = _get_targets_in_range({target});
+        std::stable_sort(others.begin(), others.end(),
+                         [this](const Enemy* a, const Enemy* b) { return _is_target_higher_priority(a, b); });
+        const size_t n = std::min(size_t(extra), others.size());
+        for (size_t i = 0; i < n; ++i) _spawn_projectile_at_target(others[i], stats);
+    }
+
+    if (_heat_aura_active && eng::RandomNumberGenerator::global().randf() < HEAT_AURA_OVERHEAT_CHANCE)
+        disable_for_duration(HEAT_AURA_OVERHEAT_DURATION);
+}
+
+double Tower::_get_target_damage_multiplier(const Enemy* target) const {
+    double m = 1.0;
+    if (ElementData* ed = _element_data()) {
+        RunState* rs = _run_state();
+        m = ed->get_world_damage_multiplier(rs ? rs->world : 1, element, target->enemy_type);
+        if (!std::isfinite(m)) m = 1.0;
+    }
+    if (tower_id == "cannon" && target->get_hp_ratio() <= EXECUTE_HP_RATIO)
+        m *= target->has_exposed() ? EXECUTE_EXPOSED_MULT : EXECUTE_MULT;
+    return m;
+}
+
+double Tower::_get_projectile_status_power(const eng::Dictionary& stats) const {
+    const double power = num(stats, "status_power", 0.0);
+    if (effect != "chill") return power;
+    // The chill power is the share of speed the enemy keeps: each slow level divides it by the
+    // run's multiplier (a stronger slow), instead of raising it towards full speed.
+    RunState* rs = _run_state();
+    const double mul = rs ? rs->get_tower_status_power_mul(tower_id) : 1.0;
+    if (!(mul > 0.0) || !std::isfinite(mul)) return power;
+    const double table_power = power / mul;
+    return std::max(MIN_CHILL_FACTOR, table_power / mul);
+}
+
+Bullet* Tower::_spawn_projectile_at_target(Enemy* target, const eng::Dictionary& stats) {
+    eng::NodeRef<Enemy> ref(target);
+    if (!target || !ref.valid()) return nullptr;
+    eng::SceneTree* tree = get_tree();
+    eng::Node* scene = tree ? tree->get_current_scene() : nullptr;
+    if (!scene || !bullet_scene) return nullptr;
+    eng::Node* parent = scene->get_node("CombatManager/Bullets");
+    if (!parent) parent = scene;
+    std::unique_ptr<Bullet> made = bullet_scene();
+    if (!made) return nullptr;
+    Bullet* b = parent->add_child(std::move(made));
+    b->setup(bullet_spawn->get_global_position(), target, dmg * _get_target_damage_multiplier(target),
+             num(stats, "bullet_speed", 300.0), num(stats, "bullet_radius", 4.0), num(stats, "aoe", 0.0), effect,
+             element, num(stats, "status_duration", 0.0), _get_projectile_status_power(stats), tower_id);
+    b->source_tower = eng::NodeRef<Tower>(this);
+    return b;
+}
+
+// ---------------------------------------------------------------- freeze seal
+
+void Tower::_on_freeze_timer_timeout() {
+    if (tower_id != "freeze" || is_disabled() || is_queued_for_deletion()) return;
+    _cast_flash = 1.0;
+    _attack_anim_time = _attack_duration();
+    const eng::Dictionary stats = _current_stats();
+    const double radius = first_num(stats, {"freeze_aoe_range", "aoe"}, 3.0) * CELL_SIZE + 1e-6;  // px, edge included
+    const double duration = first_num(stats, {"freeze_duration", "status_duration"}, 3.0);
+    const eng::Vector2 here = get_global_position();
+    if (eng::SceneTree* tree = get_tree()) {
+        for (eng::Node* n : tree->get_nodes_in_group(Enemy::GROUP)) {
+            auto* e = dynamic_cast<Enemy*>(n);
+            if (!e || e->is_queued_for_deletion()) continue;
+            if (here.distance_to(e->get_global_position()) <= radius) e->apply_frozen(duration);
+        }
+    }
+    if (RunState* rs = _run_state())
+        rs->add_gold(int64_t(std::floor(num(stats, "cost", 40.0) * FREEZE_REFUND_SHARE)));
+    freeze_timer.stop();
+    queue_free();
+}
+
+}  // namespace game
