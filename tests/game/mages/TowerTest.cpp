@@ -250,7 +250,9 @@ TEST_F(TowerTest, SlowUpgradeMakesTheGlacierChillStronger) {
         g->_fire(e);
         Bullet* b = live_bullets().back();
         EXPECT_NEAR(b->status_power, expected[level], 1e-9) << level;
-        if (level > 0) EXPECT_LT(b->status_power, 0.48);
+        if (level > 0) {
+            EXPECT_LT(b->status_power, 0.48);
+        }
         b->_hit(e);
         EXPECT_NEAR(Enemy::status_value(e->chill, "factor", -1), expected[level], 1e-9) << level;
     }
