@@ -9,6 +9,7 @@
 #include "engine/ui/UiClasses.hpp"
 #include "engine/video/MediaClasses.hpp"
 #include "game/combat/CombatClasses.hpp"
+#include "game/entities/EntityClasses.hpp"
 #include "game/services/AudioManager.hpp"
 #include "game/services/CameraManager.hpp"
 #include "game/services/DisplayProfile.hpp"
@@ -37,6 +38,7 @@ void register_classes() {
     eng::register_ui_classes(reg);
     eng::register_media_classes(reg);
     register_combat_classes(reg);
+    register_entity_classes(reg);
 }
 
 void register_game(eng::SceneTree& tree) {

@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "EnemyTestSupport.hpp"
+#include "engine/core/ClassRegistry.hpp"
+#include "game/entities/EntityClasses.hpp"
 #include "game/entities/DiamondDrop.hpp"
 #include "game/vfx/Explosion.hpp"
 
@@ -104,6 +106,28 @@ TEST_F(DiamondDropTest, ExplosionGrowsFadesKeepsItsTintAndFreesItself) {
     EXPECT_DOUBLE_EQ(x->scale.x, 1.35);
     step(0.05);
     EXPECT_FALSE(ref.get());
+}
+
+TEST(EntityClasses, SceneFilesCanMakeTheActors) {
+    eng::ClassRegistry reg;
+    eng::register_engine_scene_classes(reg);
+    register_entity_classes(reg);
+    register_entity_classes(reg);
+    for (const char* cls : {"Enemy", "DiamondDrop", "Explosion", "FloatingText"}) {
+        EXPECT_TRUE(reg.is_class(cls, "Node2D")) << cls;
+        auto n = reg.create(cls);
+        ASSERT_TRUE(n) << cls;
+        EXPECT_STREQ(n->class_name(), cls);
+    }
+    auto drop = reg.create("DiamondDrop");
+    EXPECT_EQ(reg.set_property(*drop, "cell", eng::Vector2(4, 2)), eng::Error::OK);
+    EXPECT_EQ(reg.set_property(*drop, "amount", 3), eng::Error::OK);
+    EXPECT_EQ(static_cast<DiamondDrop*>(drop.get())->cell, CellId(4, 2));
+    EXPECT_EQ(static_cast<DiamondDrop*>(drop.get())->amount, 3);
+    EXPECT_EQ(reg.get_property_default("DiamondDrop", "cell"), eng::Variant(eng::Vector2(-999, -999)));
+    auto enemy = reg.create("Enemy");
+    EXPECT_EQ(reg.set_property(*enemy, "enemy_type", "fire"), eng::Error::OK);
+    EXPECT_EQ(static_cast<Enemy*>(enemy.get())->enemy_type, "fire");
 }
 
 }  // namespace
