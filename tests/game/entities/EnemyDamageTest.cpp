@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "EnemyTestSupport.hpp"
+#include "engine/audio/AudioServer.hpp"
+#include "engine/audio/AudioStreamPlayer.hpp"
+#include "game/services/AudioManager.hpp"
 #include "engine/ui/Label.hpp"
 
 namespace game::testing {
@@ -13,6 +16,9 @@ using El = GameData::Element;
 
 class EnemyDamageTest : public BattlefieldFixture {
 protected:
+    // Outlives the tree (TearDown frees the tree first), as the sound service needs.
+    eng::AudioServer server{22050};
+
     Enemy* standing(const std::string& type = PLAIN, double hp = 1000) {
         return spawn(type, hp, 0, {{300, 300}, {800, 300}});
     }
@@ -102,6 +108,23 @@ TEST_F(EnemyDamageTest, KillPaysAtOnceAndDiesAfterTheHold) {
     step(0.5);
     EXPECT_EQ(deaths, 1);
     EXPECT_EQ(run_state->total_kills, kills + 1);
+}
+
+TEST_F(EnemyDamageTest, DeathPlaysTheDeathSoundWhenTheSoundServiceIsThere) {
+    Enemy* quiet = standing("earth", 10);
+    quiet->take_damage(100);  // no AudioManager in this tree: nothing to play, nothing breaks
+    EXPECT_TRUE(quiet->_is_dying);
+
+    auto* audio = tree_->add_service(std::make_unique<AudioManager>(server));
+    auto playing = [&] {
+        int n = 0;
+        for (auto& c : audio->get_children())
+            if (auto* p = dynamic_cast<eng::AudioStreamPlayer*>(c.get()); p && p->is_playing()) ++n;
+        return n;
+    };
+    int before = playing();
+    standing("earth", 10)->take_damage(100);
+    EXPECT_EQ(playing(), before + 1);
 }
 
 TEST_F(EnemyDamageTest, DeathHoldFollowsTheGameSpeed) {
