@@ -66,13 +66,22 @@ std::unique_ptr<RenderDevice> RenderDevice::create_for_window(SDL_Window* window
         return nullptr;
     }
     std::unique_ptr<RenderDevice> d(new RenderDevice());
-    d->renderer_ = r;
     d->window_ = window;
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(r, &info) == 0) {
-        d->software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
-        d->max_tex_ = std::min(info.max_texture_width, info.max_texture_height);
+    SDL_RendererInfo info{};
+    bool software = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    if (software) {
+        // Without a GPU our rasteriser draws into memory and the frame is copied to the
+        // window's surface: much faster than SDL's software triangles.
+        SDL_DestroyRenderer(r);
+        d->software_ = true;
+        d->w_ = -1;
+        int w = 0, h = 0;
+        SDL_GetWindowSize(window, &w, &h);
+        d->resize(w, h);
+        return d;
     }
+    d->renderer_ = r;
+    d->max_tex_ = std::min(info.max_texture_width, info.max_texture_height);
     SDL_GetRendererOutputSize(r, &d->w_, &d->h_);
     return d;
 }
@@ -307,7 +316,19 @@ Image RenderDevice::read_pixels() {
 
 void RenderDevice::present() {
     flush();
-    if (window_) SDL_RenderPresent(renderer_);
+    if (!window_) return;
+    if (renderer_) {
+        SDL_RenderPresent(renderer_);
+        return;
+    }
+    SDL_Surface* ws = SDL_GetWindowSurface(window_);
+    if (!ws) return;
+    int w = std::min(w_, ws->w), h = std::min(h_, ws->h);
+    if (SDL_MUSTLOCK(ws)) SDL_LockSurface(ws);
+    SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_ARGB8888, pixels_.data(), w_ * 4, ws->format->format, ws->pixels,
+                      ws->pitch);
+    if (SDL_MUSTLOCK(ws)) SDL_UnlockSurface(ws);
+    SDL_UpdateWindowSurface(window_);
 }
 
 }  // namespace eng

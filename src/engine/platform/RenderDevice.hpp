@@ -37,7 +37,8 @@ class RenderDevice {
 public:
     // A CPU target of w x h pixels (never null; sizes below 1 become 1).
     static std::unique_ptr<RenderDevice> create_offscreen(int w, int h);
-    // A renderer for a window: accelerated (with vsync when asked), software as a fallback.
+    // A renderer for a window: accelerated (with vsync when asked); without one, our rasteriser
+    // draws into memory and each frame is copied to the window surface.
     static std::unique_ptr<RenderDevice> create_for_window(SDL_Window* window, bool vsync);
     ~RenderDevice();
     RenderDevice(const RenderDevice&) = delete;
@@ -46,7 +47,9 @@ public:
     int width() const { return w_; }
     int height() const { return h_; }
     Vector2 size() const { return Vector2(w_, h_); }
-    bool is_offscreen() const { return raster_ != nullptr; }
+    // Drawn by our rasteriser into memory (offscreen devices, and windows without a GPU).
+    bool is_offscreen() const { return raster_ != nullptr && window_ == nullptr; }
+    bool uses_rasterizer() const { return raster_ != nullptr; }
     bool is_software() const { return software_; }
     // Window devices follow the window's size; offscreen devices get a new (cleared) surface.
     void resize(int w, int h);
