@@ -34,7 +34,7 @@ class Enemy;
 class ElementData;
 class RunState;
 
-class Tower : public eng::Node2D, public DepthSortable {
+class Tower : public eng::Node2D, public DepthSortable, public PlaceableTower {
 public:
     enum class TargetMode { WEAKEST = 0, STRONGEST = 1, FIRST = 2, CLOSEST = 3 };
 
@@ -116,7 +116,8 @@ public:
 
     // ---- operations ----
     // Once, after the mage is in the tree and positioned.
-    void setup(const std::string& id, const CellId& grid_cell);
+    void setup(const std::string& id, const CellId& grid_cell) override;
+    std::string get_tower_id() const override { return tower_id; }
     int get_multishot_extra_targets() const;
     double get_double_hit_chance() const;
     // Amounts of 0 or less are ignored.
