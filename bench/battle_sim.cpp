@@ -1,9 +1,8 @@
 // A whole headless battle: the elite battle (battle 11, depth 10, dual-route field) with six
 // mages of each of the six shop mage kinds (36) on the build grid, run at speed 3 with fixed
-// 1/60 s frames until it is won or lost. Real enemies walk the routes; the mages are stand-ins
-// that aim like mages (nearest enemy in range, their table's range, rate, damage and projectile
-// speed, times the benchmark's damage factor) and fire homing bolts into CombatManager/Bullets,
-// so enemies and projectiles load the frame as in play. Nothing is drawn.
+// 1/60 s frames until it is won or lost. Real enemies (Enemy) walk the routes, real mages (Tower)
+// target them and fire real projectiles (Bullet) into CombatManager/Bullets; diamond drops fall.
+// Nothing is drawn.
 //
 // BM_EliteBattleAtSpeed3 counters: sim_s_per_wall_s (seconds of game time per wall-clock second), frames, peak_enemies,
 // peak_projectiles, peak_frame_ms (mean cost of the frames whose enemies + projectiles reach 90 %
@@ -25,6 +24,7 @@
 #include "game/combat/CombatManager.hpp"
 #include "game/entities/DiamondDrop.hpp"
 #include "game/entities/Enemy.hpp"
+#include "game/entities/Tower.hpp"
 #include "game/services/DisplayProfile.hpp"
 #include "game/services/ElementData.hpp"
 #include "game/services/GameData.hpp"
@@ -34,73 +34,6 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 constexpr double kSpeed = 3.0;
-
-// Flies to its target at a fixed speed and hits it; gone when the target is.
-class BenchBolt : public eng::Node2D {
-public:
-    BenchBolt(game::Enemy* target, double damage, double speed)
-        : eng::Node2D("Bolt"), target_(target), damage_(damage), speed_(speed) {}
-    void _process(double delta) override {
-        game::Enemy* t = target_.valid() ? target_.get() : nullptr;
-        if (!t || t->_is_dying || t->_has_reached_end) {
-            queue_free();
-            return;
-        }
-        const eng::Vector2 to = t->get_global_position() - get_global_position();
-        const double step = speed_ * delta;
-        if (to.length() <= step + 6.0) {
-            t->take_damage(damage_);
-            queue_free();
-            return;
-        }
-        set_global_position(get_global_position() + to * (step / to.length()));
-    }
-
-private:
-    eng::NodeRef<game::Enemy> target_;
-    double damage_, speed_;
-};
-
-class BenchMage : public eng::Node2D, public game::PlaceableTower {
-public:
-    explicit BenchMage(double damage_factor) : eng::Node2D("Tower"), damage_factor_(damage_factor) {}
-    void setup(const std::string& id, const game::CellId&) override {
-        tower_id_ = id;
-        auto* ed = get_tree()->service<game::ElementData>("ElementData");
-        const eng::Dictionary def = ed->get_tower_data(id);
-        range_ = def.get("range", eng::Variant(3.0)).as_float(3.0) * game::CombatManager::CELL_SIZE;
-        period_ = 1.0 / std::max(0.1, def.get("rate", eng::Variant(1.0)).as_float(1.0));
-        damage_ = def.get("dmg", eng::Variant(1.0)).as_float(1.0) * damage_factor_;
-        bolt_speed_ = std::max(60.0, def.get("bullet_speed", eng::Variant(300.0)).as_float(300.0));
-        add_to_group("towers");
-    }
-    std::string get_tower_id() const override { return tower_id_; }
-    void _process(double delta) override {
-        cooldown_ -= delta;
-        if (cooldown_ > 0.0) return;
-        game::Enemy* best = nullptr;
-        double best_d = range_;
-        for (eng::Node* n : get_tree()->get_nodes_in_group("enemies")) {
-            auto* e = dynamic_cast<game::Enemy*>(n);
-            if (!e || e->is_queued_for_deletion() || e->_is_dying) continue;
-            const double d = e->get_global_position().distance_to(get_global_position());
-            if (d <= best_d) {
-                best = e;
-                best_d = d;
-            }
-        }
-        if (!best) return;
-        cooldown_ = period_;
-        auto* bullets = get_tree()->get_current_scene()->get_node_as<eng::Node2D>("CombatManager/Bullets");
-        auto* bolt = bullets->add_child(std::make_unique<BenchBolt>(best, damage_, bolt_speed_));
-        bolt->set_global_position(get_global_position());
-    }
-
-private:
-    std::string tower_id_;
-    double damage_factor_;
-    double range_ = 200, period_ = 1, damage_ = 1, bolt_speed_ = 300, cooldown_ = 0;
-};
 
 struct BattleResult {
     long frames = 0;
@@ -116,6 +49,8 @@ struct Rig {
     std::unique_ptr<eng::SceneTree> tree;
     game::CombatManager* cm = nullptr;
     game::RunState* rs = nullptr;
+
+    static constexpr const char* kKinds[] = {"cannon", "flamethrower", "glacier", "prism", "archer", "lancer"};
 
     explicit Rig(double damage_factor) {
         std::string tmpl = (std::filesystem::temp_directory_path() / "bench-battle-XXXXXX").string();
@@ -135,7 +70,10 @@ struct Rig {
         cm = s->add_child(std::make_unique<game::CombatManager>());
         cm->rng().set_seed(11);
         cm->enemy_scene = [] { return std::make_unique<game::Enemy>(); };
-        cm->tower_scene = [damage_factor] { return std::make_unique<BenchMage>(damage_factor); };
+        cm->tower_scene = [] { return std::make_unique<game::Tower>(); };
+        // Damage upgrades through the run's bundles, as shop levels would give them.
+        if (damage_factor != 1.0)
+            for (const char* kind : kKinds) rs->apply_upgrade(kind, damage_factor, 1.0);
         cm->diamond_drop_scene = [] { return std::make_unique<game::DiamondDrop>(); };
     }
     ~Rig() {
@@ -158,13 +96,12 @@ struct Rig {
     }
 
     int place_mages() {
-        static const char* kinds[] = {"cannon", "flamethrower", "glacier", "prism", "archer", "lancer"};
         rs->gold = 9999;
         int placed = 0;
         size_t k = 0;
         for (const game::CellId& cell : cm->build_cell_centers.keys()) {
             if (placed >= 36) break;
-            if (cm->place_tower(kinds[k % 6], cell)) {
+            if (cm->place_tower(kKinds[k % 6], cell)) {
                 ++placed;
                 ++k;
             }
@@ -236,8 +173,7 @@ void BM_EliteBattleAtSpeed3(benchmark::State& state) {
     state.counters["kills"] = last.kills;
     state.counters["leaks"] = last.leaks;
 }
-// Argument: factor on the table's damage. At 1 (as authored, no upgrades) every elite enemy leaks;
-// 3 kills some; 10 kills nearly all near the entry, so kills, kill gold and drops run too.
+// Argument: the mages' damage upgrade factor (1: as authored, no upgrades).
 BENCHMARK(BM_EliteBattleAtSpeed3)->Arg(1)->Arg(3)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // One frame with a crowd: `n` enemies standing along both routes (hit points too high to die,

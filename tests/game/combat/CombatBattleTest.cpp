@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "FlowFixture.hpp"
+#include "game/entities/Tower.hpp"
 
 namespace {
 
@@ -90,6 +91,44 @@ TEST_F(CombatBattle, DefendedBattleKillsEnemiesAndPaysForThem) {
             EXPECT_FALSE(cm_->get_tower_at(d->cell));
         }
     EXPECT_EQ(cm_->collect_all_diamond_drops(), drops);
+}
+
+TEST_F(CombatBattle, RealMagesAreSetUpOnTheirCellAndRefundTheirPrice) {
+    setup_battle("combat", 1, 0);
+    cm_->tower_scene = [] { return std::make_unique<game::Tower>(); };
+    run_state_->gold = 1000;
+    ASSERT_TRUE(cm_->place_tower("lancer", {4, 3}));
+    auto* mage = dynamic_cast<game::Tower*>(cm_->get_tower_at({4, 3}));
+    ASSERT_NE(mage, nullptr);
+    EXPECT_EQ(mage->tower_id, "lancer");
+    EXPECT_EQ(mage->cell, (game::CellId{4, 3}));
+    EXPECT_EQ(mage->get_global_position(), cm_->cell_to_world({4, 3}));
+    EXPECT_GT(mage->rate, 0.0);
+    const int price = static_cast<int>(
+        tree_->service<game::ElementData>("ElementData")->TOWER_TYPES().get("lancer", eng::Variant()).get("cost").as_int());
+    EXPECT_EQ(run_state_->gold, 1000 - price);
+    cm_->remove_tower({4, 3});
+    EXPECT_EQ(run_state_->gold, 1000 - price + static_cast<int>(price * 0.4));
+}
+
+TEST_F(CombatBattle, RealMagesDefendABattle) {
+    setup_battle("combat", 1, 0);
+    cm_->tower_scene = [] { return std::make_unique<game::Tower>(); };
+    run_state_->gold = 2000;
+    const game::WorldRoute route = cm_->get_path_route(0);
+    int placed = 0;
+    for (const auto& [cell, stand] : cm_->build_cell_centers) {
+        bool near = false;
+        for (const eng::Vector2& p : route) near = near || stand.distance_to(p) < 110.0;
+        if (near && placed < 10 && cm_->place_tower(placed % 2 ? "cannon" : "archer", cell)) ++placed;
+    }
+    ASSERT_GE(placed, 6);
+    cm_->set_speed(3.0);
+    cm_->start_combat();
+    ASSERT_TRUE(step_until([&] { return log_.won + log_.lost > 0; }, 60000));
+    EXPECT_EQ(log_.won, 1);
+    EXPECT_GT(run_state_->total_kills, 0);
+    EXPECT_EQ(run_state_->total_kills + static_cast<int>(log_.leaked.size()), total_enemies());
 }
 
 }  // namespace
