@@ -1,0 +1,60 @@
+// The placeholder looks of the battlefield actors, drawn offscreen: the enemy's disc in its
+// type's colour, the drawn gem of a drop without its picture, and a damage number.
+#include <gtest/gtest.h>
+
+#include "EnemyTestSupport.hpp"
+#include "engine/platform/RenderDevice.hpp"
+#include "engine/render/Renderer.hpp"
+#include "game/entities/DiamondDrop.hpp"
+#include "game/vfx/Explosion.hpp"
+
+namespace game::testing {
+namespace {
+
+class ActorDrawTest : public BattlefieldFixture {
+protected:
+    void SetUp() override {
+        BattlefieldFixture::SetUp();
+        dev = eng::RenderDevice::create_offscreen(240, 160);
+        ASSERT_TRUE(dev);
+        renderer = std::make_unique<eng::Renderer>(dev.get());
+    }
+    eng::Image draw() {
+        renderer->draw(*tree_);
+        return dev->read_pixels();
+    }
+    static void expect_colour(const eng::Color& got, const eng::Color& want, const char* what) {
+        EXPECT_NEAR(got.r, want.r, 0.02) << what;
+        EXPECT_NEAR(got.g, want.g, 0.02) << what;
+        EXPECT_NEAR(got.b, want.b, 0.02) << what;
+    }
+    std::unique_ptr<eng::RenderDevice> dev;
+    std::unique_ptr<eng::Renderer> renderer;
+};
+
+TEST_F(ActorDrawTest, PlaceholdersDrawInTheirColours) {
+    Enemy* ifrit = spawn("fire", 100, 0, {{50, 60}, {200, 60}});
+    auto* drop = scene_->add_child(std::make_unique<DiamondDrop>());
+    drop->position = {150, 60};
+    drop->setup(1, INVALID_CELL);
+    eng::Image img = draw();
+    // Inside the body disc, away from the eye: the type's colour from the enemy table.
+    expect_colour(img.get_pixel(44, 48), eng::Color(0.847, 0.353, 0.188, 1), "enemy body");
+    // The lower part of the gem, under no highlight: 6FD9FF.
+    expect_colour(img.get_pixel(150, 72), eng::Color::from_hex("6FD9FF"), "drawn gem");
+
+    // Frozen and exposed: the body turns icy, and all the marks draw without trouble.
+    ifrit->apply_frozen(2);
+    ifrit->apply_exposed(2, 1.2);
+    ifrit->apply_burn(3, 2);
+    ifrit->take_damage(4);
+    scene_->add_child(std::make_unique<Explosion>())->position = {200, 120};
+    frame();
+    img = draw();
+    eng::Color body = img.get_pixel(44, 48);
+    EXPECT_GT(body.b, 0.6);  // icy and flashing instead of the fire colour's 0.19 blue
+    EXPECT_GT(renderer->last_item_count(), 4u);
+}
+
+}  // namespace
+}  // namespace game::testing
