@@ -119,6 +119,7 @@ void Enemy::take_damage(double amount, GameData::Element element) {
     bool weakness_hit = m > 1.0;
     amount *= m;
     if (has_exposed()) amount *= status_value(exposed, "multiplier", 1.0);
+    if (!(amount >= 0.0)) amount = 0.0;  // a negative exposure never heals
     _show_damage_number(amount, weakness_hit);
     hp = std::max(0.0, hp - amount);
     _hit_flash = 1.0;

@@ -51,6 +51,9 @@ void Enemy::apply_chill(double factor, double duration, double trigger_damage) {
         _thermal_shock(trigger_damage);
         return;
     }
+    // A factor is a share of the walking speed: outside 0..1 it would speed the enemy up or
+    // walk it backwards.
+    factor = std::clamp(factor, 0.0, 1.0);
     if (!has_chill()) {
         chill = StatusEffect{{"duration", duration}, {"factor", factor}};
         return;

@@ -214,6 +214,16 @@ TEST_F(EnemyStatusTest, BadNumbersAreIgnored) {
     eng::Vector2 p = e->position;
     e->apply_pushback(nan);
     EXPECT_EQ(e->position, p);
+
+    // Out-of-range factors: a chill never speeds up or reverses, an exposure never heals.
+    e->apply_chill(-0.5, 1);
+    EXPECT_DOUBLE_EQ(Enemy::status_value(e->chill, "factor"), 0.0);
+    e->chill.clear();
+    e->apply_chill(1.7, 1);
+    EXPECT_DOUBLE_EQ(Enemy::status_value(e->chill, "factor"), 1.0);
+    e->apply_exposed(1, -2.0);
+    e->take_damage(10);
+    EXPECT_DOUBLE_EQ(e->hp, 100);
 }
 
 }  // namespace
