@@ -4,7 +4,9 @@
 
 #include "engine/core/ClassRegistry.hpp"
 #include "game/entities/DiamondDrop.hpp"
+#include "game/entities/Bullet.hpp"
 #include "game/entities/Enemy.hpp"
+#include "game/entities/Tower.hpp"
 #include "game/vfx/Explosion.hpp"
 #include "game/vfx/FloatingText.hpp"
 
@@ -33,6 +35,10 @@ void register_entity_classes(eng::ClassRegistry& reg) {
         .default_value(eng::Vector2(INVALID_CELL.x, INVALID_CELL.y));
     reg.add_class<Explosion>("Explosion", "Node2D");
     reg.add_class<FloatingText>("FloatingText", "Node2D");
+    reg.add_class<Tower>("Tower", "Node2D")
+        .field("target_mode", &Tower::target_mode)
+        .default_value(static_cast<int64_t>(Tower::TargetMode::WEAKEST));
+    reg.add_class<Bullet>("Bullet", "Area2D");
 }
 
 }  // namespace game

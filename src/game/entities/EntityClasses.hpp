@@ -1,4 +1,4 @@
-// Registers the battlefield's small actors (Enemy, DiamondDrop, Explosion, FloatingText) with a
+// Registers the battlefield's actors (Enemy, Tower, Bullet, DiamondDrop, Explosion, FloatingText) with a
 // class registry, so scene files can create them by type name and set their stored values.
 // Safe to call more than once.
 #pragma once

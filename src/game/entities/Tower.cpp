@@ -137,7 +137,8 @@ void Tower::_update_click_area_shape() {
     click_area->add_circle_shape(r);
 }
 
-void Tower::sync_depth_sort() { set_z_index(int(std::lround(get_global_position().y))); }
+// The same depth scale as the enemies (a tenth of a pixel), so mages and walkers interleave.
+void Tower::sync_depth_sort() { set_z_index(int(std::lround(get_global_position().y * 10.0))); }
 
 // ---------------------------------------------------------------- frame update
 

@@ -5,7 +5,10 @@
 #include <cmath>
 
 #include "MageTestSupport.hpp"
+#include "engine/core/ClassRegistry.hpp"
 #include "engine/input/InputEvent.hpp"
+#include "engine/ui/UiClasses.hpp"
+#include "game/entities/EntityClasses.hpp"
 #include "engine/ui/Area2D.hpp"
 #include "game/services/GameData.hpp"
 
@@ -446,6 +449,27 @@ TEST_F(TowerTest, DamageReportsAddUp) {
     t->report_damage_dealt(std::nan(""));
     t->report_damage_dealt(1.5);
     EXPECT_NEAR(t->get_total_damage_dealt(), 5.0, 1e-12);
+}
+
+}  // namespace
+}  // namespace game::testing
+
+namespace game::testing {
+namespace {
+
+TEST(MageClasses, SceneFilesCanMakeMagesAndProjectiles) {
+    eng::ClassRegistry reg;
+    eng::register_engine_scene_classes(reg);
+    eng::register_ui_classes(reg);
+    register_entity_classes(reg);
+    auto mage = reg.create("Tower");
+    ASSERT_TRUE(mage);
+    EXPECT_EQ(reg.get_property_default("Tower", "target_mode"), eng::Variant(int64_t(0)));
+    EXPECT_EQ(reg.set_property(*mage, "target_mode", 3), eng::Error::OK);
+    EXPECT_EQ(static_cast<Tower*>(mage.get())->target_mode, Tower::TargetMode::CLOSEST);
+    auto bullet = reg.create("Bullet");
+    ASSERT_TRUE(bullet);
+    EXPECT_TRUE(reg.is_class("Bullet", "Area2D"));
 }
 
 }  // namespace
