@@ -34,7 +34,7 @@ struct TextStyle {
 struct Vertex {
     Vector2 pos;
     Color color{1, 1, 1, 1};
-    Vector2 uv;
+    Vector2 uv;  // normalised texture coordinates (0..1 across the texture)
 };
 
 class RenderDevice;  // platform side (engine/platform)
@@ -85,7 +85,9 @@ public:
                                   const Color& modulate = Color(1, 1, 1, 1));
 
     // ---- text (UTF-8; glyphs the font lacks are skipped) ----
-    // `pos` is the top-left of the text box; with width > 0 the line is aligned inside it.
+    // `pos` is the top-left of the text box; with width > 0 each line is aligned inside it, with
+    // width <= 0 Center/Right align on pos.x. '\n' starts a new line (line_height apart). The
+    // outline grows outward from the glyphs; measure_text does not count it.
     void draw_text(const Vector2& pos, std::string_view text, const TextStyle& style, HAlign align = HAlign::Left,
                    double width = -1.0);
     // Baseline variant, as some screens position text by its baseline.
