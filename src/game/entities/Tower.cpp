@@ -94,13 +94,12 @@ void Tower::setup(const std::string& id, const CellId& grid_cell) {
     range_area->add_circle_shape(range_px());
 
     click_area->set_pickable(true);
-    static_cast<void>(click_area->input_event.connect(this, [this](const eng::InputEvent& ev) {
-        if (!has_stone_prison() || !ev.is_press()) return;
-        _stone_prison_clicks_remaining = std::max(0, _stone_prison_clicks_remaining - 1);
-        _update_stone_prison_fx();
-        click_area->accept_input();
-        if (_stone_prison_clicks_remaining == 0) enable();
-    }));
+    if (!_click_connected) {
+        _click_connected = true;
+        static_cast<void>(click_area->input_event.connect(this, [this](const eng::InputEvent& ev) {
+            _on_click_area_input(ev);
+        }));
+    }
     _update_click_area_shape();
 
     if (rate > 0.0) {
@@ -177,6 +176,16 @@ void Tower::_process(double delta) {
     // The timers run in every state; the states only make their timeouts do nothing.
     if (fire_timer.advance(delta)) _on_fire_timer_timeout();
     if (freeze_timer.advance(delta)) _on_freeze_timer_timeout();
+}
+
+// Taps break the stone prison; without one the input is left for others.
+void Tower::_on_click_area_input(const eng::InputEvent& ev) {
+    if (!has_stone_prison() || !ev.is_press()) return;
+    _stone_prison_clicks_remaining = std::max(0, _stone_prison_clicks_remaining - 1);
+    _on_stone_prison_tap(_stone_prison_clicks_remaining == 0);
+    _update_stone_prison_fx();
+    click_area->accept_input();
+    if (_stone_prison_clicks_remaining == 0) enable();
 }
 
 // ---------------------------------------------------------------- totals

@@ -25,6 +25,7 @@
 
 namespace eng {
 class Area2D;
+struct InputEvent;
 }
 
 namespace game {
@@ -153,6 +154,7 @@ public:
     double _get_projectile_status_power(const eng::Dictionary& stats) const;
     int _get_upgrade_level(const std::string& kind) const;
 
+    void _on_click_area_input(const eng::InputEvent& ev);
     void _refresh_combat_stats();
     void _update_target_pose(const Enemy* target);
     void _update_click_area_shape();
@@ -180,12 +182,15 @@ protected:
     // The prison shards and tap counter; the looping shake.
     virtual void _update_stone_prison_fx() {}
     virtual void _clear_stone_prison_fx() {}
+    // The dust burst of one counted tap; `breaking` for the last one.
+    virtual void _on_stone_prison_tap(bool /*breaking*/) {}
     // Size of the first idle frame of the picture, (72, 72) without art.
     virtual eng::Vector2 _get_sprite_frame_size() const { return {72.0, 72.0}; }
     // Attack pose length in seconds.
     double _attack_duration() const { return tower_id == "flamethrower" ? 0.24 : 0.34; }
 
 private:
+    bool _click_connected = false;
     // Placeholder look: a disc in the mage's colour, ringed in its element's colour, with its letter.
     eng::Color _placeholder_color{0.6, 0.6, 0.6, 1.0};
     eng::Color _placeholder_ring{0.9, 0.9, 0.9, 1.0};

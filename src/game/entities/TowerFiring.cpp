@@ -73,11 +73,17 @@ void Tower::_fire(Enemy* target) {
 
     const int extra = get_multishot_extra_targets();
     if (extra > 0) {
+        // The best remaining one, again and again: the margins make the priority no strict
+        // ordering, so it is never handed to a sort.
         std::vector<Enemy*> others = _get_targets_in_range({target});
-        std::stable_sort(others.begin(), others.end(),
-                         [this](const Enemy* a, const Enemy* b) { return _is_target_higher_priority(a, b); });
-        const size_t n = std::min(size_t(extra), others.size());
-        for (size_t i = 0; i < n; ++i) _spawn_projectile_at_target(others[i], stats);
+        for (int k = 0; k < extra && !others.empty(); ++k) {
+            size_t best = 0;
+            for (size_t i = 1; i < others.size(); ++i)
+                if (_is_target_higher_priority(others[i], others[best])) best = i;
+            Enemy* next = others[best];
+            others.erase(others.begin() + std::ptrdiff_t(best));
+            _spawn_projectile_at_target(next, stats);
+        }
     }
 
     if (_heat_aura_active && eng::RandomNumberGenerator::global().randf() < HEAT_AURA_OVERHEAT_CHANCE)

@@ -169,6 +169,34 @@ INSTANTIATE_TEST_SUITE_P(Levels, MultishotTest,
                                            MultishotCase{"archer", 5, 4, 4}, MultishotCase{"archer", 15, 6, 4},
                                            MultishotCase{"prism", 2, 5, 2}, MultishotCase{"prism", 15, 5, 3}));
 
+TEST_F(TowerTest, ExtraTargetsFollowThePriority) {
+    set_level("archer", "multishot", 3);  // two extra targets
+    Tower* t = mage_at("archer", {100, 100});
+    const double hp[] = {90, 20, 50, 70};
+    std::vector<Enemy*> es;
+    for (size_t i = 0; i < std::size(hp); ++i) {
+        es.push_back(enemy_at({150.0 + 10.0 * i, 100}));
+        es.back()->hp = hp[i];
+    }
+    t->_fire(t->_pick_target());
+    auto bs = live_bullets();
+    ASSERT_EQ(bs.size(), 3u);
+    EXPECT_EQ(bs[0]->target.get(), es[1]);
+    EXPECT_EQ(bs[1]->target.get(), es[2]);
+    EXPECT_EQ(bs[2]->target.get(), es[3]);
+}
+
+TEST_F(TowerTest, SetupTwiceCountsEachTapOnce) {
+    Tower* t = mage_at("cannon", {100, 100});
+    t->setup("cannon", CellId(1, 1));
+    t->apply_stone_prison(15.0, 5);
+    eng::InputEvent press;
+    press.type = eng::InputType::Touch;
+    press.pressed = true;
+    t->click_area->input_event.emit(press);
+    EXPECT_EQ(t->_stone_prison_clicks_remaining, 4);
+}
+
 TEST_F(TowerTest, UpgradeLevelRules) {
     Tower* a = mage_at("archer", {100, 100});
     Tower* p = mage_at("prism", {200, 100});
