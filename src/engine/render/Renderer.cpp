@@ -9,7 +9,7 @@
 namespace eng {
 
 namespace {
-constexpr int Z_LIMIT = 4096;  // as CanvasItem::get_effective_z clamps
+constexpr int Z_LIMIT = 1000000;  // as CanvasItem::get_effective_z clamps
 
 // Screen-space bounds of a transformed rect.
 Rect2 bounds(const Transform2D& xf, const Rect2& r) {

@@ -7,8 +7,9 @@
 namespace eng {
 
 namespace {
-constexpr int Z_MIN = -4096;
-constexpr int Z_MAX = 4096;
+// Wide enough for depth sorting by y x 10 on any screen (actors reach tens of thousands).
+constexpr int Z_MIN = -1000000;
+constexpr int Z_MAX = 1000000;
 }  // namespace
 
 // ---------------------------------------------------------------- CanvasItem

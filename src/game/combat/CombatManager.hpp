@@ -89,8 +89,10 @@ public:
     static constexpr int STAGE4_FAMILY_LESS_VARIANT_POOL_WEIGHT = 2;
     static constexpr int ENEMY_CONTAINER_Z_INDEX = 5;
     static constexpr int TOWER_CONTAINER_Z_INDEX = 30;
-    static constexpr int BULLET_CONTAINER_Z_INDEX = 5000;
-    static constexpr int COLLECTIBLE_CONTAINER_Z_INDEX = 6000;
+    // Above every actor's depth (y x 10 reaches about 20000 on tall screens), so projectiles
+    // and drops always draw over enemies and mages.
+    static constexpr int BULLET_CONTAINER_Z_INDEX = 100000;
+    static constexpr int COLLECTIBLE_CONTAINER_Z_INDEX = 110000;
     static constexpr int WAVE_GOLD_BASE = 22;
     static constexpr int WAVE_GOLD_PER_WAVE = 6;
     static constexpr int VICTORY_GOLD_BASE = 30;

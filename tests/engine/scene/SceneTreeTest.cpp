@@ -306,7 +306,9 @@ TEST(CanvasItem, VisibilityModulateAndZ) {
     b->set_z_as_relative(false);
     EXPECT_EQ(b->get_effective_z(), 2);
     b->set_z_index(100000);
-    EXPECT_EQ(b->get_effective_z(), 4096);
+    EXPECT_EQ(b->get_effective_z(), 100000);  // actors sort by y x 10
+    b->set_z_index(50000000);
+    EXPECT_EQ(b->get_effective_z(), 1000000);
 }
 
 TEST(CanvasItem, CurrentCameraAndViewTransform) {

@@ -49,8 +49,8 @@ TEST_F(CombatFlow, SetupResetsTheBattleAndEmptiesTheContainers) {
               0u);
     EXPECT_EQ(cm_->enemy_container->get_z_index(), 5);
     EXPECT_EQ(cm_->tower_container->get_z_index(), 30);
-    EXPECT_EQ(cm_->bullet_container->get_z_index(), 5000);
-    EXPECT_EQ(cm_->collectible_container->get_z_index(), 6000);
+    EXPECT_EQ(cm_->bullet_container->get_z_index(), game::CombatManager::BULLET_CONTAINER_Z_INDEX);
+    EXPECT_EQ(cm_->collectible_container->get_z_index(), game::CombatManager::COLLECTIBLE_CONTAINER_Z_INDEX);
     // The waves of the new node type, on a fresh grid.
     EXPECT_EQ(cm_->rounds.size(), 4u);
     EXPECT_TRUE(cm_->get_build_tile({1, 1})->can_build_tower());
