@@ -245,11 +245,10 @@ void RunState::_apply_save_payload(const Dictionary& p) {
     };
     for (const Pair& t : pairs) {
         bool done = *t.completed || read_bool(p, t.completed_key, false);
-        bool first = !done;
-        // Older saves carry only the first-time flag; a done tutorial is never first-time again.
-        if (!done && !p.has(Variant(t.completed_key))) first = read_bool(p, t.first_key, true);
+        // A done tutorial is never first-time again. Older saves carry only the first-time flag;
+        // once such a flag is false it is saved beside the completion flag and must stay false.
         *t.completed = done;
-        *t.first = first;
+        *t.first = !done && read_bool(p, t.first_key, true);
     }
 
     const Variant& towers = get("debug_unlocked_towers_override");

@@ -263,6 +263,8 @@ TEST_F(SaveFixture, TutorialFlagsMergeTheSettingsFileWithTheSave) {
         {"older save: nothing at all", nullptr, "{}", false, true},
         {"older save over a done settings file", "[tutorial]\ntutorial_completed = true\n",
          "{ \"is_first_play\": true }", true, false},
+        {"older flag carried through a save and a second load", nullptr,
+         "{ \"tutorial_completed\": false, \"is_first_play\": false }", false, false},
         {"unreadable settings file counts as pending", "[tutorial\ntutorial_completed = true\n",
          "{ \"is_first_play\": false }", false, false},
     };
@@ -325,4 +327,18 @@ TEST_F(SaveFixture, TutorialSettingsFolderThatCannotBeMadeFailsQuietly) {
     EXPECT_FALSE(rs->save_tutorial_settings());
     rs->mark_first_reward_completed();  // still marks in memory
     EXPECT_TRUE(rs->reward_tutorial_completed);
+}
+
+TEST_F(SaveFixture, OlderFirstTimeFlagSurvivesLaterSaves) {
+    write_payload_text("{ \"diamonds\": 4, \"is_first_play\": false }");
+    ASSERT_TRUE(rs->load_progress());
+    for (int launch = 0; launch < 2; ++launch) {
+        SCOPED_TRACE(launch);
+        ASSERT_TRUE(rs->save_progress());
+        restart();
+        ASSERT_TRUE(rs->load_progress());
+        EXPECT_FALSE(rs->is_first_play);
+        EXPECT_FALSE(rs->tutorial_completed);
+        EXPECT_EQ(rs->diamonds, 4);
+    }
 }
