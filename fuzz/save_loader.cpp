@@ -38,6 +38,16 @@ struct Services {
     std::string save_path;
 };
 
+std::string& user_dir() {
+    static std::string dir;
+    return dir;
+}
+
+void remove_user_dir() {
+    std::error_code ec;
+    if (!user_dir().empty()) std::filesystem::remove_all(user_dir(), ec);
+}
+
 Services& services() {
     static Services s = [] {
         set_log_sink([](LogLevel, const std::string&) {});
@@ -46,6 +56,8 @@ Services& services() {
             std::filesystem::is_directory("/dev/shm", ec) ? "/dev/shm" : std::filesystem::temp_directory_path();
         std::string dir = (base / "fuzz-save-XXXXXX").string();
         check(mkdtemp(dir.data()) != nullptr);
+        user_dir() = dir;
+        std::atexit(remove_user_dir);
         OS::init_for_tests(dir, "");
         Services out;
         out.tree = std::make_unique<SceneTree>();
