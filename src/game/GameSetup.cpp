@@ -16,6 +16,7 @@
 #include "game/services/ElementData.hpp"
 #include "game/services/GameData.hpp"
 #include "game/services/RunState.hpp"
+#include "game/ui/TutorialPanel.hpp"
 
 namespace game {
 
@@ -44,6 +45,7 @@ void register_classes() {
 void register_game(eng::SceneTree& tree) {
     register_classes();
     add_services(tree);
+    tree.scenes().add(TutorialPanel::SCENE_PATH, [] { return std::make_unique<TutorialPanel>(); });
     // Screens registered in code come first; data/scenes fills in the rest.
     eng::SceneFile::register_scenes(tree.scenes());
 }

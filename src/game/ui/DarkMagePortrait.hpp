@@ -1,0 +1,22 @@
+// DarkMagePortrait: the speaker picture of every guided tutorial. The packaged portrait when it
+// ships, else a generated one: a hooded figure in the dark mage's violet with a gold-trimmed
+// hood, glowing eyes and a soft halo, on transparency.
+#pragma once
+
+#include "engine/render/Image.hpp"
+
+namespace game {
+
+class DarkMagePortrait {
+public:
+    static constexpr const char* PORTRAIT_PATH = "assets/interface/shop_portraits/dark.png";
+    static constexpr int PLACEHOLDER_WIDTH = 256;
+    static constexpr int PLACEHOLDER_HEIGHT = 288;
+
+    // The packaged file, or the generated picture (built once).
+    static eng::TextureRef texture();
+    // The generated picture at any size (at least 16 x 16).
+    static eng::Image make_placeholder(int width = PLACEHOLDER_WIDTH, int height = PLACEHOLDER_HEIGHT);
+};
+
+}  // namespace game

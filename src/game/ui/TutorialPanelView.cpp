@@ -1,0 +1,423 @@
+// TutorialPanel: the node tree and its look, layout presets, the spotlight glide, the portrait
+// pulse, the input rule and the typing blip.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "engine/audio/AudioServer.hpp"
+#include "engine/audio/AudioStreamPCM.hpp"
+#include "engine/audio/AudioStreamPlayer.hpp"
+#include "engine/core/OS.hpp"
+#include "engine/input/InputEvent.hpp"
+#include "engine/render/Canvas.hpp"
+#include "engine/render/SpotlightOverlay.hpp"
+#include "engine/scene/SceneTree.hpp"
+#include "engine/scene/Tween.hpp"
+#include "engine/ui/BoxContainer.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/ColorRect.hpp"
+#include "engine/ui/GuiState.hpp"
+#include "engine/ui/Label.hpp"
+#include "engine/ui/Panel.hpp"
+#include "engine/ui/RichTextLabel.hpp"
+#include "engine/ui/StyleBoxFlat.hpp"
+#include "engine/ui/TextureRect.hpp"
+#include "game/services/AudioManager.hpp"
+#include "game/ui/TutorialPanel.hpp"
+
+namespace game {
+
+using eng::Color;
+using eng::Rect2;
+using eng::Side;
+using eng::Vector2;
+
+namespace {
+
+// The dark mage's palette.
+const Color BOX_FILL = Color::from_hex("140E22").with_alpha(0.95);
+const Color BOX_BORDER = Color::from_hex("8A4DFF");
+const Color BOX_GLOW = Color::from_hex("5A2DB8").with_alpha(0.55);
+const Color NAME_COLOR = Color::from_hex("D8C4FF");
+const Color TEXT_COLOR = Color::from_hex("F4F0FF");
+const Color OUTLINE = Color::from_hex("07040F");
+const Color DECOR_GOLD = Color::from_hex("E8C46A");
+const Color BUTTON_FILL = Color::from_hex("5B2FC9");
+const Color BUTTON_HOVER = Color::from_hex("6F43E0");
+const Color BUTTON_PRESSED = Color::from_hex("472399");
+const Color BUTTON_DISABLED = Color::from_hex("2C2345");
+const Color BUTTON_BORDER = Color::from_hex("B896FF");
+
+std::shared_ptr<eng::StyleBoxFlat> button_style(const Color& fill, const Color& border) {
+    auto s = eng::StyleBoxFlat::make(fill);
+    s->set_border_width_all(2);
+    s->set_border_color(border);
+    s->set_corner_radius_all(14);
+    s->set_content_margin(0, 18);
+    s->set_content_margin(2, 18);
+    s->set_content_margin(1, 6);
+    s->set_content_margin(3, 6);
+    return s;
+}
+
+// The decorative line under the box's top edge: a gold rule fading out to the right, with a
+// small diamond at its start.
+void draw_decor(eng::Canvas& c, const Vector2& size) {
+    double mid = size.y * 0.5;
+    double w = std::max(0.0, size.x);
+    if (w < 4) return;
+    std::vector<Vector2> pts = {Vector2(10, mid - 1.5), Vector2(w, mid - 0.5), Vector2(w, mid + 0.5),
+                                Vector2(10, mid + 1.5)};
+    std::vector<Color> cols = {DECOR_GOLD, DECOR_GOLD.with_alpha(0.0), DECOR_GOLD.with_alpha(0.0), DECOR_GOLD};
+    c.draw_polygon(pts, cols);
+    double d = std::min(6.0, size.y * 0.5 + 1);
+    c.draw_colored_polygon({Vector2(0, mid), Vector2(d, mid - d), Vector2(2 * d, mid), Vector2(d, mid + d)},
+                           DECOR_GOLD);
+}
+
+}  // namespace
+
+const std::map<std::string, TutorialLayoutPreset>& TutorialPanel::PANEL_LAYOUTS() {
+    static const std::map<std::string, TutorialLayoutPreset> presets = {
+        {"default",
+         {0.7, 1.0, 48, -8, -48, -34, 32, -74, 262, 190, 292, 18, -34, 28, 286, 30, -34, -24, 48, 48, 180, 260, 72,
+          30}},
+        {"combat_compact",
+         {0.44, 0.72, 132, 0, -132, 0, 18, -48, 176, 132, 188, 16, -28, 24, 184, 24, -28, -18, 36, 30, 92, 220, 58,
+          24}},
+    };
+    return presets;
+}
+
+// ---------------------------------------------------------------- nodes
+
+void TutorialPanel::_build_nodes() {
+    auto root = std::make_unique<eng::Control>("UIRoot");
+    root->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
+    root->set_mouse_filter(eng::MouseFilter::Ignore);
+    _ui_root = add_child(std::move(root));
+
+    auto bg = std::make_unique<eng::ColorRect>("BackgroundRect", Color::from_hex("0A0614").with_alpha(0.14));
+    bg->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
+    bg->set_mouse_filter(eng::MouseFilter::Ignore);
+    _background = _ui_root->add_child(std::move(bg));
+
+    auto spot = std::make_unique<eng::SpotlightOverlay>("SpotlightRect");
+    spot->dim_color = Color::from_hex("05020C").with_alpha(0.64);
+    spot->softness = 34.0;
+    spot->set_visible(false);
+    eng::SpotlightOverlay* spot_ptr = spot.get();
+    // A thin gold ring on the circle's edge draws the eye to it.
+    spot->draw_callback = [spot_ptr](eng::Canvas& c) {
+        double r = spot_ptr->radius;
+        if (!std::isfinite(r) || r < 4) return;
+        eng::Transform2D saved = c.get_transform();
+        c.set_transform(eng::Transform2D());
+        c.draw_ring(spot_ptr->center, r + 1, r + 4, DECOR_GOLD.with_alpha(0.7), 96);
+        c.draw_ring(spot_ptr->center, r + 4, r + 12, DECOR_GOLD.with_alpha(0.16), 96);
+        c.set_transform(saved);
+    };
+    _spotlight = _ui_root->add_child(std::move(spot));
+
+    auto box = std::make_unique<eng::Panel>("Panel");
+    auto box_style = eng::StyleBoxFlat::make(BOX_FILL);
+    box_style->set_border_width_all(3);
+    box_style->set_border_color(BOX_BORDER);
+    box_style->set_border_color_side(1, DECOR_GOLD.with_alpha(0.85));
+    box_style->set_corner_radius_all(24);
+    box_style->set_shadow_color(BOX_GLOW);
+    box_style->set_shadow_size(22);
+    box_style->set_shadow_offset({0, 6});
+    box->add_theme_stylebox_override("panel", box_style);
+    box->set_anchor(Side::Left, 0.0, true);
+    box->set_anchor(Side::Right, 1.0, true);
+    _box = _ui_root->add_child(std::move(box));
+
+    auto portrait = std::make_unique<eng::TextureRect>("PortraitRect");
+    portrait->set_expand_mode(eng::ExpandMode::IgnoreSize);
+    portrait->set_stretch_mode(eng::StretchMode::KeepAspectCentered);
+    portrait->set_mouse_filter(eng::MouseFilter::Ignore);
+    _portrait = _box->add_child(std::move(portrait));
+
+    auto decor = std::make_unique<eng::Control>("DecorTopLine");
+    decor->set_mouse_filter(eng::MouseFilter::Ignore);
+    decor->set_anchor(Side::Right, 1.0, true);
+    eng::Control* decor_ptr = decor.get();
+    decor->draw_callback = [decor_ptr](eng::Canvas& c) { draw_decor(c, decor_ptr->get_size()); };
+    _decor = _box->add_child(std::move(decor));
+
+    auto column = std::make_unique<eng::VBoxContainer>("VBoxContainer");
+    column->set_anchor(Side::Right, 1.0, true);
+    column->set_anchor(Side::Bottom, 1.0, true);
+    column->set_mouse_filter(eng::MouseFilter::Ignore);
+    column->add_theme_constant_override("separation", 6);
+    _column = _box->add_child(std::move(column));
+
+    auto name = std::make_unique<eng::Label>("NameLabel");
+    name->add_theme_color_override("font_color", NAME_COLOR);
+    name->add_theme_color_override("font_outline_color", OUTLINE);
+    name->add_theme_constant_override("outline_size", 4);
+    name->set_mouse_filter(eng::MouseFilter::Ignore);
+    _name_label = _column->add_child(std::move(name));
+
+    auto msg = std::make_unique<eng::RichTextLabel>("MessageLabel");
+    msg->add_theme_color_override("default_color", TEXT_COLOR);
+    msg->add_theme_color_override("font_color", TEXT_COLOR);
+    msg->add_theme_color_override("font_outline_color", OUTLINE);
+    msg->add_theme_constant_override("outline_size", 3);
+    msg->add_theme_constant_override("line_separation", 4);
+    msg->size_flags_vertical = eng::SizeFlags::EXPAND_FILL;
+    msg->set_mouse_filter(eng::MouseFilter::Ignore);
+    _message_label = _column->add_child(std::move(msg));
+
+    auto next = std::make_unique<eng::Button>("NextButton", NEXT_TEXT);
+    next->add_theme_stylebox_override("normal", button_style(BUTTON_FILL, BUTTON_BORDER));
+    next->add_theme_stylebox_override("hover", button_style(BUTTON_HOVER, BUTTON_BORDER));
+    next->add_theme_stylebox_override("pressed", button_style(BUTTON_PRESSED, BUTTON_BORDER));
+    next->add_theme_stylebox_override("disabled", button_style(BUTTON_DISABLED, BUTTON_BORDER.with_alpha(0.35)));
+    next->add_theme_color_override("font_color", TEXT_COLOR);
+    next->add_theme_color_override("font_hover_color", Color(1, 1, 1, 1));
+    next->add_theme_color_override("font_disabled_color", NAME_COLOR.with_alpha(0.7));
+    next->add_theme_color_override("font_outline_color", OUTLINE);
+    next->add_theme_constant_override("outline_size", 2);
+    next->size_flags_horizontal = eng::SizeFlags::SHRINK_END;
+    _next_button = _column->add_child(std::move(next));
+}
+
+void TutorialPanel::_ready() {
+    if (_ready_done) return;
+    _ready_done = true;
+    // 1. Keep running while the tree is paused.
+    set_process_mode(eng::ProcessMode::Always);
+    set_process_input(true);
+    // 2. Layout.
+    _apply_layout_preset();
+    _take_rest_position();
+    _apply_portrait_base();
+    // 3. Button, timer and voice.
+    _next_button->pressed.connect(this, [this] { _on_next(); });
+    _ensure_voice_player();
+    // 4. The spotlight starts at the screen centre.
+    _set_spotlight(get_tree() ? get_tree()->get_viewport_size() * 0.5 : Vector2(768, 512), DEFAULT_SPOTLIGHT_RADIUS);
+    // 5. What is shown before the first step.
+    _name_label->set_text("");
+    _message_label->set_text("");
+    _message_label->set_visible_characters(-1);
+    _portrait->set_texture(nullptr);
+    _ui_root->set_modulate(Color(1, 1, 1, 1));
+    _box->set_position(_box_rest);
+    _next_button->set_text(NEXT_TEXT);
+    _allowed_regions.clear();
+    _spotlight->set_visible(false);
+
+    if (_start_pending) _begin_sequence();
+}
+
+void TutorialPanel::_set_button_enabled(bool enabled) { _next_button->set_disabled(!enabled); }
+
+// ---------------------------------------------------------------- layout presets
+
+void TutorialPanel::set_layout_preset(const std::string& preset_name) {
+    _preset_name = PANEL_LAYOUTS().count(preset_name) ? preset_name : DEFAULT_PRESET;
+    if (!_ready_done) return;
+    _apply_layout_preset();
+    _take_rest_position();
+    _apply_portrait_base();
+}
+
+void TutorialPanel::_apply_layout_preset() {
+    const TutorialLayoutPreset& p = PANEL_LAYOUTS().at(_preset_name);
+    _box->set_anchor(Side::Top, p.panel_anchor_top, true);
+    _box->set_anchor(Side::Bottom, p.panel_anchor_bottom, true);
+    _box->set_offsets(p.panel_offset_left, p.panel_offset_top, p.panel_offset_right, p.panel_offset_bottom);
+    _portrait->set_offsets(p.portrait_left, p.portrait_top, p.portrait_right, p.portrait_bottom);
+    _decor->set_offsets(p.decor_left, p.decor_top, p.decor_right, p.decor_bottom);
+    _column->set_offsets(p.vbox_left, p.vbox_top, p.vbox_right, p.vbox_bottom);
+    _name_label->add_theme_font_size_override("font_size", p.name_font_size);
+    _message_label->add_theme_font_size_override("font_size", p.message_font_size);
+    _message_label->set_custom_minimum_size({0, p.message_min_height});
+    _next_button->set_custom_minimum_size({p.next_button_width, p.next_button_height});
+    _next_button->add_theme_font_size_override("font_size", p.next_button_font_size);
+    _box->update_layout();
+    // At the default preset's large fonts the column needs more height than the box gives; the
+    // box then grows upwards, so the button never hangs below it (or off the screen).
+    double need = _column->get_combined_minimum_size().y;
+    double have = _box->get_size().y - p.vbox_top + p.vbox_bottom;
+    if (need > have + 0.5)
+        _box->set_offsets(p.panel_offset_left, p.panel_offset_top - std::ceil(need - have), p.panel_offset_right,
+                          p.panel_offset_bottom);
+}
+
+void TutorialPanel::_take_rest_position() { _box_rest = _box->get_position(); }
+
+void TutorialPanel::_apply_portrait_base() {
+    _portrait->set_pivot_offset(_portrait->get_size() * 0.5);
+    _portrait->set_scale({_portrait_base_scale, _portrait_base_scale});
+}
+
+void TutorialPanel::set_portrait_scale(double scale_value) {
+    _portrait_base_scale = std::isfinite(scale_value) ? std::max(0.1, scale_value) : 1.0;
+    if (_ready_done) _portrait->set_scale({_portrait_base_scale, _portrait_base_scale});
+}
+
+void TutorialPanel::_show_speaker(const std::string& name, const eng::TextureRef& portrait) {
+    _name_label->set_text(name);
+    _portrait->set_texture(portrait);
+}
+
+// ---------------------------------------------------------------- spotlight
+
+bool TutorialPanel::is_spotlight_visible() const { return _spotlight->is_visible(); }
+
+eng::Node2D* TutorialPanel::get_spotlight_target() const {
+    eng::Node* n = _target_node_id ? eng::Node::from_instance_id(_target_node_id) : nullptr;
+    return dynamic_cast<eng::Node2D*>(n);
+}
+
+void TutorialPanel::_set_spotlight(const Vector2& center, double radius) {
+    _spot_center = center;
+    _spot_radius = radius;
+    _spotlight->set_center(center);
+    _spotlight->set_radius(radius);
+}
+
+void TutorialPanel::move_spotlight(eng::Node2D* to_node, double radius) {
+    if (!to_node || to_node->is_queued_for_deletion() || !to_node->is_inside_tree() || !get_tree()) return;
+    _target_node_id = to_node->get_instance_id();
+    _spotlight->set_visible(true);
+    Vector2 target = eng::canvas_to_screen(to_node).xform(to_node->get_global_position());
+    if (!std::isfinite(radius) || radius < 0) radius = DEFAULT_SPOTLIGHT_RADIUS;
+
+    if (_glide_tween) _glide_tween->kill();
+    _glide_tween = get_tree()->create_tween(this);
+    _glide_tween->set_pause_mode(eng::TweenPauseMode::Process);
+    _glide_tween->set_parallel(true);
+    _glide_tween
+        ->tween_method<Vector2>([this](const Vector2& c) { _set_spotlight(c, _spot_radius); }, _spot_center, target,
+                                SPOTLIGHT_GLIDE_DURATION)
+        .set_trans(eng::Trans::Sine)
+        .set_ease(eng::Ease::Out);
+    _glide_tween
+        ->tween_method<double>([this](const double& r) { _set_spotlight(_spot_center, r); }, _spot_radius, radius,
+                               SPOTLIGHT_GLIDE_DURATION)
+        .set_trans(eng::Trans::Sine)
+        .set_ease(eng::Ease::Out);
+}
+
+void TutorialPanel::clear_spotlight() {
+    _target_node_id = 0;
+    if (_glide_tween) _glide_tween->kill();
+    _glide_tween.reset();
+    _spotlight->set_visible(false);
+}
+
+// ---------------------------------------------------------------- allowed regions and input
+
+void TutorialPanel::set_blocking_enabled(bool enabled) { _blocking = enabled; }
+
+void TutorialPanel::set_allowed_input_regions(const eng::Array& regions) {
+    _allowed_regions.clear();
+    for (const auto& r : regions)
+        if (r.is_rect2()) _allowed_regions.push_back(r.as_rect2());
+}
+
+void TutorialPanel::set_allowed_input_regions(const std::vector<Rect2>& regions) { _allowed_regions = regions; }
+
+void TutorialPanel::clear_allowed_input_regions() { _allowed_regions.clear(); }
+
+bool TutorialPanel::_panel_visible() const { return is_visible() && _ui_root->is_visible(); }
+
+Rect2 TutorialPanel::get_box_screen_rect() const { return _box->get_screen_rect(); }
+
+bool TutorialPanel::_input(const eng::InputEvent& ev) {
+    // Only presses count; releases, motion, other buttons and keys pass untouched.
+    if (!ev.is_press() || !_panel_visible()) return false;
+    if (get_box_screen_rect().has_point(ev.position)) {
+        _on_next();
+        return true;
+    }
+    if (!_blocking) return false;
+    for (const Rect2& r : _allowed_regions)
+        if (r.has_point(ev.position)) return false;
+    return true;
+}
+
+// ---------------------------------------------------------------- portrait pulse
+
+void TutorialPanel::play_portrait_power_pulse() {
+    if (!_portrait || !get_tree()) return;
+    _portrait->set_pivot_offset(_portrait->get_size() * 0.5);
+    if (_pulse_tween) _pulse_tween->kill();
+    Vector2 base(_portrait_base_scale, _portrait_base_scale);
+    _portrait->set_scale(base);
+    _portrait->set_self_modulate(Color(1, 1, 1, 1));
+
+    _pulse_tween = get_tree()->create_tween(this);
+    _pulse_tween->set_pause_mode(eng::TweenPauseMode::Process);
+    _pulse_tween
+        ->tween_property(_portrait, &eng::Control::get_scale, &eng::Control::set_scale, base * 1.15, 0.14)
+        .set_trans(eng::Trans::Elastic)
+        .set_ease(eng::Ease::Out);
+    _pulse_tween->parallel()
+        .tween_property(_portrait, &eng::CanvasItem::get_self_modulate, &eng::CanvasItem::set_self_modulate,
+                        Color(1.18, 1.08, 1.28, 1.0), 0.1)
+        .set_trans(eng::Trans::Sine)
+        .set_ease(eng::Ease::Out);
+    _pulse_tween->chain()
+        .tween_property(_portrait, &eng::Control::get_scale, &eng::Control::set_scale, base, 0.24)
+        .set_trans(eng::Trans::Elastic)
+        .set_ease(eng::Ease::Out);
+    _pulse_tween->parallel()
+        .tween_property(_portrait, &eng::CanvasItem::get_self_modulate, &eng::CanvasItem::set_self_modulate,
+                        Color(1, 1, 1, 1), 0.24)
+        .set_trans(eng::Trans::Sine)
+        .set_ease(eng::Ease::Out);
+}
+
+// ---------------------------------------------------------------- voice blip
+
+eng::AudioStreamRef TutorialPanel::make_blip_stream() {
+    // 45 ms: a soft sine at 720 Hz with a quieter octave, a 3 ms attack and an exponential decay,
+    // so consecutive blips read as a voice rather than clicks.
+    constexpr int rate = AudioManager::SAMPLE_RATE;
+    constexpr double duration = 0.045;
+    const int n = static_cast<int>(duration * rate);
+    std::vector<int16_t> samples(static_cast<size_t>(n));
+    const double tau = 2.0 * std::numbers::pi;
+    for (int i = 0; i < n; ++i) {
+        double t = static_cast<double>(i) / rate;
+        double attack = std::min(1.0, t / 0.003);
+        double release = std::min(1.0, (duration - t) / 0.006);
+        double env = attack * std::max(0.0, release) * std::exp(-t * 38.0);
+        double f = 720.0 - 900.0 * t;  // a slight downward glide
+        double s = 0.62 * std::sin(tau * f * t) + 0.18 * std::sin(tau * 2.0 * f * t);
+        samples[static_cast<size_t>(i)] = static_cast<int16_t>(std::lround(std::clamp(s * env, -1.0, 1.0) * 32767.0));
+    }
+    return eng::AudioStreamPCM::from_samples(std::move(samples), rate, false);
+}
+
+void TutorialPanel::_ensure_voice_player() {
+    if (_voice_player) return;
+    auto* am = get_tree() ? get_tree()->service<AudioManager>("AudioManager") : nullptr;
+    eng::AudioServer& server = am ? am->audio_server() : eng::AudioServer::get_singleton();
+    auto player = std::make_unique<eng::AudioStreamPlayer>("VoicePlayer", server);
+    player->set_volume_db(BLIP_VOLUME_DB);
+    eng::AudioStreamRef stream;
+    const std::string res = std::string("res://") + VOICE_TICK_STREAM;
+    if (eng::OS::file_exists(res)) stream = eng::AudioStream::load(res, false);
+    player->set_stream(stream ? stream : make_blip_stream());
+    _voice_player = add_child(std::move(player));
+}
+
+void TutorialPanel::_play_blip() {
+    ++_blip_count;
+    _last_blip_pitch = _rng.randf_range(BLIP_PITCH_MIN, BLIP_PITCH_MAX);
+    // Sound goes through the game's audio service: none in a headless run or without it.
+    auto* am = get_tree() ? get_tree()->service<AudioManager>("AudioManager") : nullptr;
+    if (!am || am->is_audio_disabled() || !_voice_player) return;
+    _voice_player->set_pitch_scale(_last_blip_pitch);
+    _voice_player->stop();
+    _voice_player->play();
+}
+
+}  // namespace game
