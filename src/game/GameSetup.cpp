@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/core/ClassRegistry.hpp"
+#include "engine/core/OS.hpp"
 #include "engine/core/SceneFile.hpp"
 #include "engine/render/RenderClasses.hpp"
 #include "engine/scene/SceneTree.hpp"
@@ -10,6 +11,7 @@
 #include "engine/video/MediaClasses.hpp"
 #include "game/combat/CombatClasses.hpp"
 #include "game/entities/EntityClasses.hpp"
+#include "game/scenes/BattleScenes.hpp"
 #include "game/services/AudioManager.hpp"
 #include "game/services/CameraManager.hpp"
 #include "game/services/DisplayProfile.hpp"
@@ -47,9 +49,14 @@ void register_game(eng::SceneTree& tree) {
     add_services(tree);
     tree.scenes().add(TutorialPanel::SCENE_PATH, [] { return std::make_unique<TutorialPanel>(); });
     // Screens registered in code come first; data/scenes fills in the rest.
+    register_battle_scenes(tree.scenes());
     eng::SceneFile::register_scenes(tree.scenes());
 }
 
-std::string main_scene_path() { return "scenes/Main"; }
+std::string main_scene_path() {
+    // A developer battle launch opens the battle directly.
+    if (eng::OS::has_user_arg("--battle-test")) return "scenes/CombatScene";
+    return "scenes/Main";
+}
 
 }  // namespace game
