@@ -44,9 +44,9 @@ void GroundBackdrop::_draw(eng::Canvas& c) {
     for (uint32_t i = 0; i < 70; ++i) {
         const Vector2 p(field.position.x + hash01(i * 3 + 1) * field.size.x,
                         field.position.y + hash01(i * 3 + 2) * field.size.y);
-        const double r = (40 + 120 * hash01(i * 3 + 3)) * scale;
+        const double r = (60 + 160 * hash01(i * 3 + 3)) * scale;
         const bool warm = (i % 3) == 0;
-        c.draw_circle(p, r, warm ? Color(0.36, 0.27, 0.17, 0.22) : Color(0.12, 0.09, 0.06, 0.28));
+        c.draw_circle(p, r, warm ? Color(0.36, 0.27, 0.17, 0.08) : Color(0.12, 0.09, 0.06, 0.1));
     }
     for (uint32_t i = 0; i < 900; ++i) {
         const Vector2 p(ground.position.x + hash01(i * 5 + 11) * ground.size.x,
@@ -69,12 +69,17 @@ void GroundBackdrop::_draw(eng::Canvas& c) {
         for (const WorldRoute& route : combat->get_path_routes()) {
             if (route.size() < 2) continue;
             // Soft edge first, then the trodden bed, then a lighter rut down the middle.
-            c.draw_polyline(route, Color(0.18, 0.13, 0.09, 0.55), w + 18 * scale);
-            c.draw_polyline(route, Color(0.50, 0.39, 0.26, 0.85), w);
-            c.draw_polyline(route, Color(0.60, 0.48, 0.33, 0.55), w * 0.55);
-            for (const Vector2& p : route) {
-                c.draw_circle(p, (w + 18 * scale) / 2, Color(0.18, 0.13, 0.09, 0.3));
-                c.draw_circle(p, w / 2, Color(0.50, 0.39, 0.26, 0.85));
+            // Opaque layers, so the joins do not show as darker beads.
+            const struct {
+                double width;
+                Color color;
+            } layers[] = {{w + 18 * scale, Color(0.21, 0.16, 0.11, 1)},
+                          {w + 6 * scale, Color(0.36, 0.28, 0.19, 1)},
+                          {w - 4 * scale, Color(0.45, 0.35, 0.24, 1)},
+                          {w * 0.45, Color(0.50, 0.40, 0.28, 1)}};
+            for (const auto& layer : layers) {
+                c.draw_polyline(route, layer.color, layer.width);
+                for (const Vector2& p : route) c.draw_circle(p, layer.width / 2, layer.color);
             }
             for (size_t i = 0; i + 1 < route.size(); ++i) {
                 const Vector2 a = route[i], b = route[i + 1];

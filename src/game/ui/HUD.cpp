@@ -171,7 +171,9 @@ void HUD::setup(CombatManager* combat) {
         _message_label->set_label_settings(
             eng::LabelSettings::make(15, eng::Color::from_hex("FFF0C8"), 2, eng::Color(0.03, 0.05, 0.02, 0.92)));
         _message_label->set_horizontal_alignment(eng::HAlign::Center);
-        _message_label->set_vertical_alignment(eng::VAlign::Center);
+        // Long wave hints wrap below the line instead of running off a narrow screen.
+        _message_label->set_vertical_alignment(eng::VAlign::Top);
+        _message_label->set_autowrap_mode(eng::AutowrapMode::Word);
         _message_label->set_mouse_filter(eng::MouseFilter::Ignore);
         style_top_controls();
     }

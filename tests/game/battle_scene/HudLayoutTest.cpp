@@ -1,0 +1,157 @@
+// The HUD's placement rules on explicit rectangles and in the real scene at the window sizes the
+// game ships for, its messages and its intro lock.
+#include <gtest/gtest.h>
+
+#include "BattleSceneFixture.hpp"
+#include "engine/ui/Label.hpp"
+#include "engine/ui/TextureRect.hpp"
+
+using battle_test::BattleSceneFixture;
+using eng::Rect2;
+using game::HUD;
+
+namespace {
+
+void expect_rect(const Rect2& got, const Rect2& want, const char* what) {
+    EXPECT_NEAR(got.position.x, want.position.x, 1e-6) << what;
+    EXPECT_NEAR(got.position.y, want.position.y, 1e-6) << what;
+    EXPECT_NEAR(got.size.x, want.size.x, 1e-6) << what;
+    EXPECT_NEAR(got.size.y, want.size.y, 1e-6) << what;
+}
+
+}  // namespace
+
+TEST(HudPlacementRules, DefaultsOnTheDesignScreen) {
+    const game::BattleHudLayout l;
+    const Rect2 b(0, 0, 1536, 1024);
+    const Rect2 f = HUD::top_bar_screen_rect(l.top_bar_art_rect, b, b);
+    expect_rect(f, Rect2(376, 32, 923, 63), "top bar");
+    expect_rect(HUD::top_bar_child_screen_rect(l.top_bar_art_rect, l.start_rect, f), Rect2(349 + 69, 32 + 14, 83, 26),
+                "start");
+    expect_rect(HUD::top_bar_child_screen_rect(l.top_bar_art_rect, l.gold_rect, f), Rect2(718 + 69, 33 + 14, 59, 10),
+                "gold (floored)");
+    expect_rect(HUD::message_screen_rect(l.top_bar_art_rect, l.message_rect, f, b), Rect2(36, 103, 1464, 24),
+                "message");
+    const Rect2 g = HUD::grimoire_screen_rect(l.grimoire_art_rect, b, f);
+    expect_rect(g, Rect2(343, 905, 529, 105), "grimoire");
+    expect_rect(HUD::card_in_frame(l.grimoire_art_rect, l.card_prism_rect, g), Rect2(373 + 235, 773 + 145, 71, 69),
+                "prism card");
+}
+
+TEST(HudPlacementRules, NarrowFieldShrinksTopBarAndGrimoireKeepsBounds) {
+    const game::BattleHudLayout l;
+    const Rect2 v(0, 0, 900, 600);
+    const Rect2 f = HUD::top_bar_screen_rect(l.top_bar_art_rect, v, v);
+    EXPECT_LE(f.size.x, 800);
+    EXPECT_GE(f.position.x, 0);
+    EXPECT_LE(f.position.x + f.size.x, 900);
+    // Never below 320/923 of its size on a very narrow field.
+    const Rect2 tiny = HUD::top_bar_screen_rect(l.top_bar_art_rect, Rect2(0, 0, 200, 600), Rect2(0, 0, 2000, 600));
+    EXPECT_NEAR(tiny.size.x, 320, 1.0);
+    const Rect2 g = HUD::grimoire_screen_rect(l.grimoire_art_rect, Rect2(0, 0, 1536, 300), f);
+    EXPECT_LE(g.size.y, 300 * 0.22 + 1e-9);
+    EXPECT_DOUBLE_EQ(g.position.y + g.size.y, 300 - 14);
+    // The message never closer than 8 px below the bar.
+    const Rect2 m = HUD::message_screen_rect(l.top_bar_art_rect, Rect2(24, 70, 1488, 24), f, v);
+    EXPECT_GE(m.position.y, f.position.y + f.size.y + 8 - 1);
+    // Empty rectangles give nothing.
+    EXPECT_FALSE(HUD::top_bar_screen_rect(Rect2(), v, v).has_area());
+    EXPECT_FALSE(HUD::card_in_frame(l.grimoire_art_rect, Rect2(), g).has_area());
+}
+
+class HudScreens : public BattleSceneFixture, public ::testing::WithParamInterface<eng::Vector2> {};
+
+// The shipped layout keeps every HUD element on screen at the window sizes the game is played at.
+TEST_P(HudScreens, EveryHudElementIsOnScreen) {
+    const eng::Vector2 size = GetParam();
+    start({}, size);
+    frames(2);
+    const Rect2 screen(0, 0, size.x, size.y);
+    for (const std::string& id : hud_->get_battle_hud_target_ids()) {
+        if (id == "battle_area") continue;
+        const Rect2 r = hud_->get_battle_hud_target_global_rect(id);
+        ASSERT_TRUE(r.has_area()) << id;
+        EXPECT_GE(r.position.x, 0) << id;
+        EXPECT_GE(r.position.y, 0) << id;
+        EXPECT_LE(r.position.x + r.size.x, size.x) << id;
+        EXPECT_LE(r.position.y + r.size.y, size.y) << id;
+    }
+    // Counters are centred on small rectangles: their text must fit on screen too.
+    for (eng::Label* l : {hud_->gold_label(), hud_->lives_label(), hud_->wave_label()}) {
+        const Rect2 r = l->get_global_rect();
+        EXPECT_GE(r.center().y - 12, 0);
+    }
+    // The grimoire and the top bar do not overlap.
+    EXPECT_FALSE(hud_->get_battle_hud_target_global_rect("top_bar_art")
+                     .intersects(hud_->get_battle_hud_target_global_rect("grimoire_art")));
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, HudScreens,
+                         ::testing::Values(eng::Vector2(1536, 1024), eng::Vector2(1920, 1080), eng::Vector2(2400, 1080),
+                                           eng::Vector2(1024, 768)));
+
+TEST_F(BattleSceneFixture, ResizeLaysTheHudOutAgain) {
+    start();
+    const Rect2 before = hud_->get_battle_hud_target_global_rect("grimoire_art");
+    tree_->set_viewport_size({1024, 768});
+    const Rect2 after = hud_->get_battle_hud_target_global_rect("grimoire_art");
+    EXPECT_FALSE(before == after);
+    EXPECT_DOUBLE_EQ(after.position.y + after.size.y, 768 - 14);
+}
+
+TEST_F(BattleSceneFixture, LayoutAssignedAfterSetupTakesEffectOnRefresh) {
+    start();
+    auto layout = hud_->battle_hud_layout->duplicate();
+    const Rect2 start_before = hud_->get_battle_hud_target_global_rect("start");
+    layout->top_bar_art_rect.position.x += 20;  // moves the children the other way
+    hud_->battle_hud_layout = layout;
+    hud_->refresh_layout();
+    const Rect2 start_after = hud_->get_battle_hud_target_global_rect("start");
+    EXPECT_DOUBLE_EQ(start_after.position.x, start_before.position.x - 20);
+    EXPECT_TRUE(hud_->get_battle_hud_target_global_rect("nothing") == Rect2());
+}
+
+TEST_F(BattleSceneFixture, WaveMessagesNameTheEnemies) {
+    start();
+    ASSERT_GE(combat_->rounds.size(), 2u);
+    auto& w1 = combat_->rounds[1].dict_mut();
+    w1.set("enemy_types", eng::Array{"golem", "golem", "zz_one", "zz_two", "zz_three"});
+    w1.set("hint", "");
+    combat_->wave_started.emit(1, 3);
+    EXPECT_EQ(message(), "Oleada 2/3: " + tree_->service<game::GameData>("GameData")->get_enemy_name("golem") +
+                             " | zz_one | zz_two +1");
+    w1.erase("enemy_types");
+    w1.erase("elements");
+    combat_->wave_started.emit(1, 3);
+    EXPECT_EQ(message(), "Oleada 2/3: Sin datos");
+    combat_->wave_cleared.emit(1);
+    EXPECT_EQ(message(), "Oleada superada. Reacomoda tus magos.");
+}
+
+TEST_F(BattleSceneFixture, IntroLockHoldsStartAndPause) {
+    start();
+    hud_->set_intro_locked(true, "  Espera.  ");
+    EXPECT_TRUE(hud_->start_button()->is_disabled());
+    EXPECT_TRUE(hud_->pause_button()->is_disabled());
+    hud_->_on_start_pressed();
+    EXPECT_EQ(message(), "Espera.");
+    EXPECT_FALSE(combat_->is_started);
+    click(hud_->speed_button(1));  // speed works under the lock
+    EXPECT_EQ(message(), "Velocidad 2x.");
+    hud_->set_intro_locked(false);
+    EXPECT_FALSE(hud_->start_button()->is_disabled());
+    EXPECT_TRUE(hud_->pause_button()->is_disabled());  // not started yet
+    hud_->set_intro_locked(true);
+    hud_->_on_start_pressed();
+    EXPECT_EQ(message(), "Espera.");  // the text stays for later locks
+}
+
+TEST_F(BattleSceneFixture, SetupMessageAndCountersFollowTheRun) {
+    start();
+    EXPECT_EQ(message().find(": "), message().find(':'));
+    EXPECT_EQ(message().rfind("Tierra", 0), 0u) << message();
+    run_state_->add_gold(7);
+    EXPECT_EQ(hud_->gold_label()->get_text(), std::to_string(run_state_->gold));
+    run_state_->lose_lives(1);
+    EXPECT_EQ(hud_->lives_label()->get_text(), std::to_string(run_state_->lives) + "/20");
+}
