@@ -190,8 +190,6 @@ void HUD::setup(CombatManager* combat) {
     set_message(world_name + ": " + world_desc);
 }
 
-void HUD::_exit_tree() { _set_up = _set_up && is_inside_tree(); }
-
 void HUD::set_message(const std::string& text) {
     if (_message_label) _message_label->set_text(text);
 }

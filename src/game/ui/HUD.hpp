@@ -127,7 +127,6 @@ public:
 
     void _process(double delta) override;
     void _notification_resized() override;
-    void _exit_tree() override;
 
 private:
     friend class HudArt;

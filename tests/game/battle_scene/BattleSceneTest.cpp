@@ -343,3 +343,30 @@ TEST_F(BattleSceneFixture, LeavingTheSceneResetsClockAndOffset) {
     frames(1);
     EXPECT_DOUBLE_EQ(tree_->get_time_scale(), 1.0);
 }
+
+TEST_F(BattleSceneFixture, CardSelectionStaysAndActionsCarryTheirPayloads) {
+    start({"--battle-test=4"});
+    std::vector<std::pair<std::string, eng::Dictionary>> actions;
+    hud_->tutorial_action.connect(
+        [&](const std::string& id, const eng::Dictionary& p) { actions.emplace_back(id, p); });
+    click(hud_->shop_button("glacier"));
+    click(hud_->shop_button("cannon"));
+    click(hud_->shop_button("cannon"));
+    EXPECT_EQ(hud_->get_selected_tower(), "cannon");
+    EXPECT_TRUE(hud_->shop_button("cannon")->is_pressed());
+    EXPECT_FALSE(hud_->shop_button("glacier")->is_pressed());
+    ASSERT_EQ(actions.size(), 3u);
+    EXPECT_EQ(actions[2].first, "tower_selected");
+    EXPECT_EQ(actions[2].second.get("tower_id", eng::Variant()).as_string(), "cannon");
+
+    actions.clear();
+    click(hud_->start_button());
+    click(hud_->pause_button());
+    click(hud_->start_button());
+    ASSERT_EQ(actions.size(), 3u);
+    EXPECT_EQ(actions[0].first, "start_wave");
+    EXPECT_EQ(actions[1].first, "pause_toggled");
+    EXPECT_TRUE(actions[1].second.get("is_paused", eng::Variant()).as_bool());
+    EXPECT_EQ(actions[2].first, "pause_toggled");
+    EXPECT_FALSE(actions[2].second.get("is_paused", eng::Variant(true)).as_bool(true));
+}
