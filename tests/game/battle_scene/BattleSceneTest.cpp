@@ -370,3 +370,15 @@ TEST_F(BattleSceneFixture, CardSelectionStaysAndActionsCarryTheirPayloads) {
     EXPECT_EQ(actions[2].first, "pause_toggled");
     EXPECT_FALSE(actions[2].second.get("is_paused", eng::Variant(true)).as_bool(true));
 }
+
+TEST_F(BattleSceneFixture, LeavingDuringTheHandOffCancelsIt) {
+    start();
+    click(hud_->start_button());
+    combat_->_win_combat();
+    seconds(0.5);
+    click(hud_->back_button());
+    frames(1);
+    EXPECT_EQ(tree_->get_current_scene_path(), "scenes/Map");
+    seconds(2);
+    EXPECT_EQ(tree_->get_current_scene_path(), "scenes/Map");
+}
