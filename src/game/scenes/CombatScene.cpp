@@ -17,6 +17,7 @@
 #include "game/services/AudioManager.hpp"
 #include "game/services/GameData.hpp"
 #include "game/services/RunState.hpp"
+#include "game/ui/FirstBattleTutorial.hpp"
 #include "game/ui/HUD.hpp"
 #if __has_include("game/entities/Tower.hpp")
 #include "game/entities/Tower.hpp"
@@ -57,6 +58,7 @@ void CombatScene::build_children() {
 #endif
     hud = add_child(std::make_unique<HUD>());
     fx_layer = hud->fx_layer();
+    _battle_tutorial = std::make_unique<FirstBattleTutorial>(this, hud);
 }
 
 BattleDebugArgs CombatScene::parse_debug_args(const std::vector<std::string>& args) {
@@ -119,6 +121,7 @@ void CombatScene::_ready() {
     combat->combat_lost.connect(this, [this] { _on_combat_lost(); });
     combat->life_leaked.connect(this, [this](int damage) { _on_life_leaked(damage); });
     _ensure_damage_overlay();
+    _battle_tutorial->_ensure_battle_tutorial_anchor();
     hud->tutorial_action.connect(
         this, [this](const std::string& id, const Dictionary& payload) { _on_hud_tutorial_action(id, payload); });
     _pending_auto_start = args.auto_start.value_or(false);
@@ -178,7 +181,21 @@ void CombatScene::_finish_enemy_intro_gate() {
     }
 }
 
-void CombatScene::_on_hud_tutorial_action(const std::string&, const Dictionary&) {}
+void CombatScene::_on_hud_tutorial_action(const std::string& action_id, const Dictionary& payload) {
+    _battle_tutorial->_on_hud_tutorial_action(action_id, payload);
+}
+
+void CombatScene::_start_first_battle_tutorial() { _battle_tutorial->_start_first_battle_tutorial(); }
+
+bool CombatScene::_should_block_battle_input(const eng::InputEvent& ev) {
+    return _battle_tutorial->_should_block_battle_input(ev);
+}
+
+void CombatScene::_complete_battle_tutorial_action(const std::string& action_id) {
+    _battle_tutorial->_complete_battle_tutorial_action(action_id);
+}
+
+bool CombatScene::_is_battle_tutorial_active() const { return _battle_tutorial->is_active(); }
 
 bool CombatScene::_unhandled_input(const eng::InputEvent& ev) {
     map_press(ev);

@@ -30,6 +30,7 @@ struct InputEvent;
 namespace game {
 
 class CombatManager;
+class FirstBattleTutorial;
 class HUD;
 
 // What a battle scene reads from the command line; a key is set only when its argument was given.
@@ -80,12 +81,13 @@ public:
     virtual void _on_life_leaked(int damage);
     virtual void _on_enemy_intro_finished();
     virtual void _on_hud_tutorial_action(const std::string& action_id, const eng::Dictionary& payload);
-    // The first-battle tutorial plugs in here; without one the battle goes on as if it were done.
-    virtual bool _has_first_battle_tutorial() const { return false; }
-    virtual void _start_first_battle_tutorial() {}
-    virtual bool _should_block_battle_input(const eng::InputEvent&) { return false; }
-    virtual void _complete_battle_tutorial_action(const std::string&) {}
-    virtual bool _is_battle_tutorial_active() const { return false; }
+    // The first-battle tutorial (FirstBattleTutorial); a subclass may turn it off.
+    virtual bool _has_first_battle_tutorial() const { return true; }
+    virtual void _start_first_battle_tutorial();
+    virtual bool _should_block_battle_input(const eng::InputEvent& ev);
+    virtual void _complete_battle_tutorial_action(const std::string& action_id);
+    virtual bool _is_battle_tutorial_active() const;
+    FirstBattleTutorial* battle_tutorial() const { return _battle_tutorial.get(); }
 
     // The user arguments in order; a later argument of the same kind wins.
     static BattleDebugArgs parse_debug_args(const std::vector<std::string>& args);
@@ -123,6 +125,7 @@ protected:
 
 private:
     void build_children();
+    std::unique_ptr<FirstBattleTutorial> _battle_tutorial;
     eng::RandomNumberGenerator _rng;
 };
 

@@ -71,6 +71,8 @@ protected:
         tree_->set_viewport_size(viewport);
         game::add_services(*tree_);
         run_state_ = tree_->service<game::RunState>("RunState");
+        // The first-battle tutorial pauses the battle; tests that want it set first_battle.
+        run_state_->is_first_battle = first_battle;
         game::register_battle_scenes(tree_->scenes());
         if (with_result_scenes)
             for (const char* path : {"scenes/Map", "scenes/BattleVictory", "scenes/Victory", "scenes/GameOver"})
@@ -120,6 +122,7 @@ protected:
 
     std::string message() const { return hud_->get_message(); }
 
+    bool first_battle = false;
     std::string root_, data_dir_;
     std::unique_ptr<eng::SceneTree> tree_;
     game::RunState* run_state_ = nullptr;
