@@ -278,7 +278,17 @@ void TutorialPanel::_update_button_text() {
 }
 
 void TutorialPanel::_set_tree_paused(bool paused) {
+    _holds_pause = paused;
     if (auto* t = get_tree()) t->set_paused(paused);
+}
+
+void TutorialPanel::_exit_tree() {
+    if (!_holds_pause) return;
+    _holds_pause = false;
+    if (auto* t = get_tree(); t && t->is_paused()) {
+        eng::log_warning("[TutorialPanel] Tutorial interrumpido: se reanuda el juego.");
+        t->set_paused(false);
+    }
 }
 
 }  // namespace game

@@ -157,6 +157,9 @@ public:
     static eng::AudioStreamRef make_blip_stream();
 
     void _ready() override;
+    // Freed in the middle of a tutorial (its screen left while the player read): the pause
+    // the panel set is lifted, so the next screen does not start frozen.
+    void _exit_tree() override;
     void _process(double delta) override;
     bool _input(const eng::InputEvent& ev) override;
 
@@ -217,6 +220,7 @@ private:
     bool _start_pending = false;
     bool _ready_done = false;
     std::string _awaited_action;
+    bool _holds_pause = false;  // the tree is paused by this panel
 
     // Typewriter: seconds of the game clock until the next tick (runs while paused).
     bool _typewriter_running = false;

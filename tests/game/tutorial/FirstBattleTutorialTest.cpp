@@ -218,6 +218,17 @@ TEST_F(FirstBattleTutorialTest, LeavingBeforeTheEndKeepsTheFlagAndASecondStartIs
     EXPECT_TRUE(run_state_->is_first_battle);
 }
 
+// Mend: a screen left while the tutorial holds the game paused must not leave the next one frozen.
+TEST_F(FirstBattleTutorialTest, LeavingDuringDialogueDoesNotLeaveTheNextScreenPaused) {
+    start_first_battle();
+    ASSERT_TRUE(tree_->is_paused());
+    tree_->change_scene("scenes/Map");
+    frames(1);
+    EXPECT_EQ(tree_->get_current_scene_path(), "scenes/Map");
+    EXPECT_FALSE(tree_->is_paused());
+    EXPECT_TRUE(run_state_->is_first_battle);
+}
+
 TEST_F(FirstBattleTutorialTest, StepsAreTheSixOfTheFirstBattle) {
     eng::Array steps = FirstBattleTutorial::_build_first_battle_tutorial_steps();
     ASSERT_EQ(steps.size(), 6u);
