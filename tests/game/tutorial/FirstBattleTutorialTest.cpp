@@ -151,6 +151,12 @@ TEST_F(FirstBattleTutorialTest, PlayedThroughByRealInputsRecordsTheTutorialAndLe
     EXPECT_EQ(tree_->get_root()->find_child("TutorialPanel", true), nullptr);
     EXPECT_TRUE(combat_->is_started);
     EXPECT_NE(message().find("Elementos"), std::string::npos);
+
+    // Recorded in the tutorial settings file: a fresh start of the program reads it back.
+    game::RunState fresh;
+    fresh.load_tutorial_settings();
+    EXPECT_FALSE(fresh.is_first_battle);
+    EXPECT_TRUE(fresh.battle_tutorial_completed);
 }
 
 TEST_F(FirstBattleTutorialTest, GateHoldsTheFieldBackDuringDialogueAndOutsideTheBattleArea) {
