@@ -12,6 +12,7 @@
 #include "game/combat/CombatClasses.hpp"
 #include "game/entities/EntityClasses.hpp"
 #include "game/scenes/BattleScenes.hpp"
+#include "game/scenes/MapScreen.hpp"
 #include "game/services/AudioManager.hpp"
 #include "game/services/CameraManager.hpp"
 #include "game/services/DisplayProfile.hpp"
@@ -50,6 +51,7 @@ void register_game(eng::SceneTree& tree) {
     tree.scenes().add(TutorialPanel::SCENE_PATH, [] { return std::make_unique<TutorialPanel>(); });
     // Screens registered in code come first; data/scenes fills in the rest.
     register_battle_scenes(tree.scenes());
+    register_map_scenes(tree.scenes());
     eng::SceneFile::register_scenes(tree.scenes());
 }
 

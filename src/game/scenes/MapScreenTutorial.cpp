@@ -1,0 +1,133 @@
+// MapScreen: the first-play tutorial on the map. Four steps spoken by the dark mage; the third
+// waits for a press on the base (node 0), which the widget only announces; at the end the player
+// gets 100 gold and the tutorial's node (2) is completed.
+#include "engine/core/Log.hpp"
+#include "engine/scene/SceneTree.hpp"
+#include "game/map/MapManager.hpp"
+#include "game/scenes/MapScreen.hpp"
+#include "game/services/RunState.hpp"
+namespace game { class TutorialPanel : public eng::Node {}; }
+
+namespace game {
+
+using eng::Array;
+using eng::Dictionary;
+using eng::Variant;
+
+namespace {
+const Variant kNil;
+
+Dictionary base_highlight() {
+    return Dictionary{{"kind", "node"}, {"id", MapScreen::TUTORIAL_BASE_NODE_ID}, {"radius", 120.0}};
+}
+}  // namespace
+
+Array MapScreen::first_play_steps() {
+    Array steps;
+    steps.emplace_back(Dictionary{
+        {"type", "dialogue"},
+        {"lines", eng::varr("Escucha bien. Una horda inminente ya se mueve entre las grietas del mapa.",
+                            "Antes de enviarte al frente, quiero mostrarte la base desde donde vas a lanzar la "
+                            "defensa.")}});
+    steps.emplace_back(Dictionary{
+        {"type", "dialogue"},
+        {"lines", eng::varr("Sigue la luz. Ese punto es tu base inicial y desde ahi empieza tu avance por el mapa.")},
+        {"highlight", base_highlight()}});
+    steps.emplace_back(Dictionary{
+        {"type", "action"},
+        {"lines", eng::varr("Ahora toca la base para confirmar que ya sabes identificarla.",
+                            "No voy a dejarte avanzar hasta que la selecciones.")},
+        {"action_id", FIRST_PLAY_TUTORIAL_ACTION_BASE},
+        {"highlight", base_highlight()},
+        {"wait_button_text", "Toca la base"}});
+    steps.emplace_back(Dictionary{
+        {"type", "dialogue"},
+        {"lines", eng::varr("Bien. Ya reconoces el punto desde el que comienza tu defensa.",
+                            "Cuando empiece la horda, prioriza al Mago Oscuro para sostener dano constante y "
+                            "limpiar las primeras oleadas.")}});
+    return steps;
+}
+
+TutorialPanel* MapScreen::get_tutorial_panel() const {
+    return nullptr;
+}
+
+void MapScreen::start_tutorial_on_node(int node_id) { _active_tutorial_node_id = node_id; }
+
+void MapScreen::try_auto_start_tutorial() {
+    RunState* rs = _run_state();
+    if (!rs || rs->tutorial_completed || get_tutorial_panel()) return;
+    if (!_map->find_node(MapManager::FIRST_PLAY_TUTORIAL_NODE_ID)) return;
+    start_tutorial_on_node(MapManager::FIRST_PLAY_TUTORIAL_NODE_ID);
+}
+
+void MapScreen::_set_base_available(bool available) {
+    RunState* rs = _run_state();
+    if (!rs || rs->tutorial_completed) return;
+    Variant* list = rs->map_data.find(Variant("nodes"));
+    if (!list || !list->is_array()) return;
+    for (Variant& v : list->array_mut()) {
+        if (!v.is_dict() || v.get("id", Variant(-1)).as_int(-1) != TUTORIAL_BASE_NODE_ID) continue;
+        v.dict_mut().set("available", Variant(available));
+        v.dict_mut().set("locked", Variant(!available));
+        v.dict_mut().set("visited", Variant(false));
+    }
+    _map->draw_map();
+}
+
+void MapScreen::_hold_base_open() {
+    if (_awaited_action == FIRST_PLAY_TUTORIAL_ACTION_BASE) _set_base_available(true);
+}
+
+void MapScreen::_clear_panel_guidance() {
+
+}
+
+void MapScreen::_on_tutorial_step_changed(const Dictionary& step) {
+    _awaited_action.clear();
+    _map->clear_tutorial_highlight();
+    _set_base_available(false);
+    _clear_panel_guidance();
+    if (step.empty()) return;
+    if (step.get("type", kNil).as_string() == "action") {
+        _awaited_action = step.get("action_id", kNil).as_string();
+        if (_awaited_action == FIRST_PLAY_TUTORIAL_ACTION_BASE) _set_base_available(true);
+    }
+    const Variant& highlight = step.get("highlight", kNil);
+    if (!highlight.is_dict()) return;
+    if (highlight.get("kind", kNil).as_string() != "node") return;
+    const int id = static_cast<int>(highlight.get("id", Variant(-1)).as_int(-1));
+    const double radius = highlight.get("radius", Variant(100.0)).as_float(100.0);
+    _map->set_tutorial_highlight_node(id);
+    _spotlight_anchor->set_position(_map->get_node_screen_position(id));
+    (void)radius;
+}
+
+void MapScreen::_base_action() {
+    if (RunState* rs = _run_state()) rs->current_node_id = _active_tutorial_node_id;
+    _awaited_action.clear();
+    _map->clear_tutorial_highlight();
+    _clear_panel_guidance();
+
+}
+
+void MapScreen::_on_tutorial_finished() {
+    RunState* rs = _run_state();
+    if (rs) {
+        rs->add_gold(FIRST_PLAY_GOLD);
+        rs->mark_first_play_completed();
+    }
+    _awaited_action.clear();
+    _map->clear_tutorial_highlight();
+    _clear_panel_guidance();
+    if (_active_tutorial_node_id != -1 && rs) {
+        rs->current_node_id = _active_tutorial_node_id;
+        _map->complete_current_node();
+    }
+    _active_tutorial_node_id = -1;
+    _panel_id = 0;  // it fades out and frees itself
+    refresh_map_state();
+    update_counters();
+}
+
+}  // namespace game
