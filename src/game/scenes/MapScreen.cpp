@@ -147,9 +147,10 @@ void MapScreen::_style() {
     _status_label->set_text("");
     _status_label->hide();
 
-    _menu_btn->set_custom_minimum_size(Vector2(MENU_BUTTON_WIDTH, MAP_TOP_BUTTON_HEIGHT));
+    // The boxes start a pixel below the bar's top and end at its bottom, 45 px in all.
+    _menu_btn->set_custom_minimum_size(Vector2(MENU_BUTTON_WIDTH, MAP_TOP_BUTTON_HEIGHT - 1));
     style_button(_menu_btn, _world_color.darkened(0.18), _world_color.lightened(0.06), _world_color.darkened(0.3));
-    _save_btn->set_custom_minimum_size(Vector2(SAVE_BUTTON_WIDTH, MAP_TOP_BUTTON_HEIGHT));
+    _save_btn->set_custom_minimum_size(Vector2(SAVE_BUTTON_WIDTH, MAP_TOP_BUTTON_HEIGHT - 1));
     style_button(_save_btn, _world_color.darkened(0.08), _world_color.lightened(0.12), _world_color.darkened(0.26));
 }
 

@@ -92,10 +92,14 @@ struct MapRig : ::testing::Test {
         app->dispatch(*tree, ev);
     }
     void move_to(const eng::Vector2& p) { send(eng::InputType::MouseMotion, p, false); }
-    void tap(const eng::Vector2& p) {
+    // A press and its release, without running a frame (a scene change waits for the frame's end).
+    void click(const eng::Vector2& p) {
         move_to(p);
         send(eng::InputType::MouseButton, p, true);
         send(eng::InputType::MouseButton, p, false);
+    }
+    void tap(const eng::Vector2& p) {
+        click(p);
         frames(1);
     }
 
