@@ -1,12 +1,15 @@
 // MapScreen: the first-play tutorial on the map. Four steps spoken by the dark mage; the third
 // waits for a press on the base (node 0), which the widget only announces; at the end the player
 // gets 100 gold and the tutorial's node (2) is completed.
+#include <functional>
+
 #include "engine/core/Log.hpp"
+#include "engine/input/InputEvent.hpp"
 #include "engine/scene/SceneTree.hpp"
 #include "game/map/MapManager.hpp"
 #include "game/scenes/MapScreen.hpp"
 #include "game/services/RunState.hpp"
-namespace game { class TutorialPanel : public eng::Node {}; }
+#include "game/ui/TutorialPanel.hpp"
 
 namespace game {
 
@@ -16,6 +19,16 @@ using eng::Variant;
 
 namespace {
 const Variant kNil;
+
+// Sits after the tutorial panel, so it sees presses first. The panel's dialogue box may grow
+// over the base; a press on the base's input square while the base is awaited then goes to the
+// map instead of paging the box (the panel consumes every press on its box).
+class BasePressGate : public eng::Node {
+public:
+    std::function<bool(const eng::InputEvent&)> take;
+    BasePressGate() : eng::Node("TutorialBasePressGate") { set_process_input(true); }
+    bool _input(const eng::InputEvent& ev) override { return take && take(ev); }
+};
 
 Dictionary base_highlight() {
     return Dictionary{{"kind", "node"}, {"id", MapScreen::TUTORIAL_BASE_NODE_ID}, {"radius", 120.0}};
@@ -49,10 +62,35 @@ Array MapScreen::first_play_steps() {
 }
 
 TutorialPanel* MapScreen::get_tutorial_panel() const {
-    return nullptr;
+    auto* panel = dynamic_cast<TutorialPanel*>(eng::Node::from_instance_id(_panel_id));
+    return panel && !panel->is_queued_for_deletion() ? panel : nullptr;
 }
 
-void MapScreen::start_tutorial_on_node(int node_id) { _active_tutorial_node_id = node_id; }
+void MapScreen::start_tutorial_on_node(int node_id) {
+    eng::SceneTree* tree = get_tree();
+    if (!tree || !tree->scenes().has(TUTORIAL_PANEL_SCENE) || get_tutorial_panel()) return;
+    _active_tutorial_node_id = node_id;
+    std::unique_ptr<eng::Node> made = tree->scenes().instantiate(TUTORIAL_PANEL_SCENE);
+    if (!dynamic_cast<TutorialPanel*>(made.get())) {
+        eng::log_error("MapScreen: " + std::string(TUTORIAL_PANEL_SCENE) + " no es el panel de tutorial.");
+        return;
+    }
+    auto* panel = static_cast<TutorialPanel*>(add_child_node(std::move(made)));  // last child: above the bar
+    _panel_id = panel->get_instance_id();
+    panel->tutorial_step_changed.connect(this, [this](const Dictionary& step) { _on_tutorial_step_changed(step); });
+    panel->tutorial_finished.connect(this, [this] { _on_tutorial_finished(); });
+    auto gate = std::make_unique<BasePressGate>();
+    gate->take = [this](const eng::InputEvent& ev) {
+        TutorialPanel* p = get_tutorial_panel();
+        if (!ev.is_press() || _awaited_action != FIRST_PLAY_TUTORIAL_ACTION_BASE || !p) return false;
+        if (!p->get_box_screen_rect().has_point(ev.position)) return false;  // ordinary routing
+        if (!_map->get_node_input_rect(TUTORIAL_BASE_NODE_ID, 24.0).has_point(ev.position)) return false;
+        _map->_input(ev);
+        return true;
+    };
+    _gate_id = add_child(std::move(gate))->get_instance_id();
+    panel->start_tutorial_sequence(SPEAKER_NAME, _portrait, first_play_steps());
+}
 
 void MapScreen::try_auto_start_tutorial() {
     RunState* rs = _run_state();
@@ -80,7 +118,10 @@ void MapScreen::_hold_base_open() {
 }
 
 void MapScreen::_clear_panel_guidance() {
-
+    if (TutorialPanel* panel = get_tutorial_panel()) {
+        panel->clear_spotlight();
+        panel->clear_allowed_input_regions();
+    }
 }
 
 void MapScreen::_on_tutorial_step_changed(const Dictionary& step) {
@@ -100,7 +141,13 @@ void MapScreen::_on_tutorial_step_changed(const Dictionary& step) {
     const double radius = highlight.get("radius", Variant(100.0)).as_float(100.0);
     _map->set_tutorial_highlight_node(id);
     _spotlight_anchor->set_position(_map->get_node_screen_position(id));
-    (void)radius;
+    TutorialPanel* panel = get_tutorial_panel();
+    if (!panel) return;
+    panel->move_spotlight(_spotlight_anchor, radius);
+    if (!_awaited_action.empty()) {
+        const eng::Rect2 square = _map->get_node_input_rect(id, 24.0);
+        if (square.size.x > 0 && square.size.y > 0) panel->set_allowed_input_regions(std::vector<eng::Rect2>{square});
+    }
 }
 
 void MapScreen::_base_action() {
@@ -108,7 +155,7 @@ void MapScreen::_base_action() {
     _awaited_action.clear();
     _map->clear_tutorial_highlight();
     _clear_panel_guidance();
-
+    if (TutorialPanel* panel = get_tutorial_panel()) panel->complete_action_step(FIRST_PLAY_TUTORIAL_ACTION_BASE);
 }
 
 void MapScreen::_on_tutorial_finished() {
@@ -126,6 +173,8 @@ void MapScreen::_on_tutorial_finished() {
     }
     _active_tutorial_node_id = -1;
     _panel_id = 0;  // it fades out and frees itself
+    if (eng::Node* gate = eng::Node::from_instance_id(_gate_id)) gate->queue_free();
+    _gate_id = 0;
     refresh_map_state();
     update_counters();
 }

@@ -223,11 +223,17 @@ TEST_F(MapRig, ReplaysShopAndCompletedEvent) {
 }
 
 TEST_F(MapRig, FirstPlayRulesHoldBackEveryNodeButTheTutorials) {
-    // No tutorial panel scene: the map stays with node 2 as the only open node.
+    // A panel scene that is not the tutorial overlay: no tutorial, node 2 the only open node.
+    tree->scenes().add(game::MapScreen::TUTORIAL_PANEL_SCENE, [] { return std::make_unique<StubScreen>("NotAPanel"); });
     open_map();
-    map()->set_tutorial_highlight_node(-1);
+    frames(2);
+    EXPECT_EQ(screen()->get_tutorial_panel(), nullptr);
     tap(map()->get_node_screen_position(3));  // the shop is closed during the first play
     EXPECT_EQ(rs().current_node_id, -1);
+    tap(map()->get_node_screen_position(2));  // entered; its tutorial cannot start, the map stays
+    EXPECT_EQ(rs().current_node_id, 2);
+    EXPECT_EQ(tree->get_current_scene_path(), "scenes/Map");
+    rs().current_node_id = -1;
 
     // With the highlight on the base, only the base passes, and it is only announced.
     int announced = -1;
