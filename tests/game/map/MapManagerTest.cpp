@@ -81,20 +81,22 @@ TEST(MapTable, ConstantsBlockKeepsTheEditorLineFormat) {
     EXPECT_EQ(rows, 14);
 }
 
-TEST(MapTable, EditorFormReadsBackAsTheSameTable) {
-    // What the node editor writes: four-component colours rounded to 0.001, whole numbers bare.
+TEST(MapTable, AuthoredHexFormReadsBackAsTheSameTable) {
+    // The file is in the node editor's form (four components rounded to 0.001, bare whole
+    // numbers); the hand-written form with six hex digits and 66.0 must give the same table.
     std::string text = read_text(kConstsFile);
-    const std::string hex_line = "\"marker_color\": \"F7F7F7\",";
-    const size_t at = text.find(hex_line);
+    const std::string editor_line = "\"marker_color\": Color(0.969, 0.969, 0.969, 1),";
+    const size_t at = text.find(editor_line);
     ASSERT_NE(at, std::string::npos);
-    text.replace(at, hex_line.size(), "\"marker_color\": Color(0.969, 0.969, 0.969, 1),");
+    text.replace(at, editor_line.size(), "\"marker_color\": \"F7F7F7\",");
     size_t size_at = 0;
-    while ((size_at = text.find("\"node_size_px\": 66.0,", size_at)) != std::string::npos)
-        text.replace(size_at, 21, "\"node_size_px\": 66,");
+    while ((size_at = text.find("\"node_size_px\": 66,", size_at)) != std::string::npos)
+        text.replace(size_at, 19, "\"node_size_px\": 66.0,");
     eng::ConstantsFile edited;
     edited.parse(text, "edited");
     EXPECT_EQ(Variant(MapManager::normalize_node_specs(edited.get_value("NODE_SPECS"))),
               Variant(MapManager::NODE_SPECS()));
+    EXPECT_EQ(MapManager::node_color_for_type("event").to_hex(), Color::from_hex("9680EA").to_hex());
 }
 
 TEST_F(MapRig, NodeZeroOnADesktopScreenAndOtherSizes) {
