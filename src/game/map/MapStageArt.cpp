@@ -265,7 +265,7 @@ void paint_roads(Canvas& cv, const std::vector<std::vector<Vector2>>& roads) {
 }
 
 void paint_plazas(Canvas& cv, const std::vector<NodeSpot>& nodes) {
-    const Color stone(0.36, 0.33, 0.31, 1), stone_dark(0.22, 0.20, 0.19, 1);
+    const Color stone(0.27, 0.25, 0.24, 1), stone_dark(0.15, 0.14, 0.14, 1);
     for (const NodeSpot& n : nodes) {
         cv.around(n.pos, 70.0, [&](int x, int y, const Vector2& p) {
             const Vector2 d = p - n.pos;
@@ -280,12 +280,12 @@ void paint_plazas(Canvas& cv, const std::vector<NodeSpot>& nodes) {
             const double wear = fbm(p.x / 7.0, p.y / 7.0, 2, 13u);
             Color paving = mix(stone_dark, stone, 0.6 + (wear - 0.5) * 0.8);
             if (tiles) paving = scaled(paving, 0.62);
-            paving = mix(paving, n.color, 0.10);
+            paving = mix(paving, n.color, 0.04);
             if (r > 43.0) paving = mix(stone_dark, Color(0.5, 0.45, 0.4, 1), smoothstep(48.0, 45.5, r) * 0.5);
             c = mix(c, paving, smoothstep(48.0, 46.5, r));
             // A faint rune circle of the node's colour.
             const double rune = std::exp(-std::pow((r - 38.0) / 1.6, 2.0));
-            c = added(c, n.color, rune * 0.22);
+            c = added(c, n.color, rune * 0.12);
         });
     }
 }

@@ -18,6 +18,7 @@
 #include "game/services/DisplayProfile.hpp"
 #include "game/services/GameData.hpp"
 #include "game/services/RunState.hpp"
+#include "game/ui/DarkMagePortrait.hpp"
 
 namespace game {
 
@@ -95,7 +96,7 @@ void MapScreen::_ready() {
     const GameData* gd = get_tree()->service<GameData>("GameData");
     const Variant& theme = gd ? gd->get_world_data(rs ? rs->world : 1).get("theme_color", kNil) : kNil;
     _world_color = theme.is_color() ? theme.as_color() : Color::from_hex("C84A24");
-    _portrait = eng::TextureCache::try_load(DARK_MAGE_PORTRAIT);
+    _portrait = DarkMagePortrait::texture();  // the packaged picture, else the generated one
 
     _style();
     if (rs) {

@@ -110,6 +110,9 @@ TEST_F(MapRig, NodeZeroOnADesktopScreenAndOtherSizes) {
     EXPECT_EQ(map()->get_node_input_rect(99), eng::Rect2());
     EXPECT_EQ(map()->get_node_screen_position(99), Vector2());
     EXPECT_TRUE(map()->get_node_by_id(99).empty());
+    // No packaged stage picture in the checkout: the painted one stands in.
+    ASSERT_NE(map()->get_map_texture(), nullptr);
+    if (map()->is_map_texture_generated()) EXPECT_EQ(map()->get_map_texture()->width(), 768);
     // The record the widget works on is RunState's own.
     EXPECT_EQ(&map()->nodes(), &rs().map_data["nodes"].array_mut());
     EXPECT_EQ(v(rs().map_data["nodes"].as_array()[0].as_dict(), "pos").as_vector2(), Vector2(560, 683));
@@ -168,6 +171,9 @@ TEST_F(MapRig, LockedPressShowsPressedLookOnly) {
     EXPECT_EQ(rs().current_node_id, -1);
     EXPECT_EQ(rs().gold, gold);
     EXPECT_EQ(map()->tooltip_state(map()->get_node_by_id(7)), "Bloqueado");
+    const MapManager::NodeLook look = map()->node_look(map()->get_node_by_id(7));
+    EXPECT_TRUE(look.hovered && look.pressed);
+    EXPECT_FALSE(look.available || look.done);
     seconds(0.2);
     EXPECT_EQ(map()->get_pressed_node_id(), -1);
     EXPECT_EQ(tree->get_current_scene_path(), "scenes/Map");
