@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/input/InputEvent.hpp"
+#include "engine/render/AnimatedSprite2D.hpp"
 #include "engine/scene/SceneTree.hpp"
 #include "engine/ui/Area2D.hpp"
 #include "game/entities/Bullet.hpp"
@@ -36,7 +37,8 @@ bool Tower::RepeatingTimer::advance(double delta) {
 
 Tower::Tower() : eng::Node2D("Tower") {
     bullet_scene = [] { return std::make_unique<Bullet>(); };
-    sprite = add_child(std::make_unique<eng::Node2D>("Sprite"));
+    anim_sprite = add_child(std::make_unique<eng::AnimatedSprite2D>("Sprite"));
+    sprite = anim_sprite;
     bullet_spawn = add_child(std::make_unique<eng::Node2D>("BulletSpawn"));
     click_area = add_child(std::make_unique<eng::Area2D>("ClickArea"));
     click_area->set_pickable(false);
@@ -85,8 +87,6 @@ void Tower::setup(const std::string& id, const CellId& grid_cell) {
     const eng::Variant* off = stats.find("bullet_spawn_offset");
     eng::Vector2 muzzle = off && off->is_vector2() ? off->as_vector2() : eng::Vector2(20.0, 0.0);
     _base_bullet_spawn_offset = muzzle * VISUAL_SCALE_MULT;
-    if (const eng::Variant* c = stats.find("color"); c && c->is_color()) _placeholder_color = c->as_color();
-    _placeholder_glyph = stats.get("label", "").as_string();
     _build_look();
     bullet_spawn->position = _base_bullet_spawn_offset;
 

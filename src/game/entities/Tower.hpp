@@ -8,8 +8,8 @@
 //
 // Code is split by responsibility: Tower.cpp (set-up, stats, frame update, boss-facing states),
 // TowerTargeting.cpp (range, target choice, priorities, aim), TowerFiring.cpp (fire cycle,
-// projectiles, damage multiplier, upgrade levels, freeze seal) and TowerDraw.cpp (look hooks and
-// the placeholder drawing that stands until the mage's art is built).
+// projectiles, damage multiplier, upgrade levels, freeze seal), TowerLook.cpp (animation sets,
+// ground anchoring, pose) and TowerDraw.cpp (shadows, glow and flourishes beneath the picture).
 #pragma once
 
 #include <functional>
@@ -19,12 +19,15 @@
 
 #include "engine/core/Math.hpp"
 #include "engine/core/Variant.hpp"
+#include "engine/render/SpriteFrames.hpp"
 #include "engine/scene/CanvasItem.hpp"
 #include "game/combat/CellId.hpp"
 #include "game/combat/CombatHooks.hpp"
 
 namespace eng {
+class AnimatedSprite2D;
 class Area2D;
+class Image;
 struct InputEvent;
 }
 
@@ -169,13 +172,13 @@ protected:
     eng::Dictionary _current_stats() const;
     void _enter_tree() override;
 
-    // ---- look hooks (TowerDraw.cpp): the placeholder below; the mage's art replaces them ----
+    // ---- look hooks (TowerLook.cpp) ----
     // At setup: sprite scale and offset, animations or placeholder art, ground anchor.
     virtual void _build_look();
     // Every frame after the pose is set; has_target tells the animation choice.
-    virtual void _update_visuals(bool /*has_target*/) {}
+    virtual void _update_visuals(bool has_target);
     // Turns the picture to facing_right.
-    virtual void _apply_sprite_facing() {}
+    virtual void _apply_sprite_facing();
     // The ash puffs while the debuff lasts (built on demand, freed when it ends).
     virtual void _update_ash_fx() {}
     virtual void _clear_ash_fx() {}
@@ -185,16 +188,53 @@ protected:
     // The dust burst of one counted tap; `breaking` for the last one.
     virtual void _on_stone_prison_tap(bool /*breaking*/) {}
     // Size of the first idle frame of the picture, (72, 72) without art.
-    virtual eng::Vector2 _get_sprite_frame_size() const { return {72.0, 72.0}; }
+    virtual eng::Vector2 _get_sprite_frame_size() const;
     // Attack pose length in seconds.
     double _attack_duration() const { return tower_id == "flamethrower" ? 0.24 : 0.34; }
 
+public:
+    // ---- look (TowerLook.cpp, TowerDraw.cpp; art painted by TowerArt) ----
+    static constexpr double TOWER_VISUAL_SHIFT_Y = 0.0;  // px
+    static constexpr double ATTACK_ANIM_DURATION = 0.34;  // s
+    static constexpr double FIRE_MAGE_ATTACK_ANIM_DURATION = 0.24;  // s
+    static constexpr double FIRE_MAGE_VERTICAL_DIRECTION_THRESHOLD = 0.2;
+    static constexpr double FRONT_IDLE_TARGET_Y_MARGIN = 8.0;  // px
+
+    eng::AnimatedSprite2D* anim_sprite = nullptr;  // the "Sprite" child
+    eng::Vector2 _base_scale{1.0, 1.0};
+    eng::Vector2 _base_sprite_offset;
+    eng::Vector2 _grounded_sprite_offset;
+    eng::Vector2 _stone_prison_shake_offset;  // px, set by the prison look
+    double _idle_phase = 0.0;
+    bool _use_sprite_color_modulate = true;
+    eng::Dictionary _debug_visual_overrides;
+    std::string _animation_mode;
+
+    // Empty key: the whole shared cache; else only that key's entry.
+    static void clear_runtime_frame_cache(const std::string& sprite_key = {});
+    static bool runtime_frames_cached(const std::string& key);
+    void apply_debug_visual_overrides(const eng::Dictionary& override_data);
+    void clear_debug_visual_overrides();
+    void _apply_ground_anchor(const eng::Dictionary& data);
+    bool _apply_runtime_sprite_frames(const std::string& key);
+    bool _apply_gif_fallback(const std::string& key);
+    void _apply_placeholder_sprite(const eng::Dictionary& data);
+    void _sync_tower_animation(bool has_target);
+    bool _should_use_directional_back_idle() const;
+    eng::Dictionary _get_draw_tower_data() const;
+    bool has_back_view() const;
+    static std::string default_sprite_key(const std::string& id);
+    static double idle_fps_for_key(const std::string& key);
+    static std::string back_idle_picture_for_key(const std::string& key);
+    // Start and end frame of the attack for n frames.
+    static std::pair<int, int> _get_attack_frame_range(int n);
+    // Smallest rectangle of pixels with alpha above 0.05; the whole picture when none.
+    static eng::Rect2 _get_opaque_bounds(const eng::Image& img);
+
 private:
     bool _click_connected = false;
-    // Placeholder look: a disc in the mage's colour, ringed in its element's colour, with its letter.
-    eng::Color _placeholder_color{0.6, 0.6, 0.6, 1.0};
-    eng::Color _placeholder_ring{0.9, 0.9, 0.9, 1.0};
-    std::string _placeholder_glyph;
+    eng::Dictionary _raw_tower_def() const;
+    void _apply_visual_values(const eng::Dictionary& data);
 };
 
 }  // namespace game

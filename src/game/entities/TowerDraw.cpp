@@ -1,6 +1,10 @@
+// What a mage draws beneath its picture: layered ground shadows that shrink as the picture lifts,
+// a pulsing glow and ring in its colour, and its element's small flourishes.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "engine/render/AnimatedSprite2D.hpp"
 #include "engine/render/Canvas.hpp"
 #include "game/entities/Tower.hpp"
 #include "game/services/ElementData.hpp"
@@ -8,47 +12,90 @@
 namespace game {
 
 namespace {
-constexpr double BODY_RADIUS = 22.0;  // px
-constexpr double RING_WIDTH = 4.0;    // px
+
+double num(const eng::Dictionary& d, const char* key, double def) {
+    const eng::Variant* v = d.find(key);
+    if (!v || !v->is_number()) return def;
+    const double x = v->as_float(def);
+    return std::isfinite(x) ? x : def;
+}
+
+void ellipse(eng::Canvas& c, eng::Vector2 centre, double rx, double ry, const eng::Color& col) {
+    if (rx <= 0.0 || ry <= 0.0) return;
+    std::vector<eng::Vector2> pts;
+    pts.reserve(28);
+    for (int i = 0; i < 28; ++i) {
+        const double a = i * 2.0 * M_PI / 28.0;
+        pts.emplace_back(centre.x + std::cos(a) * rx, centre.y + std::sin(a) * ry);
+    }
+    c.draw_colored_polygon(pts, col);
+}
+
+void plus_sign(eng::Canvas& c, eng::Vector2 at, double half, const eng::Color& col, double width) {
+    c.draw_line(at + eng::Vector2(-half, 0), at + eng::Vector2(half, 0), col, width);
+    c.draw_line(at + eng::Vector2(0, -half), at + eng::Vector2(0, half), col, width);
+}
+
 }  // namespace
 
-void Tower::_build_look() {
-    _placeholder_ring = eng::Color(0.92, 0.92, 0.92, 1.0);
-    if (ElementData* ed = _element_data(); ed && !element.empty()) {
-        const eng::Variant* def = ed->ELEMENTS().find(element);
-        if (def && def->is_dict()) {
-            const eng::Variant* c = def->as_dict().find("color");
-            if (c && c->is_color()) _placeholder_ring = c->as_color();
-        }
-    }
+eng::Dictionary Tower::_get_draw_tower_data() const {
+    eng::Dictionary d = _raw_tower_def();
+    d.merge(_debug_visual_overrides, true);
+    return d;
 }
 
 void Tower::_draw(eng::Canvas& c) {
-    eng::Color body = _placeholder_color;
-    eng::Color ring = _placeholder_ring;
-    if (is_disabled()) {
-        // Greyed while the boss holds it.
-        const double g = (body.r + body.g + body.b) / 3.0;
-        body = eng::Color(g * 0.7, g * 0.7, g * 0.7, 1.0);
-        ring = eng::Color(0.5, 0.5, 0.5, 1.0);
-    }
-    const double lift = _attack_anim_time > 0.0 ? 2.0 : 0.0;
-    const eng::Vector2 centre(0.0, -BODY_RADIUS - lift);
-    c.draw_circle({0.0, 2.0}, BODY_RADIUS * 0.9, eng::Color(0, 0, 0, 0.25));  // ground shadow
-    c.draw_circle(centre, BODY_RADIUS, body);
-    c.draw_ring(centre, BODY_RADIUS - RING_WIDTH, BODY_RADIUS, ring, 40);
-    if (_cast_flash > 0.0)
-        c.draw_circle(centre, BODY_RADIUS * 0.55, eng::Color(1.0, 1.0, 1.0, 0.55 * std::min(1.0, _cast_flash)));
-    // Facing: a small notch on the side the mage looks at.
-    const double side = facing_right ? 1.0 : -1.0;
-    c.draw_circle(centre + eng::Vector2(side * (BODY_RADIUS - 2.0), -4.0), 4.0, ring);
-    if (!_placeholder_glyph.empty()) {
-        eng::TextStyle style;
-        style.size = 18;
-        style.bold = true;
-        style.outline_size = 2;
-        c.draw_text(centre + eng::Vector2(-BODY_RADIUS, -11.0), _placeholder_glyph, style, eng::HAlign::Center,
-                    BODY_RADIUS * 2.0);
+    const eng::Dictionary data = _get_draw_tower_data();
+    const bool field = tower_id != "freeze";
+    const eng::Variant* cv = data.find("color");
+    const eng::Color e = cv && cv->is_color() ? cv->as_color() : eng::Color(0.9, 0.9, 1.0, 1.0);
+    const double y0 = num(data, "ground_anchor_y", 18.0) + 7.0 + TOWER_VISUAL_SHIFT_Y;
+    const double sprite_y = anim_sprite ? anim_sprite->position.y : _grounded_sprite_offset.y;
+    const double lift = std::clamp(_grounded_sprite_offset.y - sprite_y, -2.0, 16.0);
+    const double squash = std::clamp(1.0 - 0.035 * lift, 0.6, 1.0);
+    const double fade = std::clamp(1.0 - 0.04 * lift, 0.45, 1.0);
+    const double k = num(data, "shadow_scale", field ? 1.26 : 1.0);
+    const double a = num(data, "shadow_alpha", field ? 1.35 : 1.0);
+    const double dy = num(data, "shadow_offset_y", field ? 1.0 : 0.0);
+    const double t = _visual_time;
+    const double p = 0.55 + 0.45 * std::sin(3.6 * t + _idle_phase);
+    const double flash = _cast_flash;
+    const double glow_alpha = 0.12 + 0.08 * p + 0.12 * flash;
+    auto black = [](double alpha) { return eng::Color(0, 0, 0, std::clamp(alpha, 0.0, 1.0)); };
+
+    ellipse(c, {0, y0 + dy + 2.6 + 0.18 * lift}, (20.0 * squash + 0.7 * p) * k, 7.8 * squash * k, black(0.16 * fade * a));
+    ellipse(c, {0, y0 + dy}, (14.6 * squash + 0.4 * p) * k, 4.6 * squash * k, black(0.34 * fade * a));
+    ellipse(c, {0, y0 + dy - 0.8}, 9.0 * squash * k, 2.6 * squash * k, black(0.18 * fade * a));
+    if (field) ellipse(c, {0, y0 + dy - 1.6}, 8.0 * squash, 2.1 * squash, black(0.16 * fade));
+
+    c.draw_circle({0, -4}, 19.0 + 4.0 * p, eng::Color(e.r, e.g, e.b, glow_alpha));
+    c.draw_arc({0, 10}, 16.0 + 2.5 * p, 0.0, 2.0 * M_PI, 40, eng::Color(e.r, e.g, e.b, 0.22 + 0.18 * flash), 1.8);
+
+    if (effect == "burn" || tower_id == "flamethrower") {
+        for (int i = 0; i < 3; ++i) {
+            const double A = 1.9 * t + 1.9 * i;
+            c.draw_circle({std::cos(A) * (9.0 + 2 * i), -12.0 + 7.0 * std::sin(1.7 * A)}, 2.1 + 0.3 * i,
+                          eng::Color(1.0, 0.74, 0.3, 0.5 + 0.2 * flash));
+        }
+        if (tower_id == "flamethrower") {
+            for (int i = 0; i < 4; ++i) {
+                const double B = -0.4 * M_PI + 0.28 * i + 0.08 * std::sin(2.6 * t + i);
+                c.draw_circle({std::cos(B) * (10.0 + 3 * i), -26.0 - 4 * i + 2.0 * std::sin(5.0 * t + i)}, 4.2 - 0.45 * i,
+                              eng::Color(1.0, 0.64 + 0.07 * i, 0.18, 0.44 + 0.16 * flash));
+            }
+            c.draw_arc({0, -4}, 24.0 + 3.4 * p, -1.1, 0.2, 18, eng::Color(1.0, 0.5, 0.15, 0.62), 2.2);
+        }
+    } else if (effect == "chill" || tower_id == "glacier" || tower_id == "freeze" || element == "ice") {
+        for (int i = 0; i < 4; ++i) {
+            const double C = 1.5 * t + i * M_PI / 2.0;
+            plus_sign(c, {11.0 * std::cos(C), -10.0 + 6.0 * std::sin(1.3 * C)}, 2.0, eng::Color(0.9, 1.0, 1.0, 0.82), 1.0);
+        }
+    } else if (tower_id == "void_t" || tower_id == "cannon") {
+        for (int i = 0; i < 2; ++i) {
+            const double D = -2.4 * t + i * M_PI;
+            c.draw_circle({10.0 * std::cos(D), -8.0 + 5.0 * std::sin(1.4 * D)}, 2.8,
+                          eng::Color(0.8, 0.56, 1.0, 0.45 + 0.18 * flash));
+        }
     }
 }
 
