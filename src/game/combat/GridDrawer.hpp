@@ -1,0 +1,66 @@
+// GridDrawer: the battlefield backdrop, the node "Grid" of every battle scene. Each frame it
+// paints, from its sibling CombatManager's current state, the dark ground, a soft shadow around
+// the battle rectangle, the battle picture, the glowing enemy routes, forty drifting light motes
+// and, when switched on, a marker on every build cell. It keeps no battle state (only its clock)
+// and takes no input.
+#pragma once
+
+#include <string>
+
+#include "engine/core/Math.hpp"
+#include "engine/render/Image.hpp"
+#include "engine/scene/CanvasItem.hpp"
+
+namespace game {
+
+class CombatManager;
+
+class GridDrawer : public eng::Node2D {
+public:
+    static constexpr double BUILD_CELL_RADIUS = 34.0;  // pixels, ring of the "rect" marker
+    static constexpr int MOTE_COUNT = 40;
+    static constexpr int Z_INDEX = 1;
+
+    GridDrawer();
+    explicit GridDrawer(std::string name);
+    const char* class_name() const override { return "GridDrawer"; }
+
+    // ---- exported settings ----
+    eng::TextureRef battle_texture;  // drawn when the controller has no picture
+    bool show_build_cells = false;
+    bool show_build_cell_labels = false;
+    std::string build_cell_visual_style = "rect";  // "circle", anything else is "rect"
+
+    // Seconds of the game clock since the node entered the tree.
+    double get_time() const { return _time; }
+
+    void _enter_tree() override;
+    void _process(double delta) override;
+    void _draw(eng::Canvas& c) override;
+    // The node repaints every frame anyway; kept for the layout editors.
+    void request_repaint() { queue_redraw(); }
+
+    // One light mote as a pure function of its index and the clock.
+    struct Mote {
+        eng::Vector2 position;
+        eng::Vector2 streak;  // d: points left, length L
+        eng::Color color;     // tint, alpha = the tint alpha a
+        double speed = 0.0;   // px per second
+        double core_radius = 0.0, halo_radius = 0.0, glow_radius = 0.0;
+    };
+    static Mote mote_at(int index, double t, const eng::Rect2& battle_rect);
+
+    // Stand-in for a painted battle picture when neither source has one: earthy ground with worn
+    // dirt along the routes and a soft vignette. Public so the editors' previews match the battle.
+    static void draw_placeholder_ground(eng::Canvas& c, const eng::Rect2& rect, const CombatManager& combat);
+
+private:
+    CombatManager* find_combat() const;
+    void draw_route_glow(eng::Canvas& c, const CombatManager& combat) const;
+    void draw_motes(eng::Canvas& c, const eng::Rect2& rect) const;
+    void draw_cell_markers(eng::Canvas& c, const CombatManager& combat) const;
+
+    double _time = 0.0;
+};
+
+}  // namespace game

@@ -1,0 +1,140 @@
+// The battlefield backdrop: the motes as functions of index and clock, the clock itself (game
+// time, so it follows the speed and the battle's pause), and what is painted: nothing without a
+// controller, the ground, the route glow only with the overlay on, and the two cell markers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "IntelFixture.hpp"
+#include "engine/platform/RenderDevice.hpp"
+#include "engine/render/Renderer.hpp"
+
+namespace intel_test {
+namespace {
+
+using game::GridDrawer;
+
+TEST(GridDrawerMotes, FirstMoteStartsAtTheLeftAndWrapsAfterTheWidth) {
+    const eng::Rect2 R(100, 50, 800, 400);
+    GridDrawer::Mote m = GridDrawer::mote_at(0, 0.0, R);
+    EXPECT_DOUBLE_EQ(m.position.x, R.position.x - 24);
+    EXPECT_DOUBLE_EQ(m.position.y, R.position.y + 34);
+    EXPECT_DOUBLE_EQ(m.speed, 28.0);
+    EXPECT_NEAR(GridDrawer::mote_at(0, 10.0, R).position.x, R.position.x - 24 + 280, 1e-9);
+    // After R.width + 48 px of travel it is back at its start.
+    EXPECT_NEAR(GridDrawer::mote_at(0, (R.size.x + 48) / 28.0, R).position.x, R.position.x - 24, 1e-6);
+    // The streak points left, so the trail lies on the right side of P - d... behind it on screen.
+    EXPECT_LT(m.streak.x, 0);
+    // Tints by index.
+    EXPECT_NEAR(GridDrawer::mote_at(1, 0, R).color.a, 0.28, 1e-12);
+    EXPECT_NEAR(GridDrawer::mote_at(2, 0, R).color.a, 0.24, 1e-12);
+}
+
+TEST(GridDrawerMotes, LowBattleRectStillSpreadsMotesOverSixtyFourPixels) {
+    const eng::Rect2 R(0, 200, 600, 50);
+    double lo = 1e9, hi = -1e9;
+    for (int i = 0; i < GridDrawer::MOTE_COUNT; ++i) {
+        const double s = 1.137 * i;
+        // Remove the bob to get each mote's band position.
+        const double bob = std::sin(0.8 * s) * (9 + std::fmod(3 * s, 9));
+        const double y = GridDrawer::mote_at(i, 0.0, R).position.y - bob;
+        lo = std::min(lo, y);
+        hi = std::max(hi, y);
+        EXPECT_GE(y, R.position.y + 34 - 1e-9) << i;
+        EXPECT_LT(y, R.position.y + 34 + 64) << i;
+    }
+    EXPECT_GT(hi - lo, 50.0);  // beyond the rect's own 50 - 68 < 0 band
+}
+
+class GridDrawerDrawTest : public IntelFixture {
+protected:
+    void SetUp() override {
+        IntelFixture::SetUp();
+        dev = eng::RenderDevice::create_offscreen(1536, 1024);
+        ASSERT_TRUE(dev);
+        renderer = std::make_unique<eng::Renderer>(dev.get());
+    }
+    GridDrawer* add_grid() { return scene_->add_child(std::make_unique<GridDrawer>()); }
+    eng::Image draw() {
+        renderer->draw(*tree_);
+        return dev->read_pixels();
+    }
+    static double diff(const eng::Color& a, const eng::Color& b) {
+        return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+    }
+    std::unique_ptr<eng::RenderDevice> dev;
+    std::unique_ptr<eng::Renderer> renderer;
+};
+
+TEST_F(GridDrawerDrawTest, ClockFollowsTheGameSpeedAndStopsWhilePaused) {
+    generate("combat", 1, 0);
+    GridDrawer* grid = add_grid();
+    EXPECT_EQ(grid->get_z_index(), 1);
+    run_real(1.0);
+    EXPECT_NEAR(grid->get_time(), 1.0, 1e-6);
+    tree_->set_time_scale(2.0);
+    run_real(1.0);
+    EXPECT_NEAR(grid->get_time(), 3.0, 1e-6);
+    tree_->set_time_scale(0.0);  // the battle's pause
+    run_real(1.0);
+    EXPECT_NEAR(grid->get_time(), 3.0, 1e-6);
+    tree_->set_time_scale(1.0);
+    tree_->set_paused(true);  // a tutorial's pause
+    run_real(1.0);
+    EXPECT_NEAR(grid->get_time(), 3.0, 1e-6);
+}
+
+TEST_F(GridDrawerDrawTest, PaintsNothingWithoutItsController) {
+    auto lone = std::make_unique<eng::Node2D>("Lonely");
+    eng::Node2D* holder = scene_->add_child(std::move(lone));
+    cm_->queue_free();
+    tree_->process_frame(FRAME);
+    holder->add_child(std::make_unique<GridDrawer>());
+    renderer->clear_color = eng::Color(1, 0, 1, 1);
+    eng::Image img = draw();
+    EXPECT_LT(diff(img.get_pixel(5, 5), eng::Color(1, 0, 1, 1)), 0.05);
+}
+
+TEST_F(GridDrawerDrawTest, GroundGlowAndMarkers) {
+    generate("combat", 1, 0);
+    GridDrawer* grid = add_grid();
+    const eng::Rect2 R = cm_->get_battle_rect();
+    ASSERT_GT(R.size.x, 0);
+    ASSERT_FALSE(cm_->get_path_routes().empty());
+    const game::WorldRoute route = cm_->get_path_routes()[0];
+    ASSERT_GE(route.size(), 2u);
+    const eng::Vector2 on_route = (route[0] + route[1]) * 0.5;
+
+    eng::Image with_glow = draw();
+    // Outside the battle rect and its shadow frame: the plain ground.
+    if (R.position.y > 30)
+        EXPECT_LT(diff(with_glow.get_pixel(int(R.position.x + R.size.x / 2), 2), eng::Color::from_hex("08120B")), 0.03);
+    cm_->show_path_overlay = false;
+    eng::Image without_glow = draw();
+    const eng::Color g = with_glow.get_pixel(int(on_route.x), int(on_route.y));
+    const eng::Color n = without_glow.get_pixel(int(on_route.x), int(on_route.y));
+    EXPECT_GT(g.r + g.g, n.r + n.g + 0.03) << "the route glow brightens the path";
+
+    // Markers: "square" falls back to the "rect" marker, "circle" draws the warm pad.
+    ASSERT_FALSE(cm_->build_tiles.empty());
+    const game::BuildTile& tile = *cm_->build_tiles.begin()->second;
+    const eng::Vector2 corner = tile.hitbox.position + eng::Vector2(tile.hitbox.size.x * 0.5, 0.5);
+    const eng::Color before = without_glow.get_pixel(int(corner.x), int(corner.y));
+    grid->show_build_cells = true;
+    grid->build_cell_visual_style = "square";
+    eng::Image rect_marker = draw();
+    const eng::Color outline = rect_marker.get_pixel(int(corner.x), int(corner.y));
+    EXPECT_GT(outline.g, before.g + 0.2) << "the pale green outline of the rect marker";
+    const eng::Color dot = rect_marker.get_pixel(int(tile.world_position.x), int(tile.world_position.y));
+    EXPECT_GT(dot.r, 0.8);
+    EXPECT_GT(dot.g, 0.75);
+
+    grid->build_cell_visual_style = "circle";
+    eng::Image circle_marker = draw();
+    EXPECT_LT(diff(circle_marker.get_pixel(int(corner.x), int(corner.y)), before), 0.05) << "no box in the circle style";
+    const eng::Color pad = circle_marker.get_pixel(int(tile.world_position.x), int(tile.world_position.y));
+    EXPECT_GT(pad.r, pad.b + 0.2) << "warm pad centre";
+}
+
+}  // namespace
+}  // namespace intel_test
