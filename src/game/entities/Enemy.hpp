@@ -13,20 +13,29 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Math.hpp"
 #include "engine/core/Variant.hpp"
+#include "engine/render/SpriteFrames.hpp"
 #include "engine/scene/CanvasItem.hpp"
 #include "engine/scene/Signal.hpp"
 #include "game/combat/CombatHooks.hpp"
 #include "game/services/GameData.hpp"
 
+namespace eng {
+class AnimatedSprite2D;
+class CPUParticles2D;
+class FireOverlay;
+}  // namespace eng
+
 namespace game {
 
 class FloatingText;
 class RunState;
+class EnemyHpBar;
 
 // One status of an enemy: a small string-keyed record. burn {duration, dps, source},
 // chill {duration, factor}, frozen {duration}, exposed {duration, multiplier}; durations in
@@ -82,6 +91,21 @@ public:
     double _visual_time = 0.0;       // s of game time
     double _trail_phase = 0.0;       // rad, per-enemy phase of the look's oscillations
 
+    // ---- look fields (animation, pose, overrides) ----
+    static constexpr double VISUAL_SCALE_MULT = 3.0;
+    static inline const eng::Vector2 GOLEM_GROUND_OFFSET{0.0, -10.0};
+    static constexpr int MAX_RUNTIME_FRAMES = 120;
+    std::string _last_directional_anim_suffix = "front";
+    std::string _last_animation;
+    eng::Vector2 _base_scale{1, 1};
+    eng::Vector2 _base_sprite_offset;
+    eng::Color _base_sprite_tint{1, 1, 1, 1};
+    double _current_visual_bob = 0.0;     // px, negative is up
+    eng::Vector2 _current_visual_forward;  // px
+    std::optional<eng::Vector2> _debug_sprite_offset_override, _debug_sprite_scale_override,
+        _debug_shadow_offset_override, _debug_shadow_scale_override, _debug_fire_overlay_offset_override,
+        _debug_fire_overlay_scale_override;
+
     // Makes the damage number; a test or a screen may swap it.
     std::function<std::unique_ptr<FloatingText>()> floating_text_scene;
 
@@ -124,6 +148,39 @@ public:
     void _process(double delta) override;
     void _draw(eng::Canvas& canvas) override;
 
+    // ---- look ----
+    void apply_debug_visual_overrides(const eng::Vector2& sprite_offset, const eng::Vector2& sprite_scale,
+                                      const eng::Vector2& shadow_offset, const eng::Vector2& shadow_scale,
+                                      std::optional<eng::Vector2> fire_overlay_offset = std::nullopt,
+                                      std::optional<eng::Vector2> fire_overlay_scale = std::nullopt);
+    void clear_debug_visual_overrides();
+    // Burn flames on or off (the frame update sets them every frame from the burn).
+    void set_fire_wrap_particles_enabled(bool enabled);
+    eng::AnimatedSprite2D* get_sprite() const;
+    EnemyHpBar* get_hp_bar() const;
+    eng::CPUParticles2D* get_burn_flames() const;
+    // Numbered frames of a folder (frame_<n>.png, any digit count) in numeric order, at most
+    // max_frames; without numbered frames every .png of the folder sorted by name. File names.
+    static std::vector<std::string> _get_runtime_frame_files(const std::string& folder,
+                                                             int max_frames = MAX_RUNTIME_FRAMES);
+    // A picture from a path of the data folder (or absolute); null when missing or unreadable.
+    static eng::TextureRef _load_texture_from_path(const std::string& path);
+    static eng::TextureRef _get_soft_disc_texture(int size);
+    static eng::TextureRef _get_fire_flame_texture(const std::string& kind, int width, int height);
+    static eng::Image make_soft_disc_image(int size);
+    static eng::Image make_fire_flame_image(int width, int height);
+    // Class-wide animation-set cache (null when the key was never built).
+    static eng::SpriteFramesRef cached_frames(const std::string& key);
+    static eng::SpriteFramesRef _get_death_fx_frames();
+    eng::Vector2 _get_current_frame_size() const;
+    double _get_burn_intensity() const;
+    double _get_chill_intensity() const;
+    bool _is_route_anchored() const;
+    std::string _get_directional_anim_suffix();
+    double _get_animation_cycle_ratio() const;
+    static double _sample_loop_profile(const std::vector<double>& profile, double ratio);
+    void _apply_placeholder_sprite(const eng::Dictionary& entry);
+
 protected:
     // ---- gameplay steps (the boss overrides some) ----
     virtual void _movement_step(double delta);
@@ -148,11 +205,11 @@ protected:
     // Recomputes the state and picks the animation for it.
     virtual void _update_animation_state();
     // Once per frame after movement: pose, tints, effects, HP bar.
-    virtual void _update_visuals() {}
+    virtual void _update_visuals();
     // When death begins: the look goes back to rest (statuses are already cleared).
     virtual void _finish_status_visuals();
     // After the death hold: hide the sprite and bar, spawn the death burst.
-    virtual void _finish_death() {}
+    virtual void _finish_death();
 
     // Burn ticks carry fractions of a hit point between frames, so the damage number grows with
     // the damage taken and not with the frame rate.
@@ -160,10 +217,26 @@ protected:
     double _burn_number_carry = 0.0;
     eng::NodeRef<FloatingText> _active_damage_text;
 
-private:
-    // Placeholder look: a disc in the type's colour ringed in its family's colour.
-    eng::Color _placeholder_fill{1, 1, 1, 1};
-    eng::Color _placeholder_ring{0.2, 0.2, 0.2, 1};
+    void _ensure_look_nodes();
+    bool _apply_runtime_sprite_frames(const eng::Dictionary& entry);
+    void _sync_animation();
+    void _sync_visual_config();
+    void _apply_status_tints();
+    void _place_burn_flames();
+    void _set_fire_overlay_enabled(bool enabled);
+    void _sync_fire_overlay_fx();
+    void _setup_hp_bar();
+    void _anchor_hp_bar();
+    void _spawn_death_fx();
+    void _draw_shadow(eng::Canvas& c, double s, double lift, bool any_status);
+    void _draw_status_looks(eng::Canvas& c);
+    const eng::Dictionary* _look_entry = nullptr;
+    eng::NodeRef<eng::AnimatedSprite2D> _sprite;
+    eng::NodeRef<eng::AnimatedSprite2D> _flash_sprite;  // additive copy that whitens a hit
+    eng::NodeRef<EnemyHpBar> _hp_bar;
+    eng::NodeRef<eng::CPUParticles2D> _fire;
+    eng::NodeRef<eng::FireOverlay> _fire_glow, _fire_main;
+    eng::NodeRef<eng::CPUParticles2D> _fire_particles;
 };
 
 }  // namespace game

@@ -38,8 +38,17 @@ TEST_F(ActorDrawTest, PlaceholdersDrawInTheirColours) {
     drop->position = {150, 60};
     drop->setup(1, INVALID_CELL);
     eng::Image img = draw();
-    // Inside the body disc, away from the eye: the type's colour from the enemy table.
-    expect_colour(img.get_pixel(44, 48), eng::Color(0.847, 0.353, 0.188, 1), "enemy body");
+    // The Ifrit's generated figure in its fiery table colour stands over its route point.
+    auto count = [&](const eng::Image& im, auto pred) {
+        int n = 0;
+        for (int y = 0; y < 70; ++y)
+            for (int x = 20; x < 80; ++x)
+                if (pred(im.get_pixel(x, y))) ++n;
+        return n;
+    };
+    auto fiery = [](const eng::Color& c) { return c.r > 0.6 && c.g < 0.5 && c.b < 0.3; };
+    auto icy = [](const eng::Color& c) { return c.b > 0.5 && c.g > 0.5; };
+    EXPECT_GT(count(img, fiery), 100) << "enemy body";
     // The lower part of the gem, under no highlight: 6FD9FF.
     expect_colour(img.get_pixel(150, 72), eng::Color::from_hex("6FD9FF"), "drawn gem");
 
@@ -51,8 +60,7 @@ TEST_F(ActorDrawTest, PlaceholdersDrawInTheirColours) {
     scene_->add_child(std::make_unique<Explosion>())->position = {200, 120};
     frame();
     img = draw();
-    eng::Color body = img.get_pixel(44, 48);
-    EXPECT_GT(body.b, 0.6);  // icy and flashing instead of the fire colour's 0.19 blue
+    EXPECT_GT(count(img, icy), 100);  // icy and flashing instead of the fire colour
     EXPECT_GT(renderer->last_item_count(), 4u);
 }
 

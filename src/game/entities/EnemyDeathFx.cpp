@@ -1,0 +1,351 @@
+// Enemy: the Ifrit's fire overlay, the HP bar's set-up and anchoring, the look reset when death
+// begins and the death burst left where an enemy dies.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <map>
+
+#include "engine/render/AnimatedSprite2D.hpp"
+#include "engine/render/CPUParticles2D.hpp"
+#include "engine/render/FireOverlay.hpp"
+#include "engine/render/Sprite2D.hpp"
+#include "game/entities/Enemy.hpp"
+#include "game/entities/EnemyHpBar.hpp"
+
+namespace game {
+
+namespace {
+using eng::Color;
+using eng::Vector2;
+
+const char* DEATH_FX_KEY = "enemy_death_explosion";
+const char* DEATH_FX_FRAMES_DIR = "assets/efectos/explosion_frames";
+constexpr double DEATH_FX_SCALE = 1.1;
+constexpr double DEATH_FX_SPEED = 20.0;  // frames per second
+const Vector2 DEATH_FX_OFFSET{0, -35};
+const Vector2 DEATH_SHADOW_OFFSET{0, 26};
+const Vector2 DEATH_GROUND_FLASH_OFFSET{0, 20};
+
+eng::SpriteFramesRef& death_fx_cache() {
+    static eng::SpriteFramesRef c;
+    return c;
+}
+
+Vector2 vec_of(const eng::Dictionary& e, const char* k, Vector2 def) {
+    const eng::Variant* v = e.find(k);
+    return v && v->is_vector2() ? v->as_vector2(def) : def;
+}
+
+// Wall-clock milliseconds since the program started (the overlay's float keeps its pace at any
+// game speed and in pause).
+double wall_ms() {
+    static const auto start = std::chrono::steady_clock::now();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A textured soft disc as a sprite.
+eng::Sprite2D* disc(eng::Node* parent, const char* name, int size, Vector2 at, Vector2 scale, Color c, int z,
+                    bool additive) {
+    auto* s = parent->add_child(std::make_unique<eng::Sprite2D>(name));
+    s->set_texture(Enemy::_get_soft_disc_texture(size));
+    s->position = at;
+    s->set_scale(scale);
+    s->set_self_modulate(c);
+    s->set_z_index(z);
+    if (additive) s->set_blend_mode(eng::BlendMode::Add);
+    return s;
+}
+}  // namespace
+
+// ---------------------------------------------------------------- flame pictures
+
+eng::Image Enemy::make_fire_flame_image(int W, int H) {
+    W = std::clamp(W, 1, 1024);
+    H = std::clamp(H, 1, 1024);
+    eng::Image img(W, H);
+    for (int y = 0; y < H; ++y) {
+        double v = double(y) / std::max(1, H - 1);
+        double w = 0.07 + 0.27 * std::pow(v, 0.62);
+        double outer = w + 0.02 * std::sin(14 * v) + 0.012 * std::sin(31 * v + 0.8);
+        double core = 0.48 * w;
+        for (int x = 0; x < W; ++x) {
+            double u = double(x) / std::max(1, W - 1), dx = std::fabs(u - 0.5);
+            if (dx > outer) continue;
+            double edge = std::clamp((outer - dx) / std::max(0.001, outer), 0.0, 1.0);
+            double a = std::pow(edge, 1.45) * std::pow(std::max(0.0, std::sin(eng::PI * v)), 0.72);
+            if (v > 0.82) a *= 1.0 - 0.32 * (v - 0.82) / 0.18;
+            Color c(1.0, 0.45, 0.08, 0.85 * a);
+            if (dx <= core) c = c.lerp(Color(1.0, 0.9, 0.55, a), 0.78 * (1.0 - dx / std::max(0.001, core)));
+            img.set_pixel(x, y, c);
+        }
+    }
+    return img;
+}
+
+eng::TextureRef Enemy::_get_fire_flame_texture(const std::string& kind, int w, int h) {
+    return eng::TextureCache::generated("fire_flame_" + kind + "_" + std::to_string(w) + "x" + std::to_string(h),
+                                        [w, h] { return make_fire_flame_image(w, h); });
+}
+
+// ---------------------------------------------------------------- fire overlay
+
+void Enemy::_set_fire_overlay_enabled(bool enabled) {
+    if (enabled && !_fire_main.valid()) {
+        eng::TextureRef core = _get_fire_flame_texture("core", 72, 116);
+        eng::TextureRef glow = _get_fire_flame_texture("glow", 96, 136);
+        if (!core || !glow) return;
+        auto make = [&](const char* name, eng::TextureRef tex, Vector2 size, Color col, double ts, double dist,
+                        double amul, int z, bool as_glow) {
+            auto* o = add_child(std::make_unique<eng::FireOverlay>(name));
+            o->flicker = 0.0;
+            eng::FireOverlay::Layer layer{tex, size, {0, 0}, 1.0, col, ts, dist, amul};
+            eng::FireOverlay::Layer none{tex, size, {0, 0}, 1.0, Color(0, 0, 0, 0), ts, dist, amul};
+            o->glow = as_glow ? layer : none;
+            o->core = as_glow ? none : layer;
+            o->set_z_index(z);
+            return eng::NodeRef<eng::FireOverlay>(o);
+        };
+        _fire_glow = make("FireGlow", glow, {96, 136}, Color(1.0, 0.72, 0.22, 0.14), 1.8, 0.026, 0.38, -1, true);
+        _fire_main = make("FireMain", core, {72, 116}, Color(1.0, 0.9, 0.72, 0.22), 2.2, 0.018, 0.82, 1, false);
+        auto* p = add_child(std::make_unique<eng::CPUParticles2D>("FireParticles"));
+        p->amount = 12;
+        p->lifetime = 0.62;
+        p->preprocess = 0.18;
+        p->randomness = 0.42;
+        p->set_blend_mode(eng::BlendMode::Add);
+        p->direction = {0, -1};
+        p->spread = 34;
+        p->initial_velocity_min = 14;
+        p->initial_velocity_max = 34;
+        p->scale_amount_min = 0.08;
+        p->scale_amount_max = 0.22;
+        p->gravity = {0, -8};
+        p->angular_velocity_min = -3;
+        p->angular_velocity_max = 3;
+        p->emission_shape = eng::CPUParticles2D::EmissionShape::Sphere;
+        p->emission_sphere_radius = 6;
+        p->texture = _get_soft_disc_texture(16);
+        p->color_ramp.add_point(0.0, Color(1.0, 0.96, 0.72, 0.92));
+        p->color_ramp.add_point(0.4, Color(1.0, 0.66, 0.22, 0.62));
+        p->color_ramp.add_point(1.0, Color(0.22, 0.04, 0.01, 0.0));
+        p->set_z_index(2);
+        _fire_particles = eng::NodeRef<eng::CPUParticles2D>(p);
+    }
+    if (enabled && _fire_main.valid()) {
+        _sync_fire_overlay_fx();
+        _fire_main->show();
+        _fire_glow->show();
+        _fire_particles->show();
+        _fire_particles->set_emitting(true);
+    } else if (!enabled && _fire_main.valid()) {
+        _fire_main->hide();
+        _fire_glow->hide();
+        _fire_particles->hide();
+        _fire_particles->set_emitting(false);
+    }
+}
+
+void Enemy::_sync_fire_overlay_fx() {
+    if (enemy_type != "fire" || !_fire_main.valid() || !_fire_glow.valid() || !_fire_particles.valid()) return;
+    eng::AnimatedSprite2D* spr = get_sprite();
+    if (!spr) return;
+    const eng::Dictionary& entry = _type_entry();
+    Vector2 o = _debug_fire_overlay_offset_override.value_or(vec_of(entry, "fire_overlay_offset", {0, -8}));
+    Vector2 sc = _debug_fire_overlay_scale_override.value_or(vec_of(entry, "fire_overlay_scale", {2.6, 3.1}));
+    const double tau = wall_ms();
+    const double pulse = 0.05 * std::sin(tau / 200.0), fl = 0.5 * std::sin(tau / 150.0);
+    const Vector2 P = spr->position;
+    auto snap = [](Vector2 v) { return Vector2(std::round(v.x), std::round(v.y)); };
+    _fire_main->position = snap(P + o + Vector2(0, fl));
+    _fire_glow->position = snap(P + o + Vector2(0, 6 + 0.35 * fl));
+    _fire_main->set_scale(_base_scale * sc.x);
+    _fire_glow->set_scale(_base_scale * (sc.y * (1.2 + pulse)));
+    _fire_main->core.color.a = 0.22;
+    _fire_main->core.alpha_mul = 0.82;
+    _fire_glow->glow.color.a = 0.14;
+    _fire_glow->glow.alpha_mul = 0.38;
+    _fire_particles->position = snap(P + o + Vector2(0, 18));
+    double ps = std::max(0.45, 0.3 * sc.x);
+    _fire_particles->set_scale({ps, ps});
+}
+
+// ---------------------------------------------------------------- HP bar
+
+void Enemy::_setup_hp_bar() {
+    EnemyHpBar* bar = get_hp_bar();
+    if (!bar) return;
+    bar->max_value = max_hp;
+    bar->value = hp;
+    bar->set_modulate(Color(0.95, 1.0, 0.95, 1.0));
+    bar->set_z_index(20);
+    bar->show();
+    bar->update_look(get_hp_ratio(), _visual_time, _trail_phase, _hit_flash);
+    _anchor_hp_bar();
+    queue_redraw();
+}
+
+void Enemy::_anchor_hp_bar() {
+    EnemyHpBar* bar = get_hp_bar();
+    eng::AnimatedSprite2D* spr = get_sprite();
+    if (!bar || !spr) return;
+    Vector2 fs = _get_current_frame_size();
+    Vector2 sca = spr->get_scale();
+    double sh = fs.y * std::fabs(sca.y), sw = fs.x * std::fabs(sca.x);
+    Vector2 P = spr->position;
+    double top = P.y - sh / 2.0;
+    double bias = std::clamp((sw - EnemyHpBar::WIDTH) * 0.08, -6.0, 6.0);
+    Vector2 place(P.x - EnemyHpBar::WIDTH / 2.0 + bias, top - EnemyHpBar::HEIGHT + 36.0);
+    // Generated figures stand in a padded picture: the bar goes just over the painted figure.
+    if (spr->get_animation().rfind("enemy_placeholder_", 0) == 0) {
+        const eng::SpriteFrame* f = spr->get_current_frame();
+        if (f && f->texture && !f->texture->image().empty()) {
+            // Painted pictures never change: their opaque bounds are measured once.
+            static std::map<const eng::Texture*, eng::Rect2> used_rects;
+            auto it = used_rects.find(f->texture.get());
+            if (it == used_rects.end())
+                it = used_rects.emplace(f->texture.get(), f->texture->image().get_used_rect(0.05)).first;
+            eng::Rect2 used = it->second;
+            if (used.size.y > 0) {
+                double fig_top = P.y + (used.position.y - fs.y / 2.0) * std::fabs(sca.y);
+                place.y = fig_top - EnemyHpBar::HEIGHT - 6.0;
+            }
+        }
+    }
+    Vector2 at = place + Vector2(0, 0.08 * _current_visual_bob);
+    bar->position = {std::round(at.x), std::round(at.y)};
+}
+
+// ---------------------------------------------------------------- death
+
+void Enemy::_finish_status_visuals() {
+    burn.clear();
+    chill.clear();
+    frozen.clear();
+    exposed.clear();
+    _hit_flash = 0.0;
+    _current_visual_bob = 0.0;
+    _current_visual_forward = {0, 0};
+    if (eng::AnimatedSprite2D* spr = get_sprite()) {
+        spr->set_rotation(0.0);
+        spr->set_scale(_base_scale);
+        spr->position = _base_sprite_offset;
+        spr->set_modulate(Color(1, 1, 1, 1));
+        spr->set_self_modulate(_base_sprite_tint);
+    }
+    if (_flash_sprite.valid()) _flash_sprite->hide();
+    set_fire_wrap_particles_enabled(false);
+    queue_redraw();
+}
+
+void Enemy::_finish_death() {
+    if (eng::AnimatedSprite2D* spr = get_sprite()) spr->hide();
+    if (EnemyHpBar* bar = get_hp_bar()) bar->hide();
+    if (eng::Node* label = find_child("NameLabel"))
+        if (auto* ci = dynamic_cast<eng::CanvasItem*>(label)) ci->hide();
+    _spawn_death_fx();
+}
+
+eng::SpriteFramesRef Enemy::_get_death_fx_frames() {
+    if (death_fx_cache()) return death_fx_cache();
+    std::vector<std::string> files = _get_runtime_frame_files(DEATH_FX_FRAMES_DIR);
+    if (files.empty()) return nullptr;
+    auto set = std::make_shared<eng::SpriteFrames>();
+    set->add_animation(DEATH_FX_KEY);
+    set->set_animation_speed(DEATH_FX_KEY, DEATH_FX_SPEED);
+    set->set_animation_loop(DEATH_FX_KEY, false);
+    for (const std::string& f : files)
+        if (eng::TextureRef t = _load_texture_from_path(std::string(DEATH_FX_FRAMES_DIR) + "/" + f))
+            set->add_frame(DEATH_FX_KEY, t);
+    if (set->get_frame_count(DEATH_FX_KEY) == 0) return nullptr;
+    death_fx_cache() = set;
+    return set;
+}
+
+void Enemy::_spawn_death_fx() {
+    eng::Node* parent = get_parent();
+    if (!parent) return;
+    eng::SpriteFramesRef frames = _get_death_fx_frames();
+    if (!frames) return;
+    auto* root = parent->add_child(std::make_unique<eng::Node2D>("EnemyDeathFx"));
+    auto* parent2d = dynamic_cast<eng::Node2D*>(parent);
+    Vector2 gp = get_global_position() + DEATH_FX_OFFSET;
+    if (parent2d) root->set_global_position(gp);
+    else root->position = gp;
+    root->set_z_index(get_z_index() + 2);
+
+    disc(root, "Shadow", 72, DEATH_SHADOW_OFFSET, {2.25, 0.78}, Color(0, 0, 0, 0.34), -4, false);
+    disc(root, "GroundFlash", 64, DEATH_GROUND_FLASH_OFFSET, {1.85, 0.92}, Color(1.0, 0.58, 0.18, 0.28), -3, true);
+    auto* boom = root->add_child(std::make_unique<eng::AnimatedSprite2D>("Explosion"));
+    boom->set_sprite_frames(frames);
+    boom->centered = true;
+    boom->set_scale({DEATH_FX_SCALE, DEATH_FX_SCALE});
+
+    // Sparks: one burst in every direction, pulled down.
+    auto* sparks = root->add_child(std::make_unique<eng::CPUParticles2D>("Sparks"));
+    sparks->amount = 24;
+    sparks->one_shot = true;
+    sparks->explosiveness = 1.0;
+    sparks->randomness = 0.7;
+    sparks->lifetime = 0.42;
+    sparks->position = {0, 6};
+    sparks->set_scale({0.9, 0.9});
+    sparks->set_z_index(-1);
+    sparks->set_blend_mode(eng::BlendMode::Add);
+    sparks->emission_shape = eng::CPUParticles2D::EmissionShape::Sphere;
+    sparks->emission_sphere_radius = 16;
+    sparks->direction = {0, -1};
+    sparks->spread = 180;
+    sparks->initial_velocity_min = 55;
+    sparks->initial_velocity_max = 110;
+    sparks->gravity = {0, 160};
+    sparks->scale_amount_min = 1.6;
+    sparks->scale_amount_max = 3.2;
+    sparks->angular_velocity_min = -6;
+    sparks->angular_velocity_max = 6;
+    sparks->color = Color(1.0, 0.48, 0.14, 1.0);
+    sparks->color_ramp.add_point(0.0, Color(1.0, 0.95, 0.7, 0.95));
+    sparks->color_ramp.add_point(0.45, Color(1.0, 0.45, 0.12, 0.8));
+    sparks->color_ramp.add_point(1.0, Color(0.22, 0.02, 0.01, 0.0));
+    eng::Image spark(12, 12);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x) {
+            double d = std::hypot(x - 6.0, y - 6.0);
+            if (d <= 2.2) spark.set_pixel(x, y, Color(1, 1, 1, 1));
+            else if (d <= 4.5) spark.set_pixel(x, y, Color(1, 1, 1, 0.45));
+        }
+    sparks->texture = eng::Texture::from_image(spark, "enemy_death_spark");
+
+    auto* cinders = root->add_child(std::make_unique<eng::CPUParticles2D>("Cinders"));
+    cinders->amount = 16;
+    cinders->one_shot = true;
+    cinders->explosiveness = 0.88;
+    cinders->randomness = 0.8;
+    cinders->lifetime = 0.78;
+    cinders->position = {0, 8};
+    cinders->set_scale({0.82, 0.82});
+    cinders->set_z_index(2);
+    cinders->set_blend_mode(eng::BlendMode::Add);
+    cinders->emission_shape = eng::CPUParticles2D::EmissionShape::Sphere;
+    cinders->emission_sphere_radius = 14;
+    cinders->direction = {0, -1};
+    cinders->spread = 34;
+    cinders->initial_velocity_min = 22;
+    cinders->initial_velocity_max = 58;
+    cinders->gravity = {0, 34};
+    cinders->scale_amount_min = 1.4;
+    cinders->scale_amount_max = 2.8;
+    cinders->angular_velocity_min = -5;
+    cinders->angular_velocity_max = 5;
+    cinders->color = Color(1.0, 0.62, 0.22, 1.0);
+    cinders->color_ramp.add_point(0.0, Color(1.0, 0.98, 0.82, 0.92));
+    cinders->color_ramp.add_point(0.42, Color(1.0, 0.56, 0.18, 0.75));
+    cinders->color_ramp.add_point(1.0, Color(0.28, 0.06, 0.02, 0.0));
+    cinders->texture = _get_soft_disc_texture(18);
+
+    sparks->set_emitting(true);
+    cinders->set_emitting(true);
+    boom->play(DEATH_FX_KEY);
+    boom->animation_finished.connect(root, [root] { root->queue_free(); });
+}
+
+}  // namespace game

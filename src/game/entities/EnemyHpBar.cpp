@@ -1,0 +1,83 @@
+#include "game/entities/EnemyHpBar.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/Canvas.hpp"
+#include "engine/ui/StyleBoxFlat.hpp"
+
+namespace game {
+
+namespace {
+eng::Color hex(const char* h) { return eng::Color::from_hex(h); }
+eng::Color lighten(const eng::Color& c, double k) {
+    return {c.r + (1.0 - c.r) * k, c.g + (1.0 - c.g) * k, c.b + (1.0 - c.b) * k, c.a};
+}
+}  // namespace
+
+eng::Color EnemyHpBar::fill_for_ratio(double r) {
+    if (!std::isfinite(r)) r = 0.0;
+    r = std::clamp(r, 0.0, 1.0);
+    if (r <= 0.25) return hex("D65A45").lerp(hex("FF8A63"), r / 0.25);
+    if (r <= 0.5) return hex("F2D24F").lerp(hex("D8A84B"), (r - 0.25) / 0.25);
+    return hex("F2D24F").lerp(hex("58D08A"), (r - 0.5) / 0.5);
+}
+
+void EnemyHpBar::update_look(double r, double t, double phi, double h) {
+    if (!std::isfinite(r)) r = 0.0;
+    r = std::clamp(r, 0.0, 1.0);
+    fill_color = fill_for_ratio(r);
+    border_color = hex("E8D7A1").lerp(lighten(fill_color, 0.38), 0.32);
+    const bool danger = r <= 0.25, warn = !danger && r <= 0.5;
+    double dp = 0.5 + 0.5 * std::sin(t * (danger ? 9.0 : 5.4) + phi);
+    double a = 0.11 + 0.05 * (1.0 - r) + 0.08 * h;
+    if (danger) a += 0.14 + 0.12 * dp;
+    else if (warn) a += 0.05 + 0.05 * dp;
+    glow_color = eng::Color(fill_color.r, fill_color.g, fill_color.b, a);
+    double sp = 0.5 + 0.5 * std::sin(t * (danger ? 10.5 : 5.4) + 1.3 * phi);
+    shine_color = danger ? eng::Color(1.0, 0.76, 0.72, 0.32) : eng::Color(1.0, 0.98, 0.9, 0.22);
+    shine_opacity = 0.14 + sp * (danger ? 0.12 : 0.07) + 0.08 * h;
+    shine_span = std::max(18.0, 0.42 * WIDTH);
+    double sweep = 0.5 + 0.5 * std::sin(3.2 * t + phi);
+    shine_x = -2.0 + sweep * std::max(4.0, WIDTH - shine_span);
+}
+
+void EnemyHpBar::_draw(eng::Canvas& c) {
+    const eng::Rect2 bar(0, 0, WIDTH, HEIGHT);
+    eng::BlendMode saved = c.get_blend_mode();
+    if (glow_visible && glow_color.a > 0.0) {
+        // Glow: the bar grown by 8 px sideways and 5 px up and down, shown at alpha x alpha.
+        c.set_blend_mode(eng::BlendMode::Add);
+        eng::StyleBoxFlat g(eng::Color(glow_color.r, glow_color.g, glow_color.b, glow_color.a * glow_color.a));
+        g.set_corner_radius_all(9);
+        g.draw(c, eng::Rect2(-8, -5, WIDTH + 16, HEIGHT + 10));
+        c.set_blend_mode(saved);
+    }
+    eng::StyleBoxFlat bg(eng::Color(0.04, 0.07, 0.06, 0.96));
+    bg.set_corner_radius_all(6);
+    bg.set_border_width_all(2);
+    bg.set_border_color(border_color);
+    bg.set_shadow_color(eng::Color(0, 0, 0, 0.4));
+    bg.set_shadow_size(5);
+    bg.draw(c, bar);
+    double ratio = max_value > 0.0 && std::isfinite(value) ? std::clamp(value / max_value, 0.0, 1.0) : 0.0;
+    if (ratio > 0.0) {
+        eng::StyleBoxFlat fill(fill_color);
+        fill.set_corner_radius_all(5);
+        fill.set_border_width_all(1);
+        fill.set_border_color(eng::Color(1.0, 0.96, 0.82, 0.28));
+        fill.set_shadow_color(eng::Color(1.0, 0.86, 0.48, 0.22));
+        fill.set_shadow_size(3);
+        double w = std::max(6.0, (WIDTH - 4.0) * ratio);
+        fill.draw(c, eng::Rect2(2, 2, w, HEIGHT - 4));
+    }
+    if (shine_visible) {
+        c.set_blend_mode(eng::BlendMode::Add);
+        eng::Color sc = shine_color;
+        sc.a *= shine_opacity;
+        c.draw_rect(eng::Rect2(shine_x, -1, shine_span, 3), sc);
+        c.set_blend_mode(saved);
+    }
+}
+
+}  // namespace game
