@@ -19,6 +19,7 @@
 #include "game/services/ElementData.hpp"
 #include "game/services/GameData.hpp"
 #include "game/services/RunState.hpp"
+#include "game/ui/EnemyIntelPanel.hpp"
 #include "game/ui/TutorialPanel.hpp"
 
 namespace game {
@@ -49,6 +50,7 @@ void register_game(eng::SceneTree& tree) {
     register_classes();
     add_services(tree);
     tree.scenes().add(TutorialPanel::SCENE_PATH, [] { return std::make_unique<TutorialPanel>(); });
+    tree.scenes().add(EnemyIntelPanel::SCENE_PATH, [] { return std::make_unique<EnemyIntelPanel>(); });
     // Screens registered in code come first; data/scenes fills in the rest.
     register_battle_scenes(tree.scenes());
     register_map_scenes(tree.scenes());

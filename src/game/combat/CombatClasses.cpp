@@ -6,6 +6,7 @@
 #include "engine/ui/UiClasses.hpp"
 #include "game/combat/BuildPad.hpp"
 #include "game/combat/CombatManager.hpp"
+#include "game/combat/GridDrawer.hpp"
 
 namespace game {
 
@@ -14,6 +15,21 @@ void register_combat_classes(eng::ClassRegistry& reg) {
     reg.add_class<CombatManager>("CombatManager", "Node2D")
         .field("show_path_overlay", &CombatManager::show_path_overlay)
         .default_value(true);
+    reg.add_class<GridDrawer>("GridDrawer", "Node2D")
+        .property_fn(
+            "battle_texture", eng::Variant::Type::String,
+            [](GridDrawer& g, const eng::Variant& v) {
+                const std::string path = v.as_string();
+                g.battle_texture = path.empty() ? nullptr : eng::TextureCache::try_load(path);
+            },
+            [](const GridDrawer& g) { return eng::Variant(g.battle_texture ? g.battle_texture->key() : std::string()); })
+        .default_value(std::string())
+        .field("show_build_cells", &GridDrawer::show_build_cells)
+        .default_value(false)
+        .field("show_build_cell_labels", &GridDrawer::show_build_cell_labels)
+        .default_value(false)
+        .field("build_cell_visual_style", &GridDrawer::build_cell_visual_style)
+        .default_value(std::string("rect"));
     reg.add_class<BuildPad>("BuildPad", "Area2D")
         .property_fn(
             "cell_id", eng::Variant::Type::Vector2,

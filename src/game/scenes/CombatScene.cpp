@@ -10,10 +10,10 @@
 #include "engine/scene/Tween.hpp"
 #include "engine/ui/ColorRect.hpp"
 #include "game/combat/CombatManager.hpp"
+#include "game/combat/GridDrawer.hpp"
 #include "game/debug/BattleDebugBootstrap.hpp"
 #include "game/entities/DiamondDrop.hpp"
 #include "game/entities/Enemy.hpp"
-#include "game/scenes/GroundBackdrop.hpp"
 #include "game/services/AudioManager.hpp"
 #include "game/services/GameData.hpp"
 #include "game/services/RunState.hpp"
@@ -49,7 +49,7 @@ CombatScene::~CombatScene() = default;
 
 void CombatScene::build_children() {
     // Backdrop first so it draws behind the controller's actors.
-    add_child(std::make_unique<GroundBackdrop>("Grid"));
+    add_child(std::make_unique<GridDrawer>("Grid"));
     combat = add_child(std::make_unique<CombatManager>());
     combat->enemy_scene = [] { return std::unique_ptr<eng::Node>(std::make_unique<Enemy>()); };
     combat->diamond_drop_scene = [] { return std::unique_ptr<eng::Node>(std::make_unique<DiamondDrop>()); };
@@ -154,7 +154,7 @@ void CombatScene::_show_enemy_intro_panel(const Dictionary& node_data) {
         RunState* rs = tree->service<RunState>("RunState");
         view->configure_for_battle(rs ? rs->world : 1, node_data, combat->rounds);
     }
-    _enemy_intro_panel = eng::NodeRef<eng::Node>(tree->get_root()->add_child_node(std::move(panel)));
+    _enemy_intro_panel = eng::NodeRef<eng::Node>(add_child_node(std::move(panel)));
     // A panel that cannot report its end must not keep the HUD locked.
     if (!dynamic_cast<EnemyIntelPanelView*>(_enemy_intro_panel.get())) _enemy_intro_ready = true;
 }

@@ -17,6 +17,7 @@
 #include "engine/render/Image.hpp"
 #include "engine/scene/CanvasItem.hpp"
 #include "engine/scene/Signal.hpp"
+#include "game/scenes/CombatScene.hpp"
 
 namespace eng {
 class Control;
@@ -34,7 +35,7 @@ class RunState;
 // Enemy type id -> number of waves that bring it (1 for every fallback source).
 using EnemyWaveCounts = std::map<std::string, int>;
 
-class EnemyIntelPanel : public eng::CanvasLayer {
+class EnemyIntelPanel : public eng::CanvasLayer, public EnemyIntelPanelView {
 public:
     static constexpr const char* SCENE_PATH = "scenes/ui/EnemyIntelPanel";
     static constexpr int LAYER = 40;
@@ -60,10 +61,10 @@ public:
     // map node and of the waves. The counts are resolved now when the services are reachable,
     // else as the panel enters the tree.
     void configure_for_battle(int world_id, const eng::Dictionary& node_data = {},
-                              const eng::Array& battle_rounds = {});
+                              const eng::Array& battle_rounds = {}) override;
 
-    // Once, when the fade-out ends; the panel hides and frees itself right after.
-    eng::Signal<> intro_finished;
+    // intro_finished (from the view): once, when the fade-out ends; the panel hides and frees
+    // itself right after.
 
     void _enter_tree() override;
     void _process(double delta) override;
