@@ -23,8 +23,9 @@ TEST(GridDrawerMotes, FirstMoteStartsAtTheLeftAndWrapsAfterTheWidth) {
     EXPECT_NEAR(GridDrawer::mote_at(0, 10.0, R).position.x, R.position.x - 24 + 280, 1e-9);
     // After R.width + 48 px of travel it is back at its start.
     EXPECT_NEAR(GridDrawer::mote_at(0, (R.size.x + 48) / 28.0, R).position.x, R.position.x - 24, 1e-6);
-    // The streak points left, so the trail lies on the right side of P - d... behind it on screen.
+    // d points left, so both streak lines (from P - k d to P) lie on the mote's right.
     EXPECT_LT(m.streak.x, 0);
+    EXPECT_GT((m.position - m.streak * 1.35).x, m.position.x);
     // Tints by index.
     EXPECT_NEAR(GridDrawer::mote_at(1, 0, R).color.a, 0.28, 1e-12);
     EXPECT_NEAR(GridDrawer::mote_at(2, 0, R).color.a, 0.24, 1e-12);
