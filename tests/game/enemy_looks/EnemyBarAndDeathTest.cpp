@@ -1,0 +1,156 @@
+// The HP bar's colour steps and placement, the status intensities and tints, the look reset when
+// death begins, and the death burst, which stands in the enemy container (and so keeps the wave
+// from counting as cleared) until its explosion has played.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "game/entities/EnemyTestSupport.hpp"
+#include "engine/render/AnimatedSprite2D.hpp"
+#include "engine/render/CPUParticles2D.hpp"
+#include "game/entities/EnemyHpBar.hpp"
+
+namespace game::testing {
+namespace {
+
+constexpr int BURST_FRAMES = 10;  // 0.5 s at 20 frames a second
+
+class EnemyBarAndDeathTest : public BattlefieldFixture {
+protected:
+    void write_explosion() {
+        std::string dir = data_dir_ + "/assets/efectos/explosion_frames";
+        std::filesystem::create_directories(dir);
+        for (int i = 0; i < BURST_FRAMES; ++i)
+            ASSERT_EQ(eng::Image(8, 8, eng::Color(1, 0.6, 0.2, 1)).save_png(dir + "/frame_" + std::to_string(i) + ".png"),
+                      eng::Error::OK);
+    }
+    int live_children() const {
+        int n = 0;
+        for (auto& c : enemies->get_children())
+            if (!c->is_queued_for_deletion()) ++n;
+        return n;
+    }
+};
+
+TEST_F(EnemyBarAndDeathTest, FillColourStepsAtAQuarterAndAHalf) {
+    struct Case {
+        double ratio;
+        const char* hex;
+    };
+    const Case cases[] = {{1.0, "58D08A"}, {0.5, "D8A84B"}, {0.5001, "F2D24F"}, {0.25, "FF8A63"},
+                          {0.2501, "F2D24F"}, {0.0, "D65A45"}, {-3.0, "D65A45"}, {7.0, "58D08A"}};
+    for (const Case& c : cases) {
+        eng::Color got = EnemyHpBar::fill_for_ratio(c.ratio), want = eng::Color::from_hex(c.hex);
+        EXPECT_NEAR(got.r, want.r, 0.01) << c.ratio;
+        EXPECT_NEAR(got.g, want.g, 0.01) << c.ratio;
+        EXPECT_NEAR(got.b, want.b, 0.01) << c.ratio;
+    }
+    EXPECT_NEAR(EnemyHpBar::fill_for_ratio(std::nan("")).r, eng::Color::from_hex("D65A45").r, 0.01);
+
+    // Danger: the shine turns pink and the glow gains its danger share; a hit adds 0.08 x flash.
+    EnemyHpBar bar;
+    bar.update_look(0.2, 0.0, 0.0, 0.0);
+    EXPECT_NEAR(bar.shine_color.g, 0.76, 1e-9);
+    double low = bar.glow_color.a;
+    bar.update_look(0.9, 0.0, 0.0, 0.0);
+    EXPECT_NEAR(bar.shine_color.g, 0.98, 1e-9);
+    EXPECT_GT(low, bar.glow_color.a + 0.14);
+    double calm = bar.shine_opacity;
+    bar.update_look(0.9, 0.0, 0.0, 1.0);
+    EXPECT_NEAR(bar.shine_opacity - calm, 0.08, 1e-9);
+}
+
+TEST_F(EnemyBarAndDeathTest, BarFollowsHitPointsOverTheFigure) {
+    Enemy* e = spawn("red_orc", 100, 40, {{100, 200}, {400, 200}});
+    step(0.1);
+    EnemyHpBar* bar = e->get_hp_bar();
+    ASSERT_TRUE(bar);
+    e->take_damage(e->max_hp * 0.6);
+    frame();
+    EXPECT_NEAR(bar->value / bar->max_value, e->get_hp_ratio(), 1e-9);
+    EXPECT_EQ(bar->get_z_index(), 20);
+    // Centred on the sprite within the bias, over the figure's head.
+    double centre = bar->position.x + EnemyHpBar::WIDTH / 2;
+    EXPECT_NEAR(centre, e->get_sprite()->position.x, 7.0);
+    EXPECT_LT(bar->position.y + EnemyHpBar::HEIGHT, -30.0);
+    EXPECT_GT(bar->position.y, -120.0);
+}
+
+TEST_F(EnemyBarAndDeathTest, IntensitiesAndTints) {
+    Enemy* e = spawn("fire", 100, 40, {{100, 200}, {400, 200}});
+    EXPECT_DOUBLE_EQ(e->_get_burn_intensity(), 0.0);
+    e->apply_burn(6.0, 0.5);
+    EXPECT_DOUBLE_EQ(e->_get_burn_intensity(), 1.0);
+    e->burn["dps"] = 0.1;
+    e->burn["duration"] = 0.1;
+    EXPECT_DOUBLE_EQ(e->_get_burn_intensity(), 0.35);
+    e->apply_chill(0.5, 3.0);
+    EXPECT_NEAR(e->_get_chill_intensity(), 0.5, 1e-9);
+    frame();
+    // Burn and chill together: the chill's colour wins.
+    eng::Color m = e->get_sprite()->get_modulate();
+    EXPECT_GT(m.b, m.r + 0.05);
+    ASSERT_TRUE(e->get_burn_flames());
+    EXPECT_TRUE(e->get_burn_flames()->is_emitting());
+    e->apply_frozen(2.0);
+    EXPECT_DOUBLE_EQ(e->_get_chill_intensity(), 1.0);
+
+    // A developer switch-on without a burn lasts only until the next frame.
+    Enemy* g = spawn("earth", 100, 40, {{100, 300}, {400, 300}});
+    g->set_fire_wrap_particles_enabled(true);
+    EXPECT_TRUE(g->get_burn_flames()->is_emitting());
+    frame();
+    EXPECT_FALSE(g->get_burn_flames()->is_emitting());
+    EXPECT_FALSE(g->get_burn_flames()->is_visible());
+}
+
+TEST_F(EnemyBarAndDeathTest, DeathResetsTheLookAndTheBurstHoldsTheWave) {
+    write_explosion();
+    Enemy* e = spawn("fire", 10, 40, {{100, 200}, {400, 200}});
+    e->apply_burn(3, 5);
+    step(0.2);
+    ASSERT_TRUE(e->get_burn_flames()->is_emitting());
+    eng::NodeRef<Enemy> ref(e);
+    bool died = false;
+    e->died.connect([&](Enemy*) { died = true; });
+    const eng::Vector2 death_at = e->position;
+    e->take_damage(1000);
+    // Death begins: statuses gone, flames off, sprite back at rest.
+    EXPECT_FALSE(e->has_burn());
+    EXPECT_FALSE(e->get_burn_flames()->is_emitting());
+    EXPECT_DOUBLE_EQ(e->get_sprite()->get_rotation(), 0.0);
+    EXPECT_EQ(e->get_sprite()->position, e->_base_sprite_offset);
+
+    // The hold (0.05 s), then the burst replaces the enemy in the container.
+    double t = 0.0;
+    while (!died && t < 1.0) {
+        frame();
+        t += FRAME;
+    }
+    ASSERT_TRUE(died);
+    frame();
+    EXPECT_FALSE(ref.valid());
+    eng::Node* burst = enemies->find_child("EnemyDeathFx");
+    ASSERT_TRUE(burst);
+    EXPECT_EQ(live_children(), 1);  // the wave is not cleared yet
+    EXPECT_EQ(dynamic_cast<eng::Node2D*>(burst)->position, death_at + eng::Vector2(0, -35));
+
+    // It lives for its frame count / 20 s, then the container is empty.
+    step(BURST_FRAMES / 20.0 - 0.1);
+    EXPECT_EQ(live_children(), 1);
+    step(0.2);
+    EXPECT_EQ(live_children(), 0);
+}
+
+TEST_F(EnemyBarAndDeathTest, LeakingEnemyKeepsItsBarAndLeavesNoBurst) {
+    write_explosion();
+    Enemy* e = spawn("earth", 10, 2000, {{100, 200}, {110, 200}});
+    step(0.1);
+    EXPECT_TRUE(e->get_hp_bar()->is_visible());
+    step(0.4);
+    EXPECT_EQ(live_children(), 0);
+    EXPECT_EQ(enemies->find_child("EnemyDeathFx"), nullptr);
+}
+
+}  // namespace
+}  // namespace game::testing
