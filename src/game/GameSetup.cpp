@@ -13,6 +13,7 @@
 #include "game/entities/EntityClasses.hpp"
 #include "game/scenes/BattleScenes.hpp"
 #include "game/scenes/MapScreen.hpp"
+#include "game/scenes/StartScreens.hpp"
 #include "game/services/AudioManager.hpp"
 #include "game/services/CameraManager.hpp"
 #include "game/services/DisplayProfile.hpp"
@@ -44,6 +45,7 @@ void register_classes() {
     eng::register_media_classes(reg);
     register_combat_classes(reg);
     register_entity_classes(reg);
+    register_start_screen_classes(reg);
 }
 
 void register_game(eng::SceneTree& tree) {
@@ -54,6 +56,7 @@ void register_game(eng::SceneTree& tree) {
     // Screens registered in code come first; data/scenes fills in the rest.
     register_battle_scenes(tree.scenes());
     register_map_scenes(tree.scenes());
+    register_start_scenes(tree.scenes());
     eng::SceneFile::register_scenes(tree.scenes());
 }
 

@@ -1,0 +1,438 @@
+#include "game/scenes/Main.hpp"
+
+#include <cmath>
+
+#include "engine/core/ClassRegistry.hpp"
+#include "engine/core/Log.hpp"
+#include "engine/core/OS.hpp"
+#include "engine/input/InputEvent.hpp"
+#include "engine/scene/SceneTree.hpp"
+#include "engine/scene/Tween.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/ColorRect.hpp"
+#include "engine/ui/HSlider.hpp"
+#include "engine/ui/Label.hpp"
+#include "engine/ui/Panel.hpp"
+#include "engine/ui/StyleBoxFlat.hpp"
+#include "engine/ui/TextureRect.hpp"
+#include "game/services/AudioManager.hpp"
+#include "game/services/DisplayProfile.hpp"
+#include "game/services/RunState.hpp"
+#include "game/vfx/MainMenuFx.hpp"
+#include "game/vfx/PosterArt.hpp"
+
+namespace game {
+
+using eng::Button;
+using eng::Color;
+using eng::Control;
+using eng::Rect2;
+using eng::Vector2;
+
+namespace {
+
+const Color IDLE_HIGHLIGHT(1.0, 0.86, 0.45, 1.0);
+const Color PLAY_BASE_TINT(1.0, 0.98, 0.92, 1.0);
+const Color OPTIONS_BASE_TINT(1.0, 0.95, 0.86, 0.97);
+
+// The child `name` of `parent` as a T, made (and appended) when the scene lacks it.
+template <class T>
+T* ensure_child(eng::Node* parent, const std::string& name) {
+    if (eng::Node* n = parent->find_child(name)) {
+        if (T* t = dynamic_cast<T*>(n)) return t;
+        eng::log_error("Main: el nodo " + name + " no es del tipo esperado.");
+        return nullptr;
+    }
+    return parent->add_child(std::make_unique<T>(name));
+}
+
+void anchor_top_left(Control* c) {
+    for (eng::Side s : {eng::Side::Left, eng::Side::Top, eng::Side::Right, eng::Side::Bottom}) c->set_anchor(s, 0.0, true);
+}
+
+void fill_parent(Control* c) { c->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect); }
+
+std::shared_ptr<eng::StyleBoxFlat> plate_style(const Color& fill, const Color& border, int border_w, int radius) {
+    auto s = eng::StyleBoxFlat::make(fill);
+    s->set_border_width_all(border_w);
+    s->set_border_color(border);
+    s->set_corner_radius_all(radius);
+    s->set_shadow_color(Color(0, 0, 0, 0.45));
+    s->set_shadow_size(10);
+    s->set_shadow_offset(Vector2(0, 4));
+    s->set_content_margin_all(8);
+    return s;
+}
+
+// Captions of the poster's two big buttons: a warm, outlined carved-plate look.
+void style_plate_button(Button* b, const Color& fill, const Color& border, const Color& text) {
+    b->add_theme_stylebox_override("normal", plate_style(fill, border, 3, 20));
+    b->add_theme_stylebox_override("hover", plate_style(fill.lightened(0.12), border.lightened(0.2), 3, 20));
+    b->add_theme_stylebox_override("pressed", plate_style(fill.darkened(0.2), border, 3, 20));
+    b->add_theme_stylebox_override("focus", plate_style(fill, border, 3, 20));
+    for (const char* n : {"font_color", "font_hover_color", "font_pressed_color", "font_focus_color"})
+        b->add_theme_color_override(n, text);
+    b->add_theme_color_override("font_outline_color", Color(0.08, 0.03, 0.01, 0.95));
+    b->focus_mode = eng::FocusMode::None;
+    b->mouse_default_cursor_shape = eng::CursorShape::PointingHand;
+}
+
+}  // namespace
+
+Main::Main() : eng::Control("Control") {}
+Main::~Main() = default;
+
+void Main::register_class(eng::ClassRegistry& reg) {
+    reg.add_class<Main>("Main", "Control")
+        .field("play_button_rect", &Main::play_button_rect)
+        .field("options_button_rect", &Main::options_button_rect)
+        .field("reset_button_rect", &Main::reset_button_rect)
+        .field("how_to_play_button_rect", &Main::how_to_play_button_rect)
+        .field("info_panel_rect", &Main::info_panel_rect)
+        .field("options_panel_rect", &Main::options_panel_rect)
+        .field("options_title_rect", &Main::options_title_rect)
+        .field("options_volume_label_rect", &Main::options_volume_label_rect)
+        .field("options_slider_rect", &Main::options_slider_rect)
+        .field("options_value_rect", &Main::options_value_rect)
+        .field("options_hint_rect", &Main::options_hint_rect)
+        .field("options_close_rect", &Main::options_close_rect);
+    reg.add_class<MainMenuFx>("MainMenuFx", "Control");
+}
+
+RunState* Main::_run_state() const {
+    return get_tree() ? get_tree()->service<RunState>("RunState") : nullptr;
+}
+AudioManager* Main::_audio() const {
+    return get_tree() ? get_tree()->service<AudioManager>("AudioManager") : nullptr;
+}
+
+// ---------------------------------------------------------------- entry
+
+void Main::_enter_tree() {
+    set_process_input(true);
+    fill_parent(this);
+    _ensure_skeleton();
+    if (AudioManager* a = _audio()) a->play_menu_music();
+    _try_restore_saved_run();
+    _connect_controls();
+    _ensure_options_ui();
+    _entered = true;
+    _apply_debug_preview_state();
+    _layout_menu();
+    _style_menu_buttons();
+    _style_reset_button();
+    _refresh_play_button_state();
+}
+
+void Main::_ensure_skeleton() {
+    _center_wrap = ensure_child<Control>(this, "CenterWrap");
+    if (!_center_wrap) _center_wrap = add_child(std::make_unique<Control>("CenterWrap_"));
+    fill_parent(_center_wrap);
+    _center_wrap->mouse_filter = eng::MouseFilter::Ignore;
+    _menu_panel = ensure_child<Control>(_center_wrap, "MenuPanel");
+    if (!_menu_panel) _menu_panel = _center_wrap->add_child(std::make_unique<Control>("MenuPanel_"));
+    _menu_panel->mouse_filter = eng::MouseFilter::Ignore;
+
+    bool made_shadow = !_menu_panel->find_child("PosterShadow");
+    _shadow = ensure_child<eng::ColorRect>(_menu_panel, "PosterShadow");
+    if (_shadow && made_shadow) {
+        _shadow->set_color(Color(0.0, 0.0, 0.0, 0.5));
+        _menu_panel->move_child(_shadow, 0);
+    }
+    _poster = ensure_child<eng::TextureRect>(_menu_panel, "Poster");
+    if (_poster) {
+        _poster->mouse_filter = eng::MouseFilter::Ignore;
+        _poster->set_expand_mode(eng::ExpandMode::IgnoreSize);
+        _poster->set_stretch_mode(eng::StretchMode::Scale);
+        if (!_poster->get_texture() || _poster->get_texture()->is_placeholder()) _poster->set_texture(PosterArt::menu_poster());
+        if (_shadow) _menu_panel->move_child(_poster, size_t(_shadow->get_index() + 1));
+    }
+    _menu = ensure_child<Control>(_menu_panel, "Menu");
+    if (!_menu) _menu = _menu_panel->add_child(std::make_unique<Control>("Menu_"));
+    _menu->mouse_filter = eng::MouseFilter::Ignore;
+
+    // The generated poster has no painted title: write one between the poster and the menu.
+    if (!PosterArt::has_packaged_menu_poster() && _poster) {
+        _title = ensure_child<eng::Label>(_menu_panel, "Title");
+        _subtitle = ensure_child<eng::Label>(_menu_panel, "Subtitle");
+        for (eng::Label* l : {_title, _subtitle}) {
+            if (!l) continue;
+            l->mouse_filter = eng::MouseFilter::Ignore;
+            l->horizontal_alignment = eng::HAlign::Center;
+            l->vertical_alignment = eng::VAlign::Center;
+            _menu_panel->move_child(l, size_t(_menu->get_index()));
+        }
+        if (_title && _title->get_text().empty()) _title->set_text("GUARDIANES");
+        if (_subtitle && _subtitle->get_text().empty()) _subtitle->set_text("DE LOS ELEMENTOS");
+    }
+
+    _play = ensure_child<Button>(_menu, "PlayButton");
+    _options = ensure_child<Button>(_menu, "OptionsButton");
+    _reset = ensure_child<Button>(_menu, "ResetButton");
+    _how_to_play = ensure_child<Button>(_menu, "HowToPlayButton");
+    _info_panel = ensure_child<eng::Panel>(_menu, "InfoPanel");
+    _info_label = _info_panel ? ensure_child<eng::Label>(_info_panel, "InfoLabel") : nullptr;
+    if (_info_label) {
+        fill_parent(_info_label);
+        _info_label->set_autowrap_mode(eng::AutowrapMode::Word);
+    }
+    if (!_menu->find_child("MenuFx")) {
+        auto* fx = _menu->add_child(std::make_unique<MainMenuFx>("MenuFx"));
+        // Over the buttons (the caption flames), under the info panel.
+        if (_info_panel) _menu->move_child(fx, size_t(_info_panel->get_index()));
+    }
+    if (auto* fx = _menu->get_node_as<Control>("MenuFx")) {
+        fill_parent(fx);
+        fx->mouse_filter = eng::MouseFilter::Ignore;
+    }
+    if (_options && _options->get_text().empty()) _options->set_text("Opciones");
+    if (_how_to_play && _how_to_play->get_text().empty()) _how_to_play->set_text("Como jugar");
+}
+
+void Main::_try_restore_saved_run() {
+    RunState* rs = _run_state();
+    if (!rs || rs->has_active_run()) return;
+    if (!rs->has_saved_progress()) return;
+    bool loaded = rs->load_progress();
+    _set_aside_unreadable_save(loaded);
+}
+
+// A save that cannot be loaded must not make the play button promise a run that is not there,
+// and must survive the new run that replaces it. The loader already keeps a byte copy beside
+// it when it finds it unreadable; once that copy holds the same bytes the original is removed,
+// otherwise the original itself is moved to the copy's place.
+void Main::_set_aside_unreadable_save(bool loaded) {
+    RunState* rs = _run_state();
+    if (!rs || !rs->has_saved_progress()) return;
+    std::string save_path = eng::OS::file_exists(RunState::RUN_SAVE_PATH) ? std::string(RunState::RUN_SAVE_PATH)
+                                                                          : rs->get_save_storage_path();
+    const std::string copy_path = RunState::UNREADABLE_SAVE_COPY_PATH;
+    std::string save_bytes, copy_bytes;
+    bool have_save = eng::OS::read_file(save_path, save_bytes) == eng::Error::OK;
+    bool copied = eng::OS::file_exists(copy_path) && eng::OS::read_file(copy_path, copy_bytes) == eng::Error::OK &&
+                  have_save && copy_bytes == save_bytes;
+    if (loaded && !copied) return;  // a readable save: nothing to do
+    if (copied) {
+        rs->clear_saved_progress();
+    } else if (eng::OS::rename(save_path, copy_path) != eng::Error::OK) {
+        eng::log_error("[Main] Partida ilegible; no se pudo apartar: " + eng::OS::globalize_path(save_path));
+        return;
+    }
+    eng::log_error("[Main] Partida ilegible apartada en " + eng::OS::globalize_path(copy_path) +
+                   "; se empieza una partida nueva.");
+}
+
+void Main::_connect_controls() {
+    if (_play) _play->pressed.connect(this, [this] { _on_play_pressed(); });
+    if (_options)
+        _options->pressed.connect(this, [this] {
+            if (AudioManager* a = _audio()) a->play_ui_click();
+            _open_options();
+        });
+    if (_reset) _reset->pressed.connect(this, [this] { _on_reset_pressed(); });
+    for (Button* b : {_play, _options, _reset}) {
+        if (!b) continue;
+        b->mouse_entered.connect(this, [this, b] { _on_button_entered(b); });
+        b->mouse_exited.connect(this, [this, b] { _on_button_exited(b); });
+    }
+    if (get_tree()) get_tree()->size_changed.connect(this, [this] { _layout_menu(); });
+}
+
+// ---------------------------------------------------------------- preview
+
+void Main::set_debug_preview_mode(bool enabled) {
+    _preview = enabled;
+    if (!_entered || !get_tree()) return;
+    _apply_debug_preview_state();
+    _layout_menu();
+}
+
+void Main::_apply_debug_preview_state() {
+    if (_how_to_play) {
+        _how_to_play->set_visible(_preview);
+        _how_to_play->set_disabled(!_preview);
+    }
+    if (_info_panel) _info_panel->set_visible(_preview);
+    if (_info_label) _info_label->set_text(_preview ? PREVIEW_INFO_TEXT : "");
+}
+
+// ---------------------------------------------------------------- layout
+
+void Main::refresh_layout() { _layout_menu(); }
+
+void Main::_apply_rect(Control* c, const Rect2& design_rect) {
+    if (!c) return;
+    Rect2 frame(Vector2(), _frame.size);
+    Rect2 r = DisplayProfile::get_scaled_rect_in_frame(design_rect, frame, MENU_DESIGN_SIZE);
+    anchor_top_left(c);
+    c->set_offsets(r.position.x, r.position.y, r.position.x + r.size.x, r.position.y + r.size.y);
+    c->set_custom_minimum_size(r.size);
+}
+
+void Main::_layout_menu() {
+    if (!get_tree() || !_menu_panel) return;
+    Vector2 viewport = get_tree()->get_viewport_size();
+    _frame = DisplayProfile::cover_frame_for(viewport, MENU_DESIGN_SIZE, MENU_SCALE_MIN, MENU_SCALE_MAX);
+    Vector2 fs = _frame.size;
+
+    anchor_top_left(_menu_panel);
+    _menu_panel->set_offsets(_frame.position.x, _frame.position.y, _frame.position.x + fs.x, _frame.position.y + fs.y);
+    _menu_panel->set_custom_minimum_size(fs);
+    if (_menu) fill_parent(_menu);
+    if (_poster) {
+        anchor_top_left(_poster);
+        _poster->set_offsets(0, 0, fs.x, fs.y);
+        _poster->set_custom_minimum_size(fs);
+    }
+    double fit = fs.x / MENU_DESIGN_SIZE.x;
+    if (_shadow) {
+        double dx = std::max(12.0, 18.0 * fit), dy = std::max(14.0, 22.0 * fit);
+        _shadow->set_anchors_preset(eng::LayoutPreset::FullRect, true);
+        _shadow->set_offsets(dx, dy, dx, dy);
+    }
+    if (_title) {
+        _apply_rect(_title, Rect2(318, 236, 900, 120));
+        _title->add_theme_font_size_override("font_size", int(std::lround(104 * fit)));
+        _title->add_theme_color_override("font_color", Color::from_hex("FFD98A"));
+        _title->add_theme_color_override("font_outline_color", Color(0.16, 0.06, 0.02, 1.0));
+        _title->add_theme_constant_override("outline_size", std::max(2, int(std::lround(8 * fit))));
+        _title->add_theme_color_override("font_shadow_color", Color(0, 0, 0, 0.6));
+    }
+    if (_subtitle) {
+        _apply_rect(_subtitle, Rect2(418, 352, 700, 56));
+        _subtitle->add_theme_font_size_override("font_size", int(std::lround(38 * fit)));
+        _subtitle->add_theme_color_override("font_color", Color::from_hex("9FD8FF"));
+        _subtitle->add_theme_color_override("font_outline_color", Color(0.03, 0.05, 0.12, 1.0));
+        _subtitle->add_theme_constant_override("outline_size", std::max(2, int(std::lround(5 * fit))));
+    }
+
+    _apply_rect(_play, play_button_rect);
+    _apply_rect(_options, options_button_rect);
+    _apply_rect(_reset, reset_button_rect);
+    _apply_rect(_how_to_play, how_to_play_button_rect);
+    _apply_rect(_info_panel, info_panel_rect);
+    // Caption sizes follow the poster's scale.
+    if (_play) _play->add_theme_font_size_override("font_size", std::max(14, int(std::lround(46 * fit))));
+    if (_options) _options->add_theme_font_size_override("font_size", std::max(14, int(std::lround(38 * fit))));
+    if (_reset) _reset->add_theme_font_size_override("font_size", std::max(12, int(std::lround(22 * fit))));
+    if (_how_to_play) _how_to_play->add_theme_font_size_override("font_size", std::max(11, int(std::lround(16 * fit))));
+    if (_info_label) _info_label->add_theme_font_size_override("font_size", std::max(11, int(std::lround(15 * fit))));
+    _layout_options();
+    for (Button* b : {_play, _options, _reset, _how_to_play})
+        if (b) b->set_pivot_offset(b->get_size() * 0.5);
+}
+
+void Main::_style_menu_buttons() {
+    if (_play) {
+        style_plate_button(_play, Color::from_hex("6B1C10"), Color::from_hex("E3A54E"), Color::from_hex("FFF1D0"));
+        _play->add_theme_constant_override("outline_size", 4);
+    }
+    if (_options) {
+        style_plate_button(_options, Color::from_hex("132B57"), Color::from_hex("9CC8F0"), Color::from_hex("EAF4FF"));
+        _options->add_theme_constant_override("outline_size", 3);
+    }
+    if (_how_to_play)
+        style_plate_button(_how_to_play, Color::from_hex("2E2418"), Color::from_hex("C8A060"), Color::from_hex("FFF4DE"));
+    if (_info_panel) {
+        auto s = plate_style(Color(0.08, 0.05, 0.03, 0.88), Color(0.95, 0.74, 0.32, 0.9), 2, 12);
+        _info_panel->add_theme_stylebox_override("panel", s);
+    }
+    if (_info_label) {
+        _info_label->horizontal_alignment = eng::HAlign::Center;
+        _info_label->vertical_alignment = eng::VAlign::Center;
+        _info_label->add_theme_color_override("font_color", Color::from_hex("FFF2DA"));
+        _info_label->mouse_filter = eng::MouseFilter::Ignore;
+    }
+}
+
+void Main::_refresh_play_button_state() {
+    RunState* rs = _run_state();
+    if (_play) _play->set_text(rs && rs->can_resume_run() ? PLAY_CONTINUE_TEXT : PLAY_NEW_TEXT);
+}
+
+// ---------------------------------------------------------------- every frame
+
+void Main::_process(double delta) {
+    _menu_clock += delta;
+    _apply_button_idle(_play, 0.0, 0.03, PLAY_BASE_TINT);
+    _apply_button_idle(_options, 1.7, 0.018, OPTIONS_BASE_TINT);
+    if (_poster) _poster->set_modulate(Color(1, 1, 1, 0.98 + 0.02 * std::sin(0.9 * _menu_clock)));
+}
+
+void Main::_apply_button_idle(Button* b, double phase, double amplitude, const Color& base_tint) {
+    if (!b || b == _hovered) return;
+    if (_idle_blocked[b == _play ? 0 : 1]) return;
+    double t = _menu_clock;
+    double s = 1.0 + amplitude * std::sin(2.1 * t + phase);
+    b->set_scale(Vector2(s, s));
+    double h = b == _play ? 0.2 + 0.12 * std::sin(4.4 * t) : 0.1 + 0.08 * std::sin(3.0 * t + phase);
+    b->set_modulate(base_tint.lerp(IDLE_HIGHLIGHT, h));
+}
+
+// ---------------------------------------------------------------- hover
+
+void Main::_on_button_entered(Button* b) {
+    if (!b) return;
+    if (AudioManager* a = _audio()) a->play_ui_hover();
+    _hovered = b;
+    int slot = b == _play ? 0 : b == _options ? 1 : 2;
+    if (_hover_tweens[slot]) _hover_tweens[slot]->kill();
+    if (slot < 2) _idle_blocked[slot] = false;
+    if (!get_tree()) return;
+    bool play = b == _play;
+    double scale = play ? 1.08 : 1.04;
+    Color tint = play ? Color(1.0, 0.92, 0.58, 1.0) : Color(1.0, 0.9, 0.55, 1.0);
+    auto tw = get_tree()->create_tween(b);
+    tw->set_parallel(true);
+    tw->tween_property(b, &Control::get_scale, &Control::set_scale, Vector2(scale, scale), 0.14);
+    tw->tween_property(b, &eng::CanvasItem::get_modulate, &eng::CanvasItem::set_modulate, tint, 0.14);
+    _hover_tweens[slot] = tw;
+}
+
+void Main::_on_button_exited(Button* b) {
+    if (!b || b != _hovered) return;
+    _hovered = nullptr;
+    int slot = b == _play ? 0 : b == _options ? 1 : 2;
+    if (_hover_tweens[slot]) _hover_tweens[slot]->kill();
+    if (!get_tree()) return;
+    auto tw = get_tree()->create_tween(b);
+    tw->set_parallel(true);
+    tw->tween_property(b, &Control::get_scale, &Control::set_scale, Vector2(1, 1), 0.18);
+    tw->tween_property(b, &eng::CanvasItem::get_modulate, &eng::CanvasItem::set_modulate, Color(1, 1, 1, 1), 0.18);
+    if (slot < 2) {
+        _idle_blocked[slot] = true;
+        tw->finished.connect(this, [this, slot] { _idle_blocked[slot] = false; });
+    }
+    _hover_tweens[slot] = tw;
+}
+
+// ---------------------------------------------------------------- actions
+
+void Main::_on_play_pressed() {
+    if (AudioManager* a = _audio()) a->play_ui_click();
+    RunState* rs = _run_state();
+    if (rs && !rs->can_resume_run()) rs->new_run();
+    if (get_tree()) get_tree()->change_scene(LOADING_SCENE_PATH);
+}
+
+void Main::_on_reset_pressed() {
+    if (AudioManager* a = _audio()) a->play_ui_click();
+    if (RunState* rs = _run_state()) rs->reset_all_progress();
+    _refresh_play_button_state();
+    if (_info_panel) _info_panel->show();
+    if (_info_label) _info_label->set_text(RESET_DONE_TEXT);
+}
+
+void Main::_on_how_to_play_pressed() {
+    if (AudioManager* a = _audio()) a->play_ui_click();
+    if (_info_label) _info_label->set_text(HOW_TO_PLAY_TEXT);
+}
+
+bool Main::_input(const eng::InputEvent& ev) {
+    bool cancel = ev.type == eng::InputType::AppBack || (ev.is_key_pressed(eng::Key::Escape) && !ev.echo);
+    if (!cancel || !_options_open) return false;
+    _close_options();
+    return true;
+}
+
+}  // namespace game

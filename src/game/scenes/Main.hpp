@@ -1,0 +1,164 @@
+// Main: the main menu, the screen the game opens on and every return to the menu leads to. A
+// poster covers the screen at one uniform scale and the buttons sit on it from design
+// rectangles of the poster's 1536x1024 space, which are exported (the scene file and the
+// start-screen layout editor set them by name). Starts the menu music, restores a saved run
+// when none is in memory, opens the loading screen, and offers the master volume and a reset.
+// Root of scenes/Main ("Control"); the scene gives the skeleton, missing nodes are built here.
+//
+// Code: Main.cpp (entry, layout, idle and hover motion, play and reset), MainOptions.cpp (the
+// options overlay and its styles).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Math.hpp"
+#include "engine/ui/Control.hpp"
+
+namespace eng {
+class Button;
+class ClassRegistry;
+class ColorRect;
+class HSlider;
+class Label;
+class Panel;
+class TextureRect;
+class Tween;
+}  // namespace eng
+
+namespace game {
+
+class AudioManager;
+class RunState;
+
+class Main : public eng::Control {
+public:
+    static constexpr const char* SCENE_PATH = "scenes/Main";
+    static constexpr const char* LOADING_SCENE_PATH = "scenes/LoadingScreen";
+    static constexpr eng::Vector2 MENU_DESIGN_SIZE{1536.0, 1024.0};
+    static constexpr double MENU_SCALE_MIN = 0.62;
+    static constexpr double MENU_SCALE_MAX = 2.4;
+
+    static constexpr const char* PLAY_CONTINUE_TEXT = "Continuar";
+    static constexpr const char* PLAY_NEW_TEXT = "Jugar";
+    static constexpr const char* RESET_DONE_TEXT = "Progreso reiniciado. El tutorial volvera a aparecer al empezar.";
+    static constexpr const char* HOW_TO_PLAY_TEXT =
+        "Invoca magos, protege la base y aprovecha las ventajas elementales de cada tierra.";
+    static constexpr const char* PREVIEW_INFO_TEXT = "Panel informativo de prueba.";
+
+    Main();
+    ~Main() override;
+    const char* class_name() const override { return "Main"; }
+    static void register_class(eng::ClassRegistry& reg);
+
+    // ---- exported design rectangles (x, y, width, height in design pixels) ----
+    // Poster space (1536x1024):
+    eng::Rect2 play_button_rect{468, 651, 600, 108};
+    eng::Rect2 options_button_rect{497, 808, 542, 106};
+    eng::Rect2 reset_button_rect{1168, 72, 248, 60};
+    eng::Rect2 how_to_play_button_rect{-400, -120, 120, 40};  // off the poster by default
+    eng::Rect2 info_panel_rect{-420, -120, 180, 36};
+    eng::Rect2 options_panel_rect{432, 366, 672, 278};
+    // Options-panel space (its own size is that of options_panel_rect):
+    eng::Rect2 options_title_rect{44, 26, 320, 42};
+    eng::Rect2 options_volume_label_rect{44, 90, 240, 28};
+    eng::Rect2 options_slider_rect{44, 128, 466, 30};
+    eng::Rect2 options_value_rect{530, 118, 96, 42};
+    eng::Rect2 options_hint_rect{44, 176, 584, 34};
+    eng::Rect2 options_close_rect{228, 220, 216, 38};
+
+    // ---- operations ----
+    void refresh_layout();
+    // Before entry the flag only waits for the entry; in the tree it applies at once.
+    void set_debug_preview_mode(bool enabled);
+    bool is_debug_preview_mode() const { return _preview; }
+    bool is_options_open() const { return _options_open; }
+    double get_menu_clock() const { return _menu_clock; }
+    eng::Button* get_hovered_button() const { return _hovered; }
+    // The poster frame of the last layout (viewport pixels).
+    eng::Rect2 get_cover_frame() const { return _frame; }
+
+    // ---- the screen's controls (null before entry) ----
+    eng::Button* play_button() const { return _play; }
+    eng::Button* options_button() const { return _options; }
+    eng::Button* reset_button() const { return _reset; }
+    eng::Button* how_to_play_button() const { return _how_to_play; }
+    eng::Panel* info_panel() const { return _info_panel; }
+    eng::Label* info_label() const { return _info_label; }
+    eng::ColorRect* options_scrim() const { return _scrim; }
+    eng::Panel* options_panel() const { return _options_panel; }
+    eng::Label* options_title() const { return _opt_title; }
+    eng::Label* volume_caption() const { return _opt_caption; }
+    eng::HSlider* volume_slider() const { return _slider; }
+    eng::Label* volume_value_label() const { return _opt_value; }
+    eng::Label* options_hint() const { return _opt_hint; }
+    eng::Button* options_close_button() const { return _opt_close; }
+
+    // Player actions (the buttons' handlers; tests and tools may call them).
+    void _on_play_pressed();
+    void _open_options();
+    void _close_options();
+    void _on_reset_pressed();
+    void _on_how_to_play_pressed();
+    void _on_volume_slider_changed(double value);
+    void _on_button_entered(eng::Button* b);
+    void _on_button_exited(eng::Button* b);
+
+    void _enter_tree() override;
+    void _process(double delta) override;
+    bool _input(const eng::InputEvent& ev) override;
+
+private:
+    void _ensure_skeleton();
+    void _try_restore_saved_run();
+    void _set_aside_unreadable_save(bool loaded);
+    void _connect_controls();
+    void _ensure_options_ui();  // MainOptions.cpp
+    void _apply_debug_preview_state();
+    void _layout_menu();
+    void _layout_options();     // MainOptions.cpp
+    void _apply_rect(eng::Control* c, const eng::Rect2& design_rect);
+    void _style_menu_buttons();
+    void _style_reset_button();  // MainOptions.cpp
+    void _refresh_play_button_state();
+    void _refresh_value_label();  // MainOptions.cpp
+    void _apply_button_idle(eng::Button* b, double phase, double amplitude, const eng::Color& base_tint);
+
+    RunState* _run_state() const;
+    AudioManager* _audio() const;
+
+    double _menu_clock = 0.0;  // seconds since entry
+    eng::Button* _hovered = nullptr;
+    bool _options_open = false;
+    bool _preview = false;
+    bool _entered = false;
+    eng::Rect2 _frame;
+    std::shared_ptr<eng::Tween> _hover_tweens[3];  // play, options, reset
+    // Buttons whose exit tween still runs: the idle motion waits for it.
+    bool _idle_blocked[2] = {false, false};
+
+    eng::Control* _center_wrap = nullptr;
+    eng::Control* _menu_panel = nullptr;
+    eng::ColorRect* _shadow = nullptr;
+    eng::TextureRect* _poster = nullptr;
+    eng::Label* _title = nullptr;     // only over the generated poster
+    eng::Label* _subtitle = nullptr;
+    eng::Control* _menu = nullptr;
+    eng::Button* _play = nullptr;
+    eng::Button* _options = nullptr;
+    eng::Button* _reset = nullptr;
+    eng::Button* _how_to_play = nullptr;
+    eng::Panel* _info_panel = nullptr;
+    eng::Label* _info_label = nullptr;
+
+    eng::ColorRect* _scrim = nullptr;
+    eng::Panel* _options_panel = nullptr;
+    eng::Label* _opt_title = nullptr;
+    eng::Label* _opt_caption = nullptr;
+    eng::HSlider* _slider = nullptr;
+    eng::Label* _opt_value = nullptr;
+    eng::Label* _opt_hint = nullptr;
+    eng::Button* _opt_close = nullptr;
+};
+
+}  // namespace game

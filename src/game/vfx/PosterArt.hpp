@@ -1,0 +1,31 @@
+// PosterArt: the generated posters of the start screens, used while the packaged poster art is
+// absent: a night gateway with torches on stone pillars, blue crystals on pedestals, a castle
+// against a dusk horizon (menu), or the element orbs, an emblem and the loading band (loading).
+// Painted once at the 1536x1024 design size and cached by key; the live flames and glows of
+// MainMenuFx and LoadingScreenFx are drawn over the painted braziers and crystals.
+#pragma once
+
+#include "engine/render/Image.hpp"
+
+namespace game {
+
+class PosterArt {
+public:
+    static constexpr int WIDTH = 1536;
+    static constexpr int HEIGHT = 1024;
+
+    // The packaged poster when it exists, else the generated one (never null).
+    static eng::TextureRef menu_poster();
+    static eng::TextureRef loading_poster();
+    // Whether the packaged art was found (the generated posters carry no title: screens add one).
+    static bool has_packaged_menu_poster();
+    static bool has_packaged_loading_poster();
+
+    static eng::Image make_menu_poster();
+    static eng::Image make_loading_poster();
+
+    static constexpr const char* MENU_POSTER_PATH = "assets/interface/menu/main_menu_poster.png";
+    static constexpr const char* LOADING_POSTER_PATH = "assets/interface/menu/loading_poster.png";
+};
+
+}  // namespace game

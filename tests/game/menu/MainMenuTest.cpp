@@ -1,0 +1,297 @@
+// The main menu on the real scene file: play caption and the saved run, the options overlay
+// and the volume settings, the reset, the cover layout and the preview mode.
+#include <gtest/gtest.h>
+
+#include "MenuFixture.hpp"
+#include "engine/core/ClassRegistry.hpp"
+#include "engine/core/SceneFile.hpp"
+#include "engine/ui/ColorRect.hpp"
+#include "engine/ui/HSlider.hpp"
+#include "engine/ui/Panel.hpp"
+
+using namespace menutest;
+using eng::Rect2;
+using eng::Vector2;
+
+namespace {
+
+void expect_rect(const Rect2& got, const Rect2& want, double tol = 0.51) {
+    EXPECT_NEAR(got.position.x, want.position.x, tol);
+    EXPECT_NEAR(got.position.y, want.position.y, tol);
+    EXPECT_NEAR(got.size.x, want.size.x, tol);
+    EXPECT_NEAR(got.size.y, want.size.y, tol);
+}
+
+}  // namespace
+
+class MainMenuTest : public MenuFixture {};
+
+TEST_F(MainMenuTest, NothingSavedReadsJugarAndPlayStartsANewRunBeforeLoading) {
+    int runs_started = 0;
+    rs->run_started.connect([&] { ++runs_started; });
+    game::Main* m = open_menu();
+    ASSERT_NE(m->play_button(), nullptr);
+    EXPECT_EQ(m->play_button()->get_text(), "Jugar");
+
+    frames(2);
+    click(center_of(m->play_button()));
+    EXPECT_EQ(runs_started, 1);
+    frames(1);
+    EXPECT_EQ(tree->get_current_scene_path(), "scenes/LoadingScreen");
+    EXPECT_NE(loading(), nullptr);
+}
+
+TEST_F(MainMenuTest, LoadableSaveIsRestoredOnEntryAndPlayKeepsIt) {
+    rs->new_run();
+    rs->add_diamonds(57);
+    rs->current_node_id = 3;
+    ASSERT_TRUE(rs->save_progress("manual"));
+    make_tree();  // the program started again over the same user folder
+    ASSERT_FALSE(rs->has_active_run());
+
+    int runs_started = 0;
+    game::Main* m = open_menu();
+    rs->run_started.connect([&] { ++runs_started; });
+    EXPECT_EQ(m->play_button()->get_text(), "Continuar");
+    EXPECT_EQ(rs->diamonds, 57);
+    EXPECT_EQ(rs->current_node_id, 3);
+
+    m->_on_play_pressed();
+    EXPECT_EQ(runs_started, 0);
+    EXPECT_EQ(rs->diamonds, 57);
+    frames(1);
+    EXPECT_EQ(tree->get_current_scene_path(), "scenes/LoadingScreen");
+}
+
+TEST_F(MainMenuTest, RunInMemoryIsKeptWithoutReadingTheSaveAgain) {
+    rs->add_diamonds(5);  // diamonds alone are progress in memory
+    write_text(save_file(), "[run]\npayload = { \"diamonds\": 999 }\n");
+    game::Main* m = open_menu();
+    EXPECT_EQ(m->play_button()->get_text(), "Continuar");
+    EXPECT_EQ(rs->diamonds, 5);
+    EXPECT_FALSE(fs::exists(copy_file()));
+}
+
+// An unreadable save must neither promise "Continuar" nor be destroyed by the new run.
+TEST_F(MainMenuTest, UnreadableSaveIsMovedAsideAndThePlayButtonReadsJugar) {
+    struct Case {
+        const char* name;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"garbage", "this is not [a config\n\x01\x02 = = =\n"},
+        {"payload not a record", "[run]\nsave_version = 1\npayload = [1, 2, 3]\n"},
+        {"no payload", "[run]\nsave_version = 1\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(user_ + "/saves");
+        write_text(save_file(), c.text);
+        make_tree();
+        game::Main* m = open_menu();
+        EXPECT_EQ(m->play_button()->get_text(), "Jugar");
+        EXPECT_FALSE(fs::exists(save_file()));
+        ASSERT_TRUE(fs::exists(copy_file()));
+        EXPECT_EQ(read_text(copy_file()), c.text);
+
+        m->_on_play_pressed();
+        ASSERT_TRUE(rs->save_progress("manual"));
+        EXPECT_EQ(read_text(copy_file()), c.text);  // the new run's save leaves the copy alone
+    }
+}
+
+TEST_F(MainMenuTest, OptionsShowTheVolumeAndEverySliderStepWritesTheSettings) {
+    game::Main* m = open_menu();
+    frames(1);
+    EXPECT_FALSE(m->options_panel()->is_visible());
+    click(center_of(m->options_button()));
+    ASSERT_TRUE(m->is_options_open());
+    EXPECT_TRUE(m->options_panel()->is_visible());
+    EXPECT_TRUE(m->options_scrim()->is_visible());
+    EXPECT_EQ(m->options_title()->get_text(), "Opciones");
+    EXPECT_EQ(m->volume_caption()->get_text(), "Volumen general");
+    EXPECT_EQ(m->options_close_button()->get_text(), "Cerrar");
+    EXPECT_EQ(m->volume_value_label()->get_text(), "78%");
+    EXPECT_EQ(m->volume_slider()->get_value(), 78);
+    EXPECT_FALSE(fs::exists(settings_file())) << "opening the overlay writes nothing";
+
+    // A press on the slider's left end drags the volume to 0: muted, "0%", written at once.
+    eng::HSlider* slider = m->volume_slider();
+    Rect2 sr = slider->get_screen_rect();
+    click(Vector2(sr.position.x + 1, sr.center().y));
+    EXPECT_EQ(m->volume_value_label()->get_text(), "0%");
+    EXPECT_DOUBLE_EQ(audio->get_master_volume_ratio(), 0.0);
+    eng::ConfigFile f;
+    ASSERT_EQ(f.load(settings_file()), eng::Error::OK);
+    EXPECT_DOUBLE_EQ(f.get_value("audio", "master_volume").as_float(), 0.0);
+
+    slider->set_value(100);
+    EXPECT_EQ(m->volume_value_label()->get_text(), "100%");
+    ASSERT_EQ(f.load(settings_file()), eng::Error::OK);
+    EXPECT_DOUBLE_EQ(f.get_value("audio", "master_volume").as_float(), 1.0);
+
+    // While open, the scrim takes presses meant for the menu buttons.
+    int runs = 0;
+    rs->run_started.connect([&] { ++runs; });
+    click(center_of(m->play_button()));
+    frames(1);
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(tree->get_current_scene_path(), "scenes/Main");
+
+    click(center_of(m->options_close_button()));
+    EXPECT_FALSE(m->is_options_open());
+    EXPECT_FALSE(m->options_panel()->is_visible());
+    EXPECT_FALSE(m->options_scrim()->is_visible());
+}
+
+TEST_F(MainMenuTest, CancelClosesTheOverlayOnlyWhileItIsOpen) {
+    game::Main* m = open_menu();
+    EXPECT_FALSE(key(eng::Key::Escape)) << "closed overlay: the cancel passes on";
+    m->_open_options();
+    EXPECT_TRUE(key(eng::Key::Escape));
+    EXPECT_FALSE(m->is_options_open());
+    m->_open_options();
+    eng::InputEvent back;
+    back.type = eng::InputType::AppBack;
+    EXPECT_TRUE(send(back));
+    EXPECT_FALSE(m->is_options_open());
+}
+
+TEST_F(MainMenuTest, ResetClearsProgressShowsTheMessageAndKeepsTheVolume) {
+    rs->new_run();
+    rs->add_diamonds(40);
+    rs->mark_first_play_completed();
+    ASSERT_TRUE(rs->save_progress("manual"));
+    audio->set_master_volume_ratio(0.4);
+    make_tree();
+    game::Main* m = open_menu();
+    ASSERT_EQ(m->play_button()->get_text(), "Continuar");
+    EXPECT_FALSE(m->info_panel()->is_visible());
+    EXPECT_EQ(m->reset_button()->get_text(), "Reiniciar juego");
+
+    frames(1);
+    click(center_of(m->reset_button()));
+    EXPECT_EQ(m->play_button()->get_text(), "Jugar");
+    EXPECT_TRUE(m->info_panel()->is_visible());
+    EXPECT_EQ(m->info_label()->get_text(), "Progreso reiniciado. El tutorial volvera a aparecer al empezar.");
+    EXPECT_FALSE(fs::exists(save_file()));
+    EXPECT_EQ(rs->diamonds, 0);
+    EXPECT_TRUE(rs->is_first_play);
+    EXPECT_DOUBLE_EQ(audio->get_master_volume_ratio(), 0.4);
+}
+
+TEST_F(MainMenuTest, ThePosterCoversTheWindowAndTheButtonsStayOnTheirPaintedPlaces) {
+    struct Case {
+        Vector2 viewport;
+        double scale;
+    };
+    const Case cases[] = {{{1536, 1024}, 1.0}, {{2304, 1024}, 1.5}, {{1000, 1000}, 1000.0 / 1024.0},
+                          {{4000, 3000}, 2.4}, {{400, 300}, 0.62}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.viewport.x << "x" << c.viewport.y);
+        make_tree(c.viewport);
+        game::Main* m = open_menu();
+        double s = c.scale;
+        Vector2 fs(std::round(1536 * s), std::round(1024 * s));
+        Vector2 fp((c.viewport - fs) * 0.5);
+        fp = Vector2(std::round(fp.x), std::round(fp.y));
+        expect_rect(m->get_cover_frame(), Rect2(fp, fs), 1.0);
+        auto scaled = [&](const Rect2& r) {
+            return Rect2(fp.x + r.position.x * fs.x / 1536, fp.y + r.position.y * fs.y / 1024, r.size.x * fs.x / 1536,
+                         r.size.y * fs.y / 1024);
+        };
+        expect_rect(m->play_button()->get_screen_rect(), scaled(m->play_button_rect), 1.5);
+        expect_rect(m->reset_button()->get_screen_rect(), scaled(m->reset_button_rect), 1.5);
+        // The overlay follows a resize while open.
+        m->_open_options();
+        tree->set_viewport_size(c.viewport * 1.0);
+        expect_rect(m->options_panel()->get_screen_rect(), scaled(m->options_panel_rect), 1.5);
+        double k = fs.x / 1536;
+        Rect2 close = m->options_close_button()->get_rect();
+        expect_rect(close, Rect2(m->options_close_rect.position * k, m->options_close_rect.size * k), 1.0);
+    }
+}
+
+TEST_F(MainMenuTest, ResizeRunsTheLayoutAgain) {
+    game::Main* m = open_menu();
+    tree->set_viewport_size(Vector2(3072, 2048));
+    expect_rect(m->get_cover_frame(), Rect2(0, 0, 3072, 2048));
+    expect_rect(m->play_button()->get_screen_rect(), Rect2(936, 1302, 1200, 216), 1.0);
+}
+
+TEST_F(MainMenuTest, HoverGrowsTheButtonAndIdleMotionResumesAfterTheExitTween) {
+    game::Main* m = open_menu();
+    frames(3);
+    move_to(center_of(m->play_button()));
+    EXPECT_EQ(m->get_hovered_button(), m->play_button());
+    frames(12);  // 0.2 s > 0.14 s
+    EXPECT_NEAR(m->play_button()->get_scale().x, 1.08, 1e-6);
+    move_to(Vector2(5, 5));
+    EXPECT_EQ(m->get_hovered_button(), nullptr);
+    frames(6);  // 0.1 s into the 0.18 s exit: the tween, not the idle motion, drives the scale
+    double mid = m->play_button()->get_scale().x;
+    EXPECT_GT(mid, 1.031);
+    frames(20);
+    double t = m->get_menu_clock();
+    EXPECT_NEAR(m->play_button()->get_scale().x, 1.0 + 0.03 * std::sin(2.1 * t), 1e-9);
+}
+
+TEST_F(MainMenuTest, PreviewModeShowsTheHiddenPartsAndWorksBeforeAndAfterEntry) {
+    auto node = tree->scenes().instantiate(game::Main::SCENE_PATH);
+    auto* m = dynamic_cast<game::Main*>(node.get());
+    ASSERT_NE(m, nullptr);
+    m->set_debug_preview_mode(true);
+    tree->set_current_scene_now(std::move(node), game::Main::SCENE_PATH);
+    EXPECT_TRUE(m->how_to_play_button()->is_visible());
+    EXPECT_FALSE(m->how_to_play_button()->is_disabled());
+    EXPECT_TRUE(m->info_panel()->is_visible());
+    EXPECT_EQ(m->info_label()->get_text(), "Panel informativo de prueba.");
+
+    // The editor's cycle: new rectangles, the flag again, then a layout.
+    m->how_to_play_button_rect = Rect2(100, 200, 300, 60);
+    m->set_debug_preview_mode(true);
+    m->refresh_layout();
+    expect_rect(m->how_to_play_button()->get_screen_rect(), Rect2(100, 200, 300, 60));
+
+    m->set_debug_preview_mode(false);
+    EXPECT_FALSE(m->how_to_play_button()->is_visible());
+    EXPECT_TRUE(m->how_to_play_button()->is_disabled());
+    EXPECT_FALSE(m->info_panel()->is_visible());
+    EXPECT_EQ(m->info_label()->get_text(), "");
+}
+
+TEST_F(MainMenuTest, TheSceneFileSetsTheRectanglesByName) {
+    auto root = eng::SceneFile::read_root_properties(game::Main::SCENE_PATH);
+    for (const char* prop : {"play_button_rect", "options_button_rect", "reset_button_rect", "how_to_play_button_rect",
+                             "info_panel_rect", "options_panel_rect", "options_title_rect", "options_volume_label_rect",
+                             "options_slider_rect", "options_value_rect", "options_hint_rect", "options_close_rect"})
+        EXPECT_TRUE(root.has(eng::Variant(prop))) << prop;
+
+    // A rectangle line as the layout editor writes it reaches the screen before it enters.
+    eng::SceneFile sf;
+    std::string text = read_text(std::string(GAME_SOURCE_DIR) + "/data/scenes/Main.scene");
+    std::string from = "play_button_rect = Rect2(468, 651, 600, 108)";
+    ASSERT_NE(text.find(from), std::string::npos);
+    text.replace(text.find(from), from.size(), "play_button_rect = Rect2(10, 20.5, 300, 0.25)");
+    ASSERT_EQ(sf.parse(text, "Main.scene"), eng::Error::OK);
+    auto node = sf.instantiate({}, &eng::ClassRegistry::global());
+    auto* m = dynamic_cast<game::Main*>(node.get());
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->play_button_rect, Rect2(10, 20.5, 300, 0.25));
+    EXPECT_EQ(eng::ClassRegistry::global().get_property(*m, "options_close_rect").as_rect2(), Rect2(228, 220, 216, 38));
+    EXPECT_EQ(m->get_name(), "Control");
+    for (const char* path : {"CenterWrap/MenuPanel/Menu/PlayButton", "CenterWrap/MenuPanel/Menu/OptionsButton",
+                             "CenterWrap/MenuPanel/Menu/HowToPlayButton", "CenterWrap/MenuPanel/Menu/InfoPanel",
+                             "CenterWrap/MenuPanel/Menu/InfoPanel/InfoLabel", "CenterWrap/MenuPanel/PosterShadow",
+                             "CenterWrap/MenuPanel/Poster", "CenterWrap/MenuPanel/Menu/MenuFx"})
+        EXPECT_NE(m->get_node(path), nullptr) << path;
+}
+
+TEST_F(MainMenuTest, MenuBuiltInCodeWithoutItsSceneFileStillWorks) {
+    tree->set_current_scene_now(std::make_unique<game::Main>(), "scenes/Main");
+    game::Main* m = menu();
+    ASSERT_NE(m->play_button(), nullptr);
+    EXPECT_EQ(m->play_button()->get_text(), "Jugar");
+    EXPECT_NE(m->get_node("CenterWrap/MenuPanel/Menu/MenuFx"), nullptr);
+    expect_rect(m->play_button()->get_screen_rect(), m->play_button_rect);
+}
