@@ -21,6 +21,7 @@
 #include "game/services/GameData.hpp"
 #include "game/services/RunState.hpp"
 #include "game/ui/EnemyIntelPanel.hpp"
+#include "game/ui/PostBattleScreen.hpp"
 #include "game/ui/TutorialPanel.hpp"
 
 namespace game {
@@ -46,6 +47,7 @@ void register_classes() {
     register_combat_classes(reg);
     register_entity_classes(reg);
     register_start_screen_classes(reg);
+    PostBattleScreen::register_class(reg);
 }
 
 void register_game(eng::SceneTree& tree) {

@@ -1,0 +1,378 @@
+// The battle result screens on the real scene files, headless: settings from the scene and from
+// the opener, the content, the button flows, the layout pass at several screen sizes, the theme
+// of each mode and the motion, plus screenshots of both screens saved under TEST_ARTIFACTS_DIR.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/core/ClassRegistry.hpp"
+#include "engine/core/ConstantsFile.hpp"
+#include "engine/core/OS.hpp"
+#include "engine/core/SceneFile.hpp"
+#include "engine/input/InputEvent.hpp"
+#include "engine/input/InputRouter.hpp"
+#include "engine/platform/RenderDevice.hpp"
+#include "engine/render/Image.hpp"
+#include "engine/render/Renderer.hpp"
+#include "engine/scene/SceneTree.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Label.hpp"
+#include "engine/ui/StyleBoxFlat.hpp"
+#include "game/GameSetup.hpp"
+#include "game/services/RunState.hpp"
+#include "game/ui/PostBattleScreen.hpp"
+
+namespace {
+
+using eng::Rect2;
+using eng::Vector2;
+using game::PostBattleScreen;
+
+const std::string COL = "CenterWrap/ContentRoot/Margin/VBox/";
+
+class ResultScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "game-results-XXXXXX").string();
+        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+        root_ = tmpl;
+        data_dir_ = root_ + "/data";
+        const std::string src = std::string(GAME_SOURCE_DIR) + "/data";
+        for (const char* rel : {"constants/GameData.consts", "constants/CombatManager.consts",
+                                "constants/MapManager.consts", "scenes/BattleVictory.scene", "scenes/GameOver.scene"}) {
+            std::filesystem::create_directories(std::filesystem::path(data_dir_ + "/" + rel).parent_path());
+            std::filesystem::copy_file(src + "/" + rel, data_dir_ + "/" + rel);
+        }
+        std::filesystem::create_directories(root_ + "/user");
+        eng::ConstantsFile::clear_cache();
+        eng::SceneFile::clear_cache();
+    }
+    void TearDown() override {
+        tree_.reset();
+        eng::ConstantsFile::clear_cache();
+        eng::SceneFile::clear_cache();
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+
+    // The game's tree with stand-ins for the screens the buttons open.
+    void make_tree(Vector2 viewport = {1536, 1024}) {
+        eng::OS::init_for_tests(root_ + "/user", data_dir_, {});
+        tree_ = std::make_unique<eng::SceneTree>();
+        tree_->set_viewport_size(viewport);
+        game::register_game(*tree_);
+        for (const char* path : {"scenes/Map", "scenes/Main", "scenes/ShopScreen"})
+            tree_->scenes().add(path, [path] { return std::make_unique<eng::Node>(std::string(path).substr(7)); });
+        rs_ = tree_->service<game::RunState>("RunState");
+        rs_->new_run();
+        rs_->world = 1;
+        rs_->nodes_done = 3;
+        rs_->total_kills = 24;
+        rs_->relics = eng::Array();
+        rs_->gold = 168;
+        rs_->max_lives = 20;
+        rs_->lives = 14;
+        rs_->last_battle_diamonds_gained = 7;
+    }
+
+    // Opens a result scene as the current scene, optionally with settings set before it starts.
+    PostBattleScreen* open(const std::string& scene, const eng::Dictionary& overrides = {}) {
+        std::unique_ptr<eng::Node> node = overrides.size() ? eng::SceneFile::instance(scene, overrides)
+                                                           : tree_->scenes().instantiate(scene);
+        auto* screen = dynamic_cast<PostBattleScreen*>(node.get());
+        EXPECT_NE(screen, nullptr) << scene;
+        tree_->set_current_scene_now(std::move(node), scene);
+        frames(2);
+        return screen;
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) tree_->process_frame(1.0 / 60.0);
+    }
+    void click(eng::Control* c) {
+        eng::InputEvent down;
+        down.type = eng::InputType::MouseButton;
+        down.button = eng::MouseButton::Left;
+        down.pressed = true;
+        down.position = c->get_global_rect().center();
+        eng::route_input(*tree_, down);
+        eng::InputEvent up = down;
+        up.pressed = false;
+        eng::route_input(*tree_, up);
+    }
+    static std::string text(PostBattleScreen* s, const std::string& path) {
+        if (auto* l = s->get_node_as<eng::Label>(path)) return l->get_text();
+        if (auto* b = s->get_node_as<eng::Button>(path)) return b->get_text();
+        return "<missing " + path + ">";
+    }
+    static Rect2 rect(PostBattleScreen* s, const std::string& path) {
+        auto* c = s->get_node_as<eng::Control>(path);
+        return c ? c->get_rect() : Rect2(-1, -1, -1, -1);
+    }
+    std::string current_name() const {
+        return tree_->get_current_scene() ? tree_->get_current_scene()->get_name() : "";
+    }
+
+    std::string root_, data_dir_;
+    std::unique_ptr<eng::SceneTree> tree_;
+    game::RunState* rs_ = nullptr;
+};
+
+TEST_F(ResultScreenTest, VictoryContentFromRunState) {
+    make_tree();
+    PostBattleScreen* s = open("scenes/BattleVictory");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(text(s, COL + "SummaryLabel"),
+              "Cerraste la run con 3 nodos, 24 enemigos derrotados y 0 reliquias reunidas en Tierra del Fuego.");
+    EXPECT_EQ(text(s, COL + "WorldLabel"), "Tierra del Fuego");
+    EXPECT_EQ(text(s, COL + "Header/TextWrap/SubtitleLabel"),
+              "Tierra del Fuego fue superada. La expedicion sobrevivio y la ruta quedo asegurada.");
+    EXPECT_EQ(text(s, COL + "RewardsRowWrap/Rewards/LivesReward/CardMargin/VBox/Value"), "14/20");
+    EXPECT_EQ(text(s, COL + "RewardsRowWrap/Rewards/GoldReward/CardMargin/VBox/Value"), "168");
+    EXPECT_EQ(text(s, "CenterWrap/ContentRoot/DiamondRewardFloating/CardMargin/VBox/Value"), "+7");
+    EXPECT_TRUE(s->get_node_as<eng::Control>("CenterWrap/ContentRoot/DiamondRewardFloating")->is_visible());
+    EXPECT_EQ(text(s, COL + "RewardTitleWrap/RewardTitle"), "Resultado de la run");
+    EXPECT_EQ(text(s, COL + "ButtonsRowWrap/Buttons/PrimaryButton"), "Continuar");
+    EXPECT_EQ(text(s, COL + "ButtonsRowWrap/Buttons/SecondaryButton"), "Volver al menu");
+    for (const char* hidden : {"Header/IconLabel", "Header/TextWrap/TitleLabel", "Stats", "RewardDetail"})
+        EXPECT_FALSE(s->get_node_as<eng::CanvasItem>(COL + hidden)->is_visible()) << hidden;
+    EXPECT_EQ(text(s, COL + "RewardDetail"), "");
+    // The scene file's flow settings won over the class defaults.
+    EXPECT_EQ(s->primary_scene_path, "scenes/Map");
+    EXPECT_FALSE(s->reset_run_on_primary);
+    EXPECT_TRUE(s->complete_node_on_secondary);
+}
+
+TEST_F(ResultScreenTest, WorldOverrideKeepsWorldNameInDefaultTexts) {
+    make_tree();
+    eng::Dictionary o;
+    o.set("world_text_override", eng::Variant("Frontera"));
+    PostBattleScreen* s = open("scenes/BattleVictory", o);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(text(s, COL + "WorldLabel"), "Frontera");
+    EXPECT_NE(text(s, COL + "SummaryLabel").find("en Tierra del Fuego."), std::string::npos);
+    EXPECT_NE(text(s, COL + "Header/TextWrap/SubtitleLabel").find("Tierra del Fuego fue"), std::string::npos);
+}
+
+TEST_F(ResultScreenTest, DefeatButtonsNeverStartANewRun) {
+    struct Case {
+        bool primary;
+        const char* opens;
+    };
+    for (const Case c : {Case{true, "Map"}, Case{false, "ShopScreen"}}) {
+        make_tree();
+        rs_->lives = 0;
+        rs_->gold = 82;
+        PostBattleScreen* s = open("scenes/GameOver");
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(text(s, COL + "ButtonsRowWrap/Buttons/PrimaryButton"), "Volver al mapa");
+        EXPECT_EQ(text(s, COL + "ButtonsRowWrap/Buttons/SecondaryButton"), "Tienda de mejoras");
+        EXPECT_EQ(text(s, COL + "RewardsRowWrap/Rewards/LivesReward/CardMargin/VBox/Value"), "0/20");
+        EXPECT_EQ(text(s, COL + "SummaryLabel"),
+                  "Resististe 3 nodos y eliminaste 24 enemigos antes de caer en Tierra del Fuego.");
+        EXPECT_FALSE(s->get_node_as<eng::Control>("CenterWrap/ContentRoot/DiamondRewardFloating")->is_visible());
+        click(s->get_node_as<eng::Control>(COL + "ButtonsRowWrap/Buttons/" +
+                                           (c.primary ? "PrimaryButton" : "SecondaryButton")));
+        frames(1);
+        EXPECT_EQ(current_name(), c.opens);
+        // Same run: a new run would reset gold, kills and the node count.
+        EXPECT_EQ(rs_->gold, 82);
+        EXPECT_EQ(rs_->total_kills, 24);
+        EXPECT_EQ(rs_->nodes_done, 3);
+    }
+}
+
+TEST_F(ResultScreenTest, DefeatModeDefaultsKeepSceneTextsAndForceNoReset) {
+    make_tree();
+    eng::Dictionary o;
+    o.set("primary_button_text", eng::Variant("Otra vez"));
+    o.set("primary_scene_path", eng::Variant("scenes/Main"));  // equals the victory default: still the map
+    o.set("reset_run_on_primary", eng::Variant(true));
+    o.set("reset_run_on_secondary", eng::Variant(true));
+    PostBattleScreen* s = open("scenes/GameOver", o);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(text(s, COL + "ButtonsRowWrap/Buttons/PrimaryButton"), "Otra vez");
+    EXPECT_EQ(text(s, COL + "ButtonsRowWrap/Buttons/SecondaryButton"), "Tienda de mejoras");
+    EXPECT_EQ(s->primary_scene_path, "scenes/Map");
+    EXPECT_FALSE(s->reset_run_on_primary);
+    EXPECT_FALSE(s->reset_run_on_secondary);
+}
+
+TEST_F(ResultScreenTest, ContinuarCompletesTheNodeWithItsStarsAndOpensTheMap) {
+    make_tree();
+    rs_->enter_node(1, "combat");
+    rs_->lives = 18;
+    rs_->current_node_lives_lost = 2;  // two lives lost: 2 stars
+    PostBattleScreen* s = open("scenes/BattleVictory");
+    ASSERT_NE(s, nullptr);
+    ASSERT_FALSE(rs_->is_node_completed(1));
+    // The press acts at once, even while the buttons still fade in.
+    click(s->get_node_as<eng::Control>(COL + "ButtonsRowWrap/Buttons/PrimaryButton"));
+    EXPECT_TRUE(rs_->is_node_completed(1));
+    EXPECT_EQ(rs_->get_node_stars(1), 2);
+    EXPECT_EQ(rs_->total_kills, 24);  // no new run
+    frames(1);
+    EXPECT_EQ(current_name(), "Map");
+}
+
+TEST_F(ResultScreenTest, ClassDefaultsCompleteThenResetAndMissingNodeCompletesNothing) {
+    make_tree();
+    eng::Dictionary o;
+    o.set("reset_run_on_secondary", eng::Variant(true));
+    o.set("complete_node_on_secondary", eng::Variant(true));
+    PostBattleScreen* s = open("scenes/BattleVictory", o);
+    ASSERT_NE(s, nullptr);
+    rs_->current_node_id = -1;
+    s->_on_secondary_pressed();
+    frames(1);
+    EXPECT_EQ(rs_->total_kills, 0);  // the new run happened
+    EXPECT_EQ(current_name(), "Main");
+    // The registry knows every setting with the class default.
+    auto& reg = eng::ClassRegistry::global();
+    EXPECT_EQ(reg.get_property_default("PostBattleScreen", "primary_scene_path").as_string(), "scenes/Main");
+    EXPECT_TRUE(reg.get_property_default("PostBattleScreen", "reset_run_on_primary").as_bool());
+    EXPECT_EQ(reg.get_property_default("PostBattleScreen", "button_row_x_offset").as_int(), 35);
+    EXPECT_EQ(reg.get_property_default("PostBattleScreen", "center_shield_size").as_vector2(), Vector2(400, 400));
+}
+
+TEST_F(ResultScreenTest, LayoutAtSeveralScreenSizes) {
+    struct Case {
+        Vector2 screen;
+        Rect2 frame, panel, content, shield;
+        double tol;
+    };
+    const Case cases[] = {
+        {{1536, 1024}, {180, 120, 1176, 784}, {252, 241, 1100, 524}, {252, 253, 1000, 500}, {588, 38, 400, 400}, 0},
+        {{1280, 720}, {230, 86, 821, 547}, {279, 171, 792, 366}, {279, 174, 720, 360}, {516, 36, 288, 288}, 1},
+    };
+    for (const Case& c : cases) {
+        make_tree(c.screen);
+        PostBattleScreen* s = open("scenes/BattleVictory");
+        ASSERT_NE(s, nullptr);
+        auto near = [&](Rect2 got, Rect2 want, const char* what) {
+            EXPECT_NEAR(got.position.x, want.position.x, c.tol) << what << " at " << c.screen.x;
+            EXPECT_NEAR(got.position.y, want.position.y, c.tol) << what << " at " << c.screen.x;
+            EXPECT_NEAR(got.size.x, want.size.x, c.tol) << what << " at " << c.screen.x;
+            EXPECT_NEAR(got.size.y, want.size.y, c.tol) << what << " at " << c.screen.x;
+        };
+        near(rect(s, "FrameArt"), c.frame, "frame");
+        near(rect(s, "CenterWrap/Panel"), c.panel, "panel");
+        near(rect(s, "CenterWrap/ContentRoot"), c.content, "content");
+        Rect2 shield = rect(s, "VictoryShield");
+        shield.position = s->shield_base_position();  // before the bob
+        near(shield, c.shield, "shield");
+    }
+}
+
+TEST_F(ResultScreenTest, ScaleBoundsAndResizeRerunsThePass) {
+    make_tree({2400, 1080});
+    PostBattleScreen* s = open("scenes/GameOver");
+    ASSERT_NE(s, nullptr);
+    EXPECT_NEAR(s->ui_scale(), 1080.0 / 1024.0, 1e-9);
+    EXPECT_NEAR(rect(s, "VictoryShield").size.x, std::round(400 * 1080.0 / 1024.0), 0.5);
+    tree_->set_viewport_size({4000, 3000});
+    frames(1);
+    EXPECT_DOUBLE_EQ(s->ui_scale(), 1.24);
+    EXPECT_EQ(rect(s, "CenterWrap/ContentRoot").size, Vector2(1240, 620));
+    EXPECT_EQ(s->shield_base_position(), Vector2(std::round((4000 - 496) / 2.0 + 20), std::round(8 * 1.24 + 30)));
+    frames(30);  // the shield bobs around its new placement
+    EXPECT_NEAR(rect(s, "VictoryShield").position.x, s->shield_base_position().x, 0.01);
+    EXPECT_LE(std::abs(rect(s, "VictoryShield").position.y - s->shield_base_position().y), 5.0 + 1e-9);
+}
+
+TEST_F(ResultScreenTest, OffsetsPushBlocksAndClampSmallSizes) {
+    make_tree();
+    PostBattleScreen* plain = open("scenes/BattleVictory");
+    ASSERT_NE(plain, nullptr);
+    frames(1);
+    const Rect2 rewards0 = rect(plain, COL + "RewardsRowWrap");
+    const Rect2 card0 = rect(plain, "CenterWrap/ContentRoot/DiamondRewardFloating");
+    eng::Dictionary o;
+    o.set("reward_title_offset_y", eng::Variant(plain->reward_title_offset_y + 40));
+    o.set("frame_size_adjust", eng::Variant(Vector2(-5000, -5000)));
+    o.set("diamond_card_size", eng::Variant(Vector2(10, 10)));
+    PostBattleScreen* s = open("scenes/BattleVictory", o);
+    ASSERT_NE(s, nullptr);
+    frames(1);
+    EXPECT_EQ(rect(s, COL + "RewardTitleWrap").size.y, rect(s, COL + "RewardTitleWrap/RewardTitle").size.y + s->reward_title_offset_y);
+    EXPECT_EQ(rect(s, COL + "RewardTitleWrap/RewardTitle").position, Vector2(0, s->reward_title_offset_y));
+    EXPECT_EQ(rect(s, COL + "RewardsRowWrap").position.y, rewards0.position.y + 40);
+    EXPECT_EQ(rect(s, "CenterWrap/ContentRoot/DiamondRewardFloating").position.y, card0.position.y + 40);
+    EXPECT_EQ(rect(s, "FrameArt").size, Vector2(320, 240));
+    const Rect2 card = rect(s, "CenterWrap/ContentRoot/DiamondRewardFloating");
+    EXPECT_GE(card.size.x, 60);
+    EXPECT_GE(card.size.y, 40);
+    // The reshaped tree is not doubled.
+    EXPECT_EQ(s->get_node("CenterWrap/Panel/Margin"), nullptr);
+    EXPECT_EQ(s->get_node("CenterWrap")->get_node("ContentRoot")->get_index(), 1);
+}
+
+TEST_F(ResultScreenTest, ThemeFollowsModeAndSparksDifferPerStart) {
+    make_tree();
+    PostBattleScreen* v = open("scenes/BattleVictory");
+    ASSERT_NE(v, nullptr);
+    const auto sparks_v = v->sparks();
+    auto border = [](PostBattleScreen* s) {
+        auto b = s->get_node_as<eng::Control>(COL + "ButtonsRowWrap/Buttons/PrimaryButton")->get_theme_stylebox("normal");
+        return b ? b->border_color : eng::Color();
+    };
+    EXPECT_EQ(border(v).to_hex(), eng::Color::from_hex("E3B34A").to_hex());
+    PostBattleScreen* d = open("scenes/GameOver");
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(border(d).to_hex(), eng::Color::from_hex("D96454").to_hex());
+    ASSERT_EQ(sparks_v.size(), 28u);
+    ASSERT_EQ(d->sparks().size(), 28u);
+    int same = 0;
+    for (size_t i = 0; i < 28; ++i) same += sparks_v[i].base == d->sparks()[i].base;
+    EXPECT_LT(same, 28);
+    for (const auto& sp : d->sparks()) {
+        EXPECT_GE(sp.base.x, 90);
+        EXPECT_LT(sp.base.x, 1450);
+        EXPECT_GE(sp.radius, 1.8);
+        EXPECT_LT(sp.radius, 3.6);
+    }
+}
+
+TEST_F(ResultScreenTest, IntroFadesButtonsInAfterThePanel) {
+    make_tree();
+    PostBattleScreen* s = open("scenes/BattleVictory");
+    ASSERT_NE(s, nullptr);
+    auto* b = s->get_node_as<eng::Control>(COL + "ButtonsRowWrap/Buttons/PrimaryButton");
+    auto* panel = s->get_node_as<eng::Control>("CenterWrap/Panel");
+    EXPECT_LT(b->get_modulate().a, 0.05);
+    EXPECT_LT(panel->get_modulate().a, 0.2);
+    frames(30);  // 0.5 s: panel in, buttons starting
+    EXPECT_GT(panel->get_modulate().a, 0.95);
+    EXPECT_NEAR(panel->get_scale().x, 1.0, 1e-6);
+    frames(20);
+    EXPECT_NEAR(b->get_modulate().a, 1.0, 1e-6);
+}
+
+TEST_F(ResultScreenTest, Screenshots) {
+    for (const Vector2 size : {Vector2(1536, 1024), Vector2(2400, 1080)}) {
+        for (const char* scene : {"scenes/BattleVictory", "scenes/GameOver"}) {
+            make_tree(size);
+            if (std::string(scene) == "scenes/GameOver") rs_->lives = 0;
+            PostBattleScreen* s = open(scene);
+            ASSERT_NE(s, nullptr);
+            frames(60);
+            auto dev = eng::RenderDevice::create_offscreen(int(size.x), int(size.y));
+            dev->set_linear_filter(true);
+            eng::Renderer renderer(dev.get());
+            renderer.draw(*tree_);
+            eng::Image img = dev->read_pixels();
+            std::filesystem::create_directories(TEST_ARTIFACTS_DIR);
+            const std::string name = std::string(TEST_ARTIFACTS_DIR) + "/results_" + std::string(scene).substr(7) + "_" +
+                                     std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)) + ".png";
+            EXPECT_EQ(img.save_png(name), eng::Error::OK);
+            // The shield's rim carries the mode's accent.
+            const Rect2 sh = s->get_node_as<eng::Control>("VictoryShield")->get_global_rect();
+            EXPECT_GT(img.get_pixel(int(sh.position.x + sh.size.x * 0.5), int(sh.position.y + sh.size.y * 0.115)).a, 0.9);
+        }
+    }
+}
+
+}  // namespace
