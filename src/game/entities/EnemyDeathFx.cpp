@@ -9,6 +9,7 @@
 #include "engine/render/CPUParticles2D.hpp"
 #include "engine/render/FireOverlay.hpp"
 #include "engine/render/Sprite2D.hpp"
+#include "engine/ui/Label.hpp"
 #include "game/entities/Enemy.hpp"
 #include "game/entities/EnemyHpBar.hpp"
 
@@ -180,6 +181,12 @@ void Enemy::_setup_hp_bar() {
     bar->set_z_index(20);
     bar->show();
     bar->update_look(get_hp_ratio(), _visual_time, _trail_phase, _hit_flash);
+    // The name label carries the type's name and stays hidden on ordinary enemies.
+    auto* label = dynamic_cast<eng::Label*>(find_child("NameLabel"));
+    if (!label) label = add_child(std::make_unique<eng::Label>("NameLabel"));
+    GameData* gd = _game_data();
+    label->set_text(gd ? gd->get_enemy_name(enemy_type) : enemy_type);
+    label->hide();
     _anchor_hp_bar();
     queue_redraw();
 }
@@ -213,6 +220,10 @@ void Enemy::_anchor_hp_bar() {
     }
     Vector2 at = place + Vector2(0, 0.08 * _current_visual_bob);
     bar->position = {std::round(at.x), std::round(at.y)};
+    if (auto* label = dynamic_cast<eng::Label*>(find_child("NameLabel"))) {
+        Vector2 lp = Vector2(P.x - 42.0, place.y - 16.0) + Vector2(0, 0.05 * _current_visual_bob);
+        label->set_position({std::round(lp.x), std::round(lp.y)});
+    }
 }
 
 // ---------------------------------------------------------------- death

@@ -9,6 +9,7 @@
 #include "engine/render/AnimatedSprite2D.hpp"
 #include "engine/render/CPUParticles2D.hpp"
 #include "game/entities/EnemyHpBar.hpp"
+#include "engine/ui/Label.hpp"
 
 namespace game::testing {
 namespace {
@@ -74,6 +75,10 @@ TEST_F(EnemyBarAndDeathTest, BarFollowsHitPointsOverTheFigure) {
     EXPECT_NEAR(centre, e->get_sprite()->position.x, 7.0);
     EXPECT_LT(bar->position.y + EnemyHpBar::HEIGHT, -30.0);
     EXPECT_GT(bar->position.y, -120.0);
+    auto* label = dynamic_cast<eng::Label*>(e->find_child("NameLabel"));
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->get_text(), "Orco Rojo");
+    EXPECT_FALSE(label->is_visible());
 }
 
 TEST_F(EnemyBarAndDeathTest, IntensitiesAndTints) {
