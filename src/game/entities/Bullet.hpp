@@ -18,6 +18,11 @@
 #include "engine/ui/Area2D.hpp"
 #include "game/services/GameData.hpp"
 
+namespace eng {
+class Image;
+class Sprite2D;
+}
+
 namespace game {
 
 class Enemy;
@@ -88,12 +93,22 @@ protected:
 
     // ---- look hooks (BulletDraw.cpp) ----
     // At setup, from source_tower_id: style, pictures, trail.
-    virtual void _apply_look() {}
+    virtual void _apply_look();
     // Every frame after the move: the look's scale and trail.
-    virtual void _update_look(double /*delta*/) {}
+    virtual void _update_look(double delta);
     // Impact bursts of the void mage and the archer, added to the projectile's parent.
-    virtual void _spawn_void_burst() {}
-    virtual void _spawn_archer_burst() {}
+    virtual void _spawn_void_burst();
+    virtual void _spawn_archer_burst();
+
+public:
+    // ---- look (BulletLook.cpp) ----
+    eng::Sprite2D* look_sprite = nullptr;  // the picture or drawn texture
+    double _look_rest_scale = 1.0;         // the picture's own scale the pulse multiplies
+    // Style record of source_tower_id (colours, size, kind flags, picture, trail values).
+    eng::Dictionary _get_projectile_style() const;
+    static eng::Image _build_projectile_texture(int size, const eng::Color& body, const eng::Color& core,
+                                                const eng::Dictionary& style);
+    eng::Vector2 _look_scale_factors() const;
 };
 
 }  // namespace game
