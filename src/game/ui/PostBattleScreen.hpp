@@ -187,6 +187,7 @@ private:
     std::vector<Floating> _floating;
     eng::Vector2 _shield_base;
     double _t = 0.0;
+    double _shield_space_height = -1;  // design height of the scene's ShieldSpace, if any
     bool _started = false;
     bool _intro_panel_alpha_held = false;  // the intro owns the panel's opacity while it fades in
     bool _has_frame_texture = false;

@@ -152,6 +152,11 @@ void PostBattleScreen::_update_frame_art_position() {
     }
     _update_content_root_layout();
     _update_center_shield_position();
+    // The scene's room under the shield follows the shield's scale.
+    if (Control* space = _ctl("CenterWrap/ContentRoot/Margin/VBox/ShieldSpace")) {
+        if (_shield_space_height < 0) _shield_space_height = space->get_custom_minimum_size().y;
+        space->set_custom_minimum_size(Vector2(0, std::round(_shield_space_height * s)));
+    }
     _update_reward_title_position();
     _update_buttons_row_position();
     _update_rewards_row_position();

@@ -186,6 +186,10 @@ void PostBattleScreen::_apply_theme() {
         if (!c) continue;
         c->add_theme_stylebox_override("panel", box_style(Color(0.08, 0.1, 0.08, 0.52), 1, with_alpha(a, 0.14), 16,
                                                           Color(0, 0, 0, 0.12), 6));
+        // The scene's captions and the diamond card's own: small, plain, unoutlined.
+        if (Control* cap = _ctl((card + "/CardMargin/VBox/Caption").c_str()))
+            style_label(cap, DisplayProfile::scale_int(15, s, 11), Color::from_hex("F3E8C9").lerp(Color(0, 0, 0, 1), 0.12), 0,
+                        Color(0, 0, 0, 0));
         style_label(_ctl((card + "/CardMargin/VBox/Value").c_str()), DisplayProfile::scale_int(24, s, 14), soft, 2,
                     Color(0.02, 0.03, 0.01, 0.95));
     }

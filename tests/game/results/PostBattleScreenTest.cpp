@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -103,7 +105,7 @@ protected:
         up.pressed = false;
         eng::route_input(*tree_, up);
     }
-    static std::string text(PostBattleScreen* s, const std::string& path) {
+    static std::string text_of(PostBattleScreen* s, const std::string& path) {
         if (auto* l = s->get_node_as<eng::Label>(path)) return l->get_text();
         if (auto* b = s->get_node_as<eng::Button>(path)) return b->get_text();
         return "<missing " + path + ">";
@@ -125,21 +127,21 @@ TEST_F(ResultScreenTest, VictoryContentFromRunState) {
     make_tree();
     PostBattleScreen* s = open("scenes/BattleVictory");
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(text(s, COL + "SummaryLabel"),
+    EXPECT_EQ(text_of(s, COL + "SummaryLabel"),
               "Cerraste la run con 3 nodos, 24 enemigos derrotados y 0 reliquias reunidas en Tierra del Fuego.");
-    EXPECT_EQ(text(s, COL + "WorldLabel"), "Tierra del Fuego");
-    EXPECT_EQ(text(s, COL + "Header/TextWrap/SubtitleLabel"),
+    EXPECT_EQ(text_of(s, COL + "WorldLabel"), "Tierra del Fuego");
+    EXPECT_EQ(text_of(s, COL + "Header/TextWrap/SubtitleLabel"),
               "Tierra del Fuego fue superada. La expedicion sobrevivio y la ruta quedo asegurada.");
-    EXPECT_EQ(text(s, COL + "RewardsRowWrap/Rewards/LivesReward/CardMargin/VBox/Value"), "14/20");
-    EXPECT_EQ(text(s, COL + "RewardsRowWrap/Rewards/GoldReward/CardMargin/VBox/Value"), "168");
-    EXPECT_EQ(text(s, "CenterWrap/ContentRoot/DiamondRewardFloating/CardMargin/VBox/Value"), "+7");
+    EXPECT_EQ(text_of(s, COL + "RewardsRowWrap/Rewards/LivesReward/CardMargin/VBox/Value"), "14/20");
+    EXPECT_EQ(text_of(s, COL + "RewardsRowWrap/Rewards/GoldReward/CardMargin/VBox/Value"), "168");
+    EXPECT_EQ(text_of(s, "CenterWrap/ContentRoot/DiamondRewardFloating/CardMargin/VBox/Value"), "+7");
     EXPECT_TRUE(s->get_node_as<eng::Control>("CenterWrap/ContentRoot/DiamondRewardFloating")->is_visible());
-    EXPECT_EQ(text(s, COL + "RewardTitleWrap/RewardTitle"), "Resultado de la run");
-    EXPECT_EQ(text(s, COL + "ButtonsRowWrap/Buttons/PrimaryButton"), "Continuar");
-    EXPECT_EQ(text(s, COL + "ButtonsRowWrap/Buttons/SecondaryButton"), "Volver al menu");
+    EXPECT_EQ(text_of(s, COL + "RewardTitleWrap/RewardTitle"), "Resultado de la run");
+    EXPECT_EQ(text_of(s, COL + "ButtonsRowWrap/Buttons/PrimaryButton"), "Continuar");
+    EXPECT_EQ(text_of(s, COL + "ButtonsRowWrap/Buttons/SecondaryButton"), "Volver al menu");
     for (const char* hidden : {"Header/IconLabel", "Header/TextWrap/TitleLabel", "Stats", "RewardDetail"})
         EXPECT_FALSE(s->get_node_as<eng::CanvasItem>(COL + hidden)->is_visible()) << hidden;
-    EXPECT_EQ(text(s, COL + "RewardDetail"), "");
+    EXPECT_EQ(text_of(s, COL + "RewardDetail"), "");
     // The scene file's flow settings won over the class defaults.
     EXPECT_EQ(s->primary_scene_path, "scenes/Map");
     EXPECT_FALSE(s->reset_run_on_primary);
@@ -152,9 +154,9 @@ TEST_F(ResultScreenTest, WorldOverrideKeepsWorldNameInDefaultTexts) {
     o.set("world_text_override", eng::Variant("Frontera"));
     PostBattleScreen* s = open("scenes/BattleVictory", o);
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(text(s, COL + "WorldLabel"), "Frontera");
-    EXPECT_NE(text(s, COL + "SummaryLabel").find("en Tierra del Fuego."), std::string::npos);
-    EXPECT_NE(text(s, COL + "Header/TextWrap/SubtitleLabel").find("Tierra del Fuego fue"), std::string::npos);
+    EXPECT_EQ(text_of(s, COL + "WorldLabel"), "Frontera");
+    EXPECT_NE(text_of(s, COL + "SummaryLabel").find("en Tierra del Fuego."), std::string::npos);
+    EXPECT_NE(text_of(s, COL + "Header/TextWrap/SubtitleLabel").find("Tierra del Fuego fue"), std::string::npos);
 }
 
 TEST_F(ResultScreenTest, DefeatButtonsNeverStartANewRun) {
@@ -168,10 +170,10 @@ TEST_F(ResultScreenTest, DefeatButtonsNeverStartANewRun) {
         rs_->gold = 82;
         PostBattleScreen* s = open("scenes/GameOver");
         ASSERT_NE(s, nullptr);
-        EXPECT_EQ(text(s, COL + "ButtonsRowWrap/Buttons/PrimaryButton"), "Volver al mapa");
-        EXPECT_EQ(text(s, COL + "ButtonsRowWrap/Buttons/SecondaryButton"), "Tienda de mejoras");
-        EXPECT_EQ(text(s, COL + "RewardsRowWrap/Rewards/LivesReward/CardMargin/VBox/Value"), "0/20");
-        EXPECT_EQ(text(s, COL + "SummaryLabel"),
+        EXPECT_EQ(text_of(s, COL + "ButtonsRowWrap/Buttons/PrimaryButton"), "Volver al mapa");
+        EXPECT_EQ(text_of(s, COL + "ButtonsRowWrap/Buttons/SecondaryButton"), "Tienda de mejoras");
+        EXPECT_EQ(text_of(s, COL + "RewardsRowWrap/Rewards/LivesReward/CardMargin/VBox/Value"), "0/20");
+        EXPECT_EQ(text_of(s, COL + "SummaryLabel"),
                   "Resististe 3 nodos y eliminaste 24 enemigos antes de caer en Tierra del Fuego.");
         EXPECT_FALSE(s->get_node_as<eng::Control>("CenterWrap/ContentRoot/DiamondRewardFloating")->is_visible());
         click(s->get_node_as<eng::Control>(COL + "ButtonsRowWrap/Buttons/" +
@@ -194,8 +196,8 @@ TEST_F(ResultScreenTest, DefeatModeDefaultsKeepSceneTextsAndForceNoReset) {
     o.set("reset_run_on_secondary", eng::Variant(true));
     PostBattleScreen* s = open("scenes/GameOver", o);
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(text(s, COL + "ButtonsRowWrap/Buttons/PrimaryButton"), "Otra vez");
-    EXPECT_EQ(text(s, COL + "ButtonsRowWrap/Buttons/SecondaryButton"), "Tienda de mejoras");
+    EXPECT_EQ(text_of(s, COL + "ButtonsRowWrap/Buttons/PrimaryButton"), "Otra vez");
+    EXPECT_EQ(text_of(s, COL + "ButtonsRowWrap/Buttons/SecondaryButton"), "Tienda de mejoras");
     EXPECT_EQ(s->primary_scene_path, "scenes/Map");
     EXPECT_FALSE(s->reset_run_on_primary);
     EXPECT_FALSE(s->reset_run_on_secondary);
@@ -373,6 +375,45 @@ TEST_F(ResultScreenTest, Screenshots) {
             EXPECT_GT(img.get_pixel(int(sh.position.x + sh.size.x * 0.5), int(sh.position.y + sh.size.y * 0.115)).a, 0.9);
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A layout editor's save: a line inserted after `complete_node_on_secondary` and a line replaced
+// in the root block, written as whole numbers, two-decimal reals, quoted texts and vectors.
+TEST_F(ResultScreenTest, EditedSceneLinesApplyOnTheNextLoad) {
+    const std::string path = data_dir_ + "/scenes/GameOver.scene";
+    std::string text;
+    {
+        std::ifstream in(path);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const std::string anchor = "complete_node_on_secondary = false\n";
+    const size_t at = text.find(anchor);
+    ASSERT_NE(at, std::string::npos);
+    text.insert(at + anchor.size(),
+                "center_shield_y = 60\nframe_alpha = 0.50\nsummary_text_override = \"Todo \\\"cayo\\\"\"\n"
+                "panel_min_size = Vector2(1200, 560)\n");
+    const size_t r = text.find("buttons_offset_y = 42");
+    ASSERT_NE(r, std::string::npos);
+    text.replace(r, std::string("buttons_offset_y = 42").size(), "buttons_offset_y = 12");
+    {
+        std::ofstream out(path, std::ios::trunc);
+        out << text;
+    }
+    eng::SceneFile::clear_cache();
+    make_tree();
+    PostBattleScreen* s = open("scenes/GameOver");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->shield_base_position().y, 90);
+    EXPECT_NEAR(s->get_node_as<eng::Control>("FrameArt")->get_modulate().a, 0.5, 1e-9);
+    EXPECT_EQ(text_of(s, COL + "SummaryLabel"), "Todo \"cayo\"");
+    EXPECT_EQ(rect(s, "CenterWrap/Panel").size.x, 1200);
+    EXPECT_EQ(s->buttons_offset_y, 12);
+    EXPECT_EQ(rect(s, COL + "ButtonsRowWrap/Buttons").position.y, 12);
+    EXPECT_EQ(s->result_mode, "defeat");
 }
 
 }  // namespace
