@@ -218,7 +218,7 @@ const Color WOOD{0.52, 0.33, 0.17, 1.0};
 const Color BOOT{0.22, 0.15, 0.12, 1.0};
 
 void paint_charm(Painter& p, Charm charm, double x, double y, double glow, int frame) {
-    const double s = 1.0 + 0.45 * glow;
+    const double s = 1.0 + 0.3 * glow;
     switch (charm) {
         case Charm::FIRE: {
             p.disc(x, y, 7.5 * s, Color(1.0, 0.45, 0.1, 0.28));
@@ -330,10 +330,10 @@ eng::Image TowerArt::paint(const std::string& id, const eng::Color& robe_col, Po
     const Color ink = L.robe.darkened(0.78);
 
     // ---- weapon behind the body (back view: it stays in the far hand) ----
-    double hand_x = back ? 20.0 : 51.0 + 2.5 * raise, hand_y = 47.0 + bob - 6.0 * raise;
-    const double tilt = back ? -0.08 : 0.1 + 0.32 * raise;  // rad, top leaning forward
-    double top_x = hand_x + std::sin(tilt) * 30.0, top_y = hand_y - std::cos(tilt) * 30.0;
-    const double foot_x = hand_x - std::sin(tilt) * 20.0, foot_y = hand_y + std::cos(tilt) * 20.0;
+    double hand_x = back ? 20.0 : 49.0 + 2.0 * raise, hand_y = 48.0 + bob - 4.0 * raise;
+    const double tilt = back ? -0.08 : 0.08 + 0.2 * raise;  // rad, top leaning forward
+    double top_x = hand_x + std::sin(tilt) * 27.0, top_y = hand_y - std::cos(tilt) * 27.0;
+    const double foot_x = hand_x - std::sin(tilt) * 21.0, foot_y = hand_y + std::cos(tilt) * 21.0;
     auto paint_weapon = [&] {
         if (L.weapon == Weapon::STAFF) {
             p.line(foot_x, std::min(foot_y, ground), top_x, top_y, 2.6, WOOD);
