@@ -17,6 +17,7 @@
 
 namespace eng {
 class Button;
+class Texture;
 class Canvas;
 class ClassRegistry;
 class Label;
@@ -151,6 +152,7 @@ public:
     void _seed_sparks();
     void _apply_theme();
     void _setup_main_seal_art();
+    void _setup_seal_gems(const std::shared_ptr<eng::Texture>& sheet);
     void _apply_reused_art();
     void _play_intro();
     void _draw_screen(eng::Canvas& c) const;

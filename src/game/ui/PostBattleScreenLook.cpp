@@ -102,6 +102,14 @@ void PostBattleScreen::_ensure_battlefield_background() {
 
 void PostBattleScreen::_setup_main_seal_art() {
     eng::TextureRef tex = eng::TextureCache::try_load(is_defeat() ? DEFEAT_SHIELD_PATH : VICTORY_SHIELD_PATH);
+    // Without the shield picture the packaged gems dress the seal; only without both does the
+    // painted shield stand in.
+    if (!tex) {
+        if (eng::TextureRef gems = eng::TextureCache::try_load(UI_GEMS_PATH)) {
+            _setup_seal_gems(gems);
+            return;
+        }
+    }
     auto* shield = get_node_as<eng::TextureRect>("VictoryShield");
     if (!shield) shield = add_child(std::make_unique<eng::TextureRect>("VictoryShield"));
     shield->set_z_index(6);
@@ -121,6 +129,47 @@ void PostBattleScreen::_setup_main_seal_art() {
         box->add_theme_stylebox_override("panel", box_style(Color(0, 0, 0, 0), 0, Color(0, 0, 0, 0), 84));
     _update_center_shield_position();
     _floating.push_back({eng::NodeRef<Control>(shield), _shield_base, 5.0, 1.2});
+}
+
+void PostBattleScreen::_setup_seal_gems(const eng::TextureRef& sheet) {
+    struct Gem {
+        const char* name;
+        const char* parent;
+        Vector2 size, pos, victory_cell, defeat_cell;
+        double alpha, amplitude, speed;
+    };
+    const Gem gems[] = {
+        {"SealGem", "SealWrap/MainSeal", {102, 118}, {33, 18}, {432, 0}, {576, 768}, 0.96, 0, 0},
+        {"SealGemLeft", "SealWrap", {48, 58}, {16, 84}, {0, 0}, {1152, 384}, 0.84, 6, 1.7},
+        {"SealGemRight", "SealWrap", {48, 58}, {104, 84}, {1008, 0}, {1152, 0}, 0.84, 6, 1.35},
+        {"SealGemTop", "SealWrap", {38, 46}, {65, 10}, {288, 576}, {288, 576}, 0.72, 4, 1.95},
+    };
+    const std::string col = "CenterWrap/ContentRoot/Margin/VBox/";
+    for (const Gem& g : gems) {
+        Control* parent = _ctl((col + g.parent).c_str());
+        if (!parent) continue;
+        auto* pic = parent->get_node_as<eng::TextureRect>(g.name);
+        if (!pic) pic = parent->add_child(std::make_unique<eng::TextureRect>(g.name));
+        pic->set_mouse_filter(eng::MouseFilter::Ignore);
+        pic->set_expand_mode(eng::ExpandMode::IgnoreSize);
+        pic->set_stretch_mode(eng::StretchMode::KeepAspectCentered);
+        const Vector2 cell = is_defeat() ? g.defeat_cell : g.victory_cell;
+        eng::TextureRef tex = eng::TextureCache::generated(
+            std::string(UI_GEMS_PATH) + "#" + std::to_string(int(cell.x)) + "," + std::to_string(int(cell.y)),
+            [sheet, cell] {
+                eng::Image out(int(GEMS_CELL_SIZE.x), int(GEMS_CELL_SIZE.y));
+                const eng::Image& src = sheet->image();
+                for (int y = 0; y < out.height(); ++y)
+                    for (int x = 0; x < out.width(); ++x) out.set_pixel(x, y, src.get_pixel(int(cell.x) + x, int(cell.y) + y));
+                return out;
+            });
+        pic->set_texture(tex);
+        pic->set_custom_minimum_size(g.size);
+        pic->set_size(g.size);
+        pic->set_position(g.pos);
+        set_alpha(pic, g.alpha);
+        if (g.amplitude > 0) _floating.push_back({eng::NodeRef<Control>(pic), g.pos, g.amplitude, g.speed});
+    }
 }
 
 void PostBattleScreen::_apply_reused_art() {

@@ -24,6 +24,7 @@
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Label.hpp"
 #include "engine/ui/StyleBoxFlat.hpp"
+#include "engine/ui/TextureRect.hpp"
 #include "game/GameSetup.hpp"
 #include "game/services/RunState.hpp"
 #include "game/ui/PostBattleScreen.hpp"
@@ -414,6 +415,33 @@ TEST_F(ResultScreenTest, EditedSceneLinesApplyOnTheNextLoad) {
     EXPECT_EQ(s->buttons_offset_y, 12);
     EXPECT_EQ(rect(s, COL + "ButtonsRowWrap/Buttons").position.y, 12);
     EXPECT_EQ(s->result_mode, "defeat");
+}
+
+}  // namespace
+
+namespace {
+
+// Without the shield pictures a packaged gems sheet dresses the seal; its cells are cut by mode.
+TEST_F(ResultScreenTest, GemsSheetDressesTheSealWithoutShieldPicture) {
+    std::filesystem::create_directories(data_dir_ + "/assets/ui/victory");
+    eng::Image sheet(1296, 960, eng::Color(0.2, 0.4, 0.9, 1));
+    sheet.fill_rect(432, 0, 144, 192, eng::Color(0.9, 0.1, 0.1, 1));  // victory SealGem cell
+    ASSERT_EQ(sheet.save_png(data_dir_ + "/assets/ui/victory/gems.webp"), eng::Error::OK);
+    eng::TextureCache::clear();
+    make_tree();
+    PostBattleScreen* s = open("scenes/BattleVictory");
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->get_node("VictoryShield"), nullptr);
+    auto* wrap = s->get_node_as<eng::Control>(COL + "SealWrap");
+    ASSERT_NE(wrap, nullptr);
+    EXPECT_TRUE(wrap->is_visible());
+    auto* gem = s->get_node_as<eng::TextureRect>(COL + "SealWrap/MainSeal/SealGem");
+    ASSERT_NE(gem, nullptr);
+    ASSERT_NE(gem->get_texture(), nullptr);
+    EXPECT_GT(gem->get_texture()->image().get_pixel(10, 10).r, 0.8);
+    for (const char* name : {"SealGemLeft", "SealGemRight", "SealGemTop"})
+        EXPECT_NE(s->get_node_as<eng::TextureRect>(COL + "SealWrap/" + name), nullptr) << name;
+    eng::TextureCache::clear();
 }
 
 }  // namespace
