@@ -275,6 +275,9 @@ bool route_to_areas(GuiState& gui, const std::vector<Node*>& order, const InputE
 bool route_input(SceneTree& tree, const InputEvent& ev) {
     Node* root = tree.get_root();
     if (!root) return false;
+    if (ev.type == InputType::AppBack || ev.type == InputType::AppClose || ev.type == InputType::AppPause ||
+        ev.type == InputType::AppResume)
+        tree.application_request.emit(ev);
     GuiState& gui = GuiState::of(&tree);
     gui.event_serial++;
     // The second half of a touch / synthesised-mouse pair was delivered through its twin.

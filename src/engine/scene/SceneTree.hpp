@@ -126,6 +126,9 @@ public:
     // Emitted at the start of every process_frame, before the nodes.
     Signal<double> process_started;
     Signal<> scene_changed;
+    // The application's back, close, pause and resume requests, emitted by input routing before
+    // any hook sees them, so services (the autosave) get them even when a screen consumes one.
+    Signal<const InputEvent&> application_request;
 
     void quit(int exit_code = 0) { quit_requested_ = true; exit_code_ = exit_code; }
     bool is_quit_requested() const { return quit_requested_; }

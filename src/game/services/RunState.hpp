@@ -251,7 +251,7 @@ public:
     void _apply_save_payload(const eng::Dictionary& payload);
 
     void _enter_tree() override;
-    bool _input(const eng::InputEvent& ev) override;  // never consumes
+    void _on_application_request(const eng::InputEvent& ev);
 
     // Source of the replay bonus diamond; tests seed it.
     eng::RandomNumberGenerator& rng() { return _rng; }

@@ -8,6 +8,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/core/OS.hpp"
 #include "engine/input/InputEvent.hpp"
+#include "engine/scene/SceneTree.hpp"
 #include "game/services/RunState.hpp"
 
 namespace game {
@@ -42,20 +43,20 @@ const TutorialKeys TUTORIALS[4] = {{"tutorial_completed", "is_first_play"},
 // ---------------------------------------------------------------- service hooks
 
 void RunState::_enter_tree() {
-    // The application's requests arrive as input events, also while the tree is paused.
+    // The application's requests come before any screen's input hooks, also while paused, so
+    // a screen that consumes the back request cannot skip the autosave.
     set_process_mode(eng::ProcessMode::Always);
-    set_process_input(true);
+    get_tree()->application_request.connect(this, [this](const eng::InputEvent& ev) { _on_application_request(ev); });
     load_tutorial_settings();
 }
 
-bool RunState::_input(const eng::InputEvent& ev) {
+void RunState::_on_application_request(const eng::InputEvent& ev) {
     switch (ev.type) {
         case eng::InputType::AppPause: autosave("application_paused"); break;
         case eng::InputType::AppClose: autosave("close_request"); break;
         case eng::InputType::AppBack: autosave("go_back_request"); break;
         default: break;
     }
-    return false;  // screens still see the back request
 }
 
 bool RunState::autosave(const std::string& trigger) {

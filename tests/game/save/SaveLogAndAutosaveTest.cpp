@@ -171,6 +171,23 @@ TEST_F(SaveFixture, AutosaveDuringAnAutosaveDoesNothing) {
     EXPECT_EQ(log_lines().size(), 2u);
 }
 
+namespace {
+// A screen that takes every event for itself (a back button handler, a modal overlay).
+class GreedyScreen : public eng::Node {
+public:
+    GreedyScreen() : eng::Node("Greedy") { set_process_input(true); }
+    bool _input(const eng::InputEvent&) override { return true; }
+};
+}  // namespace
+
+TEST_F(SaveFixture, AutosaveRunsEvenWhenAScreenConsumesTheRequest) {
+    rs->add_diamonds(1);
+    tree->get_root()->add_child(std::make_unique<GreedyScreen>());
+    EXPECT_TRUE(route(eng::InputType::AppBack));  // the screen took it
+    EXPECT_EQ(saved_trigger(), "go_back_request");
+    EXPECT_EQ(log_lines().size(), 1u);
+}
+
 TEST_F(SaveFixture, AppDeliversEscapeAndCloseToTheAutosave) {
     eng::AppOptions o;
     o.headless = true;
