@@ -1,6 +1,7 @@
 #include "engine/ui/StyleBoxFlat.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/render/Canvas.hpp"
 
@@ -57,22 +58,52 @@ std::vector<Vector2> StyleBoxFlat::rounded_outline(const Rect2& r, const double 
 
 namespace {
 
+// Fills a convex outline as horizontal slabs: each trapezoid covers only its own rows, so the
+// rasterizer sets up about two spans a row instead of one per fan triangle (a fan from the
+// centre makes every triangle span the whole box height).
 void fill_fan(Canvas& canvas, const std::vector<Vector2>& outline, const Color& c) {
     if (outline.size() < 3 || c.a <= 0) return;
-    Vector2 center;
-    for (auto& p : outline) center += p;
-    center /= double(outline.size());
+    std::vector<double> ys;
+    ys.reserve(outline.size());
+    for (const auto& p : outline) ys.push_back(p.y);
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end(), [](double a, double b) { return std::fabs(a - b) < 1e-9; }), ys.end());
+    if (ys.size() < 2) return;
+    const size_t n = outline.size();
+    auto span_at = [&](double y, double& xl, double& xr) {
+        xl = 1e300;
+        xr = -1e300;
+        for (size_t i = 0; i < n; ++i) {
+            const Vector2& a = outline[i];
+            const Vector2& b = outline[(i + 1) % n];
+            double lo = std::min(a.y, b.y), hi = std::max(a.y, b.y);
+            if (y < lo - 1e-9 || y > hi + 1e-9) continue;
+            if (hi - lo < 1e-9) {
+                xl = std::min({xl, a.x, b.x});
+                xr = std::max({xr, a.x, b.x});
+                continue;
+            }
+            double x = a.x + (y - a.y) * (b.x - a.x) / (b.y - a.y);
+            xl = std::min(xl, x);
+            xr = std::max(xr, x);
+        }
+        return xl <= xr;
+    };
     std::vector<Vertex> v;
-    v.reserve(outline.size() + 1);
-    v.push_back({center, c, {}});
-    for (auto& p : outline) v.push_back({p, c, {}});
     std::vector<int> idx;
-    idx.reserve(outline.size() * 3);
-    int n = int(outline.size());
-    for (int i = 0; i < n; ++i) {
-        idx.push_back(0);
-        idx.push_back(1 + i);
-        idx.push_back(1 + (i + 1) % n);
+    v.reserve(ys.size() * 2);
+    idx.reserve(ys.size() * 6);
+    double xl0, xr0;
+    if (!span_at(ys[0], xl0, xr0)) return;
+    v.push_back({{xl0, ys[0]}, c, {}});
+    v.push_back({{xr0, ys[0]}, c, {}});
+    for (size_t k = 1; k < ys.size(); ++k) {
+        double xl1, xr1;
+        if (!span_at(ys[k], xl1, xr1)) return;
+        int base = int(v.size()) - 2;
+        v.push_back({{xl1, ys[k]}, c, {}});
+        v.push_back({{xr1, ys[k]}, c, {}});
+        idx.insert(idx.end(), {base, base + 1, base + 3, base, base + 3, base + 2});
     }
     canvas.draw_triangles(v, idx);
 }
