@@ -240,12 +240,12 @@ Scan scan(std::string_view text) {
         d.entry = {name, type, std::move(r.value), decl_line, decl_begin, value_begin, value_end};
         d.keep = true;
         if (!type.empty()) {
-            TypeSpec spec;
+            TypeSpec expected;
             std::string why;
-            if (!parse_type(type, spec)) {
+            if (!parse_type(type, expected)) {
                 issue(decl_line, "malformed type '" + type + "' of " + name);
                 d.keep = false;
-            } else if (!conform(spec, d.entry.value, why)) {
+            } else if (!conform(expected, d.entry.value, why)) {
                 issue(decl_line, name + " is declared " + type + ": " + why);
                 d.keep = false;
             }

@@ -62,21 +62,21 @@ std::shared_ptr<AudioStreamWAV> AudioStreamWAV::from_bytes(const std::string& by
         if (log_errors) log_error("[Audio] Cannot read sound file: " + name);
         return nullptr;
     }
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec wav_format{};
     Uint8* buf = nullptr;
     Uint32 len = 0;
-    if (!SDL_LoadWAV_RW(rw, 1, &spec, &buf, &len)) {
+    if (!SDL_LoadWAV_RW(rw, 1, &wav_format, &buf, &len)) {
         if (log_errors) log_error("[Audio] Not a WAV file or corrupt: " + name + " (" + SDL_GetError() + ")");
         return nullptr;
     }
-    if (spec.freq <= 0 || spec.channels == 0) {
+    if (wav_format.freq <= 0 || wav_format.channels == 0) {
         SDL_FreeWAV(buf);
         if (log_errors) log_error("[Audio] WAV file with a bad header: " + name);
         return nullptr;
     }
-    const int out_ch = spec.channels >= 2 ? 2 : 1;
+    const int out_ch = wav_format.channels >= 2 ? 2 : 1;
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_S16LSB, out_ch, spec.freq) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, wav_format.format, wav_format.channels, wav_format.freq, AUDIO_S16LSB, out_ch, wav_format.freq) < 0) {
         SDL_FreeWAV(buf);
         if (log_errors) log_error("[Audio] Unsupported WAV format: " + name + " (" + SDL_GetError() + ")");
         return nullptr;
@@ -96,7 +96,7 @@ std::shared_ptr<AudioStreamWAV> AudioStreamWAV::from_bytes(const std::string& by
         samples[i] = static_cast<int16_t>(work[2 * i] | (work[2 * i + 1] << 8));
     auto s = std::make_shared<AudioStreamWAV>();
     s->set_stereo(out_ch == 2);
-    s->set_mix_rate(spec.freq);
+    s->set_mix_rate(wav_format.freq);
     s->set_data(std::move(samples));
     return s;
 }

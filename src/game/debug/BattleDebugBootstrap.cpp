@@ -22,13 +22,13 @@ std::vector<BattleDebugBootstrap::BattleNodeRef> BattleDebugBootstrap::get_battl
     if (specs.is_array()) {
         for (const Variant& row : specs.as_array()) {
             if (!row.is_dict()) continue;
-            const Dictionary& spec = row.as_dict();
-            const std::string type = spec.get("type", Variant("")).as_string();
+            const Dictionary& node_row = row.as_dict();
+            const std::string type = node_row.get("type", Variant("")).as_string();
             if (!RunState::is_battle_node_type(type)) continue;
             BattleNodeRef ref;
-            ref.id = spec.get("id", Variant(-1)).as_int32(-1);
+            ref.id = node_row.get("id", Variant(-1)).as_int32(-1);
             ref.type = type;
-            ref.label = spec.get("label", Variant("Batalla")).as_string("Batalla");
+            ref.label = node_row.get("label", Variant("Batalla")).as_string("Batalla");
             out.push_back(ref);
         }
     }

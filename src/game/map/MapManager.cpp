@@ -116,20 +116,20 @@ Array MapManager::normalize_node_specs(const Variant& raw) {
             eng::log_warning("[MapManager] NODE_SPECS row " + std::to_string(index) + " has no integer id; skipped");
             continue;
         }
-        Dictionary spec;
-        spec.set("id", Variant(row.get("id", kNil).as_int()));
-        spec.set("type", Variant(row.get("type", kNil).as_string()));
-        spec.set("label", Variant(row.get("label", kNil).as_string()));
+        Dictionary authored;
+        authored.set("id", Variant(row.get("id", kNil).as_int()));
+        authored.set("type", Variant(row.get("type", kNil).as_string()));
+        authored.set("label", Variant(row.get("label", kNil).as_string()));
         Color color;
-        if (read_color(row.get("marker_color", kNil), color)) spec.set("marker_color", Variant(color));
+        if (read_color(row.get("marker_color", kNil), color)) authored.set("marker_color", Variant(color));
         Vector2 pos;
-        if (read_point(row.get("map_pos_px", kNil), pos)) spec.set("map_pos_px", Variant(pos));
-        if (row.get("node_size_px", kNil).is_number()) spec.set("node_size_px", Variant(size_of(row)));
-        if (row.get("starts_available", kNil).as_bool()) spec.set("starts_available", Variant(true));
+        if (read_point(row.get("map_pos_px", kNil), pos)) authored.set("map_pos_px", Variant(pos));
+        if (row.get("node_size_px", kNil).is_number()) authored.set("node_size_px", Variant(size_of(row)));
+        if (row.get("starts_available", kNil).as_bool()) authored.set("starts_available", Variant(true));
         Array req = int_list(row.get("requires", kNil));
-        if (!req.empty()) spec.set("requires", Variant(std::move(req)));
-        spec.set("connections", Variant(int_list(row.get("connections", kNil))));
-        out.emplace_back(std::move(spec));
+        if (!req.empty()) authored.set("requires", Variant(std::move(req)));
+        authored.set("connections", Variant(int_list(row.get("connections", kNil))));
+        out.emplace_back(std::move(authored));
     }
     return out;
 }
@@ -149,29 +149,29 @@ Color MapManager::node_color_for_type(const std::string& type) {
     return c.is_color() ? c.as_color() : Color(1, 1, 1, 1);
 }
 
-Dictionary MapManager::build_map_node(const Dictionary& spec) {
-    const int id = static_cast<int>(spec.get("id", Variant(-1)).as_int(-1));
-    const std::string type = spec.get("type", kNil).as_string();
-    const bool starts_available = spec.get("starts_available", kNil).as_bool();
+Dictionary MapManager::build_map_node(const Dictionary& authored) {
+    const int id = static_cast<int>(authored.get("id", Variant(-1)).as_int(-1));
+    const std::string type = authored.get("type", kNil).as_string();
+    const bool starts_available = authored.get("starts_available", kNil).as_bool();
     const bool available = id == 0 || starts_available;
     Color color = node_color_for_type(type);
-    read_color(spec.get("marker_color", kNil), color);
+    read_color(authored.get("marker_color", kNil), color);
     Vector2 pos;
-    read_point(spec.get("map_pos_px", kNil), pos);
+    read_point(authored.get("map_pos_px", kNil), pos);
 
     Dictionary n;
     n.set("id", Variant(id));
     n.set("type", Variant(type));
-    n.set("label", Variant(spec.get("label", kNil).as_string()));
+    n.set("label", Variant(authored.get("label", kNil).as_string()));
     n.set("marker_color", Variant(color));
     n.set("map_pos_px", Variant(pos));
-    n.set("node_size_px", Variant(size_of(Variant(spec))));
+    n.set("node_size_px", Variant(size_of(Variant(authored))));
     n.set("visited", Variant(false));
     n.set("available", Variant(available));
     n.set("locked", Variant(!available));
     n.set("starts_available", Variant(starts_available));
-    n.set("requires", Variant(int_list(spec.get("requires", kNil))));
-    n.set("connections", Variant(int_list(spec.get("connections", kNil))));
+    n.set("requires", Variant(int_list(authored.get("requires", kNil))));
+    n.set("connections", Variant(int_list(authored.get("connections", kNil))));
     return n;
 }
 
@@ -180,8 +180,8 @@ bool MapManager::can_reuse_nodes(const Dictionary& map_data, const Array& specs)
     if (!list || !list->is_array()) return false;
     const Array& stored = list->as_array();
     if (stored.empty() || stored.size() != specs.size()) return false;
-    for (const Variant& spec : specs) {
-        const int id = id_of(spec);
+    for (const Variant& authored : specs) {
+        const int id = id_of(authored);
         const Variant* match = nullptr;
         for (const Variant& n : stored)
             if (n.is_dict() && n.get("id", kNil).is_number() && id_of(n) == id) {
@@ -190,10 +190,10 @@ bool MapManager::can_reuse_nodes(const Dictionary& map_data, const Array& specs)
             }
         if (!match) return false;
         Vector2 want, have;
-        read_point(spec.get("map_pos_px", kNil), want);
+        read_point(authored.get("map_pos_px", kNil), want);
         if (!read_point(match->get("map_pos_px", kNil), have) || have != want) return false;
-        if (size_of(*match) != size_of(spec)) return false;
-        const Array want_req = int_list(spec.get("requires", kNil));
+        if (size_of(*match) != size_of(authored)) return false;
+        const Array want_req = int_list(authored.get("requires", kNil));
         const Array& have_req = match->get("requires", kNil).as_array();
         if (have_req.size() != want_req.size()) return false;
         for (size_t i = 0; i < want_req.size(); ++i)
@@ -295,8 +295,8 @@ void MapManager::use_run_state_nodes() {
 
 void MapManager::generate_map() {
     Array list;
-    for (const Variant& spec : NODE_SPECS())
-        if (spec.is_dict()) list.emplace_back(build_map_node(spec.as_dict()));
+    for (const Variant& authored : NODE_SPECS())
+        if (authored.is_dict()) list.emplace_back(build_map_node(authored.as_dict()));
     RunState* rs = _run_state();
     if (rs) {
         rs->map_data = Dictionary{{"nodes", Variant(std::move(list))}};
@@ -339,8 +339,8 @@ eng::Rect2 MapManager::get_node_input_rect(int id, double extra_padding) const {
 
 int MapManager::get_total_node_count() const {
     int count = 0;
-    for (const Variant& spec : NODE_SPECS())
-        if (spec.get("type", kNil).as_string() != "shop") ++count;
+    for (const Variant& authored : NODE_SPECS())
+        if (authored.get("type", kNil).as_string() != "shop") ++count;
     return count;
 }
 

@@ -65,7 +65,7 @@ public:
     // The marker colour of a node type (NODE_COLORS), white for any other type.
     static eng::Color node_color_for_type(const std::string& type);
     // A MapNode record built from one table row, with the run flags of a fresh map.
-    static eng::Dictionary build_map_node(const eng::Dictionary& spec);
+    static eng::Dictionary build_map_node(const eng::Dictionary& authored);
     // Whether a stored list matches the table closely enough to be reused.
     static bool can_reuse_nodes(const eng::Dictionary& map_data, const eng::Array& specs);
 

@@ -35,7 +35,7 @@ struct VideoSpec {
     th_pixel_fmt pixel_fmt = TH_PF_420;
 };
 
-inline std::string encode_theora(const VideoSpec& spec) {
+inline std::string encode_theora(const VideoSpec& video) {
     std::string out;
     auto bytes_of = [](const ogg_page& p) {
         return std::string(reinterpret_cast<const char*>(p.header), p.header_len) +
@@ -50,18 +50,18 @@ inline std::string encode_theora(const VideoSpec& spec) {
     };
     th_info ti;
     th_info_init(&ti);
-    ti.frame_width = (spec.pic_w + 15) & ~15;
-    ti.frame_height = (spec.pic_h + 15) & ~15;
-    ti.pic_width = spec.pic_w;
-    ti.pic_height = spec.pic_h;
+    ti.frame_width = (video.pic_w + 15) & ~15;
+    ti.frame_height = (video.pic_h + 15) & ~15;
+    ti.pic_width = video.pic_w;
+    ti.pic_height = video.pic_h;
     ti.pic_x = 0;
     ti.pic_y = 0;
-    ti.fps_numerator = spec.fps;
+    ti.fps_numerator = video.fps;
     ti.fps_denominator = 1;
     ti.aspect_numerator = 1;
     ti.aspect_denominator = 1;
     ti.colorspace = TH_CS_UNSPECIFIED;
-    ti.pixel_fmt = spec.pixel_fmt;
+    ti.pixel_fmt = video.pixel_fmt;
     ti.target_bitrate = 0;
     ti.quality = 48;
     ti.keyframe_granule_shift = 4;
@@ -80,7 +80,7 @@ inline std::string encode_theora(const VideoSpec& spec) {
     vorbis_block vb;
     ogg_stream_state vo;
     ogg_packet vh[3];
-    if (spec.sound_track) {
+    if (video.sound_track) {
         vorbis_info_init(&vi);
         vorbis_encode_init_vbr(&vi, 1, 22050, 0.1f);
         vorbis_comment_init(&vc);
@@ -94,17 +94,17 @@ inline std::string encode_theora(const VideoSpec& spec) {
     th_encode_flushheader(enc, &tc, &op);
     ogg_stream_packetin(&to, &op);
     while (ogg_stream_flush(&to, &og)) put(og);
-    if (spec.sound_track) {
+    if (video.sound_track) {
         ogg_stream_packetin(&vo, &vh[0]);
         while (ogg_stream_flush(&vo, &og)) put(og);
     }
     while (th_encode_flushheader(enc, &tc, &op) > 0) ogg_stream_packetin(&to, &op);
     while (ogg_stream_flush(&to, &og)) put(og);
-    if (spec.sound_track) {
+    if (video.sound_track) {
         ogg_stream_packetin(&vo, &vh[1]);
         ogg_stream_packetin(&vo, &vh[2]);
         while (ogg_stream_flush(&vo, &og)) put(og);
-        int n = static_cast<int>(22050.0 * spec.frames / spec.fps);
+        int n = static_cast<int>(22050.0 * video.frames / video.fps);
         for (int at = 0; at < n; at += 1024) {
             int k = std::min(1024, n - at);
             float** buf = vorbis_analysis_buffer(&vd, k);
@@ -128,15 +128,15 @@ inline std::string encode_theora(const VideoSpec& spec) {
     auto video_t = [&](const ogg_page& p) {
         return ogg_page_granulepos(&p) >= 0 ? (last_video_t = th_granule_time(enc, ogg_page_granulepos(&p))) : last_video_t;
     };
-    int cw = static_cast<int>(ti.frame_width) / (spec.pixel_fmt == TH_PF_444 ? 1 : 2);
-    int ch = static_cast<int>(ti.frame_height) / (spec.pixel_fmt == TH_PF_420 ? 2 : 1);
+    int cw = static_cast<int>(ti.frame_width) / (video.pixel_fmt == TH_PF_444 ? 1 : 2);
+    int ch = static_cast<int>(ti.frame_height) / (video.pixel_fmt == TH_PF_420 ? 2 : 1);
     std::vector<unsigned char> Y(ti.frame_width * ti.frame_height), U(cw * ch), V(cw * ch);
-    for (int i = 0; i < spec.frames; ++i) {
+    for (int i = 0; i < video.frames; ++i) {
         Yuv c = frame_colour(i);
         std::fill(Y.begin(), Y.end(), c.y);
         uint32_t seed = 977u * (i + 1);
-        for (int yy = 0; yy < spec.pic_h / 2; ++yy)
-            for (int xx = spec.pic_w / 2; xx < spec.pic_w; ++xx)
+        for (int yy = 0; yy < video.pic_h / 2; ++yy)
+            for (int xx = video.pic_w / 2; xx < video.pic_w; ++xx)
                 Y[yy * ti.frame_width + xx] = static_cast<unsigned char>(16 + ((seed = seed * 1664525u + 1013904223u) >> 24) % 200);
         std::fill(U.begin(), U.end(), c.u);
         std::fill(V.begin(), V.end(), c.v);
@@ -145,7 +145,7 @@ inline std::string encode_theora(const VideoSpec& spec) {
         b[1] = {cw, ch, cw, U.data()};
         b[2] = {cw, ch, cw, V.data()};
         th_encode_ycbcr_in(enc, b);
-        while (th_encode_packetout(enc, i == spec.frames - 1, &op) > 0) {
+        while (th_encode_packetout(enc, i == video.frames - 1, &op) > 0) {
             ogg_stream_packetin(&to, &op);
             while (ogg_stream_pageout(&to, &og))
                 data_pages.emplace_back(video_t(og), bytes_of(og));
@@ -160,7 +160,7 @@ inline std::string encode_theora(const VideoSpec& spec) {
     th_comment_clear(&tc);
     th_encode_free(enc);
     th_info_clear(&ti);
-    if (spec.sound_track) {
+    if (video.sound_track) {
         ogg_stream_clear(&vo);
         vorbis_block_clear(&vb);
         vorbis_dsp_clear(&vd);

@@ -43,13 +43,13 @@ public:
 
 // The stage map: ids 0..13 in map order.
 inline eng::Array make_stage_nodes() {
-    struct Spec {
+    struct Row {
         int id;
         const char* type;
         bool starts_available;
         std::vector<int> requires_ids, connections;
     };
-    const Spec specs[] = {
+    const Row rows[] = {
         {0, "combat", false, {}, {1}},    {1, "combat", false, {}, {4}},     {2, "event", false, {}, {10}},
         {3, "shop", true, {}, {11}},      {4, "combat", false, {}, {5}},     {5, "combat", false, {}, {6}},
         {6, "combat", false, {}, {7}},    {7, "combat", false, {}, {8}},     {8, "combat", false, {}, {2, 9}},
@@ -57,7 +57,7 @@ inline eng::Array make_stage_nodes() {
         {12, "elite", false, {11}, {13}}, {13, "boss", false, {11, 12}, {}},
     };
     eng::Array nodes;
-    for (const Spec& s : specs) {
+    for (const Row& s : rows) {
         eng::Array req, con;
         for (int r : s.requires_ids) req.emplace_back(r);
         for (int c : s.connections) con.emplace_back(c);
