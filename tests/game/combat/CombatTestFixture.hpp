@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/TestFiles.hpp"
 #include "engine/core/ConstantsFile.hpp"
 #include "engine/core/OS.hpp"
 #include "engine/scene/CanvasItem.hpp"
@@ -26,18 +27,8 @@
 
 namespace combat_test {
 
-inline std::string read_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-inline void write_text(const std::string& path, const std::string& text) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
+using testfiles::read_text;
+using testfiles::write_text;
 
 // A walking actor that records how the controller re-paths it.
 class FakeEnemy : public eng::Node2D, public game::RouteFollower, public game::DepthSortable {

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/TestFiles.hpp"
 #include "engine/core/ConfigFile.hpp"
 #include "engine/core/OS.hpp"
 #include "engine/input/InputEvent.hpp"
@@ -31,18 +32,8 @@ namespace menutest {
 
 namespace fs = std::filesystem;
 
-inline std::string read_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-inline void write_text(const std::string& path, const std::string& text) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
+using testfiles::read_text;
+using testfiles::write_text;
 
 // A stand-in for the map screen when it is not registered in this build.
 class MapStandIn : public eng::Node {

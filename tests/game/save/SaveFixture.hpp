@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/TestFiles.hpp"
 #include "engine/core/ConfigFile.hpp"
 #include "engine/core/Notation.hpp"
 #include "engine/core/OS.hpp"
@@ -26,18 +27,8 @@ namespace savetest {
 
 namespace fs = std::filesystem;
 
-inline std::string read_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-inline void write_text(const std::string& path, const std::string& text) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
+using testfiles::read_text;
+using testfiles::write_text;
 
 inline std::vector<std::string> read_lines(const std::string& path) {
     std::vector<std::string> out;

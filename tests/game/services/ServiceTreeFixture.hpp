@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/TestFiles.hpp"
 #include "engine/core/OS.hpp"
 #include "engine/scene/SceneTree.hpp"
 #include "game/services/ElementData.hpp"
@@ -18,18 +19,8 @@
 
 namespace game::testing {
 
-inline std::string read_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-inline void write_text(const std::string& path, const std::string& text) {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-}
+using testfiles::read_text;
+using testfiles::write_text;
 
 class ServiceTreeFixture : public ::testing::Test {
 protected:
