@@ -1,5 +1,7 @@
 #include "engine/render/SoftwareRasterizer.hpp"
 
+#include "engine/render/RasterSpans.hpp"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -7,40 +9,11 @@
 
 namespace eng {
 
+using raster::blend_add;
+using raster::blend_mix;
+using raster::mul255;
+
 namespace {
-
-// x * y / 255, rounded, for 0..255 inputs.
-inline uint32_t mul255(uint32_t x, uint32_t y) {
-    uint32_t t = x * y + 128;
-    return (t + (t >> 8)) >> 8;
-}
-
-// Source-over on 0xAARRGGBB words, red/blue and alpha/green in pairs. `a` is 0..255.
-inline void blend_mix(uint32_t& dst, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
-    if (a == 0) return;
-    if (a == 255) {
-        dst = 0xFF000000u | (r << 16) | (g << 8) | b;
-        return;
-    }
-    uint32_t d = dst;
-    uint32_t al = a + (a >> 7);  // 0..256
-    uint32_t ia = 256 - al;
-    uint32_t src_rb = (r << 16) | b, src_ag = (255u << 16) | g;
-    uint32_t rb = (((src_rb * al) + ((d & 0x00FF00FFu) * ia)) >> 8) & 0x00FF00FFu;
-    uint32_t ag = (((src_ag * al) + (((d >> 8) & 0x00FF00FFu) * ia)) >> 8) & 0x00FF00FFu;
-    dst = (ag << 8) | rb;
-}
-
-// Additive: dst += src x alpha, saturating; the target's alpha stays.
-inline void blend_add(uint32_t& dst, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
-    if (a == 0) return;
-    uint32_t d = dst;
-    uint32_t al = a + (a >> 7);
-    uint32_t dr = std::min(255u, ((d >> 16) & 0xFF) + ((r * al) >> 8));
-    uint32_t dg = std::min(255u, ((d >> 8) & 0xFF) + ((g * al) >> 8));
-    uint32_t db = std::min(255u, (d & 0xFF) + ((b * al) >> 8));
-    dst = (d & 0xFF000000u) | (dr << 16) | (dg << 8) | db;
-}
 
 // An attribute as a plane over the screen: value = ax * x + ay * y + c.
 struct Plane {
@@ -89,7 +62,10 @@ inline void sample_linear(const uint8_t* tp, int tw, int th, float u, float v, u
 // ceil(v - 0.5) as an int, for any double (NaN gives 0): the first pixel whose centre is >= v.
 inline int first_centre(double v) {
     if (!(v == v)) return 0;
-    return static_cast<int>(std::ceil(std::clamp(v, -1e8, 1e8) - 0.5));
+    // ceil by hand: std::ceil is a library call on baseline x86-64, and this runs twice a row.
+    const double t = std::clamp(v, -1e8, 1e8) - 0.5;
+    const int i = static_cast<int>(t);  // toward zero
+    return i + (static_cast<double>(i) < t ? 1 : 0);
 }
 
 // x where the edge a -> b crosses the height y: k0 + k1 * y (a horizontal edge gives a's x).
@@ -217,21 +193,7 @@ void SoftwareRasterizer::triangle(const DeviceVertex& v0, const DeviceVertex& v1
         touched_ += uint64_t(xe - xs + 1);
         if (!tex) {
             if (flat) {
-                if (add) {
-                    for (int x = xs; x <= xe; ++x) blend_add(row[x], fr, fg, fb, fa);
-                } else if (fa == 255) {
-                    std::fill(row + xs, row + xe + 1, 0xFF000000u | (fr << 16) | (fg << 8) | fb);
-                } else {
-                    // Source terms are the same for the whole span.
-                    const uint32_t al = fa + (fa >> 7), ia = 256 - al;
-                    const uint32_t s_rb = ((fr << 16) | fb) * al, s_ag = ((255u << 16) | fg) * al;
-                    for (int x = xs; x <= xe; ++x) {
-                        uint32_t d = row[x];
-                        uint32_t rb = ((s_rb + (d & 0x00FF00FFu) * ia) >> 8) & 0x00FF00FFu;
-                        uint32_t ag = ((s_ag + ((d >> 8) & 0x00FF00FFu) * ia) >> 8) & 0x00FF00FFu;
-                        row[x] = (ag << 8) | rb;
-                    }
-                }
+                raster::fill(row + xs, xe - xs + 1, fr, fg, fb, fa, add);
             } else {
                 float r = float(pr.at(xc, yc)), g = float(pg.at(xc, yc)), b = float(pb.at(xc, yc)), a = float(pa.at(xc, yc));
                 const float dr = float(pr.ax), dg = float(pg.ax), db = float(pb.ax), da = float(pa.ax);
@@ -247,29 +209,15 @@ void SoftwareRasterizer::triangle(const DeviceVertex& v0, const DeviceVertex& v1
         // Texel coordinates in 16.16 fixed point, held inside the texture.
         const double u0 = pu.at(xc, yc), v0 = pv.at(xc, yc);
         if (!linear_ && flat && std::fabs(u0) < 30000 && std::fabs(v0) < 30000 && std::fabs(pu.ax) < 30000 && std::fabs(pv.ax) < 30000) {
-            int64_t fu = static_cast<int64_t>(u0 * 65536.0), fv = static_cast<int64_t>(v0 * 65536.0);
-            const int64_t dfu = static_cast<int64_t>(pu.ax * 65536.0), dfv = static_cast<int64_t>(pv.ax * 65536.0);
-            const int64_t umax = int64_t(tw - 1), vmax = int64_t(th - 1);
-            const uint32_t* tex32 = reinterpret_cast<const uint32_t*>(tp);
-            for (int x = xs; x <= xe; ++x, fu += dfu, fv += dfv) {
-                int64_t tx = fu >> 16, ty = fv >> 16;
-                tx = tx < 0 ? 0 : (tx > umax ? umax : tx);
-                ty = ty < 0 ? 0 : (ty > vmax ? vmax : ty);
-                uint32_t t;
-                std::memcpy(&t, tex32 + (ty * tw + tx), 4);  // bytes R, G, B, A
-                if constexpr (std::endian::native == std::endian::big) t = __builtin_bswap32(t);
-                uint32_t sa = t >> 24;
-                if (sa == 0) continue;
-                uint32_t sr = t & 0xFF, sg = (t >> 8) & 0xFF, sb = (t >> 16) & 0xFF;
-                if (!white) {
-                    sr = mul255(sr, fr);
-                    sg = mul255(sg, fg);
-                    sb = mul255(sb, fb);
-                    sa = mul255(sa, fa);
-                }
-                if (add) blend_add(row[x], sr, sg, sb, sa);
-                else blend_mix(row[x], sr, sg, sb, sa);
-            }
+            raster::TexWalk walk;
+            walk.texels = reinterpret_cast<const uint32_t*>(tp);
+            walk.tw = tw;
+            walk.th = th;
+            walk.fu = static_cast<int64_t>(u0 * 65536.0);
+            walk.fv = static_cast<int64_t>(v0 * 65536.0);
+            walk.dfu = static_cast<int64_t>(pu.ax * 65536.0);
+            walk.dfv = static_cast<int64_t>(pv.ax * 65536.0);
+            raster::textured(row + xs, xe - xs + 1, walk, fr, fg, fb, fa, add);
             continue;
         }
         float u = float(u0), v = float(v0);

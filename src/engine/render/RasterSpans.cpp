@@ -1,0 +1,247 @@
+#include "engine/render/RasterSpans.hpp"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define RASTER_SSE2 1
+#endif
+
+namespace eng::raster {
+
+namespace {
+
+// The texel under the walk, as a little-endian RGBA word (R in the low byte), then one step on.
+inline uint32_t fetch(TexWalk& w) {
+    int64_t tx = w.fu >> 16, ty = w.fv >> 16;
+    tx = tx < 0 ? 0 : (tx >= w.tw ? w.tw - 1 : tx);
+    ty = ty < 0 ? 0 : (ty >= w.th ? w.th - 1 : ty);
+    uint32_t t;
+    std::memcpy(&t, w.texels + (ty * w.tw + tx), 4);
+    if constexpr (std::endian::native == std::endian::big) t = __builtin_bswap32(t);
+    w.fu += w.dfu;
+    w.fv += w.dfv;
+    return t;
+}
+
+inline void texel_scalar(uint32_t& dst, uint32_t t, uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool white,
+                         bool add) {
+    uint32_t sa = t >> 24;
+    if (sa == 0) return;
+    uint32_t sr = t & 0xFF, sg = (t >> 8) & 0xFF, sb = (t >> 16) & 0xFF;
+    if (!white) {
+        sr = mul255(sr, r);
+        sg = mul255(sg, g);
+        sb = mul255(sb, b);
+        sa = mul255(sa, a);
+    }
+    if (add) blend_add(dst, sr, sg, sb, sa);
+    else blend_mix(dst, sr, sg, sb, sa);
+}
+
+#ifdef RASTER_SSE2
+// Two pixels a register, each as four 16-bit lanes in target byte order: B, G, R, A.
+
+inline __m128i mul255_16(__m128i x, __m128i y) {
+    __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, y), _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+// Each pixel's alpha lane spread over its four lanes, as 0..256.
+inline __m128i alpha256(__m128i px) {
+    __m128i aa = _mm_shufflehi_epi16(_mm_shufflelo_epi16(px, 0xFF), 0xFF);
+    return _mm_add_epi16(aa, _mm_srli_epi16(aa, 7));
+}
+
+// Lane sums stay below 65536 (255 x 256 at most), so these match the word-pair scalar forms exactly.
+inline __m128i mix2(__m128i src, __m128i dst) {
+    const __m128i rgb = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+    const __m128i a255 = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    __m128i al = alpha256(src);
+    __m128i ia = _mm_sub_epi16(_mm_set1_epi16(256), al);
+    __m128i s = _mm_or_si128(_mm_and_si128(src, rgb), a255);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_mullo_epi16(s, al), _mm_mullo_epi16(dst, ia)), 8);
+}
+
+// The additive term (colour x alpha, alpha lane 0) of two pixels.
+inline __m128i add_term2(__m128i src) {
+    const __m128i rgb = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+    return _mm_srli_epi16(_mm_mullo_epi16(_mm_and_si128(src, rgb), alpha256(src)), 8);
+}
+
+// Texel readers for a span: clamped at every step, or (when both ends of the span fall inside
+// the texture, so every step between does) unclamped, or along one texel row.
+struct ClampedTexels {
+    TexWalk w;
+    uint32_t operator()() { return fetch(w); }
+};
+struct InsideTexels {
+    const uint32_t* texels;
+    int64_t tw, fu, fv, dfu, dfv;
+    uint32_t operator()() {
+        uint32_t t;
+        std::memcpy(&t, texels + ((fv >> 16) * tw + (fu >> 16)), 4);
+        fu += dfu;
+        fv += dfv;
+        return t;
+    }
+};
+struct RowTexels {
+    const uint32_t* row;
+    int64_t fu, dfu;
+    uint32_t operator()() {
+        uint32_t t;
+        std::memcpy(&t, row + (fu >> 16), 4);
+        fu += dfu;
+        return t;
+    }
+};
+
+// RGBA words to the target's ARGB order: swap the R and B bytes of each.
+inline __m128i rgba_to_argb(__m128i v) {
+    const __m128i ag = _mm_set1_epi32(int(0xFF00FF00u)), rb = _mm_set1_epi32(0x00FF00FF);
+    __m128i x = _mm_and_si128(v, rb);
+    return _mm_or_si128(_mm_and_si128(v, ag), _mm_or_si128(_mm_slli_epi32(x, 16), _mm_srli_epi32(x, 16)));
+}
+
+template <bool White, bool Add, class Texels>
+void textured_sse2(uint32_t* row, int n, Texels texels, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i mod = _mm_set_epi16(short(a), short(r), short(g), short(b), short(a), short(r), short(g), short(b));
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const uint32_t t0 = texels(), t1 = texels(), t2 = texels(), t3 = texels();
+        if (((t0 | t1 | t2 | t3) & 0xFF000000u) == 0) continue;  // all clear: nothing to draw
+        __m128i* dp = reinterpret_cast<__m128i*>(row + i);
+        __m128i tv = rgba_to_argb(_mm_set_epi32(int(t3), int(t2), int(t1), int(t0)));
+        if constexpr (White && !Add) {
+            if ((t0 & t1 & t2 & t3) >= 0xFF000000u) {  // all opaque: the texels are the pixels
+                _mm_storeu_si128(dp, tv);
+                continue;
+            }
+        }
+        __m128i lo = _mm_unpacklo_epi8(tv, zero), hi = _mm_unpackhi_epi8(tv, zero);
+        if constexpr (!White) {
+            lo = mul255_16(lo, mod);
+            hi = mul255_16(hi, mod);
+        }
+        __m128i d = _mm_loadu_si128(dp);
+        if constexpr (Add) {
+            _mm_storeu_si128(dp, _mm_adds_epu8(d, _mm_packus_epi16(add_term2(lo), add_term2(hi))));
+        } else {
+            __m128i out_lo = mix2(lo, _mm_unpacklo_epi8(d, zero));
+            __m128i out_hi = mix2(hi, _mm_unpackhi_epi8(d, zero));
+            _mm_storeu_si128(dp, _mm_packus_epi16(out_lo, out_hi));
+        }
+    }
+    for (; i < n; ++i) texel_scalar(row[i], texels(), r, g, b, a, White, Add);
+}
+
+template <bool White, bool Add>
+void textured_walk(uint32_t* row, int n, const TexWalk& w, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+    const int64_t lu = w.fu + int64_t(n - 1) * w.dfu, lv = w.fv + int64_t(n - 1) * w.dfv;
+    auto inside = [](int64_t f, int size) { return f >= 0 && (f >> 16) < size; };
+    if (inside(w.fu, w.tw) && inside(lu, w.tw) && inside(w.fv, w.th) && inside(lv, w.th)) {
+        if (w.dfv == 0)
+            textured_sse2<White, Add>(row, n, RowTexels{w.texels + (w.fv >> 16) * w.tw, w.fu, w.dfu}, r, g, b, a);
+        else
+            textured_sse2<White, Add>(row, n, InsideTexels{w.texels, w.tw, w.fu, w.fv, w.dfu, w.dfv}, r, g, b, a);
+        return;
+    }
+    textured_sse2<White, Add>(row, n, ClampedTexels{w}, r, g, b, a);
+}
+#endif
+
+}  // namespace
+
+namespace scalar {
+
+void fill(uint32_t* row, int n, uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool add) {
+    if (n <= 0 || a == 0) return;
+    if (add) {
+        for (int x = 0; x < n; ++x) blend_add(row[x], r, g, b, a);
+        return;
+    }
+    if (a == 255) {
+        std::fill(row, row + n, 0xFF000000u | (r << 16) | (g << 8) | b);
+        return;
+    }
+    // Source terms are the same for the whole span.
+    const uint32_t al = a + (a >> 7), ia = 256 - al;
+    const uint32_t s_rb = ((r << 16) | b) * al, s_ag = ((255u << 16) | g) * al;
+    for (int x = 0; x < n; ++x) {
+        uint32_t d = row[x];
+        uint32_t rb = ((s_rb + (d & 0x00FF00FFu) * ia) >> 8) & 0x00FF00FFu;
+        uint32_t ag = ((s_ag + ((d >> 8) & 0x00FF00FFu) * ia) >> 8) & 0x00FF00FFu;
+        row[x] = (ag << 8) | rb;
+    }
+}
+
+void textured(uint32_t* row, int n, const TexWalk& walk, uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool add) {
+    if (n <= 0 || !walk.texels || walk.tw <= 0 || walk.th <= 0) return;
+    TexWalk w = walk;
+    const bool white = r == 255 && g == 255 && b == 255 && a == 255;
+    for (int x = 0; x < n; ++x) texel_scalar(row[x], fetch(w), r, g, b, a, white, add);
+}
+
+}  // namespace scalar
+
+#ifdef RASTER_SSE2
+
+void fill(uint32_t* row, int n, uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool add) {
+    if (n <= 0 || a == 0) return;
+    if (!add && a == 255) {
+        std::fill(row, row + n, 0xFF000000u | (r << 16) | (g << 8) | b);
+        return;
+    }
+    const uint32_t al = a + (a >> 7), ia = 256 - al;
+    int i = 0;
+    if (add) {
+        const uint32_t term = (((r * al) >> 8) << 16) | (((g * al) >> 8) << 8) | ((b * al) >> 8);
+        const __m128i t = _mm_set1_epi32(int(term));
+        for (; i + 4 <= n; i += 4) {
+            __m128i* dp = reinterpret_cast<__m128i*>(row + i);
+            _mm_storeu_si128(dp, _mm_adds_epu8(_mm_loadu_si128(dp), t));
+        }
+    } else {
+        const __m128i zero = _mm_setzero_si128();
+        const short sb = short(b * al), sg = short(g * al), sr = short(r * al), sa = short(255 * al);
+        const __m128i s = _mm_set_epi16(sa, sr, sg, sb, sa, sr, sg, sb);
+        const __m128i iav = _mm_set1_epi16(short(ia));
+        for (; i + 4 <= n; i += 4) {
+            __m128i* dp = reinterpret_cast<__m128i*>(row + i);
+            __m128i d = _mm_loadu_si128(dp);
+            __m128i lo = _mm_srli_epi16(_mm_add_epi16(s, _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), iav)), 8);
+            __m128i hi = _mm_srli_epi16(_mm_add_epi16(s, _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), iav)), 8);
+            _mm_storeu_si128(dp, _mm_packus_epi16(lo, hi));
+        }
+    }
+    if (i < n) scalar::fill(row + i, n - i, r, g, b, a, add);
+}
+
+void textured(uint32_t* row, int n, const TexWalk& walk, uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool add) {
+    if (n <= 0 || !walk.texels || walk.tw <= 0 || walk.th <= 0) return;
+    const bool white = r == 255 && g == 255 && b == 255 && a == 255;
+    if (white) {
+        if (add) textured_walk<true, true>(row, n, walk, r, g, b, a);
+        else textured_walk<true, false>(row, n, walk, r, g, b, a);
+    } else {
+        if (add) textured_walk<false, true>(row, n, walk, r, g, b, a);
+        else textured_walk<false, false>(row, n, walk, r, g, b, a);
+    }
+}
+
+#else
+
+void fill(uint32_t* row, int n, uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool add) {
+    scalar::fill(row, n, r, g, b, a, add);
+}
+void textured(uint32_t* row, int n, const TexWalk& walk, uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool add) {
+    scalar::textured(row, n, walk, r, g, b, a, add);
+}
+
+#endif
+
+}  // namespace eng::raster

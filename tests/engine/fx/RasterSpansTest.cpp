@@ -1,0 +1,99 @@
+// The vector span loops must give exactly what the one-pixel-at-a-time loops give, for every
+// length (whole groups of four and the remainders), alpha edge values and texel walk.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "engine/render/RasterSpans.hpp"
+
+using namespace eng;
+
+namespace {
+
+std::vector<uint32_t> random_row(std::mt19937& rng, int n) {
+    std::vector<uint32_t> row(size_t(n) + 2);
+    for (auto& p : row) p = rng();
+    return row;
+}
+
+// Texels with every kind of alpha: clear, opaque (in runs, so whole groups of four are opaque) and between.
+std::vector<uint32_t> random_texture(std::mt19937& rng, int w, int h) {
+    std::vector<uint32_t> t(size_t(w) * h);
+    for (size_t i = 0; i < t.size(); ++i) {
+        uint32_t rgb = rng() & 0xFFFFFF;
+        int kind = int(i / 5 % 4);
+        uint32_t a = kind == 0 ? 0 : kind == 1 ? 255 : rng() & 0xFF;
+        t[i] = (a << 24) | rgb;
+    }
+    return t;
+}
+
+}  // namespace
+
+TEST(RasterSpans, FillMatchesThePerPixelLoop) {
+    std::mt19937 rng(7);
+    const uint32_t alphas[] = {0, 1, 127, 128, 129, 200, 254, 255};
+    for (bool add : {false, true})
+        for (uint32_t a : alphas)
+            for (int n = 0; n <= 11; ++n) {
+                uint32_t r = rng() & 0xFF, g = rng() & 0xFF, b = rng() & 0xFF;
+                auto expect = random_row(rng, n);
+                auto got = expect;
+                raster::scalar::fill(expect.data() + 1, n, r, g, b, a, add);
+                raster::fill(got.data() + 1, n, r, g, b, a, add);
+                ASSERT_EQ(got, expect) << "add " << add << " alpha " << a << " length " << n;
+            }
+}
+
+TEST(RasterSpans, TexturedWalksMatchThePerPixelLoop) {
+    std::mt19937 rng(11);
+    const int tw = 9, th = 6;
+    auto tex = random_texture(rng, tw, th);
+    struct Walk {
+        const char* name;
+        double u, v, du, dv;
+    };
+    // Texel units: 1.0 = one texel. Inside, along a row, turned, shrunk, and running off every side.
+    const Walk walks[] = {
+        {"row", 0.5, 2.5, 1.0, 0.0},         {"row magnified", 0.2, 0.1, 0.37, 0.0},
+        {"turned", 0.4, 0.6, 0.55, 0.31},    {"shrunk", 8.9, 5.9, -0.7, -0.4},
+        {"off the left", -3.2, 1.5, 0.9, 0}, {"off the right", 6.5, 3.5, 1.3, 0.2},
+        {"off the top", 2.0, -2.5, 0.4, 0.6}, {"off the bottom", 1.0, 7.5, 0.8, -0.1},
+    };
+    const uint32_t mods[][4] = {{255, 255, 255, 255}, {255, 240, 200, 180}, {30, 128, 255, 255}, {255, 255, 255, 1}};
+    for (const Walk& wk : walks)
+        for (const auto& m : mods)
+            for (bool add : {false, true})
+                for (int n = 0; n <= 13; ++n) {
+                    raster::TexWalk w;
+                    w.texels = tex.data();
+                    w.tw = tw;
+                    w.th = th;
+                    w.fu = int64_t(wk.u * 65536);
+                    w.fv = int64_t(wk.v * 65536);
+                    w.dfu = int64_t(wk.du * 65536);
+                    w.dfv = int64_t(wk.dv * 65536);
+                    auto expect = random_row(rng, n);
+                    auto got = expect;
+                    raster::scalar::textured(expect.data() + 1, n, w, m[0], m[1], m[2], m[3], add);
+                    raster::textured(got.data() + 1, n, w, m[0], m[1], m[2], m[3], add);
+                    ASSERT_EQ(got, expect) << wk.name << " add " << add << " modulate alpha " << m[3] << " length " << n;
+                }
+}
+
+TEST(RasterSpans, OpaqueAndClearTexelsWriteAndKeepPixelsExactly) {
+    // Opaque white-modulated texels replace the pixel (alpha 255, R and B in target order); clear ones leave it.
+    const uint32_t tex[8] = {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0xFF336699u, 0, 0, 0, 0};
+    raster::TexWalk w;
+    w.texels = tex;
+    w.tw = 8;
+    w.th = 1;
+    w.dfu = 65536;
+    std::vector<uint32_t> row(8, 0x12345678u);
+    raster::textured(row.data(), 8, w, 255, 255, 255, 255, false);
+    const std::vector<uint32_t> expect = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFF996633u,
+                                          0x12345678u, 0x12345678u, 0x12345678u, 0x12345678u};
+    EXPECT_EQ(row, expect);
+}
