@@ -280,6 +280,7 @@ void HUD::_process(double delta) {
     const double scale = get_tree() ? get_tree()->get_time_scale() : 1.0;
     _fx_time += delta * scale;
     update_counters();
+    sync_speed_slots();
 }
 
 void HUD::_notification_resized() {

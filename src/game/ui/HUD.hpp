@@ -160,7 +160,8 @@ private:
     void build_speed_slots();
     void style_top_controls();
     void connect_top_controls();
-    void mark_speed_slot(int index);
+    void mark_speed_slot(int index);  // -1 lights no slot
+    void sync_speed_slots();
     void track_top_control(eng::Button* b, const std::string& id);
     void set_top_look(const std::string& id, bool active);
     void emit_action(const std::string& id, const eng::Dictionary& payload);
@@ -181,6 +182,7 @@ private:
     CombatManager* _combat_ptr() const;
     eng::NodeRef<CombatManager> _combat;
     int _speed_index = 0;
+    int _lit_speed_slot = 0;  // slot shown pressed; -1 while the speed matches no slot
     std::string _selected_tower;
     bool _intro_locked = false;
     std::string _intro_lock_message = DEFAULT_INTRO_LOCK_MESSAGE;

@@ -1,6 +1,7 @@
 // HUD: the seven top controls (start, pause, three speed slots, restart, back), their rules and
 // messages, their overlay looks and the pointer tracking that lights them.
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Log.hpp"
 #include "engine/scene/SceneTree.hpp"
@@ -136,11 +137,24 @@ void HUD::set_top_look(const std::string& id, bool active) {
 }
 
 void HUD::mark_speed_slot(int index) {
+    _lit_speed_slot = index;
     for (size_t i = 0; i < _speed_buttons.size(); ++i) {
         const bool on = static_cast<int>(i) == index;
         _speed_buttons[i]->set_pressed_no_signal(on);
         set_top_look(TOP_BUTTON_IDS()[2 + i], on || _hovered_top_button == TOP_BUTTON_IDS()[2 + i]);
     }
+}
+
+// The controller's speed can also be set by other code (the automatic start of a debug run
+// sets it after the HUD was unlocked), so the slots follow the speed the battle really runs at.
+void HUD::sync_speed_slots() {
+    CombatManager* cm = _combat_ptr();
+    if (!cm) return;
+    int slot = -1;
+    for (size_t i = 0; i < SPEEDS().size(); ++i)
+        if (std::abs(SPEEDS()[i] - cm->game_speed) < 1e-6) slot = static_cast<int>(i);
+    if (slot >= 0) _speed_index = slot;
+    if (slot != _lit_speed_slot) mark_speed_slot(slot);
 }
 
 void HUD::emit_action(const std::string& id, const eng::Dictionary& payload) { tutorial_action.emit(id, payload); }

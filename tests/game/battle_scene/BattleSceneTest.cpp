@@ -313,6 +313,36 @@ TEST_F(BattleSceneFixture, AutoStartRunsAtTheGivenSpeed) {
     EXPECT_EQ(message(), "El combate ya esta en curso.");
 }
 
+TEST_F(BattleSceneFixture, SpeedSlotsShowTheSpeedAnAutomaticStartSet) {
+    struct Case {
+        std::vector<std::string> args;
+        int lit;  // slot shown pressed, -1 for none
+    } cases[] = {
+        {{"--auto-start", "--speed=3"}, 2},
+        {{"--auto-start", "--speed=2"}, 1},
+        {{"--auto-start"}, 0},
+        {{"--auto-start", "--speed=2.5"}, -1},  // no slot for it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        start(c.args);
+        frames(2);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(hud_->speed_button(i)->is_pressed(), i == c.lit) << "slot " << i;
+            EXPECT_DOUBLE_EQ(hud_->speed_button(i)->get_modulate().a, i == c.lit ? 1.0 : 0.12) << "slot " << i;
+        }
+    }
+    // From 3x the stepping button goes round to 1x, as after a press on slot 3.
+    start({"--auto-start", "--speed=3"});
+    frames(1);
+    EXPECT_EQ(hud_->get_speed_index(), 2);
+    hud_->_on_speed_btn_pressed();
+    EXPECT_DOUBLE_EQ(tree_->get_time_scale(), 1.0);
+    frames(1);
+    EXPECT_TRUE(hud_->speed_button(0)->is_pressed());
+    EXPECT_FALSE(hud_->speed_button(2)->is_pressed());
+}
+
 TEST_F(BattleSceneFixture, AutoStartWithoutSpeedStartsAtOne) {
     start({"--auto-start"});
     EXPECT_TRUE(combat_->is_started);
