@@ -106,6 +106,13 @@ inline __m128i rgba_to_argb(__m128i v) {
     return _mm_or_si128(_mm_and_si128(v, ag), _mm_or_si128(_mm_slli_epi32(x, 16), _mm_srli_epi32(x, 16)));
 }
 
+// Two pixels of straight colour over two target pixels, all in 16-bit lanes.
+inline __m128i add_or_mix(__m128i src, __m128i dst, bool add) {
+    if (!add) return mix2(src, dst);
+    const __m128i sum = _mm_adds_epu8(_mm_packus_epi16(dst, dst), _mm_packus_epi16(add_term2(src), add_term2(src)));
+    return _mm_unpacklo_epi8(sum, _mm_setzero_si128());
+}
+
 template <bool White, bool Add, class Texels>
 void textured_sse2(uint32_t* row, int n, Texels texels, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
     const __m128i zero = _mm_setzero_si128();
@@ -179,6 +186,17 @@ void fill(uint32_t* row, int n, uint32_t r, uint32_t g, uint32_t b, uint32_t a, 
     }
 }
 
+void gradient(uint32_t* row, int n, const ColorWalk& walk, bool add) {
+    float r = walk.c[0], g = walk.c[1], b = walk.c[2], a = walk.c[3];
+    const float dr = walk.dc[0], dg = walk.dc[1], db = walk.dc[2], da = walk.dc[3];
+    for (int x = 0; x < n; ++x, r += dr, g += dg, b += db, a += da) {
+        uint32_t ir = uint32_t(std::clamp(r + 0.5f, 0.f, 255.f)), ig = uint32_t(std::clamp(g + 0.5f, 0.f, 255.f));
+        uint32_t ib = uint32_t(std::clamp(b + 0.5f, 0.f, 255.f)), ia = uint32_t(std::clamp(a + 0.5f, 0.f, 255.f));
+        if (add) blend_add(row[x], ir, ig, ib, ia);
+        else blend_mix(row[x], ir, ig, ib, ia);
+    }
+}
+
 void textured(uint32_t* row, int n, const TexWalk& walk, uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool add) {
     if (n <= 0 || !walk.texels || walk.tw <= 0 || walk.th <= 0) return;
     TexWalk w = walk;
@@ -233,7 +251,41 @@ void textured(uint32_t* row, int n, const TexWalk& walk, uint32_t r, uint32_t g,
     }
 }
 
+void gradient(uint32_t* row, int n, const ColorWalk& walk, bool add) {
+    // All four channels of a pixel in one register, in target order (B, G, R, A); the float adds
+    // run in the same order as the per-pixel loop, so the rounding is the same.
+    __m128 c = _mm_set_ps(walk.c[3], walk.c[0], walk.c[1], walk.c[2]);
+    const __m128 dc = _mm_set_ps(walk.dc[3], walk.dc[0], walk.dc[1], walk.dc[2]);
+    const __m128 half = _mm_set1_ps(0.5f), lo = _mm_setzero_ps(), hi = _mm_set1_ps(255.f);
+    const __m128i zero = _mm_setzero_si128();
+    auto channels = [&] {
+        __m128i v = _mm_cvttps_epi32(_mm_min_ps(_mm_max_ps(_mm_add_ps(c, half), lo), hi));
+        c = _mm_add_ps(c, dc);
+        return v;
+    };
+    int i = 0;
+    for (; i + 2 <= n; i += 2) {
+        __m128i p0 = channels();
+        __m128i p1 = channels();
+        __m128i src = _mm_packs_epi32(p0, p1);
+        __m128i* dp = reinterpret_cast<__m128i*>(row + i);
+        __m128i d = _mm_unpacklo_epi8(_mm_loadl_epi64(dp), zero);
+        __m128i out = add_or_mix(src, d, add);
+        _mm_storel_epi64(dp, _mm_packus_epi16(out, out));
+    }
+    if (i < n) {
+        ColorWalk rest;
+        alignas(16) float cv[4];
+        _mm_store_ps(cv, c);
+        rest.c[0] = cv[2], rest.c[1] = cv[1], rest.c[2] = cv[0], rest.c[3] = cv[3];
+        for (int k = 0; k < 4; ++k) rest.dc[k] = walk.dc[k];
+        scalar::gradient(row + i, n - i, rest, add);
+    }
+}
+
 #else
+
+void gradient(uint32_t* row, int n, const ColorWalk& walk, bool add) { scalar::gradient(row, n, walk, add); }
 
 void fill(uint32_t* row, int n, uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool add) {
     scalar::fill(row, n, r, g, b, a, add);

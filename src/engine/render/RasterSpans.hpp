@@ -55,7 +55,15 @@ struct TexWalk {
 };
 void textured(uint32_t* row, int n, const TexWalk& walk, uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool add);
 
+// Vertex colours interpolated along a row: channel k starts at c[k] and steps by dc[k] a pixel
+// (R, G, B, A in 0..255 units), rounded and held in 0..255 at each pixel.
+struct ColorWalk {
+    float c[4] = {0, 0, 0, 0}, dc[4] = {0, 0, 0, 0};
+};
+void gradient(uint32_t* row, int n, const ColorWalk& walk, bool add);
+
 namespace scalar {
+void gradient(uint32_t* row, int n, const ColorWalk& walk, bool add);
 void fill(uint32_t* row, int n, uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool add);
 void textured(uint32_t* row, int n, const TexWalk& walk, uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool add);
 }  // namespace scalar

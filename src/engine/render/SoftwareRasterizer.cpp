@@ -195,14 +195,11 @@ void SoftwareRasterizer::triangle(const DeviceVertex& v0, const DeviceVertex& v1
             if (flat) {
                 raster::fill(row + xs, xe - xs + 1, fr, fg, fb, fa, add);
             } else {
-                float r = float(pr.at(xc, yc)), g = float(pg.at(xc, yc)), b = float(pb.at(xc, yc)), a = float(pa.at(xc, yc));
-                const float dr = float(pr.ax), dg = float(pg.ax), db = float(pb.ax), da = float(pa.ax);
-                for (int x = xs; x <= xe; ++x, r += dr, g += dg, b += db, a += da) {
-                    uint32_t ir = uint32_t(std::clamp(r + 0.5f, 0.f, 255.f)), ig = uint32_t(std::clamp(g + 0.5f, 0.f, 255.f));
-                    uint32_t ib = uint32_t(std::clamp(b + 0.5f, 0.f, 255.f)), ia = uint32_t(std::clamp(a + 0.5f, 0.f, 255.f));
-                    if (add) blend_add(row[x], ir, ig, ib, ia);
-                    else blend_mix(row[x], ir, ig, ib, ia);
-                }
+                raster::ColorWalk walk;
+                walk.c[0] = float(pr.at(xc, yc)), walk.c[1] = float(pg.at(xc, yc));
+                walk.c[2] = float(pb.at(xc, yc)), walk.c[3] = float(pa.at(xc, yc));
+                walk.dc[0] = float(pr.ax), walk.dc[1] = float(pg.ax), walk.dc[2] = float(pb.ax), walk.dc[3] = float(pa.ax);
+                raster::gradient(row + xs, xe - xs + 1, walk, add);
             }
             continue;
         }

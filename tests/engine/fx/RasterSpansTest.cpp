@@ -47,6 +47,32 @@ TEST(RasterSpans, FillMatchesThePerPixelLoop) {
             }
 }
 
+TEST(RasterSpans, GradientsMatchThePerPixelLoop) {
+    std::mt19937 rng(5);
+    struct Ramp {
+        const char* name;
+        float c[4], dc[4];
+    };
+    // Fading in and out, crossing 0 and 255 (held there), and flat within a hair of a rounding edge.
+    const Ramp ramps[] = {
+        {"fade in", {255, 128, 0, 0}, {0, 0, 0, 23.5f}},
+        {"fade out", {10, 200, 40, 255}, {1.5f, -3, 7, -19.25f}},
+        {"crossing the ends", {-30, 250, 128, -12}, {40, 3.3f, -60, 37}},
+        {"at a rounding edge", {127.5f, 0.49f, 254.5f, 128.5f}, {0, 0, 0, 0}},
+    };
+    for (const Ramp& rp : ramps)
+        for (bool add : {false, true})
+            for (int n = 0; n <= 9; ++n) {
+                raster::ColorWalk w;
+                for (int k = 0; k < 4; ++k) w.c[k] = rp.c[k], w.dc[k] = rp.dc[k];
+                auto expect = random_row(rng, n);
+                auto got = expect;
+                raster::scalar::gradient(expect.data() + 1, n, w, add);
+                raster::gradient(got.data() + 1, n, w, add);
+                ASSERT_EQ(got, expect) << rp.name << " add " << add << " length " << n;
+            }
+}
+
 TEST(RasterSpans, TexturedWalksMatchThePerPixelLoop) {
     std::mt19937 rng(11);
     const int tw = 9, th = 6;
