@@ -123,6 +123,7 @@ void Enemy::take_damage(double amount, GameData::Element element) {
     _show_damage_number(amount, weakness_hit);
     hp = std::max(0.0, hp - amount);
     _hit_flash = 1.0;
+    if (!_damage_is_burn_tick) _hit_whiten = 1.0;
     if (hp <= 0.0) _die();
 }
 

@@ -88,6 +88,9 @@ public:
     bool facing_right = true;
     double _facing_lock_time = 0.0;  // s; faces right while above 0
     double _hit_flash = 0.0;         // 0..1, set to 1 by every hit
+    // 0..1, drives the white additive copy of the sprite. Burn ticks (every frame) leave it alone,
+    // or a burning enemy would stay white and its burn tint would never show.
+    double _hit_whiten = 0.0;
     double _visual_time = 0.0;       // s of game time
     double _trail_phase = 0.0;       // rad, per-enemy phase of the look's oscillations
 

@@ -234,6 +234,7 @@ void Enemy::_finish_status_visuals() {
     frozen.clear();
     exposed.clear();
     _hit_flash = 0.0;
+    _hit_whiten = 0.0;
     _current_visual_bob = 0.0;
     _current_visual_forward = {0, 0};
     if (eng::AnimatedSprite2D* spr = get_sprite()) {

@@ -71,14 +71,14 @@ void Enemy::_apply_status_tints() {
     // The additive copy whitens the whole figure for a moment after a hit.
     if (_flash_sprite.valid()) {
         eng::AnimatedSprite2D* f = _flash_sprite.get();
-        if (_hit_flash > 0.0 && spr->get_sprite_frames()) {
+        if (_hit_whiten > 0.0 && spr->get_sprite_frames()) {
             f->show();
             if (f->get_sprite_frames() != spr->get_sprite_frames()) f->set_sprite_frames(spr->get_sprite_frames());
             if (f->get_animation() != spr->get_animation()) f->set_animation(spr->get_animation());
             f->set_frame_and_progress(spr->get_frame(), spr->get_frame_progress());
             f->pause();
             f->flip_h = spr->flip_h;
-            f->set_self_modulate(Color(1, 1, 1, 0.7 * _hit_flash));
+            f->set_self_modulate(Color(1, 1, 1, 0.7 * _hit_whiten));
         } else {
             f->hide();
         }

@@ -109,6 +109,29 @@ TEST_F(EnemyBarAndDeathTest, IntensitiesAndTints) {
     EXPECT_FALSE(g->get_burn_flames()->is_visible());
 }
 
+TEST_F(EnemyBarAndDeathTest, BurnTicksDoNotKeepTheFigureWhite) {
+    Enemy* e = spawn("red_orc", 1000, 0, {{200, 200}, {500, 200}});
+    auto* white = dynamic_cast<eng::AnimatedSprite2D*>(e->get_sprite()->find_child("HitFlash"));
+    ASSERT_TRUE(white);
+    e->apply_burn(4.0, 3.0);
+    step(0.5);
+    // The ticks go through the damage rule every frame, so ring and swell stay on ...
+    EXPECT_GT(e->_hit_flash, 0.9);
+    // ... but the white copy stays off and the burn's orange tint shows.
+    EXPECT_FALSE(white->is_visible());
+    const eng::Color own = e->get_sprite()->get_self_modulate();
+    EXPECT_GT(own.r, own.b + 0.2);
+
+    // A real hit on the burning enemy whitens it for about 0.2 s.
+    e->take_damage(5.0);
+    frame();
+    EXPECT_TRUE(white->is_visible());
+    EXPECT_GT(white->get_self_modulate().a, 0.6);
+    step(0.25);
+    ASSERT_TRUE(e->has_burn());
+    EXPECT_FALSE(white->is_visible());
+}
+
 TEST_F(EnemyBarAndDeathTest, DeathResetsTheLookAndTheBurstHoldsTheWave) {
     write_explosion();
     Enemy* e = spawn("fire", 10, 40, {{100, 200}, {400, 200}});
