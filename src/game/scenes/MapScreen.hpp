@@ -136,7 +136,6 @@ private:
     std::shared_ptr<eng::Tween> _save_tween;
     int _active_tutorial_node_id = -1;
     uint64_t _panel_id = 0;  // instance id of the live tutorial panel, 0 when none
-    uint64_t _gate_id = 0;   // the base press gate beside it
     std::string _awaited_action;
     eng::TextureRef _portrait;
     bool _entered = false;

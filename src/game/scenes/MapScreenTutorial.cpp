@@ -1,10 +1,7 @@
 // MapScreen: the first-play tutorial on the map. Four steps spoken by the dark mage; the third
 // waits for a press on the base (node 0), which the widget only announces; at the end the player
 // gets 100 gold and the tutorial's node (2) is completed.
-#include <functional>
-
 #include "engine/core/Log.hpp"
-#include "engine/input/InputEvent.hpp"
 #include "engine/scene/SceneTree.hpp"
 #include "game/map/MapManager.hpp"
 #include "game/scenes/MapScreen.hpp"
@@ -19,16 +16,6 @@ using eng::Variant;
 
 namespace {
 const Variant kNil;
-
-// Sits after the tutorial panel, so it sees presses first. The panel's dialogue box may grow
-// over the base; a press on the base's input square while the base is awaited then goes to the
-// map instead of paging the box (the panel consumes every press on its box).
-class BasePressGate : public eng::Node {
-public:
-    std::function<bool(const eng::InputEvent&)> take;
-    BasePressGate() : eng::Node("TutorialBasePressGate") { set_process_input(true); }
-    bool _input(const eng::InputEvent& ev) override { return take && take(ev); }
-};
 
 Dictionary base_highlight() {
     return Dictionary{{"kind", "node"}, {"id", MapScreen::TUTORIAL_BASE_NODE_ID}, {"radius", 120.0}};
@@ -79,16 +66,6 @@ void MapScreen::start_tutorial_on_node(int node_id) {
     _panel_id = panel->get_instance_id();
     panel->tutorial_step_changed.connect(this, [this](const Dictionary& step) { _on_tutorial_step_changed(step); });
     panel->tutorial_finished.connect(this, [this] { _on_tutorial_finished(); });
-    auto gate = std::make_unique<BasePressGate>();
-    gate->take = [this](const eng::InputEvent& ev) {
-        TutorialPanel* p = get_tutorial_panel();
-        if (!ev.is_press() || _awaited_action != FIRST_PLAY_TUTORIAL_ACTION_BASE || !p) return false;
-        if (!p->get_box_screen_rect().has_point(ev.position)) return false;  // ordinary routing
-        if (!_map->get_node_input_rect(TUTORIAL_BASE_NODE_ID, 24.0).has_point(ev.position)) return false;
-        _map->_input(ev);
-        return true;
-    };
-    _gate_id = add_child(std::move(gate))->get_instance_id();
     panel->start_tutorial_sequence(SPEAKER_NAME, _portrait, first_play_steps());
 }
 
@@ -173,8 +150,6 @@ void MapScreen::_on_tutorial_finished() {
     }
     _active_tutorial_node_id = -1;
     _panel_id = 0;  // it fades out and frees itself
-    if (eng::Node* gate = eng::Node::from_instance_id(_gate_id)) gate->queue_free();
-    _gate_id = 0;
     refresh_map_state();
     update_counters();
 }

@@ -19,7 +19,7 @@ TutorialPanel::TutorialPanel() : eng::CanvasLayer("TutorialPanel") {
 }
 
 TutorialPanel::~TutorialPanel() {
-    for (auto* t : {&_motion_tween, &_glide_tween, &_pulse_tween})
+    for (auto* t : {&_motion_tween, &_glide_tween, &_pulse_tween, &_place_tween})
         if (*t) (*t)->kill();
 }
 
@@ -158,6 +158,7 @@ void TutorialPanel::_stop_typewriter() {
 }
 
 void TutorialPanel::_process(double delta) {
+    _update_box_placement();
     if (!_typewriter_running || !(delta >= 0.0)) return;
     _typewriter_left -= delta;
     // The remainder carries over, so the speed does not depend on the frame rate: a slow frame

@@ -3,8 +3,9 @@
 // list of TutorialStep dictionaries. The panel types each line with a voice blip, pages on its
 // button or a tap on the dialogue box, pauses the tree while the player reads, gives the game
 // back during an action step until the owner reports the action, draws a gliding spotlight and
-// can stop presses outside allowed screen rectangles. It holds no tutorial content, stores
-// nothing, and frees itself 0.2 s after its last step.
+// can stop presses outside allowed screen rectangles. Its box moves into the other half of the
+// window while the spotlit point or an allowed region lies under it. It holds no tutorial
+// content, stores nothing, and frees itself 0.2 s after its last step.
 //
 // Code is split by responsibility: TutorialPanel.cpp (steps, lines, typing, actions, finish),
 // TutorialPanelView.cpp (the node tree, layout presets, spotlight, portrait pulse, input, blip).
@@ -62,6 +63,8 @@ public:
     static constexpr double EXIT_DURATION = 0.2;         // s, sine ease-out, then freed
     static constexpr double SPOTLIGHT_GLIDE_DURATION = 0.35;  // s, sine ease-out
     static constexpr double DEFAULT_SPOTLIGHT_RADIUS = 100.0;  // px
+    // s, sine in-out: the box moving off (or back onto) the spot the player is shown.
+    static constexpr double BOX_PLACEMENT_DURATION = 0.25;
     static constexpr double BLIP_PITCH_MIN = 0.9, BLIP_PITCH_MAX = 1.1;
     static constexpr double BLIP_VOLUME_DB = -15.0;
     static constexpr const char* VOICE_TICK_STREAM = "assets/audio/sfx/tutorial/blip_soft.wav";
@@ -134,6 +137,11 @@ public:
     bool is_spotlight_visible() const;
     eng::Node2D* get_spotlight_target() const;
     eng::Vector2 get_box_rest_position() const { return _box_rest; }
+    // Vertical px from the rest position that the box is placed at (or gliding to) so that it
+    // keeps off the allowed regions and the spotlit point; 0 while nothing it covers is shown.
+    double get_box_shift() const { return _box_shift; }
+    // Whether this window point lies in an allowed region.
+    bool is_in_allowed_region(const eng::Vector2& screen_point) const;
     // The dialogue box in window pixels.
     eng::Rect2 get_box_screen_rect() const;
     // Blips asked for so far (also when sound is off), and the last pitch factor drawn.
@@ -187,6 +195,9 @@ private:
     void _apply_portrait_base();
     void _show_speaker(const std::string& name, const eng::TextureRef& portrait);
     void _set_spotlight(const eng::Vector2& center, double radius);
+    void _update_box_placement();
+    double _guidance_clear_shift() const;
+    eng::Rect2 _box_footprint(double shift) const;
     void _play_blip();
     void _ensure_voice_player();
     bool _panel_visible() const;
@@ -235,12 +246,17 @@ private:
     uint64_t _target_node_id = 0;
     eng::Vector2 _spot_center{768, 512};
     double _spot_radius = DEFAULT_SPOTLIGHT_RADIUS;
+    // Where the running (or last) glide ends, which is what the player is being shown.
+    eng::Vector2 _spot_goal_center{768, 512};
+    double _spot_goal_radius = DEFAULT_SPOTLIGHT_RADIUS;
+    double _box_shift = 0.0;
     std::vector<eng::Rect2> _allowed_regions;
     bool _blocking = true;
 
     std::shared_ptr<eng::Tween> _motion_tween;  // entrance or exit
     std::shared_ptr<eng::Tween> _glide_tween;
     std::shared_ptr<eng::Tween> _pulse_tween;
+    std::shared_ptr<eng::Tween> _place_tween;
 
     eng::RandomNumberGenerator _rng;
     int _blip_count = 0;

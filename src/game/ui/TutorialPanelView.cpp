@@ -75,6 +75,22 @@ void draw_decor(eng::Canvas& c, const Vector2& size) {
                            DECOR_GOLD);
 }
 
+// The box's button. During an action wait a press in an allowed region belongs to what lies
+// under the panel, so the button does not pick it up there either (the input rule let it pass).
+class NextButton : public eng::Button {
+public:
+    explicit NextButton(const TutorialPanel* panel)
+        : eng::Button("NextButton", TutorialPanel::NEXT_TEXT), _panel(panel) {}
+    bool has_point(const Vector2& local) const override {
+        if (_panel->is_waiting_for_action() && _panel->is_in_allowed_region(get_screen_rect().position + local))
+            return false;
+        return eng::Button::has_point(local);
+    }
+
+private:
+    const TutorialPanel* _panel;
+};
+
 }  // namespace
 
 const std::map<std::string, TutorialLayoutPreset>& TutorialPanel::PANEL_LAYOUTS() {
@@ -131,6 +147,9 @@ void TutorialPanel::_build_nodes() {
     box->add_theme_stylebox_override("panel", box_style);
     box->set_anchor(Side::Left, 0.0, true);
     box->set_anchor(Side::Right, 1.0, true);
+    // The input rule takes every press on the box that is the panel's; the rest (inside an
+    // allowed region) must reach the screen's controls below.
+    box->set_mouse_filter(eng::MouseFilter::Ignore);
     _box = _ui_root->add_child(std::move(box));
 
     auto portrait = std::make_unique<eng::TextureRect>("PortraitRect");
@@ -170,7 +189,7 @@ void TutorialPanel::_build_nodes() {
     msg->set_mouse_filter(eng::MouseFilter::Ignore);
     _message_label = _column->add_child(std::move(msg));
 
-    auto next = std::make_unique<eng::Button>("NextButton", NEXT_TEXT);
+    auto next = std::make_unique<NextButton>(this);
     next->add_theme_stylebox_override("normal", button_style(BUTTON_FILL, BUTTON_BORDER));
     next->add_theme_stylebox_override("hover", button_style(BUTTON_HOVER, BUTTON_BORDER));
     next->add_theme_stylebox_override("pressed", button_style(BUTTON_PRESSED, BUTTON_BORDER));
@@ -220,6 +239,9 @@ void TutorialPanel::_set_button_enabled(bool enabled) { _next_button->set_disabl
 void TutorialPanel::set_layout_preset(const std::string& preset_name) {
     _preset_name = PANEL_LAYOUTS().count(preset_name) ? preset_name : DEFAULT_PRESET;
     if (!_ready_done) return;
+    if (_place_tween) _place_tween->kill();
+    _place_tween.reset();
+    _box_shift = 0.0;
     _apply_layout_preset();
     _take_rest_position();
     _apply_portrait_base();
@@ -287,6 +309,8 @@ void TutorialPanel::move_spotlight(eng::Node2D* to_node, double radius) {
     _spotlight->set_visible(true);
     Vector2 target = eng::canvas_to_screen(to_node).xform(to_node->get_global_position());
     if (!std::isfinite(radius) || radius < 0) radius = DEFAULT_SPOTLIGHT_RADIUS;
+    _spot_goal_center = target;
+    _spot_goal_radius = radius;
 
     if (_glide_tween) _glide_tween->kill();
     _glide_tween = get_tree()->create_tween(this);
@@ -329,17 +353,78 @@ bool TutorialPanel::_panel_visible() const { return is_visible() && _ui_root->is
 
 Rect2 TutorialPanel::get_box_screen_rect() const { return _box->get_screen_rect(); }
 
+bool TutorialPanel::is_in_allowed_region(const Vector2& screen_point) const {
+    for (const Rect2& r : _allowed_regions)
+        if (r.has_point(screen_point)) return true;
+    return false;
+}
+
 bool TutorialPanel::_input(const eng::InputEvent& ev) {
     // Only presses count; releases, motion, other buttons and keys pass untouched.
     if (!ev.is_press() || !_panel_visible()) return false;
+    // While an action is awaited an allowed region is what the player is asked to press, and a
+    // box tap does nothing: the region wins over the box, which may still cover part of it (on a
+    // short screen, or while the box moves off it). While lines show, the box pages as ever.
+    if (!_awaited_action.empty() && is_in_allowed_region(ev.position)) return false;
     if (get_box_screen_rect().has_point(ev.position)) {
         _on_next();
         return true;
     }
-    if (!_blocking) return false;
-    for (const Rect2& r : _allowed_regions)
-        if (r.has_point(ev.position)) return false;
-    return true;
+    return _blocking;
+}
+
+// ---------------------------------------------------------------- box placement
+
+// The box and the portrait that juts out of it, in window pixels, with the box `shift` px
+// below its rest position.
+Rect2 TutorialPanel::_box_footprint(double shift) const {
+    const Rect2 box = _box->get_screen_rect();
+    const Vector2 rest = box.position - (_box->get_position() - _box_rest) + Vector2(0, shift);
+    Rect2 out(rest, box.size);
+    if (_portrait->is_visible()) {
+        const Rect2 p = _portrait->get_screen_rect();
+        out = out.merge(Rect2(p.position - box.position + rest, p.size));
+    }
+    return out;
+}
+
+// 0 (the rest position) unless the box there covers an allowed region or the middle of the
+// spotlight, and the same footprint mirrored into the other half of the window covers less.
+double TutorialPanel::_guidance_clear_shift() const {
+    std::vector<Rect2> focus = _allowed_regions;
+    if (_spotlight->is_visible()) {
+        const double half = std::max(8.0, _spot_goal_radius * 0.5);
+        focus.emplace_back(_spot_goal_center - Vector2(half, half), Vector2(2 * half, 2 * half));
+    }
+    auto covered = [&focus](const Rect2& f) {
+        double area = 0.0;
+        for (const Rect2& r : focus)
+            if (r.intersects(f)) area += std::max(0.0, r.intersection(f).area());
+        return area;
+    };
+    const Rect2 rest = _box_footprint(0.0);
+    const double at_rest = covered(rest);
+    if (at_rest <= 0.0 || !get_tree()) return 0.0;
+    const double height = get_tree()->get_viewport_size().y;
+    const double top = std::max(0.0, height - rest.end().y);
+    const double shift = top - rest.position.y;
+    return covered(_box_footprint(shift)) < at_rest ? shift : 0.0;
+}
+
+void TutorialPanel::_update_box_placement() {
+    // The entrance and the exit own the box's motion; the placement follows between them.
+    if (!_started || _transition || !_ready_done || !get_tree()) return;
+    const double want = _guidance_clear_shift();
+    if (std::abs(want - _box_shift) < 0.5) return;
+    _box_shift = want;
+    if (_place_tween) _place_tween->kill();
+    _place_tween = get_tree()->create_tween(this);
+    _place_tween->set_pause_mode(eng::TweenPauseMode::Process);
+    _place_tween
+        ->tween_property(_box, &eng::Control::get_position, &eng::Control::set_position,
+                         _box_rest + Vector2(0, want), BOX_PLACEMENT_DURATION)
+        .set_trans(eng::Trans::Sine)
+        .set_ease(eng::Ease::InOut);
 }
 
 // ---------------------------------------------------------------- portrait pulse

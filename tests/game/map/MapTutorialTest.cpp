@@ -3,6 +3,8 @@
 #include "MapTestSupport.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Label.hpp"
+#include "engine/ui/Panel.hpp"
+#include "engine/ui/TextureRect.hpp"
 #include "game/ui/TutorialPanel.hpp"
 
 using namespace maptest;
@@ -76,7 +78,7 @@ TEST_F(TutorialRig, FirstLaunchRunsTheMapTutorialToItsReward) {
               "Escucha bien. Una horda inminente ya se mueve entre las grietas del mapa.");
     EXPECT_EQ(screen()->get_active_tutorial_node_id(), 2);
     EXPECT_EQ(rs().current_node_id, -1);  // node 2 is not entered
-    EXPECT_EQ(screen()->get_child(screen()->get_child_count() - 2), panel());  // above the map and the bar
+    EXPECT_EQ(screen()->get_child(screen()->get_child_count() - 1), panel());  // above the map and the bar
     shot("map_tutorial_step1.png");
 
     // Step 2: the base is spotlit but stays locked, and the paused map takes no press.
@@ -118,6 +120,45 @@ TEST_F(TutorialRig, FirstLaunchRunsTheMapTutorialToItsReward) {
     EXPECT_TRUE(available(10));
     EXPECT_TRUE(available(3));
     EXPECT_EQ(map()->get_tutorial_highlight_node(), -1);
+}
+
+// The base is what step 3 asks for: the box keeps off it, and even a box that covers it (a
+// short screen) lets the press on the base through, while other presses on the box stay the
+// panel's.
+TEST_F(TutorialRig, TheBaseStaysVisibleAndPressableUnderTheDialogueBox) {
+    rs().new_run();
+    open_map();
+    seconds(0.5);
+    ASSERT_NE(panel(), nullptr);
+    const Vector2 base = map()->get_node_screen_position(0);
+    auto covered = [this](const Vector2& p) {
+        return panel()->get_box_screen_rect().has_point(p) ||
+               panel()->get_portrait_rect()->get_screen_rect().has_point(p);
+    };
+    finish_step();
+    ASSERT_EQ(panel()->get_step_index(), 1);
+    seconds(0.5);
+    EXPECT_FALSE(covered(base));
+    reach_action_step();
+    seconds(0.5);
+    EXPECT_FALSE(covered(base));
+    EXPECT_FALSE(panel()->get_box_screen_rect().intersects(map()->get_node_input_rect(0, 24.0)));
+
+    // Put the box back over the base and over node 8.
+    eng::Panel* box = panel()->get_dialogue_box();
+    box->set_position({box->get_position().x, base.y - 300});
+    const Vector2 node8 = map()->get_node_screen_position(8);
+    ASSERT_TRUE(panel()->get_box_screen_rect().has_point(base + Vector2(30, 20)));
+    ASSERT_TRUE(panel()->get_box_screen_rect().has_point(node8));
+    tap(node8);
+    EXPECT_EQ(map()->get_pressed_node_id(), -1);  // the map never saw it
+    EXPECT_TRUE(panel()->is_waiting_for_action("touch_base_node"));
+    tap(base + Vector2(30, 20));
+    frames(2);
+    EXPECT_FALSE(panel()->is_waiting_for_action());
+    EXPECT_EQ(panel()->get_step_index(), 3);
+    EXPECT_EQ(rs().current_node_id, 2);
+    EXPECT_EQ(tree->get_current_scene_path(), "scenes/Map");
 }
 
 TEST_F(TutorialRig, SavesDuringTheActionStepKeepTheBasePressable) {

@@ -53,6 +53,54 @@ TEST_F(TutorialPanelInputTest, BlockingAndAllowedRegionsDecideWhichPressesReachT
     }
 }
 
+// A press on the box inside an allowed region belongs to what lies under the box while an action
+// is awaited (a box tap would do nothing then); while lines show, the box still pages.
+TEST_F(TutorialPanelInputTest, AllowedRegionsUnderTheBoxReachTheScreenOnlyDuringTheWait) {
+    struct Case {
+        const char* name;
+        bool waiting;
+        bool blocking;
+        bool region;
+        bool on_next_button;
+        bool reaches;
+    } cases[] = {
+        {"wait, region over the box", true, true, true, false, true},
+        {"wait, region over the box, no blocking", true, false, true, false, true},
+        {"wait, region over the next button", true, true, true, true, true},
+        {"wait, no region", true, true, false, false, false},
+        {"wait, no region, no blocking", true, false, false, false, false},
+        {"typing, region over the box", false, true, true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        add_panel();
+        panel->set_blocking_enabled(c.blocking);
+        if (c.waiting)
+            start({TutorialStep::action("act", {})});
+        else
+            start({TutorialStep::dialogue({"una linea larga"})});
+        finish_entrance();
+        ASSERT_EQ(panel->is_waiting_for_action("act"), c.waiting);
+        // A screen control right under the dialogue box.
+        const eng::Rect2 box = panel->get_box_screen_rect();
+        auto under = std::make_unique<eng::Button>("UnderBox", "Debajo");
+        under->set_rect(box);
+        int under_presses = 0;
+        screen->add_child(std::move(under))->pressed.connect([&under_presses] { ++under_presses; });
+        // Over the whole window, like the battle area: no placement of the box clears it.
+        if (c.region) panel->set_allowed_input_regions(std::vector<eng::Rect2>{eng::Rect2(0, 0, 1536, 1024)});
+        const eng::Vector2 p = c.on_next_button ? panel->get_next_button()->get_screen_rect().center()
+                                                : box.position + eng::Vector2(30, box.size.y * 0.5);
+        const bool typing = panel->is_typing();
+        press(p.x, p.y);
+        EXPECT_EQ(under_presses, c.reaches ? 1 : 0);
+        if (!c.waiting) EXPECT_NE(panel->is_typing(), typing);  // the tap paged (showed the line)
+        EXPECT_EQ(panel->is_waiting_for_action("act"), c.waiting);
+    }
+}
+
 TEST_F(TutorialPanelInputTest, OnlyPressesAreStoppedAndRegionListsSkipNonRectangles) {
     start_waiting(true);
     EXPECT_FALSE(panel->_input(mouse(140, 100, true, eng::MouseButton::Right)));
@@ -233,6 +281,61 @@ TEST_F(TutorialTreeTest, LayoutPresetsPlaceTheBoxAndUnknownNamesGiveDefault) {
     panel->set_layout_preset("nope");
     EXPECT_EQ(panel->get_layout_preset_name(), "default");
     EXPECT_EQ(panel->get_box_screen_rect(), def);
+}
+
+// The box moves into the other half of the window while what the player is shown lies under it,
+// and back when that guidance is cleared; it stays where no placement would clear it.
+TEST_F(SpotlightTest, BoxKeepsOffTheSpotlitPointAndTheAllowedRegions) {
+    add_panel();
+    start({TutorialStep::dialogue({"uno", "dos", "tres"})});
+    finish_entrance();
+    const eng::Vector2 rest = panel->get_box_rest_position();
+    const eng::Rect2 at_rest = panel->get_box_screen_rect();
+    auto covers = [this](const eng::Vector2& p) {
+        return panel->get_box_screen_rect().has_point(p) ||
+               panel->get_portrait_rect()->get_screen_rect().has_point(p);
+    };
+    // A point in the box's upper part, like the map's base under the grown default box.
+    const eng::Vector2 target(560, at_rest.position.y + 60);
+    ASSERT_TRUE(covers(target));
+
+    panel->move_spotlight(anchor_at(target), 120);
+    seconds(0.5);
+    EXPECT_LT(panel->get_box_shift(), 0.0);
+    EXPECT_FALSE(covers(target));
+    EXPECT_FALSE(panel->get_box_screen_rect().intersects(eng::Rect2(target - eng::Vector2(60, 60), {120, 120})));
+    EXPECT_GE(panel->get_portrait_rect()->get_screen_rect().position.y, 0.0);  // still on screen
+    // Taps follow the box where it is.
+    const int line = panel->get_line_index();
+    tap_box();
+    EXPECT_EQ(panel->get_line_index(), line + 1);
+
+    // Owners clear and set their guidance anew on every step: no motion in between.
+    const double shift = panel->get_box_shift();
+    panel->clear_spotlight();
+    panel->move_spotlight(anchor_at(target), 120);
+    frames(1);
+    EXPECT_DOUBLE_EQ(panel->get_box_shift(), shift);
+
+    // An allowed region alone counts as well.
+    panel->clear_spotlight();
+    panel->set_allowed_input_regions(std::vector<eng::Rect2>{eng::Rect2(target - eng::Vector2(40, 40), {80, 80})});
+    seconds(0.5);
+    EXPECT_FALSE(covers(target));
+
+    panel->clear_allowed_input_regions();
+    seconds(0.5);
+    EXPECT_DOUBLE_EQ(panel->get_box_shift(), 0.0);
+    EXPECT_EQ(panel->get_dialogue_box()->get_position(), rest);
+
+    // Covered wherever the box goes (the whole battle area): it stays.
+    panel->set_allowed_input_regions(std::vector<eng::Rect2>{eng::Rect2(0, 0, 1536, 1024)});
+    seconds(0.5);
+    EXPECT_EQ(panel->get_dialogue_box()->get_position(), rest);
+    // Nothing under the box: it stays too.
+    panel->set_allowed_input_regions(std::vector<eng::Rect2>{eng::Rect2(40, 60, 200, 80)});
+    seconds(0.5);
+    EXPECT_EQ(panel->get_dialogue_box()->get_position(), rest);
 }
 
 TEST_F(TutorialTreeTest, PresetAndPortraitScaleSetBeforeEnteringApplyOnEnter) {
