@@ -126,7 +126,14 @@ TTF_Font* FontCache::open_font(const std::string& font_path, int px_size, int ou
     return font;
 }
 
+namespace {
+unsigned g_generation = 0;
+}
+
+unsigned FontCache::generation() { return g_generation; }
+
 void FontCache::clear() {
+    ++g_generation;
     for (Recent& r : g_recent) r = Recent();
     Fonts& f = fonts();
     if (TTF_WasInit())

@@ -16,6 +16,8 @@ public:
     // The file that `font_path` (empty = default) resolves to, after fallbacks; empty when none.
     static std::string resolve(const std::string& font_path, bool bold);
     static void clear();
+    // Goes up at every clear(), so what was measured with the fonts before can be told apart.
+    static unsigned generation();
 
 private:
     static TTF_Font* open_font(const std::string& font_path, int px_size, int outline_px, bool bold);

@@ -33,6 +33,18 @@ Lru& lru() {
     return l;
 }
 
+// Widths of measured lines: layout and wrapping measure the same strings every frame, and a
+// shaping pass costs far more than a lookup. Emptied when full rather than kept in order.
+struct Widths {
+    std::unordered_map<std::string, int> by_key;
+    static constexpr size_t MAX_ENTRIES = 8192;
+};
+
+Widths& widths() {
+    static Widths w;
+    return w;
+}
+
 TextureRef render(TTF_Font* font, const std::string& text, const std::string& key) {
     SDL_Color white{255, 255, 255, 255};
     SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), white);
@@ -172,9 +184,21 @@ Vector2 TextCache::measure_line(std::string_view text, const std::string& font_p
     if (!font) return Vector2(0.55 * px_size * static_cast<double>(text.size()), 1.2 * px_size);
     double h = TTF_FontHeight(font);
     if (text.empty()) return Vector2(0, h);
+    std::string key = std::to_string(FontCache::generation());
+    key += '\x1f';
+    key += font_path;
+    key += '\x1f';
+    key += std::to_string(px_size);
+    key += bold ? 'b' : 'r';
+    key += '\x1f';
+    key.append(text);
+    Widths& cache = widths();
+    if (auto it = cache.by_key.find(key); it != cache.by_key.end()) return Vector2(it->second, h);
     std::string clean = sanitize(text);
     int w = 0, hh = 0;
-    if (clean.empty() || TTF_SizeUTF8(font, clean.c_str(), &w, &hh) != 0) return Vector2(0, h);
+    if (clean.empty() || TTF_SizeUTF8(font, clean.c_str(), &w, &hh) != 0) w = 0;
+    if (cache.by_key.size() >= Widths::MAX_ENTRIES) cache.by_key.clear();
+    cache.by_key.emplace(std::move(key), w);
     return Vector2(w, h);
 }
 
@@ -200,6 +224,7 @@ void TextCache::clear() {
     l.items.clear();
     l.index.clear();
     l.bytes = 0;
+    widths().by_key.clear();
 }
 
 }  // namespace eng

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/platform/RenderDevice.hpp"
 #include "engine/render/Canvas.hpp"
 #include "engine/scene/SceneTree.hpp"
 #include "game/combat/CombatManager.hpp"
@@ -181,6 +182,7 @@ void GridDrawer::_draw(eng::Canvas& c) {
     eng::TextureRef picture = combat->get_battle_texture();
     if (!picture) picture = battle_texture;
     if (picture) c.draw_texture_rect(*picture, R);
+    else if (const eng::Texture* ground = cached_ground(c, R, *combat)) c.draw_texture_rect(*ground, R);
     else draw_placeholder_ground(c, R, *combat);
 
     if (combat->should_show_path_overlay()) draw_route_glow(c, *combat);
@@ -208,6 +210,30 @@ void GridDrawer::draw_placeholder_ground(eng::Canvas& c, const Rect2& R, const C
         }
     }
     if (vignette) c.draw_texture_rect(*vignette, R);
+}
+
+const eng::Texture* GridDrawer::cached_ground(const eng::Canvas& c, const Rect2& R, const CombatManager& combat) {
+    const eng::Transform2D& xf = c.get_transform();
+    const double scale = std::max(xf.x.length(), xf.y.length());
+    if (!std::isfinite(scale) || scale <= 0.0) return nullptr;
+    const double w = std::ceil(R.size.x * scale - 1e-6), h = std::ceil(R.size.y * scale - 1e-6);
+    if (!(w >= 1 && h >= 1 && w <= 8192 && h <= 8192)) return nullptr;
+    const auto& routes = combat.get_path_routes();
+    if (_ground && _ground_rect == R && _ground_scale == scale && _ground_routes == routes) return _ground.get();
+    auto device = eng::RenderDevice::create_offscreen(int(w), int(h));
+    if (!device) return nullptr;
+    {
+        eng::Canvas canvas(device.get());
+        canvas.clear(Color(0, 0, 0, 1));
+        // Picture pixels map onto R as it lands on screen, so it is drawn back one texel a pixel.
+        canvas.set_transform(eng::Transform2D::from_trs(-R.position * scale, 0.0, Vector2(scale, scale)));
+        draw_placeholder_ground(canvas, R, combat);
+    }
+    _ground = eng::Texture::from_image(device->read_pixels(), "grid_drawer/placeholder_ground");
+    _ground_rect = R;
+    _ground_scale = scale;
+    _ground_routes = routes;
+    return _ground.get();
 }
 
 void GridDrawer::draw_route_glow(eng::Canvas& c, const CombatManager& combat) const {

@@ -2,10 +2,11 @@
 // paints, from its sibling CombatManager's current state, the dark ground, a soft shadow around
 // the battle rectangle, the battle picture, the glowing enemy routes, forty drifting light motes
 // and, when switched on, a marker on every build cell. It keeps no battle state (only its clock)
-// and takes no input.
+// and takes no input. The placeholder ground is painted once into a picture and reused.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.hpp"
 #include "engine/render/Image.hpp"
@@ -59,8 +60,16 @@ private:
     void draw_route_glow(eng::Canvas& c, const CombatManager& combat) const;
     void draw_motes(eng::Canvas& c, const eng::Rect2& rect) const;
     void draw_cell_markers(eng::Canvas& c, const CombatManager& combat) const;
+    // The placeholder ground painted once into a picture of the screen pixels it covers, since
+    // neither it nor the routes change during a battle; null when it cannot be made (then it is
+    // painted directly).
+    const eng::Texture* cached_ground(const eng::Canvas& c, const eng::Rect2& rect, const CombatManager& combat);
 
     double _time = 0.0;
+    eng::TextureRef _ground;
+    eng::Rect2 _ground_rect;
+    double _ground_scale = 0.0;
+    std::vector<std::vector<eng::Vector2>> _ground_routes;
 };
 
 }  // namespace game

@@ -7,6 +7,7 @@
 
 #include "IntelFixture.hpp"
 #include "engine/platform/RenderDevice.hpp"
+#include "engine/render/Canvas.hpp"
 #include "engine/render/Renderer.hpp"
 
 namespace intel_test {
@@ -135,6 +136,52 @@ TEST_F(GridDrawerDrawTest, GroundGlowAndMarkers) {
     EXPECT_LT(diff(circle_marker.get_pixel(int(corner.x), int(corner.y)), before), 0.05) << "no box in the circle style";
     const eng::Color pad = circle_marker.get_pixel(int(tile.world_position.x), int(tile.world_position.y));
     EXPECT_GT(pad.r, pad.b + 0.2) << "warm pad centre";
+}
+
+TEST_F(GridDrawerDrawTest, PlaceholderGroundIsPaintedOnceAsItWouldBeDirectlyAndFollowsTheRoutes) {
+    generate("combat", 1, 0);
+    GridDrawer* grid = add_grid();
+    cm_->show_path_overlay = false;
+    const eng::Rect2 R = cm_->get_battle_rect();
+    eng::Image shown = draw();
+
+    // The same backdrop painted straight onto a target, as the grid did before keeping a picture.
+    auto direct_dev = eng::RenderDevice::create_offscreen(1536, 1024);
+    ASSERT_TRUE(direct_dev);
+    {
+        eng::Canvas c(direct_dev.get());
+        c.clear(eng::Color(0, 0, 0, 1));
+        c.draw_rect(eng::Rect2(0, 0, 1536, 1024), eng::Color::from_hex("08120B"));
+        c.draw_rect(R.grow(18.0), eng::Color(0, 0, 0, 0.24));
+        GridDrawer::draw_placeholder_ground(c, R, *cm_);
+    }
+    eng::Image direct = direct_dev->read_pixels();
+    auto near_a_mote = [&](int x, int y) {
+        for (int i = 0; i < GridDrawer::MOTE_COUNT; ++i) {
+            GridDrawer::Mote m = GridDrawer::mote_at(i, grid->get_time(), R);
+            if ((m.position - eng::Vector2(x, y)).length() < m.glow_radius + m.streak.length() * 1.4 + 4) return true;
+        }
+        return false;
+    };
+    int compared = 0, differing = 0;
+    for (int y = int(R.position.y); y < int(R.end().y); y += 7)
+        for (int x = int(R.position.x); x < int(R.end().x); x += 7) {
+            if (near_a_mote(x, y)) continue;
+            ++compared;
+            if (diff(shown.get_pixel(x, y), direct.get_pixel(x, y)) > 3.5 / 255) ++differing;
+        }
+    EXPECT_GT(compared, 10000);
+    EXPECT_EQ(differing, 0);
+
+    // New routes wear new dirt: a point on the new route far from the old ones changes.
+    const game::WorldRoute old_route = cm_->get_path_routes()[0];
+    const eng::Vector2 a(R.position.x + 60, R.end().y - 60), b(R.end().x - 60, R.end().y - 60);
+    const eng::Vector2 probe = (a + b) * 0.5;
+    const eng::Color before = draw().get_pixel(int(probe.x), int(probe.y));
+    cm_->set_debug_path_routes({{a, b}});
+    ASSERT_EQ(cm_->get_path_routes().size(), 1u);
+    const eng::Color after = draw().get_pixel(int(probe.x), int(probe.y));
+    EXPECT_GT(diff(after, before), 0.1) << "worn dirt along the new route";
 }
 
 }  // namespace
