@@ -29,88 +29,49 @@ struct Look {
     Color eye_glow{0.8, 0.5, 1.0, 1.0};
 };
 
-Color hex(unsigned v) { return Color(((v >> 16) & 255) / 255.0, ((v >> 8) & 255) / 255.0, (v & 255) / 255.0, 1.0); }
+constexpr Color hex(unsigned v) {
+    return Color(((v >> 16) & 255) / 255.0, ((v >> 8) & 255) / 255.0, (v & 255) / 255.0, 1.0);
+}
+
+// The painted mages by tower id; any other id wears the default look in its table colour.
+struct LookEntry {
+    const char* id;
+    Look look;
+};
+const LookEntry LOOKS[] = {
+    {"flamethrower", {.robe = hex(0xC8401E), .trim = hex(0xFFB640), .hat = hex(0x8E2412), .charm = Charm::FIRE}},
+    {"cannon",
+     {.robe = hex(0x5B2FB8), .trim = hex(0xC69BFF), .hat = hex(0x2E1766), .hat_kind = Hat::HOOD, .charm = Charm::DARK,
+      .dark_face = true}},
+    {"glacier", {.robe = hex(0x4FA9E0), .trim = hex(0xFFFFFF), .hat = hex(0xDDF4FF), .charm = Charm::ICE, .beard = true}},
+    {"prism",
+     {.robe = hex(0xF2E6C4), .trim = hex(0xD9A520), .hat = hex(0xFFF6DA), .hat_kind = Hat::MITRE, .charm = Charm::LIGHT,
+      .beard = true, .beard_col = hex(0xF4EBD8)}},
+    {"archer",
+     {.robe = hex(0x3C9A3A), .trim = hex(0x8B5A2B), .hat = hex(0x2A6E2A), .hat_kind = Hat::HOOD, .weapon = Weapon::BOW,
+      .short_tunic = true}},
+    {"lancer",
+     {.robe = hex(0xB8402A), .trim = hex(0xD8DDE2), .hat = hex(0xB9C0C8), .hat_kind = Hat::HELMET, .weapon = Weapon::SPEAR,
+      .short_tunic = true}},
+    {"freeze", {.robe = hex(0x3F86BD), .trim = hex(0xE6FBFF), .hat = hex(0xBFF0FF), .hat_kind = Hat::CROWN, .charm = Charm::SEAL}},
+    {"tide",
+     {.robe = hex(0x185FA5), .trim = hex(0x7FD6FF), .hat = hex(0x0E3F70), .hat_kind = Hat::WIDE_BRIM, .charm = Charm::WATER,
+      .beard = true, .beard_col = hex(0xB8D8E8)}},
+    {"water_mage",
+     {.robe = hex(0x2A8FD0), .trim = hex(0xE0F6FF), .hat = hex(0x9EDCFF), .hat_kind = Hat::HOOD, .charm = Charm::WATER}},
+    {"gale", {.robe = hex(0x1D8A6C), .trim = hex(0xA8F0D8), .hat = hex(0xE9F8F1), .hat_kind = Hat::HEADBAND, .charm = Charm::WIND}},
+    {"void_t",
+     {.robe = hex(0x2B2166), .trim = hex(0x9A7CFF), .hat = hex(0x140E38), .hat_kind = Hat::HOOD, .charm = Charm::VOID,
+      .dark_face = true, .eye_glow = hex(0xD6B8FF)}},
+};
 
 Look look_for(const std::string& id, const Color& c) {
+    for (const LookEntry& e : LOOKS)
+        if (id == e.id) return e.look;
     Look l;
     l.robe = c;
     l.trim = hex(0xE8C35A);
     l.hat = c.darkened(0.25);
-    if (id == "flamethrower") {
-        l.robe = hex(0xC8401E);
-        l.hat = hex(0x8E2412);
-        l.trim = hex(0xFFB640);
-        l.charm = Charm::FIRE;
-    } else if (id == "cannon") {
-        l.robe = hex(0x5B2FB8);
-        l.hat = hex(0x2E1766);
-        l.trim = hex(0xC69BFF);
-        l.hat_kind = Hat::HOOD;
-        l.dark_face = true;
-        l.charm = Charm::DARK;
-    } else if (id == "glacier") {
-        l.robe = hex(0x4FA9E0);
-        l.hat = hex(0xDDF4FF);
-        l.trim = hex(0xFFFFFF);
-        l.beard = true;
-        l.charm = Charm::ICE;
-    } else if (id == "prism") {
-        l.robe = hex(0xF2E6C4);
-        l.hat = hex(0xFFF6DA);
-        l.trim = hex(0xD9A520);
-        l.hat_kind = Hat::MITRE;
-        l.beard = true;
-        l.beard_col = hex(0xF4EBD8);
-        l.charm = Charm::LIGHT;
-    } else if (id == "archer") {
-        l.robe = hex(0x3C9A3A);
-        l.hat = hex(0x2A6E2A);
-        l.trim = hex(0x8B5A2B);
-        l.hat_kind = Hat::HOOD;
-        l.weapon = Weapon::BOW;
-        l.short_tunic = true;
-    } else if (id == "lancer") {
-        l.robe = hex(0xB8402A);
-        l.hat = hex(0xB9C0C8);
-        l.trim = hex(0xD8DDE2);
-        l.hat_kind = Hat::HELMET;
-        l.weapon = Weapon::SPEAR;
-        l.short_tunic = true;
-    } else if (id == "freeze") {
-        l.robe = hex(0x3F86BD);
-        l.hat = hex(0xBFF0FF);
-        l.trim = hex(0xE6FBFF);
-        l.hat_kind = Hat::CROWN;
-        l.charm = Charm::SEAL;
-    } else if (id == "tide") {
-        l.robe = hex(0x185FA5);
-        l.hat = hex(0x0E3F70);
-        l.trim = hex(0x7FD6FF);
-        l.hat_kind = Hat::WIDE_BRIM;
-        l.beard = true;
-        l.beard_col = hex(0xB8D8E8);
-        l.charm = Charm::WATER;
-    } else if (id == "water_mage") {
-        l.robe = hex(0x2A8FD0);
-        l.hat = hex(0x9EDCFF);
-        l.trim = hex(0xE0F6FF);
-        l.hat_kind = Hat::HOOD;
-        l.charm = Charm::WATER;
-    } else if (id == "gale") {
-        l.robe = hex(0x1D8A6C);
-        l.hat = hex(0xE9F8F1);
-        l.trim = hex(0xA8F0D8);
-        l.hat_kind = Hat::HEADBAND;
-        l.charm = Charm::WIND;
-    } else if (id == "void_t") {
-        l.robe = hex(0x2B2166);
-        l.hat = hex(0x140E38);
-        l.trim = hex(0x9A7CFF);
-        l.hat_kind = Hat::HOOD;
-        l.dark_face = true;
-        l.eye_glow = hex(0xD6B8FF);
-        l.charm = Charm::VOID;
-    }
     return l;
 }
 
