@@ -56,6 +56,69 @@ eng::Sprite2D* disc(eng::Node* parent, const char* name, int size, Vector2 at, V
     if (additive) s->set_blend_mode(eng::BlendMode::Add);
     return s;
 }
+
+// A one-shot additive burst thrown from a disc around the death point, mostly upwards.
+struct BurstSpec {
+    const char* name;
+    int amount;
+    double explosiveness, randomness;
+    double lifetime;  // seconds
+    Vector2 position;
+    double scale;
+    int z;
+    double radius;                // px of the emission disc
+    double spread;                // degrees either side of straight up
+    double speed_min, speed_max;  // px/s
+    double gravity;               // px/s^2, downwards
+    double size_min, size_max;    // times the texture size
+    double spin;                  // degrees/s either way
+    Color color;
+    Color ramp[3];    // at birth, at ramp_mid of the life, at its end
+    double ramp_mid;  // 0..1
+    eng::TextureRef texture;
+};
+
+eng::CPUParticles2D* burst(eng::Node* parent, const BurstSpec& b) {
+    auto* p = parent->add_child(std::make_unique<eng::CPUParticles2D>(b.name));
+    p->amount = b.amount;
+    p->one_shot = true;
+    p->explosiveness = b.explosiveness;
+    p->randomness = b.randomness;
+    p->lifetime = b.lifetime;
+    p->position = b.position;
+    p->set_scale({b.scale, b.scale});
+    p->set_z_index(b.z);
+    p->set_blend_mode(eng::BlendMode::Add);
+    p->emission_shape = eng::CPUParticles2D::EmissionShape::Sphere;
+    p->emission_sphere_radius = b.radius;
+    p->direction = {0, -1};
+    p->spread = b.spread;
+    p->initial_velocity_min = b.speed_min;
+    p->initial_velocity_max = b.speed_max;
+    p->gravity = {0, b.gravity};
+    p->scale_amount_min = b.size_min;
+    p->scale_amount_max = b.size_max;
+    p->angular_velocity_min = -b.spin;
+    p->angular_velocity_max = b.spin;
+    p->color = b.color;
+    p->color_ramp.add_point(0.0, b.ramp[0]);
+    p->color_ramp.add_point(b.ramp_mid, b.ramp[1]);
+    p->color_ramp.add_point(1.0, b.ramp[2]);
+    p->texture = b.texture;
+    return p;
+}
+
+// A spark: a hard white core in a faint halo, 12 px.
+eng::TextureRef spark_texture() {
+    eng::Image spark(12, 12);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x) {
+            double d = std::hypot(x - 6.0, y - 6.0);
+            if (d <= 2.2) spark.set_pixel(x, y, Color(1, 1, 1, 1));
+            else if (d <= 4.5) spark.set_pixel(x, y, Color(1, 1, 1, 0.45));
+        }
+    return eng::Texture::from_image(spark, "enemy_death_spark");
+}
 }  // namespace
 
 // ---------------------------------------------------------------- flame pictures
@@ -292,67 +355,19 @@ void Enemy::_spawn_death_fx() {
     boom->centered = true;
     boom->set_scale({DEATH_FX_SCALE, DEATH_FX_SCALE});
 
-    // Sparks: one burst in every direction, pulled down.
-    auto* sparks = root->add_child(std::make_unique<eng::CPUParticles2D>("Sparks"));
-    sparks->amount = 24;
-    sparks->one_shot = true;
-    sparks->explosiveness = 1.0;
-    sparks->randomness = 0.7;
-    sparks->lifetime = 0.42;
-    sparks->position = {0, 6};
-    sparks->set_scale({0.9, 0.9});
-    sparks->set_z_index(-1);
-    sparks->set_blend_mode(eng::BlendMode::Add);
-    sparks->emission_shape = eng::CPUParticles2D::EmissionShape::Sphere;
-    sparks->emission_sphere_radius = 16;
-    sparks->direction = {0, -1};
-    sparks->spread = 180;
-    sparks->initial_velocity_min = 55;
-    sparks->initial_velocity_max = 110;
-    sparks->gravity = {0, 160};
-    sparks->scale_amount_min = 1.6;
-    sparks->scale_amount_max = 3.2;
-    sparks->angular_velocity_min = -6;
-    sparks->angular_velocity_max = 6;
-    sparks->color = Color(1.0, 0.48, 0.14, 1.0);
-    sparks->color_ramp.add_point(0.0, Color(1.0, 0.95, 0.7, 0.95));
-    sparks->color_ramp.add_point(0.45, Color(1.0, 0.45, 0.12, 0.8));
-    sparks->color_ramp.add_point(1.0, Color(0.22, 0.02, 0.01, 0.0));
-    eng::Image spark(12, 12);
-    for (int y = 0; y < 12; ++y)
-        for (int x = 0; x < 12; ++x) {
-            double d = std::hypot(x - 6.0, y - 6.0);
-            if (d <= 2.2) spark.set_pixel(x, y, Color(1, 1, 1, 1));
-            else if (d <= 4.5) spark.set_pixel(x, y, Color(1, 1, 1, 0.45));
-        }
-    sparks->texture = eng::Texture::from_image(spark, "enemy_death_spark");
-
-    auto* cinders = root->add_child(std::make_unique<eng::CPUParticles2D>("Cinders"));
-    cinders->amount = 16;
-    cinders->one_shot = true;
-    cinders->explosiveness = 0.88;
-    cinders->randomness = 0.8;
-    cinders->lifetime = 0.78;
-    cinders->position = {0, 8};
-    cinders->set_scale({0.82, 0.82});
-    cinders->set_z_index(2);
-    cinders->set_blend_mode(eng::BlendMode::Add);
-    cinders->emission_shape = eng::CPUParticles2D::EmissionShape::Sphere;
-    cinders->emission_sphere_radius = 14;
-    cinders->direction = {0, -1};
-    cinders->spread = 34;
-    cinders->initial_velocity_min = 22;
-    cinders->initial_velocity_max = 58;
-    cinders->gravity = {0, 34};
-    cinders->scale_amount_min = 1.4;
-    cinders->scale_amount_max = 2.8;
-    cinders->angular_velocity_min = -5;
-    cinders->angular_velocity_max = 5;
-    cinders->color = Color(1.0, 0.62, 0.22, 1.0);
-    cinders->color_ramp.add_point(0.0, Color(1.0, 0.98, 0.82, 0.92));
-    cinders->color_ramp.add_point(0.42, Color(1.0, 0.56, 0.18, 0.75));
-    cinders->color_ramp.add_point(1.0, Color(0.28, 0.06, 0.02, 0.0));
-    cinders->texture = _get_soft_disc_texture(18);
+    // Sparks: one burst in every direction, pulled down; then slower cinders drifting up.
+    auto* sparks = burst(root, {.name = "Sparks", .amount = 24, .explosiveness = 1.0, .randomness = 0.7, .lifetime = 0.42,
+                                .position = {0, 6}, .scale = 0.9, .z = -1, .radius = 16, .spread = 180, .speed_min = 55,
+                                .speed_max = 110, .gravity = 160, .size_min = 1.6, .size_max = 3.2, .spin = 6,
+                                .color = Color(1.0, 0.48, 0.14, 1.0),
+                                .ramp = {Color(1.0, 0.95, 0.7, 0.95), Color(1.0, 0.45, 0.12, 0.8), Color(0.22, 0.02, 0.01, 0.0)},
+                                .ramp_mid = 0.45, .texture = spark_texture()});
+    auto* cinders = burst(root, {.name = "Cinders", .amount = 16, .explosiveness = 0.88, .randomness = 0.8, .lifetime = 0.78,
+                                 .position = {0, 8}, .scale = 0.82, .z = 2, .radius = 14, .spread = 34, .speed_min = 22,
+                                 .speed_max = 58, .gravity = 34, .size_min = 1.4, .size_max = 2.8, .spin = 5,
+                                 .color = Color(1.0, 0.62, 0.22, 1.0),
+                                 .ramp = {Color(1.0, 0.98, 0.82, 0.92), Color(1.0, 0.56, 0.18, 0.75), Color(0.28, 0.06, 0.02, 0.0)},
+                                 .ramp_mid = 0.42, .texture = _get_soft_disc_texture(18)});
 
     sparks->set_emitting(true);
     cinders->set_emitting(true);
