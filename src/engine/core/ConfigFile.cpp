@@ -1,33 +1,14 @@
 #include "engine/core/ConfigFile.hpp"
 
+#include "engine/core/LineScan.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Notation.hpp"
 #include "engine/core/OS.hpp"
 
 namespace eng {
 
-namespace {
-
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
-// Skips blanks on the current line; true when the rest of it is empty or a comment.
-bool rest_of_line_empty(std::string_view text, size_t& pos) {
-    while (pos < text.size() && is_blank(text[pos])) ++pos;
-    if (pos >= text.size() || text[pos] == '\n') return true;
-    if (text[pos] == '#' || text[pos] == ';') {
-        while (pos < text.size() && text[pos] != '\n') ++pos;
-        return true;
-    }
-    return false;
-}
-
-}  // namespace
+using line_scan::rest_of_line_empty;
+using line_scan::trim;
 
 std::string ConfigFile::ErrorInfo::text() const {
     std::string s = path.empty() ? std::string("<text>") : path;
@@ -120,7 +101,7 @@ Error ConfigFile::parse(std::string_view text) {
         if (key.empty()) return fail(line, "missing key before '='");
         pos = eq + 1;
         size_t probe = pos;
-        while (probe < text.size() && is_blank(text[probe])) ++probe;
+        line_scan::skip_blanks(text, probe);
         if (probe >= text.size() || text[probe] == '\n' || text[probe] == '#')
             return fail(line, "missing value after '" + std::string(key.substr(0, 60)) + " ='");
         notation::ParseResult r = notation::parse_prefix(text, pos, line);

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "engine/core/LineScan.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Notation.hpp"
 #include "engine/core/OS.hpp"
@@ -10,9 +11,11 @@ namespace eng {
 
 namespace {
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
-bool is_ident_start(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-bool is_ident_char(char c) { return is_ident_start(c) || (c >= '0' && c <= '9'); }
+using line_scan::is_blank;
+using line_scan::is_ident_char;
+using line_scan::is_ident_start;
+using line_scan::skip_blanks;
+using line_scan::trim;
 
 struct Decl {
     ConstantsFile::Entry entry;
@@ -29,12 +32,6 @@ struct TypeSpec {
     std::string name;
     std::vector<TypeSpec> args;
 };
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
-    return s;
-}
 
 bool parse_type(std::string_view s, TypeSpec& out, int depth = 0) {
     s = trim(s);
@@ -149,10 +146,6 @@ void skip_space(std::string_view text, size_t& pos, int& line) {
     }
 }
 
-void skip_blanks(std::string_view text, size_t& pos) {
-    while (pos < text.size() && is_blank(text[pos])) ++pos;
-}
-
 Scan scan(std::string_view text) {
     Scan out;
     size_t pos = 0;
@@ -160,20 +153,10 @@ Scan scan(std::string_view text) {
     if (text.substr(0, 3) == "\xEF\xBB\xBF") pos = 3;
     // After a broken declaration: go on at the next line that starts with `const`.
     auto resync = [&](size_t from, int from_line) {
-        pos = from;
-        line = from_line;
-        while (pos < text.size()) {
-            size_t eol = text.find('\n', pos);
-            if (eol == std::string_view::npos) {
-                pos = text.size();
-                return;
-            }
-            pos = eol + 1;
-            ++line;
-            size_t p = pos;
-            skip_blanks(text, p);
-            if (word_at(text, p, "const")) return;
-        }
+        line_scan::resume_at_line(text, pos, line, from, from_line, [](std::string_view t, size_t p) {
+            skip_blanks(t, p);
+            return word_at(t, p, "const");
+        });
     };
     auto issue = [&](int ln, std::string msg) { out.issues.push_back({ln, std::move(msg)}); };
 

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "engine/core/ClassRegistry.hpp"
+#include "engine/core/LineScan.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Notation.hpp"
 #include "engine/core/OS.hpp"
@@ -15,27 +16,14 @@ namespace {
 
 constexpr int kMaxInstanceDepth = 16;  // nested `instance` chains; deeper is a cycle
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
-bool is_ident_start(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
-bool is_key_char(char c) { return is_ident_start(c) || (c >= '0' && c <= '9') || c == '/' || c == '.' || c == ':'; }
+using line_scan::is_ident_start;
+using line_scan::rest_of_line_empty;
+using line_scan::skip_blanks;
+
+bool is_key_char(char c) { return line_scan::is_ident_char(c) || c == '/' || c == '.' || c == ':'; }
 
 bool ends_with(const std::string& s, std::string_view suffix) {
     return s.size() >= suffix.size() && s.compare(s.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
-
-void skip_blanks(std::string_view t, size_t& pos) {
-    while (pos < t.size() && is_blank(t[pos])) ++pos;
-}
-
-// True when the rest of the line is blank or a comment (pos is left at the newline or the end).
-bool rest_empty(std::string_view t, size_t& pos) {
-    skip_blanks(t, pos);
-    if (pos >= t.size() || t[pos] == '\n') return true;
-    if (t[pos] == '#' || t[pos] == ';') {
-        while (pos < t.size() && t[pos] != '\n') ++pos;
-        return true;
-    }
-    return false;
 }
 
 // A line that starts a new header or a `key =` property: where reading resumes after an error.
@@ -95,22 +83,11 @@ Error SceneFile::parse(std::string_view text, const std::string& source) {
     };
     // Goes on at the next line that starts a header or a property, counting lines from `from`.
     auto resync = [&](size_t from, int from_line) {
-        pos = from;
-        line = from_line;
-        while (pos < text.size()) {
-            size_t eol = text.find('\n', pos);
-            if (eol == std::string_view::npos) {
-                pos = text.size();
-                return;
-            }
-            pos = eol + 1;
-            ++line;
-            if (is_statement_start(text, pos)) return;
-        }
+        line_scan::resume_at_line(text, pos, line, from, from_line, is_statement_start);
     };
 
     while (pos < text.size()) {
-        if (rest_empty(text, pos)) {
+        if (rest_of_line_empty(text, pos)) {
             if (pos < text.size()) {
                 ++pos;
                 ++line;
@@ -184,7 +161,7 @@ Error SceneFile::parse(std::string_view text, const std::string& source) {
                 else if (key == "instance") nd.instance = v;
                 else issue(line, "unknown header attribute '" + key + "' (ignored)");
             }
-            if (ok && !rest_empty(text, pos)) {
+            if (ok && !rest_of_line_empty(text, pos)) {
                 ok = false;
                 why = "unexpected text after the header";
             }
@@ -257,7 +234,7 @@ Error SceneFile::parse(std::string_view text, const std::string& source) {
             resync(start, start_line);
             continue;
         }
-        if (!rest_empty(text, pos)) {
+        if (!rest_of_line_empty(text, pos)) {
             issue(line, "unexpected text after the value of " + key);
             resync(start, start_line);
             continue;

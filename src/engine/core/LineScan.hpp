@@ -1,0 +1,56 @@
+// Character tests and line stepping shared by the line-based text readers (settings, constants
+// and scene files): blanks inside a line, identifiers, and where reading resumes after a broken
+// statement.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace eng::line_scan {
+
+// Blanks inside a line; a newline is not one.
+constexpr bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\f' || c == '\v'; }
+constexpr bool is_ident_start(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; }
+constexpr bool is_ident_char(char c) { return is_ident_start(c) || (c >= '0' && c <= '9'); }
+
+inline void skip_blanks(std::string_view text, size_t& pos) {
+    while (pos < text.size() && is_blank(text[pos])) ++pos;
+}
+
+inline std::string_view trim(std::string_view s) {
+    while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && is_blank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// Skips blanks; true when the rest of the line is empty or a '#' or ';' comment (pos is left at
+// the newline or the end).
+inline bool rest_of_line_empty(std::string_view text, size_t& pos) {
+    skip_blanks(text, pos);
+    if (pos >= text.size() || text[pos] == '\n') return true;
+    if (text[pos] == '#' || text[pos] == ';') {
+        while (pos < text.size() && text[pos] != '\n') ++pos;
+        return true;
+    }
+    return false;
+}
+
+// After a broken statement that starts at `from` on `from_line`: moves `pos` to the start of the
+// next line for which `starts(text, pos)` holds, or to the end of the text, and `line` with it.
+template <class Starts>
+void resume_at_line(std::string_view text, size_t& pos, int& line, size_t from, int from_line, Starts starts) {
+    pos = from;
+    line = from_line;
+    while (pos < text.size()) {
+        size_t eol = text.find('\n', pos);
+        if (eol == std::string_view::npos) {
+            pos = text.size();
+            return;
+        }
+        pos = eol + 1;
+        ++line;
+        if (starts(text, pos)) return;
+    }
+}
+
+}  // namespace eng::line_scan
