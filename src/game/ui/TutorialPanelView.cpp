@@ -389,7 +389,9 @@ Rect2 TutorialPanel::_box_footprint(double shift) const {
 }
 
 // 0 (the rest position) unless the box there covers an allowed region or the middle of the
-// spotlight, and the same footprint mirrored into the other half of the window covers less.
+// spotlight, and the same footprint mirrored into the other half of the window covers less. On
+// a short window the mirrored box may still reach the target: it then goes up to the top edge
+// if that covers less again.
 double TutorialPanel::_guidance_clear_shift() const {
     std::vector<Rect2> focus = _allowed_regions;
     if (_spotlight->is_visible()) {
@@ -406,9 +408,16 @@ double TutorialPanel::_guidance_clear_shift() const {
     const double at_rest = covered(rest);
     if (at_rest <= 0.0 || !get_tree()) return 0.0;
     const double height = get_tree()->get_viewport_size().y;
-    const double top = std::max(0.0, height - rest.end().y);
-    const double shift = top - rest.position.y;
-    return covered(_box_footprint(shift)) < at_rest ? shift : 0.0;
+    double best = 0.0, least = at_rest;
+    for (double top : {std::max(0.0, height - rest.end().y), 0.0}) {
+        const double shift = top - rest.position.y;
+        const double c = covered(_box_footprint(shift));
+        if (c < least) {
+            best = shift;
+            least = c;
+        }
+    }
+    return best;
 }
 
 void TutorialPanel::_update_box_placement() {
