@@ -10,15 +10,21 @@
 
 namespace eng {
 
-std::shared_ptr<AudioStream> AudioStream::load(const std::string& path, bool log_errors) {
+bool AudioStream::read_file(const std::string& path, std::string& bytes, bool log_errors) {
     std::ifstream f(ResourcePath::resolve(path), std::ios::binary);
     if (!f) {
         if (log_errors) log_error("[Audio] Cannot open sound file: " + path);
-        return nullptr;
+        return false;
     }
     std::stringstream ss;
     ss << f.rdbuf();
-    std::string bytes = ss.str();
+    bytes = ss.str();
+    return true;
+}
+
+std::shared_ptr<AudioStream> AudioStream::load(const std::string& path, bool log_errors) {
+    std::string bytes;
+    if (!read_file(path, bytes, log_errors)) return nullptr;
     // Chosen by content, not by extension: a renamed file still loads.
     if (bytes.compare(0, 4, "OggS") == 0) return AudioStreamOggVorbis::from_bytes(std::move(bytes), path, log_errors);
     if (bytes.compare(0, 4, "RIFF") == 0) return AudioStreamWAV::from_bytes(bytes, path, log_errors);

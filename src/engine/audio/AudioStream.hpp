@@ -38,6 +38,11 @@ public:
     // user://, or relative to the game data folder). `log_errors` false: callers that treat a
     // missing or broken asset as normal (they fall back to a synthesised tone) stay quiet.
     static std::shared_ptr<AudioStream> load(const std::string& path, bool log_errors = true);
+
+protected:
+    // The whole file at a resource path; false (and a log line when `log_errors`) when it cannot
+    // be opened.
+    static bool read_file(const std::string& path, std::string& bytes, bool log_errors);
 };
 
 using AudioStreamRef = std::shared_ptr<AudioStream>;

@@ -4,11 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/Log.hpp"
-#include "engine/platform/ResourcePath.hpp"
 
 namespace eng {
 
@@ -117,14 +114,9 @@ private:
 }  // namespace
 
 std::shared_ptr<AudioStreamOggVorbis> AudioStreamOggVorbis::load(const std::string& path, bool log_errors) {
-    std::ifstream f(ResourcePath::resolve(path), std::ios::binary);
-    if (!f) {
-        if (log_errors) log_error("[Audio] Cannot open sound file: " + path);
-        return nullptr;
-    }
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return from_bytes(ss.str(), path, log_errors);
+    std::string bytes;
+    if (!read_file(path, bytes, log_errors)) return nullptr;
+    return from_bytes(std::move(bytes), path, log_errors);
 }
 
 std::shared_ptr<AudioStreamOggVorbis> AudioStreamOggVorbis::from_bytes(std::string bytes, const std::string& name, bool log_errors) {

@@ -3,11 +3,8 @@
 #include <SDL.h>
 
 #include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include "engine/core/Log.hpp"
-#include "engine/platform/ResourcePath.hpp"
 
 namespace eng {
 
@@ -40,14 +37,9 @@ void clamp_riff_chunks(std::string& b) {
 }  // namespace
 
 std::shared_ptr<AudioStreamWAV> AudioStreamWAV::load(const std::string& path, bool log_errors) {
-    std::ifstream f(ResourcePath::resolve(path), std::ios::binary);
-    if (!f) {
-        if (log_errors) log_error("[Audio] Cannot open sound file: " + path);
-        return nullptr;
-    }
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return from_bytes(ss.str(), path, log_errors);
+    std::string bytes;
+    if (!read_file(path, bytes, log_errors)) return nullptr;
+    return from_bytes(bytes, path, log_errors);
 }
 
 std::shared_ptr<AudioStreamWAV> AudioStreamWAV::from_bytes(const std::string& bytes, const std::string& name, bool log_errors) {
