@@ -63,6 +63,14 @@ void Canvas::set_clip_rect(std::optional<Rect2> r) {
     if (device_) device_->set_clip(r);
 }
 
+std::optional<Rect2> Canvas::clip_to_local_rect(const Rect2& local) {
+    std::optional<Rect2> old = clip_;
+    Vector2 a = xf_.xform(local.position), b = xf_.xform(local.end());
+    Rect2 clip(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
+    set_clip_rect(old ? old->intersection(clip) : clip);
+    return old;
+}
+
 void Canvas::clear(const Color& c) {
     if (device_) device_->clear(c);
 }

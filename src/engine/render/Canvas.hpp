@@ -57,6 +57,9 @@ public:
     // Clip in target pixels; nullopt = none.
     void set_clip_rect(std::optional<Rect2> r);
     std::optional<Rect2> get_clip_rect() const { return clip_; }
+    // Narrows the clip to `local`, a rect under the current transform (its screen bounds), and
+    // returns the clip before, to give back to set_clip_rect when done.
+    std::optional<Rect2> clip_to_local_rect(const Rect2& local);
 
     void clear(const Color& c);
 

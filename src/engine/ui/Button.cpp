@@ -169,13 +169,8 @@ void Button::_draw(Canvas& c) {
         double lh = Canvas::line_height(st);
         double y = std::floor(cr.position.y + (cr.size.y - lh) * 0.5);
         double w = cr.right() - x0;
-        std::optional<Rect2> old = c.get_clip_rect();
-        if (clip_text) {
-            const Transform2D& xf = c.get_transform();
-            Vector2 a = xf.xform(cr.position), b = xf.xform(cr.end());
-            Rect2 clip(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
-            c.set_clip_rect(old ? old->intersection(clip) : clip);
-        }
+        std::optional<Rect2> old;
+        if (clip_text) old = c.clip_to_local_rect(cr);
         c.draw_text(Vector2(x0, y), text_, st, alignment, w);
         if (clip_text) c.set_clip_rect(old);
     }

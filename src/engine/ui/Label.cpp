@@ -95,13 +95,8 @@ void Label::_draw(Canvas& c) {
     if (vertical_alignment == VAlign::Center) y = std::floor((size.y - total) * 0.5);
     if (vertical_alignment == VAlign::Bottom) y = size.y - total;
 
-    std::optional<Rect2> old_clip = c.get_clip_rect();
-    if (clip_text_) {
-        const Transform2D& xf = c.get_transform();
-        Vector2 a = xf.xform(Vector2()), b = xf.xform(size);
-        Rect2 r(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
-        c.set_clip_rect(old_clip ? old_clip->intersection(r) : r);
-    }
+    std::optional<Rect2> old_clip;
+    if (clip_text_) old_clip = c.clip_to_local_rect(Rect2(Vector2(), size));
     int budget = visible_characters;
     for (auto& line : lines) {
         if (budget == 0) break;

@@ -99,11 +99,7 @@ void LineEdit::_draw(Canvas& c) {
         scroll_x_ = 0;
     }
 
-    std::optional<Rect2> old = c.get_clip_rect();
-    const Transform2D& xf = c.get_transform();
-    Vector2 a = xf.xform(cr.position), b = xf.xform(cr.end());
-    Rect2 clip(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
-    c.set_clip_rect(old ? old->intersection(clip) : clip);
+    std::optional<Rect2> old = c.clip_to_local_rect(cr);
     if (shown.empty() && !placeholder_text.empty()) {
         TextStyle ph = st;
         ph.color = get_theme_color("font_placeholder_color", st.color.with_alpha(0.45));

@@ -129,11 +129,7 @@ void TextEdit::_draw(Canvas& c) {
     Rect2 cr = normal->content_rect(r);
     TextStyle st = text_style();
     double lh = Canvas::line_height(st);
-    std::optional<Rect2> old = c.get_clip_rect();
-    const Transform2D& xf = c.get_transform();
-    Vector2 a = xf.xform(cr.position), b = xf.xform(cr.end());
-    Rect2 clip(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y));
-    c.set_clip_rect(old ? old->intersection(clip) : clip);
+    std::optional<Rect2> old = c.clip_to_local_rect(cr);
     if (text_.empty() && !placeholder_text.empty()) {
         TextStyle ph = st;
         ph.color = st.color.with_alpha(0.45);
