@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 
 #include "engine/audio/AudioServer.hpp"
 #include "engine/audio/AudioStream.hpp"
@@ -12,9 +10,12 @@
 #include "engine/audio/AudioTestUtil.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/platform/AudioStreamWAV.hpp"
+#include "support/TestArtifacts.hpp"
 
 using namespace eng;
 using namespace audiotest;
+
+using testfiles::case_artifact;
 
 namespace {
 constexpr int RATE = AudioServer::DEFAULT_MIX_RATE;
@@ -25,16 +26,6 @@ std::vector<float> sine_f(double hz, int rate, double seconds, int channels, dou
     for (size_t i = 0; i < n; ++i)
         for (int c = 0; c < channels; ++c) v[i * channels + c] = float(amp * std::sin(2 * M_PI * hz * i / rate));
     return v;
-}
-
-std::string artifact(const std::string& name, const std::string& bytes) {
-    std::filesystem::path dir = std::filesystem::path(TEST_ARTIFACTS_DIR) / "audio";
-    // ctest runs each case as its own process, in parallel: one folder per case.
-    dir /= ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::create_directories(dir);
-    auto p = (dir / name).string();
-    std::ofstream(p, std::ios::binary) << bytes;
-    return p;
 }
 
 // Plays a stream to its end (or for `max_seconds`); returns the rendered left channel.
@@ -101,7 +92,7 @@ TEST(OggVorbis, MusicLoopsWithoutAGapOrClick) {
 
 TEST(OggVorbis, LoadsFromFileAndByContent) {
     auto bytes = encode_vorbis(sine_f(440, 22050, 0.3, 1), 22050, 1);
-    auto p = artifact("renamed.wav", bytes);  // the name lies; the content decides
+    auto p = case_artifact("audio", "renamed.wav", bytes);  // the name lies; the content decides
     auto st = AudioStream::load(p);
     ASSERT_TRUE(st);
     EXPECT_TRUE(std::dynamic_pointer_cast<AudioStreamOggVorbis>(st));
@@ -169,7 +160,7 @@ TEST(Wav, DecodesSixteenAndEightBitMonoAndStereo) {
     EXPECT_EQ(st8->get_frame_count(), int64_t(stereo.size() / 2));
     for (size_t i = 0; i < stereo.size(); i += 97) EXPECT_NEAR(st8->get_data()[i], stereo[i], 256);
 
-    auto p = artifact("click.wav", make_wav(mono, 22050, 1));
+    auto p = case_artifact("audio", "click.wav", make_wav(mono, 22050, 1));
     auto loaded = AudioStream::load(p);
     ASSERT_TRUE(loaded);
     EXPECT_TRUE(std::dynamic_pointer_cast<AudioStreamWAV>(loaded));
@@ -190,7 +181,7 @@ TEST(SoundFiles, BadInputGivesALogLineAndNoStream) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto p = artifact(c.name, c.bytes);
+        auto p = case_artifact("audio", c.name, c.bytes);
         LogCapture log;
         EXPECT_FALSE(AudioStream::load(p));
         EXPECT_EQ(log.lines().size(), 1u);

@@ -2,27 +2,17 @@
 // a sound track skipped, and every kind of file that must fail at open.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 #include "engine/core/Log.hpp"
 #include "engine/video/TheoraDecoder.hpp"
 #include "engine/video/TheoraTestUtil.hpp"
+#include "support/TestArtifacts.hpp"
 
 using namespace eng;
 using namespace videotest;
 
-namespace {
-std::string artifact(const std::string& name, const std::string& bytes) {
-    std::filesystem::path dir = std::filesystem::path(TEST_ARTIFACTS_DIR) / "video";
-    // ctest runs each case as its own process, in parallel: one folder per case.
-    dir /= ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::create_directories(dir);
-    auto p = (dir / name).string();
-    std::ofstream(p, std::ios::binary) << bytes;
-    return p;
-}
+using testfiles::case_artifact;
 
+namespace {
 int decode_all(TheoraDecoder& d) {
     int frames = 1;  // frame 0 comes with open()
     while (d.decode_next_frame()) ++frames;
@@ -40,7 +30,7 @@ TEST(TheoraDecoder, ReadsSizeRateLengthAndEveryFrame) {
     };
     for (const auto& sp : specs) {
         SCOPED_TRACE(testing::Message() << sp.pic_w << "x" << sp.pic_h << " " << sp.frames << " frames");
-        auto p = artifact("clip.ogv", encode_theora(sp));
+        auto p = case_artifact("video", "clip.ogv", encode_theora(sp));
         TheoraDecoder d;
         ASSERT_EQ(d.open(p), Error::OK);
         EXPECT_EQ(d.get_width(), sp.pic_w);
@@ -105,7 +95,7 @@ TEST(TheoraDecoder, FilesThatCannotPlayFailAtOpenWithOneLogLine) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto p = artifact(c.name, c.bytes);
+        auto p = case_artifact("video", c.name, c.bytes);
         LogCapture log;
         TheoraDecoder d;
         EXPECT_EQ(d.open(p), c.expect);
@@ -127,7 +117,7 @@ TEST(TheoraDecoder, TruncatedOrDamagedDataPlaysWhatIsThereAndEnds) {
     auto good = encode_theora(sp);
     {
         TheoraDecoder d;
-        ASSERT_EQ(d.open(artifact("half.ogv", good.substr(0, good.size() / 2))), Error::OK);
+        ASSERT_EQ(d.open(case_artifact("video", "half.ogv", good.substr(0, good.size() / 2))), Error::OK);
         EXPECT_LT(d.get_frame_count(), 96);
         EXPECT_GT(d.get_frame_count(), 0);
         int n = decode_all(d);
@@ -138,7 +128,7 @@ TEST(TheoraDecoder, TruncatedOrDamagedDataPlaysWhatIsThereAndEnds) {
         std::string bad = good;
         for (size_t i = bad.size() / 3; i < bad.size() / 3 + 400; ++i) bad[i] = char(i * 131);
         TheoraDecoder d;
-        ASSERT_EQ(d.open(artifact("damaged.ogv", bad)), Error::OK);
+        ASSERT_EQ(d.open(case_artifact("video", "damaged.ogv", bad)), Error::OK);
         int n = decode_all(d);
         EXPECT_GT(n, 0);
         EXPECT_LE(n, 96);

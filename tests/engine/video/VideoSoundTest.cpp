@@ -2,9 +2,6 @@
 // frames, and played through the mixer while the video plays, then stopped with it.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 #include "engine/audio/AudioServer.hpp"
 #include "engine/audio/AudioStreamGenerator.hpp"
 #include "engine/audio/AudioTestUtil.hpp"
@@ -12,20 +9,13 @@
 #include "engine/video/TheoraDecoder.hpp"
 #include "engine/video/TheoraTestUtil.hpp"
 #include "engine/video/VideoStreamPlayer.hpp"
+#include "support/TestArtifacts.hpp"
 
 using namespace eng;
 
-namespace {
-std::string artifact(const std::string& name, const std::string& bytes) {
-    std::filesystem::path dir = std::filesystem::path(TEST_ARTIFACTS_DIR) / "video";
-    // ctest runs each case as its own process, in parallel: one folder per case.
-    dir /= ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::create_directories(dir);
-    auto p = (dir / name).string();
-    std::ofstream(p, std::ios::binary) << bytes;
-    return p;
-}
+using testfiles::case_artifact;
 
+namespace {
 videotest::VideoSpec with_sound() {
     videotest::VideoSpec sp;
     sp.sound_track = true;
@@ -35,7 +25,7 @@ videotest::VideoSpec with_sound() {
 
 TEST(VideoSound, DecoderReadsTheTrackAheadWithoutLosingPictures) {
     TheoraDecoder d;
-    ASSERT_EQ(d.open(artifact("sound.ogv", videotest::encode_theora(with_sound()))), Error::OK);
+    ASSERT_EQ(d.open(case_artifact("video", "sound.ogv", videotest::encode_theora(with_sound()))), Error::OK);
     ASSERT_TRUE(d.has_sound_track());
     EXPECT_EQ(d.get_sound_rate(), 22050);
     d.read_sound_until(1.5);
@@ -53,7 +43,7 @@ TEST(VideoSound, DecoderReadsTheTrackAheadWithoutLosingPictures) {
     EXPECT_NEAR(double(left.size() + pcm.size() / 2) / 22050, 2.0, 0.05);
 
     TheoraDecoder silent;
-    ASSERT_EQ(silent.open(artifact("silent.ogv", videotest::encode_theora({}))), Error::OK);
+    ASSERT_EQ(silent.open(case_artifact("video", "silent.ogv", videotest::encode_theora({}))), Error::OK);
     EXPECT_FALSE(silent.has_sound_track());
     silent.read_sound_until(5.0);  // nothing to read, nothing lost
     EXPECT_EQ(silent.get_frame_index(), 0);
@@ -65,7 +55,7 @@ TEST(VideoSound, PlaysThroughTheMixerWhileTheVideoPlays) {
     auto* v = tree.get_root()->add_child(std::make_unique<VideoStreamPlayer>("Video", server));
     int finished = 0;
     v->finished.connect([&] { ++finished; });
-    ASSERT_EQ(v->open(artifact("sound.ogv", videotest::encode_theora(with_sound()))), Error::OK);
+    ASSERT_EQ(v->open(case_artifact("video", "sound.ogv", videotest::encode_theora(with_sound()))), Error::OK);
     EXPECT_TRUE(v->has_sound_track());
     v->set_volume_db(-6.0);
     v->play();
@@ -95,7 +85,7 @@ TEST(VideoSound, PlaysThroughTheMixerWhileTheVideoPlays) {
     EXPECT_EQ(audiotest::peak(audiotest::render(server, 4096), 512), 0.0f);
     v->stop();
     EXPECT_EQ(server.get_playing_voice_count(), 0);
-    ASSERT_EQ(v->open(artifact("silent.ogv", videotest::encode_theora({}))), Error::OK);
+    ASSERT_EQ(v->open(case_artifact("video", "silent.ogv", videotest::encode_theora({}))), Error::OK);
     v->play();
     EXPECT_EQ(server.get_playing_voice_count(), 0);
 }

@@ -3,30 +3,20 @@
 // open and never start.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 #include "engine/core/Log.hpp"
 #include "engine/platform/RenderDevice.hpp"
 #include "engine/render/Canvas.hpp"
 #include "engine/scene/SceneTree.hpp"
 #include "engine/video/TheoraTestUtil.hpp"
 #include "engine/video/VideoStreamPlayer.hpp"
+#include "support/TestArtifacts.hpp"
 
 using namespace eng;
 using namespace videotest;
 
-namespace {
-std::string artifact(const std::string& name, const std::string& bytes) {
-    std::filesystem::path dir = std::filesystem::path(TEST_ARTIFACTS_DIR) / "video";
-    // ctest runs each case as its own process, in parallel: one folder per case.
-    dir /= ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::filesystem::create_directories(dir);
-    auto p = (dir / name).string();
-    std::ofstream(p, std::ios::binary) << bytes;
-    return p;
-}
+using testfiles::case_artifact;
 
+namespace {
 struct Rig {
     SceneTree tree;
     VideoStreamPlayer* player;
@@ -42,7 +32,7 @@ TEST(VideoStreamPlayer, PlaysToItsEndAndReportsFramesAndDuration) {
     EXPECT_TRUE(VideoStreamPlayer::has_theora_decoder());
     VideoSpec sp;
     sp.sound_track = true;  // ignored, but must not disturb the pictures
-    auto path = artifact("intro.ogv", encode_theora(sp));
+    auto path = case_artifact("video", "intro.ogv", encode_theora(sp));
     Rig r;
     ASSERT_EQ(r.player->open(path), Error::OK);
     EXPECT_EQ(r.player->get_frame_count(), 48);
@@ -87,7 +77,7 @@ TEST(VideoStreamPlayer, PlaysToItsEndAndReportsFramesAndDuration) {
 }
 
 TEST(VideoStreamPlayer, OneLongFrameCatchesUpPauseHoldsStopRewinds) {
-    auto path = artifact("clip.ogv", encode_theora({}));
+    auto path = case_artifact("video", "clip.ogv", encode_theora({}));
     Rig r;
     ASSERT_EQ(r.player->open(path), Error::OK);
     r.player->play();
@@ -132,7 +122,7 @@ TEST(VideoStreamPlayer, FilesItCannotPlayFailAndNeverStart) {
         SCOPED_TRACE(name);
         Rig r;
         LogCapture log;
-        EXPECT_NE(r.player->open(artifact(name, bytes)), Error::OK);
+        EXPECT_NE(r.player->open(case_artifact("video", name, bytes)), Error::OK);
         EXPECT_FALSE(r.player->has_stream());
         EXPECT_FALSE(r.player->get_video_texture());
         EXPECT_EQ(r.player->get_frame_index(), -1);
@@ -145,7 +135,7 @@ TEST(VideoStreamPlayer, FilesItCannotPlayFailAndNeverStart) {
     // A good file after a bad one plays; a bad one after a good one drops the old video.
     Rig r;
     EXPECT_EQ(r.player->open("/no/such/video.ogv"), Error::ERR_FILE_NOT_FOUND);
-    ASSERT_EQ(r.player->open(artifact("ok.ogv", good)), Error::OK);
+    ASSERT_EQ(r.player->open(case_artifact("video", "ok.ogv", good)), Error::OK);
     r.player->play();
     EXPECT_NE(r.player->open("/no/such/video.ogv"), Error::OK);
     EXPECT_FALSE(r.player->is_playing());
@@ -157,7 +147,7 @@ TEST(VideoStreamPlayer, DrawsThePictureStretchedOverItsRect) {
     Canvas canvas(dev.get());
     canvas.clear(Color(0, 0, 0, 1));
     Rig r;
-    ASSERT_EQ(r.player->open(artifact("red.ogv", encode_theora({}))), Error::OK);
+    ASSERT_EQ(r.player->open(case_artifact("video", "red.ogv", encode_theora({}))), Error::OK);
     r.player->set_rect(Rect2(8, 8, 32, 16));
     canvas.set_transform(r.player->get_global_transform());
     r.player->_draw(canvas);
