@@ -73,25 +73,10 @@ protected:
 };
 
 TEST_F(StartToMapEndToEndTest, MenuLoadingMapTutorialSaveRestartContinue) {
-    play_to_map("Jugar");
+    ASSERT_NO_FATAL_FAILURE(play_to_map("Jugar"));
 
     // The first-play tutorial: read to the action step, press the base, read to the end.
-    frames(30);
-    ASSERT_NE(panel(), nullptr);
-    for (int guard = 0; guard < 200 && panel() && !panel()->is_waiting_for_action(); ++guard) {
-        tap_next();
-        frames(4);
-    }
-    ASSERT_TRUE(panel() && panel()->is_waiting_for_action("touch_base_node"));
-    click(map_screen()->get_map_manager()->get_node_screen_position(0) + Vector2(30, 20));
-    frames(2);
-    for (int guard = 0; guard < 200 && panel(); ++guard) {
-        tap_next();
-        frames(4);
-    }
-    frames(30);
-    ASSERT_EQ(panel(), nullptr);
-    ASSERT_TRUE(rs->tutorial_completed);
+    ASSERT_NO_FATAL_FAILURE(play_map_tutorial());
     ASSERT_TRUE(rs->is_node_completed(2));
 
     // Saved from the map's own button.
@@ -103,7 +88,7 @@ TEST_F(StartToMapEndToEndTest, MenuLoadingMapTutorialSaveRestartContinue) {
     // The program again, over the same user folder.
     make_tree();
     EXPECT_FALSE(rs->has_active_run());
-    play_to_map("Continuar");
+    ASSERT_NO_FATAL_FAILURE(play_to_map("Continuar"));
     EXPECT_EQ(map_state(), before);
     EXPECT_TRUE(rs->tutorial_completed);
     EXPECT_EQ(panel(), nullptr) << "no tutorial on a continued run";
