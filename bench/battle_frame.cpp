@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "BattleLoad.hpp"
 #include "engine/platform/RenderDevice.hpp"
 #include "engine/render/CPUParticles2D.hpp"
 #include "engine/render/Canvas.hpp"
@@ -27,34 +28,18 @@ using namespace eng;
 
 namespace {
 
-constexpr int W = 1536, H = 1024;
+using battle_load::H;
+using battle_load::spot;
+using battle_load::W;
 
 struct Load {
     int sprites = 0, labels = 0, particles = 0, boxes = 0;
 };
 
-// Deterministic scatter over the screen.
-Vector2 spot(int i, int salt) {
-    uint32_t h = static_cast<uint32_t>(i) * 2654435761u ^ static_cast<uint32_t>(salt) * 40503u;
-    h ^= h >> 13;
-    h *= 0x5bd1e995u;
-    h ^= h >> 15;
-    return Vector2(40 + (h % (W - 80)), 40 + ((h >> 11) % (H - 80)));
-}
-
 TextureRef sprite_texture(int kind, int size) {
     // A disc with a darker rim per kind and size, like the battle's enemy, mage and shot pictures.
     return TextureCache::generated("bench_sprite_" + std::to_string(kind) + "_" + std::to_string(size), [kind, size] {
-        Image img(size, size, Color(0, 0, 0, 0));
-        Color body = Color::from_hex(kind % 2 ? "C8704A" : "5AA0D8").lightened(0.08 * kind);
-        double c = size / 2.0 - 0.5, r = size * 0.42;
-        for (int y = 0; y < size; ++y)
-            for (int x = 0; x < size; ++x) {
-                double d = Vector2(x - c, y - c).length();
-                if (d < r) img.set_pixel(x, y, body);
-                else if (d < r + size * 0.05) img.set_pixel(x, y, body.darkened(0.4));
-            }
-        return img;
+        return battle_load::disc(size, Color::from_hex(kind % 2 ? "C8704A" : "5AA0D8").lightened(0.08 * kind));
     });
 }
 

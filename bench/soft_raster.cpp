@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "BattleLoad.hpp"
 #include "engine/render/FxTextures.hpp"
 #include "engine/render/SoftwareRasterizer.hpp"
 
@@ -15,27 +16,10 @@ using namespace eng;
 
 namespace {
 
-constexpr int W = 1536, H = 1024;
-
-Vector2 spot(int i, int salt) {
-    uint32_t h = static_cast<uint32_t>(i) * 2654435761u ^ static_cast<uint32_t>(salt) * 40503u;
-    h ^= h >> 13;
-    h *= 0x5bd1e995u;
-    h ^= h >> 15;
-    return Vector2(40 + (h % (W - 80)), 40 + ((h >> 11) % (H - 80)));
-}
-
-Image disc(int size, Color body) {
-    Image img(size, size, Color(0, 0, 0, 0));
-    double c = size / 2.0 - 0.5, r = size * 0.42;
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            double d = Vector2(x - c, y - c).length();
-            if (d < r) img.set_pixel(x, y, body);
-            else if (d < r + size * 0.05) img.set_pixel(x, y, body.darkened(0.4));
-        }
-    return img;
-}
+using battle_load::disc;
+using battle_load::H;
+using battle_load::spot;
+using battle_load::W;
 
 void quad(std::vector<DeviceVertex>& v, std::vector<int>& idx, Vector2 centre, Vector2 half, double rot, Color c) {
     Vector2 ax = Vector2::from_angle(rot) * half.x, ay = Vector2::from_angle(rot + PI / 2) * half.y;
