@@ -10,6 +10,7 @@
 #include "engine/input/InputEvent.hpp"
 #include "engine/scene/SceneTree.hpp"
 #include "game/services/RunState.hpp"
+#include "game/services/TutorialFlags.hpp"
 
 namespace game {
 
@@ -28,16 +29,6 @@ std::string one_line(std::string s) {
         if (c == '\n' || c == '\r') c = ' ';
     return s;
 }
-
-struct TutorialKeys {
-    const char* completed;
-    const char* first;
-};
-// Order of the settings file.
-const TutorialKeys TUTORIALS[4] = {{"tutorial_completed", "is_first_play"},
-                                   {"battle_tutorial_completed", "is_first_battle"},
-                                   {"reward_tutorial_completed", "is_first_reward"},
-                                   {"shop_tutorial_completed", "is_first_shop"}};
 }  // namespace
 
 // ---------------------------------------------------------------- service hooks
@@ -185,29 +176,23 @@ void RunState::_keep_unreadable_save(const std::string& path) const {
 // ---------------------------------------------------------------- tutorial settings
 
 void RunState::load_tutorial_settings() {
-    bool* completed[4] = {&tutorial_completed, &battle_tutorial_completed, &reward_tutorial_completed,
-                          &shop_tutorial_completed};
-    bool* first[4] = {&is_first_play, &is_first_battle, &is_first_reward, &is_first_shop};
     eng::ConfigFile file;
     bool readable = file.load(TUTORIAL_SETTINGS_PATH) == eng::Error::OK ||
                     file.load(eng::OS::globalize_path(TUTORIAL_SETTINGS_PATH)) == eng::Error::OK;
-    for (int i = 0; i < 4; ++i) {
-        bool done = readable && file.get_value("tutorial", TUTORIALS[i].completed, eng::Variant(false)).as_bool(false);
-        *completed[i] = done;
-        *first[i] = !done;
+    for (const TutorialFlags& t : TUTORIAL_FLAGS) {
+        bool done = readable && file.get_value("tutorial", t.completed_key, eng::Variant(false)).as_bool(false);
+        this->*t.completed = done;
+        this->*t.first = !done;
     }
 }
 
 bool RunState::save_tutorial_settings() {
     std::string abs = eng::OS::globalize_path(TUTORIAL_SETTINGS_PATH);
     if (eng::OS::make_dir_recursive(parent_folder(abs)) != eng::Error::OK) return false;
-    const bool completed[4] = {tutorial_completed, battle_tutorial_completed, reward_tutorial_completed,
-                               shop_tutorial_completed};
-    const bool first[4] = {is_first_play, is_first_battle, is_first_reward, is_first_shop};
     eng::ConfigFile file;
-    for (int i = 0; i < 4; ++i) {
-        file.set_value("tutorial", TUTORIALS[i].completed, eng::Variant(completed[i]));
-        file.set_value("tutorial", TUTORIALS[i].first, eng::Variant(first[i]));
+    for (const TutorialFlags& t : TUTORIAL_FLAGS) {
+        file.set_value("tutorial", t.completed_key, eng::Variant(this->*t.completed));
+        file.set_value("tutorial", t.first_key, eng::Variant(this->*t.first));
     }
     return file.save(TUTORIAL_SETTINGS_PATH) == eng::Error::OK || file.save(abs) == eng::Error::OK;
 }

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "game/services/RunState.hpp"
+#include "game/services/TutorialFlags.hpp"
 
 namespace game {
 
@@ -177,14 +178,10 @@ Dictionary RunState::_build_save_payload() const {
     p.set("current_node_replay", current_node_replay);
     p.set("current_battle_replay_diamond_fraction", current_battle_replay_diamond_fraction);
     p.set("debug_unlocked_towers_override", std::move(towers));
-    p.set("is_first_play", is_first_play);
-    p.set("tutorial_completed", tutorial_completed);
-    p.set("is_first_battle", is_first_battle);
-    p.set("battle_tutorial_completed", battle_tutorial_completed);
-    p.set("is_first_reward", is_first_reward);
-    p.set("reward_tutorial_completed", reward_tutorial_completed);
-    p.set("is_first_shop", is_first_shop);
-    p.set("shop_tutorial_completed", shop_tutorial_completed);
+    for (const TutorialFlags& t : TUTORIAL_FLAGS) {
+        p.set(t.first_key, this->*t.first);
+        p.set(t.completed_key, this->*t.completed);
+    }
     return p;
 }
 
@@ -231,24 +228,12 @@ void RunState::_apply_save_payload(const Dictionary& p) {
         std::clamp(read_float(p, "current_battle_replay_diamond_fraction", 0.0), 0.0, 1.0);
 
     // Tutorials: done in the settings file or in the save means done.
-    struct Pair {
-        bool* completed;
-        bool* first;
-        const char* completed_key;
-        const char* first_key;
-    };
-    const Pair pairs[4] = {
-        {&tutorial_completed, &is_first_play, "tutorial_completed", "is_first_play"},
-        {&battle_tutorial_completed, &is_first_battle, "battle_tutorial_completed", "is_first_battle"},
-        {&reward_tutorial_completed, &is_first_reward, "reward_tutorial_completed", "is_first_reward"},
-        {&shop_tutorial_completed, &is_first_shop, "shop_tutorial_completed", "is_first_shop"},
-    };
-    for (const Pair& t : pairs) {
-        bool done = *t.completed || read_bool(p, t.completed_key, false);
+    for (const TutorialFlags& t : TUTORIAL_FLAGS) {
+        bool done = this->*t.completed || read_bool(p, t.completed_key, false);
         // A done tutorial is never first-time again. Older saves carry only the first-time flag;
         // once such a flag is false it is saved beside the completion flag and must stay false.
-        *t.completed = done;
-        *t.first = !done && read_bool(p, t.first_key, true);
+        this->*t.completed = done;
+        this->*t.first = !done && read_bool(p, t.first_key, true);
     }
 
     const Variant& towers = get("debug_unlocked_towers_override");
