@@ -7,23 +7,16 @@
 #include "engine/render/Canvas.hpp"
 #include "engine/render/Sprite2D.hpp"
 #include "game/entities/Bullet.hpp"
+#include "game/entities/BulletStyleRead.hpp"
 
 namespace game {
 
 namespace {
 
-bool flag(const eng::Dictionary& d, const char* key) {
-    const eng::Variant* v = d.find(key);
-    return v && v->as_bool(false);
-}
-double num(const eng::Dictionary& d, const char* key, double def) {
-    const eng::Variant* v = d.find(key);
-    return v && v->is_number() ? v->as_float(def) : def;
-}
-eng::Color colour(const eng::Dictionary& d, const char* key, eng::Color def) {
-    const eng::Variant* v = d.find(key);
-    return v && v->is_color() ? v->as_color() : def;
-}
+using bullet_style::colour;
+using bullet_style::flag;
+using bullet_style::num;
+
 eng::Color at(const eng::Color& c, double a) { return eng::Color(c.r, c.g, c.b, a); }
 
 void ring(eng::Canvas& c, double r, int points, const eng::Color& col, double width) {

@@ -7,6 +7,7 @@
 #include "engine/render/Sprite2D.hpp"
 #include "engine/scene/SceneTree.hpp"
 #include "game/entities/Bullet.hpp"
+#include "game/entities/BulletStyleRead.hpp"
 #include "game/entities/ImpactBurst.hpp"
 #include "game/services/ElementData.hpp"
 
@@ -16,18 +17,9 @@ namespace {
 
 eng::Color hex(unsigned v) { return eng::Color(((v >> 16) & 255) / 255.0, ((v >> 8) & 255) / 255.0, (v & 255) / 255.0, 1.0); }
 
-double num(const eng::Dictionary& d, const char* key, double def) {
-    const eng::Variant* v = d.find(key);
-    return v && v->is_number() ? v->as_float(def) : def;
-}
-eng::Color colour(const eng::Dictionary& d, const char* key, eng::Color def) {
-    const eng::Variant* v = d.find(key);
-    return v && v->is_color() ? v->as_color() : def;
-}
-bool flag(const eng::Dictionary& d, const char* key) {
-    const eng::Variant* v = d.find(key);
-    return v && v->as_bool(false);
-}
+using bullet_style::colour;
+using bullet_style::flag;
+using bullet_style::num;
 
 // Packaged picture, remembered once found; a miss is tried again next time.
 eng::TextureRef picture(const char* file) {
