@@ -48,24 +48,12 @@ TEST(GridDrawerMotes, LowBattleRectStillSpreadsMotesOverSixtyFourPixels) {
     EXPECT_GT(hi - lo, 50.0);  // beyond the rect's own 50 - 68 < 0 band
 }
 
-class GridDrawerDrawTest : public IntelFixture {
+class GridDrawerDrawTest : public IntelDrawFixture {
 protected:
-    void SetUp() override {
-        IntelFixture::SetUp();
-        dev = eng::RenderDevice::create_offscreen(1536, 1024);
-        ASSERT_TRUE(dev);
-        renderer = std::make_unique<eng::Renderer>(dev.get());
-    }
     GridDrawer* add_grid() { return scene_->add_child(std::make_unique<GridDrawer>()); }
-    eng::Image draw() {
-        renderer->draw(*tree_);
-        return dev->read_pixels();
-    }
     static double diff(const eng::Color& a, const eng::Color& b) {
         return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
     }
-    std::unique_ptr<eng::RenderDevice> dev;
-    std::unique_ptr<eng::Renderer> renderer;
 };
 
 TEST_F(GridDrawerDrawTest, ClockFollowsTheGameSpeedAndStopsWhilePaused) {

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "../combat/CombatTestFixture.hpp"
+#include "engine/platform/RenderDevice.hpp"
+#include "engine/render/Renderer.hpp"
 #include "engine/ui/Label.hpp"
 #include "game/combat/GridDrawer.hpp"
 #include "game/ui/EnemyIntelPanel.hpp"
@@ -65,6 +67,23 @@ protected:
     }
 
     int finished_count = 0;
+};
+
+// The same tree drawn headless into an offscreen target of the default window size.
+class IntelDrawFixture : public IntelFixture {
+protected:
+    void SetUp() override {
+        IntelFixture::SetUp();
+        dev = eng::RenderDevice::create_offscreen(1536, 1024);
+        ASSERT_TRUE(dev);
+        renderer = std::make_unique<eng::Renderer>(dev.get());
+    }
+    eng::Image draw() {
+        renderer->draw(*tree_);
+        return dev->read_pixels();
+    }
+    std::unique_ptr<eng::RenderDevice> dev;
+    std::unique_ptr<eng::Renderer> renderer;
 };
 
 }  // namespace intel_test

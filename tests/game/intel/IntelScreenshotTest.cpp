@@ -6,29 +6,18 @@
 #include <filesystem>
 
 #include "IntelFixture.hpp"
-#include "engine/platform/RenderDevice.hpp"
-#include "engine/render/Renderer.hpp"
 
 namespace intel_test {
 namespace {
 
-class IntelScreenshotTest : public IntelFixture {
+class IntelScreenshotTest : public IntelDrawFixture {
 protected:
-    void SetUp() override {
-        IntelFixture::SetUp();
-        dev = eng::RenderDevice::create_offscreen(1536, 1024);
-        ASSERT_TRUE(dev);
-        renderer = std::make_unique<eng::Renderer>(dev.get());
-    }
     eng::Image shoot(const std::string& name) {
-        renderer->draw(*tree_);
-        eng::Image img = dev->read_pixels();
+        eng::Image img = draw();
         std::filesystem::create_directories(TEST_ARTIFACTS_DIR);
         EXPECT_EQ(img.save_png(std::string(TEST_ARTIFACTS_DIR) + "/" + name), eng::Error::OK);
         return img;
     }
-    std::unique_ptr<eng::RenderDevice> dev;
-    std::unique_ptr<eng::Renderer> renderer;
 };
 
 TEST_F(IntelScreenshotTest, PanelOverBattlesOneAndTwelve) {
