@@ -42,6 +42,18 @@ protected:
         for (const eng::Variant& w : cm_->rounds) n += static_cast<int>(w.get("count", eng::Variant(0)).as_int(0));
         return n;
     }
+    // Starts the battle at 3x and steps it until it is won or lost.
+    void play_out() {
+        cm_->set_speed(3.0);
+        cm_->start_combat();
+        ASSERT_TRUE(step_until([&] { return log_.won + log_.lost > 0; }, 60000));
+    }
+    // Won with kills, and every enemy either killed or leaked.
+    void expect_won_with_every_enemy_counted() const {
+        EXPECT_EQ(log_.won, 1);
+        EXPECT_GT(run_state_->total_kills, 0);
+        EXPECT_EQ(run_state_->total_kills + static_cast<int>(log_.leaked.size()), total_enemies());
+    }
 };
 
 TEST_F(CombatBattle, UndefendedBattleLeaksEveryEnemyAndIsStillWon) {
@@ -49,9 +61,7 @@ TEST_F(CombatBattle, UndefendedBattleLeaksEveryEnemyAndIsStillWon) {
     const int enemies = total_enemies();
     ASSERT_EQ(enemies, 18);  // 4, 6, 8
     run_state_->lives = 20;
-    cm_->set_speed(3.0);
-    cm_->start_combat();
-    ASSERT_TRUE(step_until([&] { return log_.won + log_.lost > 0; }, 60000));
+    ASSERT_NO_FATAL_FAILURE(play_out());
     EXPECT_EQ(log_.won, 1);
     EXPECT_EQ(log_.lost, 0);
     EXPECT_EQ(run_state_->lives, 20 - enemies);
@@ -76,12 +86,8 @@ TEST_F(CombatBattle, DefendedBattleKillsEnemiesAndPaysForThem) {
     }
     ASSERT_GE(placed, 4);
     const int gold_after_building = run_state_->gold;
-    cm_->set_speed(3.0);
-    cm_->start_combat();
-    ASSERT_TRUE(step_until([&] { return log_.won + log_.lost > 0; }, 60000));
-    EXPECT_EQ(log_.won, 1);
-    EXPECT_GT(run_state_->total_kills, 0);
-    EXPECT_EQ(run_state_->total_kills + static_cast<int>(log_.leaked.size()), total_enemies());
+    ASSERT_NO_FATAL_FAILURE(play_out());
+    expect_won_with_every_enemy_counted();
     EXPECT_GT(run_state_->gold, gold_after_building);
     // Half of the kills, give or take, left a diamond on a free build cell.
     int drops = 0;
@@ -123,12 +129,8 @@ TEST_F(CombatBattle, RealMagesDefendABattle) {
         if (near && placed < 10 && cm_->place_tower(placed % 2 ? "cannon" : "archer", cell)) ++placed;
     }
     ASSERT_GE(placed, 6);
-    cm_->set_speed(3.0);
-    cm_->start_combat();
-    ASSERT_TRUE(step_until([&] { return log_.won + log_.lost > 0; }, 60000));
-    EXPECT_EQ(log_.won, 1);
-    EXPECT_GT(run_state_->total_kills, 0);
-    EXPECT_EQ(run_state_->total_kills + static_cast<int>(log_.leaked.size()), total_enemies());
+    ASSERT_NO_FATAL_FAILURE(play_out());
+    expect_won_with_every_enemy_counted();
 }
 
 }  // namespace
