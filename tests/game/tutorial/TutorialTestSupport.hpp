@@ -16,6 +16,7 @@
 #include "engine/scene/SceneTree.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Control.hpp"
+#include "engine/ui/UiTestUtil.hpp"
 #include "game/ui/TutorialPanel.hpp"
 #include "game/ui/TutorialStep.hpp"
 
@@ -30,22 +31,10 @@ public:
 };
 
 inline eng::InputEvent mouse(double x, double y, bool pressed, eng::MouseButton b = eng::MouseButton::Left) {
-    eng::InputEvent e;
-    e.type = eng::InputType::MouseButton;
-    e.position = {x, y};
-    e.button = b;
-    e.pressed = pressed;
-    e.button_mask = pressed && b == eng::MouseButton::Left ? 1u : 0u;
-    return e;
+    return uitest::mouse_button(x, y, pressed, b);
 }
 
-inline eng::InputEvent finger(double x, double y, bool pressed) {
-    eng::InputEvent e;
-    e.type = eng::InputType::Touch;
-    e.position = {x, y};
-    e.pressed = pressed;
-    return e;
-}
+inline eng::InputEvent finger(double x, double y, bool pressed) { return uitest::touch(x, y, pressed); }
 
 class TutorialTreeTest : public ::testing::Test {
 protected:
