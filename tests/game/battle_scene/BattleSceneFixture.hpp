@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
@@ -25,6 +24,7 @@
 #include "game/scenes/CombatScene.hpp"
 #include "game/services/RunState.hpp"
 #include "game/ui/HUD.hpp"
+#include "support/TestFiles.hpp"
 
 namespace battle_test {
 
@@ -42,16 +42,11 @@ private:
 class BattleSceneFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "game-battle-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        root_ = tmpl;
+        root_ = testfiles::make_temp_folder("game-battle");
+        ASSERT_FALSE(root_.empty());
         data_dir_ = root_ + "/data";
-        const std::string src = std::string(GAME_SOURCE_DIR) + "/data";
-        for (const char* rel : {"constants/GameData.consts", "constants/CombatManager.consts",
-                                "constants/MapManager.consts", "resources/ui/battle_hud_layout.cfg"}) {
-            std::filesystem::create_directories(std::filesystem::path(data_dir_ + "/" + rel).parent_path());
-            std::filesystem::copy_file(src + "/" + rel, data_dir_ + "/" + rel);
-        }
+        testfiles::copy_game_data(data_dir_, {"constants/GameData.consts", "constants/CombatManager.consts",
+                                              "constants/MapManager.consts", "resources/ui/battle_hud_layout.cfg"});
         std::filesystem::create_directories(root_ + "/user");
         eng::ConstantsFile::clear_cache();
     }

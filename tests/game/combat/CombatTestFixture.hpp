@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -60,16 +59,11 @@ public:
 class CombatFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "game-combat-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        root_ = tmpl;
+        root_ = testfiles::make_temp_folder("game-combat");
+        ASSERT_FALSE(root_.empty());
         data_dir_ = root_ + "/data";
-        const std::string src = std::string(GAME_SOURCE_DIR) + "/data";
-        for (const char* rel : {"constants/GameData.consts", "constants/CombatManager.consts",
-                                "resources/ui/battle_hud_layout.cfg"}) {
-            std::filesystem::create_directories(std::filesystem::path(data_dir_ + "/" + rel).parent_path());
-            std::filesystem::copy_file(src + "/" + rel, data_dir_ + "/" + rel);
-        }
+        testfiles::copy_game_data(data_dir_, {"constants/GameData.consts", "constants/CombatManager.consts",
+                                              "resources/ui/battle_hud_layout.cfg"});
         std::filesystem::create_directories(root_ + "/user");
         eng::OS::init_for_tests(root_ + "/user", data_dir_);
         eng::ConstantsFile::clear_cache();

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -48,9 +47,8 @@ protected:
     void SetUp() override {
         std::error_code ec;
         fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-        std::string tmpl = (base / "game-menu-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        root_ = tmpl;
+        root_ = testfiles::make_temp_folder("game-menu", base);
+        ASSERT_FALSE(root_.empty());
         user_ = root_ + "/user";
         fs::create_directories(user_);
         eng::OS::init_for_tests(user_, std::string(GAME_SOURCE_DIR) + "/data");

@@ -28,6 +28,7 @@
 #include "game/GameSetup.hpp"
 #include "game/services/RunState.hpp"
 #include "game/ui/PostBattleScreen.hpp"
+#include "support/TestFiles.hpp"
 
 namespace {
 
@@ -40,16 +41,12 @@ const std::string COL = "CenterWrap/ContentRoot/Margin/VBox/";
 class ResultScreenTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "game-results-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        root_ = tmpl;
+        root_ = testfiles::make_temp_folder("game-results");
+        ASSERT_FALSE(root_.empty());
         data_dir_ = root_ + "/data";
-        const std::string src = std::string(GAME_SOURCE_DIR) + "/data";
-        for (const char* rel : {"constants/GameData.consts", "constants/CombatManager.consts",
-                                "constants/MapManager.consts", "scenes/BattleVictory.scene", "scenes/GameOver.scene"}) {
-            std::filesystem::create_directories(std::filesystem::path(data_dir_ + "/" + rel).parent_path());
-            std::filesystem::copy_file(src + "/" + rel, data_dir_ + "/" + rel);
-        }
+        testfiles::copy_game_data(data_dir_, {"constants/GameData.consts", "constants/CombatManager.consts",
+                                              "constants/MapManager.consts", "scenes/BattleVictory.scene",
+                                              "scenes/GameOver.scene"});
         std::filesystem::create_directories(root_ + "/user");
         eng::ConstantsFile::clear_cache();
         eng::SceneFile::clear_cache();

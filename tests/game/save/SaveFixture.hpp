@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -56,9 +55,8 @@ protected:
         // Memory-backed when the system has it: every save and load syncs files to the disk.
         std::error_code ec;
         fs::path base = !on_disk_ && fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-        std::string tmpl = (base / "game-save-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        root_ = tmpl;
+        root_ = testfiles::make_temp_folder("game-save", base);
+        ASSERT_FALSE(root_.empty());
         user_ = root_ + "/user";
         fs::create_directories(user_);
         eng::OS::init_for_tests(user_, std::string(GAME_SOURCE_DIR) + "/data");

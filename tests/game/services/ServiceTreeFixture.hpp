@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -25,14 +24,11 @@ using testfiles::write_text;
 class ServiceTreeFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "game-services-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        root_ = tmpl;
+        root_ = testfiles::make_temp_folder("game-services");
+        ASSERT_FALSE(root_.empty());
         data_dir_ = root_ + "/data";
-        std::filesystem::create_directories(data_dir_ + "/constants");
         std::filesystem::create_directories(root_ + "/user");
-        std::filesystem::copy_file(std::string(GAME_SOURCE_DIR) + "/data/constants/GameData.consts",
-                                   data_dir_ + "/constants/GameData.consts");
+        testfiles::copy_game_data(data_dir_, {"constants/GameData.consts"});
         eng::OS::init_for_tests(root_ + "/user", data_dir_);
     }
 

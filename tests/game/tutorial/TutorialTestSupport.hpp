@@ -3,7 +3,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <memory>
@@ -19,6 +18,7 @@
 #include "engine/ui/UiTestUtil.hpp"
 #include "game/ui/TutorialPanel.hpp"
 #include "game/ui/TutorialStep.hpp"
+#include "support/TestFiles.hpp"
 
 namespace game::testing {
 
@@ -41,9 +41,8 @@ protected:
     static constexpr double DT = 1.0 / 60.0;
 
     void SetUp() override {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "game-tutorial-XXXXXX").string();
-        ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-        root_ = tmpl;
+        root_ = testfiles::make_temp_folder("game-tutorial");
+        ASSERT_FALSE(root_.empty());
         std::filesystem::create_directories(root_ + "/data");
         std::filesystem::create_directories(root_ + "/user");
         eng::OS::init_for_tests(root_ + "/user", root_ + "/data");
