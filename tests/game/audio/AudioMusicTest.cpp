@@ -11,9 +11,6 @@
 using game::AudioManager;
 using game::testing::AudioRig;
 
-// Right after a (re)start the mixer reports about one source frame.
-constexpr double START_POS = 1e-4;
-
 namespace {
 
 class AudioMusic : public AudioRig {

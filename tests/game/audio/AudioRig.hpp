@@ -20,6 +20,8 @@ namespace game::testing {
 class AudioRig : public ServiceTreeFixture {
 protected:
     static constexpr int RATE = 22050;
+    // Right after a (re)start the mixer reports about one source frame, in seconds.
+    static constexpr double START_POS = 1e-4;
 
     // `args` reach OS (for example {"--headless"}).
     void start(const std::vector<std::string>& args = {}) {
