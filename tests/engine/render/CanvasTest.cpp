@@ -212,6 +212,29 @@ TEST_F(CanvasTest, ClipRectLimitsDrawing) {
     EXPECT_EQ(img.get_pixel(30, 30).g8(), 255);
 }
 
+// Widgets clip their text to a rect of their own: under a mirroring, scaling transform it becomes
+// its screen bounds, narrows any clip already set, and hands that clip back for restoring.
+TEST_F(CanvasTest, LocalClipFollowsTheTransformAndNarrowsTheClipBefore) {
+    canvas->set_transform(Transform2D::from_trs(Vector2(100, 10), 0, Vector2(-2, 2)));
+    EXPECT_EQ(canvas->clip_to_local_rect(Rect2(5, 5, 10, 10)), std::nullopt);
+    ASSERT_TRUE(canvas->get_clip_rect());
+    EXPECT_EQ(*canvas->get_clip_rect(), Rect2(70, 20, 20, 20));
+
+    canvas->set_clip_rect(Rect2(0, 0, 80, 128));
+    std::optional<Rect2> before = canvas->clip_to_local_rect(Rect2(5, 5, 10, 10));
+    ASSERT_TRUE(before);
+    EXPECT_EQ(*before, Rect2(0, 0, 80, 128));
+    canvas->set_transform(Transform2D());
+    canvas->draw_rect(Rect2(0, 0, 128, 128), Color(1, 1, 1, 1));
+    canvas->set_clip_rect(before);
+    EXPECT_EQ(canvas->get_clip_rect(), before);
+    canvas->set_clip_rect(std::nullopt);
+    Image img = pixels();
+    EXPECT_EQ(count_lit(img, Rect2(0, 0, 128, 128)), 10 * 20);
+    EXPECT_EQ(img.get_pixel(75, 30).g8(), 255);
+    EXPECT_EQ(img.get_pixel(85, 30).g8(), 0);
+}
+
 TEST_F(CanvasTest, TexturedQuadsSampleTheirRegionAndModulate) {
     Image img(4, 2);
     img.fill_rect(0, 0, 2, 2, Color(1, 0, 0, 1));
