@@ -6,11 +6,10 @@
 #include <filesystem>
 
 #include "game/entities/EnemyTestSupport.hpp"
-#include "engine/platform/RenderDevice.hpp"
 #include "engine/render/AnimatedSprite2D.hpp"
 #include "engine/render/Canvas.hpp"
-#include "engine/render/Renderer.hpp"
 #include "game/entities/EnemyHpBar.hpp"
+#include "support/OffscreenView.hpp"
 
 namespace game::testing {
 namespace {
@@ -55,24 +54,17 @@ protected:
         write_explosion_frames(data_dir_, 10);
         W = COLS * CELL_W;
         H = int(TYPES.size()) * CELL_H + 40;
-        dev = eng::RenderDevice::create_offscreen(W, H);
-        ASSERT_TRUE(dev);
-        renderer = std::make_unique<eng::Renderer>(dev.get());
+        ASSERT_TRUE(view.open(W, H));
         scene_->add_child(std::make_unique<Ground>(W, H));
     }
-    eng::Image draw() {
-        renderer->draw(*tree_);
-        return dev->read_pixels();
-    }
+    eng::Image draw() { return view.draw(*tree_); }
     void save(const eng::Image& img, const std::string& name) {
-        std::filesystem::create_directories(TEST_ARTIFACTS_DIR);
-        EXPECT_EQ(img.save_png(std::string(TEST_ARTIFACTS_DIR) + "/" + name), eng::Error::OK);
+        EXPECT_EQ(testfiles::save_png_artifact(img, name), eng::Error::OK);
     }
     eng::Vector2 cell(int col, int row) const { return {col * CELL_W + CELL_W * 0.5, row * CELL_H + CELL_H * 0.5 + 70}; }
 
     int W = 0, H = 0;
-    std::unique_ptr<eng::RenderDevice> dev;
-    std::unique_ptr<eng::Renderer> renderer;
+    testfiles::OffscreenView view;
 };
 
 TEST_F(EnemyLookRenderTest, EveryTypeInEveryState) {
@@ -113,7 +105,7 @@ TEST_F(EnemyLookRenderTest, EveryTypeInEveryState) {
             if (std::fabs(p.r - q.r) + std::fabs(p.g - q.g) + std::fabs(p.b - q.b) > 0.1) ++changed;
         }
     EXPECT_GT(changed, 200);
-    EXPECT_GT(renderer->last_item_count(), 60u);
+    EXPECT_GT(view.renderer->last_item_count(), 60u);
 }
 
 }  // namespace

@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "EnemyTestSupport.hpp"
-#include "engine/platform/RenderDevice.hpp"
-#include "engine/render/Renderer.hpp"
 #include "game/entities/DiamondDrop.hpp"
 #include "game/vfx/Explosion.hpp"
+#include "support/OffscreenView.hpp"
 
 namespace game::testing {
 namespace {
@@ -15,21 +14,15 @@ class ActorDrawTest : public BattlefieldFixture {
 protected:
     void SetUp() override {
         BattlefieldFixture::SetUp();
-        dev = eng::RenderDevice::create_offscreen(240, 160);
-        ASSERT_TRUE(dev);
-        renderer = std::make_unique<eng::Renderer>(dev.get());
+        ASSERT_TRUE(view.open(240, 160));
     }
-    eng::Image draw() {
-        renderer->draw(*tree_);
-        return dev->read_pixels();
-    }
+    eng::Image draw() { return view.draw(*tree_); }
     static void expect_colour(const eng::Color& got, const eng::Color& want, const char* what) {
         EXPECT_NEAR(got.r, want.r, 0.02) << what;
         EXPECT_NEAR(got.g, want.g, 0.02) << what;
         EXPECT_NEAR(got.b, want.b, 0.02) << what;
     }
-    std::unique_ptr<eng::RenderDevice> dev;
-    std::unique_ptr<eng::Renderer> renderer;
+    testfiles::OffscreenView view;
 };
 
 TEST_F(ActorDrawTest, PlaceholdersDrawInTheirColours) {
@@ -61,7 +54,7 @@ TEST_F(ActorDrawTest, PlaceholdersDrawInTheirColours) {
     frame();
     img = draw();
     EXPECT_GT(count(img, icy), 100);  // icy and flashing instead of the fire colour
-    EXPECT_GT(renderer->last_item_count(), 4u);
+    EXPECT_GT(view.renderer->last_item_count(), 4u);
 }
 
 }  // namespace

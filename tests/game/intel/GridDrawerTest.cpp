@@ -80,7 +80,7 @@ TEST_F(GridDrawerDrawTest, PaintsNothingWithoutItsController) {
     cm_->queue_free();
     tree_->process_frame(FRAME);
     holder->add_child(std::make_unique<GridDrawer>());
-    renderer->clear_color = eng::Color(1, 0, 1, 1);
+    view.renderer->clear_color = eng::Color(1, 0, 1, 1);
     eng::Image img = draw();
     EXPECT_LT(diff(img.get_pixel(5, 5), eng::Color(1, 0, 1, 1)), 0.05);
 }

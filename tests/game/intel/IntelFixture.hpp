@@ -7,11 +7,10 @@
 #include <vector>
 
 #include "../combat/CombatTestFixture.hpp"
-#include "engine/platform/RenderDevice.hpp"
-#include "engine/render/Renderer.hpp"
 #include "engine/ui/Label.hpp"
 #include "game/combat/GridDrawer.hpp"
 #include "game/ui/EnemyIntelPanel.hpp"
+#include "support/OffscreenView.hpp"
 
 namespace intel_test {
 
@@ -74,16 +73,10 @@ class IntelDrawFixture : public IntelFixture {
 protected:
     void SetUp() override {
         IntelFixture::SetUp();
-        dev = eng::RenderDevice::create_offscreen(1536, 1024);
-        ASSERT_TRUE(dev);
-        renderer = std::make_unique<eng::Renderer>(dev.get());
+        ASSERT_TRUE(view.open(1536, 1024));
     }
-    eng::Image draw() {
-        renderer->draw(*tree_);
-        return dev->read_pixels();
-    }
-    std::unique_ptr<eng::RenderDevice> dev;
-    std::unique_ptr<eng::Renderer> renderer;
+    eng::Image draw() { return view.draw(*tree_); }
+    testfiles::OffscreenView view;
 };
 
 }  // namespace intel_test

@@ -14,8 +14,7 @@ class IntelScreenshotTest : public IntelDrawFixture {
 protected:
     eng::Image shoot(const std::string& name) {
         eng::Image img = draw();
-        std::filesystem::create_directories(TEST_ARTIFACTS_DIR);
-        EXPECT_EQ(img.save_png(std::string(TEST_ARTIFACTS_DIR) + "/" + name), eng::Error::OK);
+        EXPECT_EQ(testfiles::save_png_artifact(img, name), eng::Error::OK);
         return img;
     }
 };

@@ -5,10 +5,9 @@
 #include <filesystem>
 
 #include "../mages/MageTestSupport.hpp"
-#include "engine/platform/RenderDevice.hpp"
 #include "engine/render/AnimatedSprite2D.hpp"
-#include "engine/render/Renderer.hpp"
 #include "game/entities/TowerArt.hpp"
+#include "support/OffscreenView.hpp"
 
 namespace game::testing {
 namespace {
@@ -209,20 +208,15 @@ class MageShots : public MageLookTest {
 protected:
     void SetUp() override {
         MageLookTest::SetUp();
-        dev = eng::RenderDevice::create_offscreen(int(ALL_MAGES.size()) * 110 + 20, 190);
-        ASSERT_TRUE(dev);
-        renderer = std::make_unique<eng::Renderer>(dev.get());
-        renderer->clear_color = eng::Color(0.36, 0.5, 0.28, 1.0);
+        ASSERT_TRUE(view.open(int(ALL_MAGES.size()) * 110 + 20, 190));
+        view.renderer->clear_color = eng::Color(0.36, 0.5, 0.28, 1.0);
     }
     eng::Image shot(const std::string& name) {
-        renderer->draw(*tree_);
-        eng::Image img = dev->read_pixels();
-        std::filesystem::create_directories(TEST_ARTIFACTS_DIR);
-        img.save_png(std::string(TEST_ARTIFACTS_DIR) + "/" + name);
+        eng::Image img = view.draw(*tree_);
+        EXPECT_EQ(testfiles::save_png_artifact(img, name), eng::Error::OK);
         return img;
     }
-    std::unique_ptr<eng::RenderDevice> dev;
-    std::unique_ptr<eng::Renderer> renderer;
+    testfiles::OffscreenView view;
 };
 
 TEST_F(MageShots, EveryMageInIdleAttackAndBackView) {
@@ -276,8 +270,8 @@ TEST_F(MageShots, ArtSheetAtDesignSize) {
         for (int f : {0, 1, 2, 3}) put(TowerArt::paint(ALL_MAGES[i], eng::Color(0.5, 0.5, 0.8, 1), TowerArt::Pose::ATTACK, f, cell));
         put(TowerArt::paint(ALL_MAGES[i], eng::Color(0.5, 0.5, 0.8, 1), TowerArt::Pose::BACK, 0, cell));
     }
-    std::filesystem::create_directories(TEST_ARTIFACTS_DIR);
-    sheet.resized(sheet.width() * 2, sheet.height() * 2).save_png(std::string(TEST_ARTIFACTS_DIR) + "/mage_art_sheet.png");
+    EXPECT_EQ(testfiles::save_png_artifact(sheet.resized(sheet.width() * 2, sheet.height() * 2), "mage_art_sheet.png"),
+              eng::Error::OK);
 }
 
 }  // namespace
