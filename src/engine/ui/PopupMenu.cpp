@@ -1,6 +1,7 @@
 #include "engine/ui/PopupMenu.hpp"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/input/InputEvent.hpp"
 #include "engine/render/Canvas.hpp"
@@ -17,7 +18,10 @@ PopupMenu::PopupMenu() : PopupMenu("PopupMenu") {}
 PopupMenu::PopupMenu(std::string name) : Popup(std::move(name)) {}
 
 void PopupMenu::add_item(const std::string& text, int id) {
-    items_.push_back({text, id < 0 ? int(items_.size()) : id});
+    Item item;
+    item.text = text;
+    item.id = id < 0 ? int(items_.size()) : id;
+    items_.push_back(std::move(item));
     update_minimum_size();
 }
 

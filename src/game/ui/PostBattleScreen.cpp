@@ -176,7 +176,7 @@ void PostBattleScreen::_fill_content() {
     set_label(this, (col + "SummaryLabel").c_str(),
               summary_text_override.empty() ? _build_summary(world_name) : summary_text_override);
     set_label(this, (col + "Header/TextWrap/TitleLabel").c_str(), title_text);
-    for (const std::string p : {col + "Header/IconLabel", col + "Header/TextWrap/TitleLabel", col + "Stats"})
+    for (const std::string& p : {col + "Header/IconLabel", col + "Header/TextWrap/TitleLabel", col + "Stats"})
         if (auto* c = get_node_as<eng::CanvasItem>(p)) c->hide();
     set_label(this, (col + "RewardsRowWrap/Rewards/LivesReward/CardMargin/VBox/Value").c_str(),
               format("%d/%d", rs ? rs->lives : 0, rs ? rs->max_lives : 0));

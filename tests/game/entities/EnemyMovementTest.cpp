@@ -75,7 +75,9 @@ TEST_F(EnemyMovementTest, DegenerateRoutesArriveOnTheFirstFrame) {
         Enemy* e = spawn(PLAIN, 10, 80, route);
         int leaks = 0;
         e->reached_end.connect([&](Enemy*) { ++leaks; });
-        if (!route.empty()) EXPECT_EQ(e->position, route.front());
+        if (!route.empty()) {
+            EXPECT_EQ(e->position, route.front());
+        }
         frame();
         EXPECT_EQ(leaks, 1) << route.size() << " points";
         frame();

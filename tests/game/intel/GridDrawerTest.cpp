@@ -97,8 +97,9 @@ TEST_F(GridDrawerDrawTest, GroundGlowAndMarkers) {
 
     eng::Image with_glow = draw();
     // Outside the battle rect and its shadow frame: the plain ground.
-    if (R.position.y > 30)
+    if (R.position.y > 30) {
         EXPECT_LT(diff(with_glow.get_pixel(int(R.position.x + R.size.x / 2), 2), eng::Color::from_hex("08120B")), 0.03);
+    }
     cm_->show_path_overlay = false;
     eng::Image without_glow = draw();
     const eng::Color g = with_glow.get_pixel(int(on_route.x), int(on_route.y));

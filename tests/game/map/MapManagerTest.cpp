@@ -75,8 +75,11 @@ TEST(MapTable, ConstantsBlockKeepsTheEditorLineFormat) {
     EXPECT_EQ(line, key);
     int rows = 0;
     while (std::getline(lines, line)) {
-        if (line == "\t{") ++rows;
-        else if (line != "\t},") EXPECT_EQ(line.rfind("\t\t\"", 0), 0u) << line;
+        if (line == "\t{") {
+            ++rows;
+        } else if (line != "\t},") {
+            EXPECT_EQ(line.rfind("\t\t\"", 0), 0u) << line;
+        }
     }
     EXPECT_EQ(rows, 14);
 }
@@ -112,7 +115,9 @@ TEST_F(MapRig, NodeZeroOnADesktopScreenAndOtherSizes) {
     EXPECT_TRUE(map()->get_node_by_id(99).empty());
     // No packaged stage picture in the checkout: the painted one stands in.
     ASSERT_NE(map()->get_map_texture(), nullptr);
-    if (map()->is_map_texture_generated()) EXPECT_EQ(map()->get_map_texture()->width(), 768);
+    if (map()->is_map_texture_generated()) {
+        EXPECT_EQ(map()->get_map_texture()->width(), 768);
+    }
     // The record the widget works on is RunState's own.
     EXPECT_EQ(&map()->nodes(), &rs().map_data["nodes"].array_mut());
     EXPECT_EQ(v(rs().map_data["nodes"].as_array()[0].as_dict(), "pos").as_vector2(), Vector2(560, 683));

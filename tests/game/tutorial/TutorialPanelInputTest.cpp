@@ -96,7 +96,9 @@ TEST_F(TutorialPanelInputTest, AllowedRegionsUnderTheBoxReachTheScreenOnlyDuring
         const bool typing = panel->is_typing();
         press(p.x, p.y);
         EXPECT_EQ(under_presses, c.reaches ? 1 : 0);
-        if (!c.waiting) EXPECT_NE(panel->is_typing(), typing);  // the tap paged (showed the line)
+        if (!c.waiting) {
+            EXPECT_NE(panel->is_typing(), typing);  // the tap paged (showed the line)
+        }
         EXPECT_EQ(panel->is_waiting_for_action("act"), c.waiting);
     }
 }
