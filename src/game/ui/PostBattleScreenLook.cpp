@@ -265,6 +265,7 @@ void PostBattleScreen::_apply_theme() {
     // Buttons: the first filled, the second outlined.
     const Vector2 min_size = DEFAULT_REWARD_BUTTON_SIZE * (reward_button_scale_multiplier * s);
     const int font = DisplayProfile::scale_int(static_cast<int>(std::lround(22 * reward_button_scale_multiplier)), s, 16);
+    const int pad_x = DisplayProfile::scale_int(18, s, 10);  // pixels each side of the caption
     int index = 0;
     for (const char* name : {"PrimaryButton", "SecondaryButton"}) {
         auto* b = get_node_as<eng::Button>(col + "ButtonsRowWrap/Buttons/" + name);
@@ -278,6 +279,12 @@ void PostBattleScreen::_apply_theme() {
         auto hover = box_style(filled ? with_alpha(a, 0.28) : with_alpha(a, 0.08), 2, with_alpha(a, 0.8), 16,
                                with_alpha(a, 0.28), 12);
         auto pressed = box_style(with_alpha(a, 0.36), 2, with_alpha(a, 0.8), 16, with_alpha(a, 0.28), 12);
+        // Room between the caption and the border, so a long caption ("Tienda de mejoras") widens
+        // the button instead of running into its frame.
+        for (const auto& st : {normal, hover, pressed}) {
+            st->set_content_margin(0, pad_x);
+            st->set_content_margin(2, pad_x);
+        }
         b->add_theme_stylebox_override("normal", normal);
         b->add_theme_stylebox_override("hover", hover);
         b->add_theme_stylebox_override("focus", hover);

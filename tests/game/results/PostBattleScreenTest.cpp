@@ -18,6 +18,7 @@
 #include "engine/input/InputEvent.hpp"
 #include "engine/input/InputRouter.hpp"
 #include "engine/platform/RenderDevice.hpp"
+#include "engine/render/Canvas.hpp"
 #include "engine/render/Image.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/scene/SceneTree.hpp"
@@ -264,6 +265,31 @@ TEST_F(ResultScreenTest, LayoutAtSeveralScreenSizes) {
         Rect2 shield = rect(s, "VictoryShield");
         shield.position = s->shield_base_position();  // before the bob
         near(shield, c.shield, "shield");
+    }
+}
+
+// The longest caption ("Tienda de mejoras") used to fill its button edge to edge; every caption
+// keeps clear of the border at the design size and at the compact one.
+TEST_F(ResultScreenTest, ButtonCaptionsKeepClearOfTheBorder) {
+    struct Case {
+        const char* scene;
+        Vector2 screen;
+    };
+    const Case cases[] = {{"scenes/GameOver", {1536, 1024}}, {"scenes/GameOver", {1280, 720}},
+                          {"scenes/BattleVictory", {1280, 720}}, {"scenes/GameOver", {2400, 1080}}};
+    for (const Case& c : cases) {
+        make_tree(c.screen);
+        PostBattleScreen* s = open(c.scene);
+        ASSERT_NE(s, nullptr);
+        for (const char* name : {"PrimaryButton", "SecondaryButton"}) {
+            auto* b = s->get_node_as<eng::Button>(COL + "ButtonsRowWrap/Buttons/" + name);
+            ASSERT_NE(b, nullptr) << name;
+            eng::TextStyle st;
+            st.size = b->get_theme_font_size("font_size", 16);
+            const double text_w = eng::Canvas::measure_text(b->get_text(), st).x;
+            const double room = b->get_size().x - text_w;
+            EXPECT_GE(room, 2 * 10.0) << b->get_text() << " in " << c.scene << " at " << c.screen.x << "x" << c.screen.y;
+        }
     }
 }
 
