@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "MenuFixture.hpp"
+#include "engine/render/Canvas.hpp"
 #include "engine/core/ClassRegistry.hpp"
 #include "engine/core/SceneFile.hpp"
 #include "engine/ui/ColorRect.hpp"
@@ -209,6 +210,32 @@ TEST_F(MainMenuTest, ThePosterCoversTheWindowAndTheButtonsStayOnTheirPaintedPlac
         double k = fs.x / 1536;
         Rect2 close = m->options_close_button()->get_rect();
         expect_rect(close, Rect2(m->options_close_rect.position * k, m->options_close_rect.size * k), 1.0);
+    }
+}
+
+// Below the design size the panel's boxes shrink with the poster; their texts used to keep
+// their full size, so at 1280x720 the hint wrapped onto the close button. Each text now fits its
+// box on one line, and at the design size the sizes are the given ones.
+TEST_F(MainMenuTest, OptionsTextsFitTheirBoxesAtEveryWindowSize) {
+    const Vector2 viewports[] = {{1536, 1024}, {1280, 720}, {1024, 768}, {2400, 1080}, {400, 300}};
+    for (const Vector2& v : viewports) {
+        SCOPED_TRACE(testing::Message() << v.x << "x" << v.y);
+        make_tree(v);
+        game::Main* m = open_menu();
+        m->_open_options();
+        frames(1);
+        for (eng::Label* l : {m->options_title(), m->volume_caption(), m->volume_value_label(), m->options_hint()}) {
+            eng::TextStyle st;
+            st.size = l->get_theme_font_size("font_size", 16);
+            const Vector2 text = eng::Canvas::measure_text(l->get_text(), st);
+            EXPECT_LE(text.x, l->get_size().x + 0.5) << l->get_text();
+            EXPECT_LE(eng::Canvas::line_height(st), l->get_size().y + 2.0) << l->get_text();
+        }
+        if (v.x == 1536) {
+            EXPECT_EQ(m->options_title()->get_theme_font_size("font_size", 0), 26);
+            EXPECT_EQ(m->options_hint()->get_theme_font_size("font_size", 0), 17);
+            EXPECT_EQ(m->volume_value_label()->get_theme_font_size("font_size", 0), 22);
+        }
     }
 }
 
