@@ -175,6 +175,14 @@ TEST_F(MainMenuTest, ResetClearsProgressShowsTheMessageAndKeepsTheVolume) {
     EXPECT_EQ(m->play_button()->get_text(), "Jugar");
     EXPECT_TRUE(m->info_panel()->is_visible());
     EXPECT_EQ(m->info_label()->get_text(), "Progreso reiniciado. El tutorial volvera a aparecer al empezar.");
+    // The scene places the message on the poster, where the player sees it (the class default
+    // parks it off the poster), and the message fits its panel on one line.
+    const Rect2 shown = m->info_panel()->get_screen_rect();
+    EXPECT_EQ(Rect2(Vector2(), Vector2(1536, 1024)).intersection(shown), shown) << shown.position.x << "," << shown.position.y;
+    EXPECT_FALSE(shown.intersects(m->reset_button()->get_screen_rect()));
+    eng::TextStyle st;
+    st.size = m->info_label()->get_theme_font_size("font_size", 16);
+    EXPECT_LE(eng::Canvas::measure_text(m->info_label()->get_text(), st).x, m->info_label()->get_size().x);
     EXPECT_FALSE(fs::exists(save_file()));
     EXPECT_EQ(rs->diamonds, 0);
     EXPECT_TRUE(rs->is_first_play);
