@@ -283,6 +283,26 @@ void EnemyIntelPanel::_layout_panel() {
     last_screen_width_ = screen_w;
     const double w = panel_width_for(screen_w, cards_grid_->get_columns());
     panel_->set_custom_minimum_size(Vector2(w, 0));
+    _fit_to_screen();
+}
+
+// Two cards side by side need about 1000 px (picture frames of 208 px plus their texts), more
+// than the panel width leaves on a narrow screen; without this the centred panel would run off
+// both edges. The whole panel is scaled down so it keeps the screen width
+// minus the side margins (never below the narrowest panel) and a small margin above and below.
+void EnemyIntelPanel::_fit_to_screen() {
+    if (!get_tree() || !center_wrap_ || !panel_) return;
+    const Vector2 screen = get_tree()->get_viewport_size();
+    const Vector2 need = panel_->get_combined_minimum_size();
+    double f = 1.0;
+    if (need.x > 0) f = std::min(f, std::max(PANEL_MIN_WIDTH, screen.x - 2.0 * PANEL_MARGIN) / need.x);
+    if (need.y > 0 && screen.y > 2.0 * PANEL_V_MARGIN) f = std::min(f, (screen.y - 2.0 * PANEL_V_MARGIN) / need.y);
+    fit_scale_ = std::max(0.1, f);
+    // The centring box grows to screen / f and is scaled by f about its top-left corner, so it
+    // still covers the screen exactly and centres a panel that fits inside it.
+    center_wrap_->set_offsets(0, 0, screen.x / fit_scale_ - screen.x, screen.y / fit_scale_ - screen.y);
+    center_wrap_->set_pivot_offset(Vector2());
+    center_wrap_->set_scale(Vector2(fit_scale_, fit_scale_));
 }
 
 // ---------------------------------------------------------------- showing
@@ -343,6 +363,7 @@ void EnemyIntelPanel::_process(double delta) {
     // Scale about the panel's centre, and size again when the screen width changes.
     panel_->set_pivot_offset(panel_->get_size() * 0.5);
     if (get_tree()->get_viewport_size().x != last_screen_width_) _layout_panel();
+    else _fit_to_screen();
 }
 
 }  // namespace game

@@ -50,6 +50,7 @@ public:
     static constexpr double PANEL_TWO_COLUMN_WIDTH = 860;
     static constexpr double PANEL_MIN_WIDTH = 360;
     static constexpr double PANEL_MARGIN = 40;
+    static constexpr double PANEL_V_MARGIN = 16;  // pixels kept free above and below the panel
     static constexpr const char* BOSS_PREVIEW_FALLBACK_PATH = "enemy/image_0.png";
     static constexpr const char* ENEMY_PICTURE_DIR = "assets/personajes/";
 
@@ -78,6 +79,9 @@ public:
     eng::ColorRect* get_overlay() const { return overlay_; }
     eng::GridContainer* get_cards_grid() const { return cards_grid_; }
     eng::Label* get_subtitle_label() const { return subtitle_label_; }
+    // Uniform scale of the centred panel, below 1 only when its cards need more room than the
+    // screen leaves (a narrow or low window).
+    double get_fit_scale() const { return fit_scale_; }
     // Real seconds since the panel entered the tree.
     double get_shown_time() const { return shown_time_; }
 
@@ -125,6 +129,8 @@ private:
     bool finished_ = false;
     double shown_time_ = 0.0;
     double last_screen_width_ = -1.0;
+    double fit_scale_ = 1.0;
+    void _fit_to_screen();
 
     eng::Control* ui_root_ = nullptr;
     eng::ColorRect* overlay_ = nullptr;

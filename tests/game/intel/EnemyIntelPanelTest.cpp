@@ -138,6 +138,37 @@ TEST_F(EnemyIntelPanelTest, PanelWidthFollowsColumnsAndScreen) {
                      EnemyIntelPanel::panel_width_for(1536, p->get_cards_grid()->get_columns()));
 }
 
+// Two columns of cards need about 1000 px, so on a narrow or low window the centred panel used to
+// run off the screen (at 800x600 half of it was cut off). It is scaled down to keep the side
+// margins and stays at full size wherever it fits.
+TEST_F(EnemyIntelPanelTest, PanelScalesDownToFitNarrowAndLowScreens) {
+    struct Case {
+        eng::Vector2 screen;
+        bool full_size;
+    };
+    const Case cases[] = {{{1536, 1024}, true}, {{1280, 720}, true}, {{1024, 768}, false},
+                          {{800, 600}, false}, {{1536, 560}, false}};
+    const eng::Array four = waves({{"earth", "fire"}, {"earth", "red_orc"}, {"centauro"}});
+    for (const Case& c : cases) {
+        resize(c.screen);
+        EnemyIntelPanel* p = show_panel(four);
+        ASSERT_EQ(p->get_cards_grid()->get_columns(), 2);
+        tree_->process_frame(FRAME);
+        const eng::Vector2 shown = p->get_panel()->get_size() * p->get_fit_scale();
+        const std::string at = std::to_string(int(c.screen.x)) + "x" + std::to_string(int(c.screen.y));
+        EXPECT_LE(shown.x, std::max(360.0, c.screen.x - 80) + 1.0) << at;
+        EXPECT_LE(shown.y, c.screen.y - 32 + 1.0) << at;
+        // Still centred on the screen.
+        const eng::Vector2 centre = (p->get_panel()->get_position() + p->get_panel()->get_size() * 0.5) * p->get_fit_scale();
+        EXPECT_NEAR(centre.x, c.screen.x / 2, 1.0) << at;
+        EXPECT_NEAR(centre.y, c.screen.y / 2, 1.0) << at;
+        if (c.full_size) EXPECT_DOUBLE_EQ(p->get_fit_scale(), 1.0) << at;
+        else EXPECT_LT(p->get_fit_scale(), 1.0) << at;
+        p->queue_free();
+        tree_->process_frame(FRAME);
+    }
+}
+
 TEST_F(EnemyIntelPanelTest, ShowsForThreeRealSecondsAtAnySpeedAndWhilePaused) {
     struct Case { const char* what; double time_scale; bool paused; };
     for (const Case& c : std::vector<Case>{{"speed 1", 1.0, false}, {"speed 3", 3.0, false},
