@@ -299,7 +299,9 @@ void Canvas::draw_text(const Vector2& pos, std::string_view text, const TextStyl
     if (!(s > 0)) return;
     int px = std::max(1, static_cast<int>(std::lround(style.size * s)));
     int opx = style.outline_size > 0 ? std::max(1, static_cast<int>(std::lround(style.outline_size * s))) : 0;
-    double k = static_cast<double>(style.size) / px;  // texture pixels -> local units
+    // Texture pixels -> local units, so that each texel lands on one screen pixel: sampling the
+    // glyphs at size / px instead resamples them by the rounding of px and drops thin stems.
+    double k = 1.0 / s;
     if (std::fabs(s - 1.0) < 1e-3) k = 1.0;
     FontMetrics m = TextCache::metrics(style.font_path, px, style.bold);
     double skip = m.line_skip * k;

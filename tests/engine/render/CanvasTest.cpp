@@ -310,6 +310,32 @@ TEST_F(CanvasTest, TextDrawsPixelsAndMeasuresSanely) {
     EXPECT_EQ(count_lit(img, Rect2(0, 60, 128, 68)), 0);
 }
 
+TEST_F(CanvasTest, ScaledTextLandsOneTexelAPixel) {
+    // Text under a scaled transform is rendered at its on-screen size and must then be drawn one
+    // texel a pixel: resampling it by even a few percent drops the thin stems ("Debil" read "Debl").
+    // Drawn at (20, 20) on screen either way, it must match the same text set at that size directly.
+    TextStyle st;
+    st.color = Color(1, 1, 1, 1);
+    for (double scale : {0.74, 0.8, 1.3}) {
+        st.size = 16;
+        canvas->clear(Color(0, 0, 0, 1));
+        canvas->set_transform(Transform2D::from_trs(Vector2(20, 20), 0.0, Vector2(scale, scale)));
+        canvas->draw_text(Vector2(0, 0), "Debil a lili", st);
+        Image scaled = pixels();
+        canvas->clear(Color(0, 0, 0, 1));
+        canvas->set_transform(Transform2D());
+        st.size = static_cast<int>(std::lround(16 * scale));
+        canvas->draw_text(Vector2(20, 20), "Debil a lili", st);
+        Image direct = pixels();
+        int differing = 0;
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; ++x)
+                if (scaled.get_pixel(x, y) != direct.get_pixel(x, y)) ++differing;
+        EXPECT_EQ(differing, 0) << "scale " << scale;
+        EXPECT_GT(count_lit(direct, Rect2(0, 0, 128, 128)), 30);
+    }
+}
+
 TEST_F(CanvasTest, TextOutlineAndShadowWidenTheInk) {
     TextStyle plain;
     plain.size = 24;
