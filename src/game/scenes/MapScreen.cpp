@@ -117,7 +117,9 @@ void MapScreen::_ready() {
 }
 
 void MapScreen::_style() {
-    _label_style = eng::LabelSettings::make(17, Color::from_hex("FFF4DD"), 3, Color(0.04, 0.06, 0.1, 0.9));
+    _label_style =
+        eng::LabelSettings::make(COUNTER_FONT_SIZE, Color::from_hex("FFF4DD"), 3, Color(0.04, 0.06, 0.1, 0.9));
+    _counter_style = std::make_shared<eng::LabelSettings>(*_label_style);
 
     if (!_backing) {
         auto panel = std::make_unique<eng::Panel>("TopBarBacking");
@@ -136,8 +138,10 @@ void MapScreen::_style() {
     _hud->add_theme_constant_override("separation", 14);
     _hud->set_mouse_filter(eng::MouseFilter::Ignore);
     for (eng::Label* l : {_lives_label, _gold_label, _nodes_label}) {
-        l->set_label_settings(_label_style);
+        l->set_label_settings(_counter_style);
         l->set_mouse_filter(eng::MouseFilter::Ignore);
+        // A smaller font stays on the backing panel's middle line.
+        l->set_vertical_alignment(eng::VAlign::Center);
     }
     // The status line has a settings copy of its own, so its tint leaves the counters alone.
     auto status_style = std::make_shared<eng::LabelSettings>(*_label_style);
@@ -192,12 +196,38 @@ void MapScreen::layout_top_bar() {
     const double save_right = menu_left - MAP_TOP_BUTTON_GAP;
     const double save_left = save_right - save_w;
 
-    _hud->set_offsets(R.position.x + 6, top + 6, R.position.x + 336, top + 38);
+    _place_counters();
     _save_btn->set_offsets(save_left, top + 1, save_right, bottom);
     _save_btn->set_pivot_offset(_save_btn->get_size() * 0.5);
     _menu_btn->set_offsets(menu_left, top + 1, menu_right, bottom);
     _status_label->set_offsets(save_left, bottom + 5, menu_right, bottom + 29);
-    if (_backing) _backing->set_offsets(R.position.x, top, R.position.x + 348, top + 46);
+}
+
+double MapScreen::_fit_counters() {
+    const double gaps = 2.0 * _hud->get_theme_constant("separation", 14);
+    auto row_width = [&] {
+        double w = gaps;
+        for (eng::Label* l : {_lives_label, _gold_label, _nodes_label}) w += l->get_combined_minimum_size().x;
+        return w;
+    };
+    const int wanted = _label_style ? _label_style->font_size : COUNTER_FONT_SIZE;
+    for (int size = wanted;; --size) {
+        _counter_style->font_size = size;
+        // The labels share one settings object; setting it again makes each measure anew.
+        for (eng::Label* l : {_lives_label, _gold_label, _nodes_label}) l->set_label_settings(_counter_style);
+        const double w = row_width();
+        if (w <= COUNTERS_WIDTH || size <= COUNTER_MIN_FONT_SIZE) return w;
+    }
+}
+
+void MapScreen::_place_counters() {
+    if (!_counter_style) return;
+    const eng::Rect2 R = _map->get_map_bounds();
+    const double top = std::max(14.0, R.position.y - 52.0);
+    const double extra = std::max(0.0, _fit_counters() - COUNTERS_WIDTH);
+    const double left = R.position.x + COUNTERS_LEFT;
+    _hud->set_offsets(left, top + 6, left + COUNTERS_WIDTH + extra, top + 38);
+    if (_backing) _backing->set_offsets(R.position.x, top, R.position.x + BACKING_WIDTH + extra, top + 46);
 }
 
 void MapScreen::update_counters() {
@@ -207,6 +237,7 @@ void MapScreen::update_counters() {
     _gold_label->set_text(format_counter("%s %d", COIN_ICON, rs->gold));
     _nodes_label->set_text(
         format_counter("%s %d/%d   * %d", NODE_ICON, rs->nodes_done, _map->get_total_node_count(), rs->get_total_stars()));
+    _place_counters();
 }
 
 void MapScreen::refresh_map_state() {

@@ -54,6 +54,14 @@ public:
     static constexpr double MAP_TOP_BUTTON_RIGHT_MARGIN = 8.0;
     static constexpr double MENU_BUTTON_WIDTH = 188.0;
     static constexpr double SAVE_BUTTON_WIDTH = 232.0;
+    // The counters' row spans x 6 to 336 inside the 348 px backing panel. The counters shrink
+    // from their 17 px font, down to 11 px, until they fit it; beyond that the row and the
+    // panel widen so that no digit ever spills out of the box.
+    static constexpr double COUNTERS_LEFT = 6.0;
+    static constexpr double COUNTERS_WIDTH = 330.0;
+    static constexpr double BACKING_WIDTH = 348.0;
+    static constexpr int COUNTER_FONT_SIZE = 17;
+    static constexpr int COUNTER_MIN_FONT_SIZE = 11;
     static constexpr double STATUS_SHOW_SECONDS = 2.4;  // also while the game is paused
     static constexpr int FIRST_PLAY_GOLD = 100;
     static constexpr const char* STATUS_OK_COLOR = "9FE97A";
@@ -109,6 +117,9 @@ private:
     void _connect();
     void _show_stage_unlock_notice();
     void _animate_save_button(double scale, double opacity, double seconds);
+    // Picks the largest counter font that fits the row; returns the row's width.
+    double _fit_counters();
+    void _place_counters();
 
     // MapScreenTutorial.cpp
     void _on_tutorial_step_changed(const eng::Dictionary& step);
@@ -130,6 +141,7 @@ private:
     eng::Panel* _backing = nullptr;
     eng::Node2D* _spotlight_anchor = nullptr;
     std::shared_ptr<eng::LabelSettings> _label_style;
+    std::shared_ptr<eng::LabelSettings> _counter_style;  // the counters' own copy, shrunk to fit
 
     eng::Color _world_color{0.784, 0.29, 0.141, 1};
     int _status_revision = 0;

@@ -47,6 +47,57 @@ TEST_F(MapRig, TopBarSitsAtTheTopRightWithItsCounters) {
     EXPECT_EQ(s->get_lives_label()->get_text(), "HP 17/20");
 }
 
+// Wide numbers shrink the counters' font until the row fits its box; past the smallest font the
+// row and the backing panel widen instead. Ordinary numbers keep the 17 px font and the box.
+TEST_F(MapRig, CountersStayInsideTheirBackingPanel) {
+    tutorial_done();
+    open_map();
+    frames(1);
+    game::MapScreen* s = screen();
+    struct Case {
+        int lives, max_lives, gold, nodes_done;
+        bool full_size, wider_box;
+    };
+    const Case cases[] = {
+        {20, 20, 100, 0, true, false},          {20, 20, 654, 10, false, false},
+        {20, 20, 9999, 10, false, false},       {150, 150, 9999, 13, false, false},
+        {1999999999, 2000000000, 9999, 13, false, true},
+    };
+    for (const Case& c : cases) {
+        rs().max_lives = c.max_lives;
+        rs().lives = c.lives;
+        rs().gold = c.gold;
+        rs().nodes_done = c.nodes_done;
+        s->update_counters();
+        frames(1);
+        const std::string what = s->get_lives_label()->get_text() + " " + s->get_gold_label()->get_text() + " " +
+                                 s->get_nodes_label()->get_text();
+        const int font = s->get_nodes_label()->get_label_settings()->font_size;
+        EXPECT_EQ(font == 17, c.full_size) << what << " font " << font;
+        EXPECT_GE(font, 11) << what;
+        const Rect2 box = s->get_backing_panel()->get_rect();
+        EXPECT_EQ(box.size.x > 348, c.wider_box) << what;
+        EXPECT_EQ(box.size.y, 46) << what;
+        // Each counter's text (its outline included) ends inside the panel's border.
+        for (eng::Label* l : {s->get_lives_label(), s->get_gold_label(), s->get_nodes_label()}) {
+            const Rect2 r = l->get_global_rect();
+            const double text_w = l->get_combined_minimum_size().x;
+            EXPECT_LE(r.position.x + text_w + 3, box.position.x + box.size.x - 2) << what << " / " << l->get_text();
+            EXPECT_NEAR(r.center().y, box.center().y, 2.0) << what;
+        }
+        // The status line keeps its own font whatever the counters do.
+        EXPECT_EQ(s->get_status_label()->get_label_settings()->font_size, 17);
+    }
+    // Back to small numbers: full size and the 348 px box again.
+    rs().max_lives = 20;
+    rs().lives = 20;
+    rs().gold = 50;
+    s->update_counters();
+    EXPECT_EQ(s->get_nodes_label()->get_label_settings()->font_size, 17);
+    EXPECT_EQ(s->get_backing_panel()->get_rect(), Rect2(0, 14, 348, 46));
+    EXPECT_EQ(s->get_hud()->get_rect(), Rect2(6, 20, 330, 32));
+}
+
 TEST_F(MapRig, SaveButtonSavesAndReportsForItsFullTime) {
     tutorial_done();
     open_map();
