@@ -355,7 +355,13 @@ Rect2 HUD::grimoire_screen_rect(const Rect2& g, const Rect2& v, const Rect2& f) 
     const Vector2 size = g.size * scale;
     double centre = f.size.x > 0 ? f.position.x + f.size.x / 2 : v.position.x + v.size.x / 2;
     centre += GRIMOIRE_HORIZONTAL_OFFSET;
-    return Rect2(std::floor(centre - size.x / 2), std::floor(v.position.y + v.size.y - GRIMOIRE_BOTTOM_MARGIN - size.y),
+    double x = centre - size.x / 2;
+    // The leftward shift must not push the cards off a narrow screen: keep the side margins,
+    // or centre the grimoire on a screen too narrow for both.
+    const double lo = v.position.x + GRIMOIRE_SIDE_SAFE_MARGIN;
+    const double hi = v.position.x + v.size.x - GRIMOIRE_SIDE_SAFE_MARGIN - size.x;
+    x = lo <= hi ? std::clamp(x, lo, hi) : v.position.x + (v.size.x - size.x) / 2;
+    return Rect2(std::floor(x), std::floor(v.position.y + v.size.y - GRIMOIRE_BOTTOM_MARGIN - size.y),
                  std::floor(size.x), std::floor(size.y));
 }
 

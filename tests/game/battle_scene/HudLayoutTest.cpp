@@ -59,6 +59,35 @@ TEST(HudPlacementRules, NarrowFieldShrinksTopBarAndGrimoireKeepsBounds) {
     EXPECT_FALSE(HUD::card_in_frame(l.grimoire_art_rect, Rect2(), g).has_area());
 }
 
+// The grimoire sits 230 px left of the top bar's centre, but never closer than 28 px to either
+// side of the screen; where it fits without that it keeps its place (all windows of 1280 px and up).
+TEST(HudPlacementRules, GrimoireKeepsItsSideMarginsOnNarrowScreens) {
+    const game::BattleHudLayout l;
+    const Rect2 g = l.grimoire_art_rect;
+    struct Case {
+        Rect2 v;
+        Rect2 f;  // empty: the fitted default top bar on that screen
+        double x, width;
+    };
+    const auto default_f = [&](const Rect2& v) { return HUD::top_bar_screen_rect(l.top_bar_art_rect, v, v); };
+    const Case cases[] = {
+        {Rect2(0, 0, 1536, 1024), {}, 343, 529},
+        {Rect2(0, 0, 1280, 720), {}, 215, 529},
+        {Rect2(0, 0, 1920, 1080), {}, 535, 529},
+        {Rect2(0, 0, 1024, 768), {}, 87, 529},
+        {Rect2(0, 0, 800, 600), {}, 28, 529},                   // shift would start it at -25
+        {Rect2(0, 0, 1000, 600), Rect2(900, 32, 100, 63), 443, 529},  // and past the right side
+        {Rect2(0, 0, 340, 600), {}, 10, 320},                  // narrower than 320 + 2 x 28: centred
+    };
+    for (const Case& c : cases) {
+        const Rect2 f = c.f.has_area() ? c.f : default_f(c.v);
+        const Rect2 r = HUD::grimoire_screen_rect(g, c.v, f);
+        EXPECT_DOUBLE_EQ(r.position.x, c.x) << c.v.size.x << "x" << c.v.size.y;
+        EXPECT_DOUBLE_EQ(r.size.x, c.width) << c.v.size.x << "x" << c.v.size.y;
+        EXPECT_NEAR(r.position.y + r.size.y, c.v.size.y - 14, 1.0) << c.v.size.x << "x" << c.v.size.y;  // floored
+    }
+}
+
 class HudScreens : public BattleSceneFixture, public ::testing::WithParamInterface<eng::Vector2> {};
 
 // The shipped layout keeps every HUD element on screen at the window sizes the game is played at.
@@ -88,7 +117,7 @@ TEST_P(HudScreens, EveryHudElementIsOnScreen) {
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, HudScreens,
                          ::testing::Values(eng::Vector2(1536, 1024), eng::Vector2(1920, 1080), eng::Vector2(2400, 1080),
-                                           eng::Vector2(1024, 768)));
+                                           eng::Vector2(1280, 720), eng::Vector2(1024, 768), eng::Vector2(800, 600)));
 
 TEST_F(BattleSceneFixture, ResizeLaysTheHudOutAgain) {
     start();
