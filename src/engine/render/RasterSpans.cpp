@@ -172,7 +172,7 @@ void fill(uint32_t* row, int n, uint32_t r, uint32_t g, uint32_t b, uint32_t a, 
         return;
     }
     if (a == 255) {
-        std::fill(row, row + n, 0xFF000000u | (r << 16) | (g << 8) | b);
+        fill_words(row, size_t(n), 0xFF000000u | (r << 16) | (g << 8) | b);
         return;
     }
     // Source terms are the same for the whole span.
@@ -211,7 +211,7 @@ void textured(uint32_t* row, int n, const TexWalk& walk, uint32_t r, uint32_t g,
 void fill(uint32_t* row, int n, uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool add) {
     if (n <= 0 || a == 0) return;
     if (!add && a == 255) {
-        std::fill(row, row + n, 0xFF000000u | (r << 16) | (g << 8) | b);
+        fill_words(row, size_t(n), 0xFF000000u | (r << 16) | (g << 8) | b);
         return;
     }
     const uint32_t al = a + (a >> 7), ia = 256 - al;

@@ -6,8 +6,22 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <cwchar>
 
 namespace eng::raster {
+
+// The C library's wide-character fill is a tuned 32-bit store loop (several times std::fill's
+// speed on a whole target) where wchar_t is 32 bits wide.
+inline void fill_words(uint32_t* p, size_t n, uint32_t v) {
+    if constexpr (sizeof(wchar_t) == sizeof(uint32_t)) {
+        wchar_t w;
+        std::memcpy(&w, &v, sizeof v);
+        std::wmemset(reinterpret_cast<wchar_t*>(p), w, n);
+    } else {
+        std::fill(p, p + n, v);
+    }
+}
 
 // x * y / 255, rounded, for 0..255 inputs.
 inline uint32_t mul255(uint32_t x, uint32_t y) {

@@ -6,7 +6,6 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <cwchar>
 
 namespace eng {
 
@@ -60,18 +59,6 @@ inline void sample_linear(const uint8_t* tp, int tw, int th, float u, float v, u
     b = static_cast<uint32_t>((sb + sa / 2) / sa);
 }
 
-// The C library's wide-character fill is a tuned 32-bit store loop (several times std::fill's
-// speed on a whole target) where wchar_t is 32 bits wide.
-inline void fill_words(uint32_t* p, size_t n, uint32_t v) {
-    if constexpr (sizeof(wchar_t) == sizeof(uint32_t)) {
-        wchar_t w;
-        std::memcpy(&w, &v, sizeof v);
-        std::wmemset(reinterpret_cast<wchar_t*>(p), w, n);
-    } else {
-        std::fill(p, p + n, v);
-    }
-}
-
 // ceil(v - 0.5) as an int, for any double (NaN gives 0): the first pixel whose centre is >= v.
 inline int first_centre(double v) {
     if (!(v == v)) return 0;
@@ -114,10 +101,10 @@ void SoftwareRasterizer::set_clip(const std::optional<Rect2>& clip) {
 void SoftwareRasterizer::clear(const Color& c) {
     uint32_t v = (uint32_t(c.a8()) << 24) | (uint32_t(c.r8()) << 16) | (uint32_t(c.g8()) << 8) | c.b8();
     if (pitch_ == w_) {
-        fill_words(px_, size_t(w_) * h_, v);
+        raster::fill_words(px_, size_t(w_) * h_, v);
         return;
     }
-    for (int y = 0; y < h_; ++y) fill_words(px_ + size_t(y) * pitch_, size_t(w_), v);
+    for (int y = 0; y < h_; ++y) raster::fill_words(px_ + size_t(y) * pitch_, size_t(w_), v);
 }
 
 void SoftwareRasterizer::draw_triangles(const DeviceVertex* verts, int nverts, const int* indices, int nindices,
