@@ -178,6 +178,7 @@ private:
     // HUDArt.cpp
     void build_art();
     void draw_effects(eng::Canvas& c);
+    void draw_slot_captions(eng::Canvas& c);
 
     CombatManager* _combat_ptr() const;
     eng::NodeRef<CombatManager> _combat;
@@ -211,6 +212,7 @@ private:
     eng::TextureRect* _top_bar_art = nullptr;
     eng::TextureRect* _grimoire_art = nullptr;
     eng::Control* _effects = nullptr;
+    eng::Control* _slot_captions = nullptr;  // above _effects in FXLayer
     std::vector<eng::Button*> _speed_buttons;
     std::map<std::string, eng::Button*> _shop_buttons;
     std::map<std::string, eng::Button*> _top_buttons;  // by HUD target id

@@ -149,12 +149,10 @@ void paint_top_bar(Canvas& c, const Vector2& size, const BattleHudLayout& l) {
         if (ct.icon == 2) banner(c, icon, 8 * k, hexc("8FC8FF"));
     }
 
-    const char* speed_text[3] = {"1x", "2x", "3x"};
-    const Rect2 speeds[3] = {at(l.speed_1x_rect), at(l.speed_2x_rect), at(l.speed_3x_rect)};
-    for (int i = 0; i < 3; ++i) {
-        const Rect2 r = speeds[i].grow(-1.5 * k);
+    // The slots' captions are drawn above the glows (draw_slot_captions), not into the picture.
+    for (const Rect2& slot : {at(l.speed_1x_rect), at(l.speed_2x_rect), at(l.speed_3x_rect)}) {
+        const Rect2 r = slot.grow(-1.5 * k);
         box(c, r, hexc("3A2A12"), hexc("F0B84A", 0.85), std::max(1.0, 1.5 * k), 9 * k);
-        text_in(c, r, speed_text[i], int(std::lround(12 * k)), hexc("FFE3A3"));
     }
 
     const Rect2 restart = at(l.restart_rect), back = at(l.back_rect);
@@ -272,6 +270,31 @@ void HUD::build_art() {
     _effects->set_mouse_filter(eng::MouseFilter::Ignore);
     _effects->set_blend_mode(eng::BlendMode::Add);
     _effects->draw_callback = [this](Canvas& c) { draw_effects(c); };
+    // Above the additive glows, shines and motes, so the lit slot's caption stays crisp.
+    _slot_captions = _fx_layer->add_child(std::make_unique<eng::Control>("SpeedSlotCaptions"));
+    _slot_captions->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
+    _slot_captions->set_mouse_filter(eng::MouseFilter::Ignore);
+    _slot_captions->draw_callback = [this](Canvas& c) { draw_slot_captions(c); };
+}
+
+void HUD::draw_slot_captions(Canvas& c) {
+    // Packaged art carries its own captions; only the painted placeholder needs these.
+    if (!battle_hud_layout || !_top_bar_art || _top_bar_art->get_texture() || !_top_bar_art->is_visible()) return;
+    const Rect2 bar = _top_bar_art->get_rect();
+    const Rect2 t = battle_hud_layout->top_bar_art_rect;
+    if (!(bar.size.x > 0 && bar.size.y > 0)) return;
+    const double k = bar.size.y / std::max(1.0, t.size.y);
+    static const char* captions[3] = {"1x", "2x", "3x"};
+    static const char* ids[3] = {"speed_1x", "speed_2x", "speed_3x"};
+    for (int i = 0; i < 3; ++i) {
+        const Rect2 slot = local_of(t, battle_hud_layout->get_rect(ids[i]), bar.size);
+        if (!(slot.size.x > 0 && slot.size.y > 0)) continue;
+        const Rect2 r(bar.position + slot.position, slot.size);
+        const bool lit = i == _lit_speed_slot;
+        // The lit caption is whiter and ringed more darkly, so it reads over its own glow.
+        text_in(c, r.grow(-1.5 * k), captions[i], int(std::lround(12 * k)), lit ? hexc("FFFBEF") : hexc("FFE3A3"),
+                lit ? 3 : 2, lit ? Color(0.16, 0.08, 0.0, 1.0) : Color(0.04, 0.03, 0.06, 0.95));
+    }
 }
 
 void HUD::draw_effects(Canvas& c) {

@@ -5,6 +5,7 @@
 #include "BattleSceneFixture.hpp"
 #include "engine/ui/Label.hpp"
 #include "engine/ui/TextureRect.hpp"
+#include "support/OffscreenView.hpp"
 
 using battle_test::BattleSceneFixture;
 using eng::Rect2;
@@ -118,6 +119,55 @@ TEST_P(HudScreens, EveryHudElementIsOnScreen) {
 INSTANTIATE_TEST_SUITE_P(WindowSizes, HudScreens,
                          ::testing::Values(eng::Vector2(1536, 1024), eng::Vector2(1920, 1080), eng::Vector2(2400, 1080),
                                            eng::Vector2(1280, 720), eng::Vector2(1024, 768), eng::Vector2(800, 600)));
+
+// The slot of the current speed glows all the time; its caption must still read as clearly as the
+// captions of the unlit slots: dark ink around bright glyphs, not a wash of the glow's colour.
+class HudSlotCaptions : public BattleSceneFixture, public ::testing::WithParamInterface<eng::Vector2> {
+protected:
+    struct Ink {
+        double darkest = 1, brightest = 0;
+        double contrast() const { return brightest - darkest; }
+    };
+    static Ink ink_in(const eng::Image& img, const Rect2& slot) {
+        // The middle of the slot, where the caption is, clear of the frame and its rounded ends.
+        const Rect2 inner(slot.position.x + slot.size.x * 0.25, slot.position.y + slot.size.y * 0.25,
+                          slot.size.x * 0.5, slot.size.y * 0.5);
+        Ink ink;
+        for (int y = int(inner.position.y); y < int(inner.position.y + inner.size.y); ++y)
+            for (int x = int(inner.position.x); x < int(inner.position.x + inner.size.x); ++x) {
+                const eng::Color c = img.get_pixel(x, y);
+                const double lum = 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
+                ink.darkest = std::min(ink.darkest, lum);
+                ink.brightest = std::max(ink.brightest, lum);
+            }
+        return ink;
+    }
+};
+
+TEST_P(HudSlotCaptions, LitSlotCaptionReadsOverItsGlow) {
+    const eng::Vector2 size = GetParam();
+    testfiles::OffscreenView view;
+    ASSERT_TRUE(view.open(int(size.x), int(size.y)));
+    start({}, size);
+    seconds(4.0);  // past the intel panel, glows running
+    for (int lit = 0; lit < 3; ++lit) {
+        hud_->_on_speed_slot_pressed(lit);
+        frames(20);  // past the press's look hold
+        const eng::Image img = view.draw(*tree_);
+        static const char* ids[3] = {"speed_1x", "speed_2x", "speed_3x"};
+        const Ink on = ink_in(img, hud_->get_battle_hud_target_global_rect(ids[lit]));
+        const Ink off = ink_in(img, hud_->get_battle_hud_target_global_rect(ids[(lit + 1) % 3]));
+        EXPECT_LT(on.darkest, 0.2) << "lit slot " << lit << ": the caption's dark ring is washed out";
+        EXPECT_GT(on.brightest, 0.8) << "lit slot " << lit;
+        EXPECT_GE(on.contrast(), off.contrast() * 0.9) << "lit slot " << lit;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, HudSlotCaptions,
+                         ::testing::Values(eng::Vector2(1536, 1024), eng::Vector2(1280, 720), eng::Vector2(800, 600)),
+                         [](const ::testing::TestParamInfo<eng::Vector2>& info) {
+                             return std::to_string(int(info.param.x)) + "x" + std::to_string(int(info.param.y));
+                         });
 
 TEST_F(BattleSceneFixture, ResizeLaysTheHudOutAgain) {
     start();
