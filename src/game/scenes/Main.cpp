@@ -1,6 +1,8 @@
 #include "game/scenes/Main.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/ClassRegistry.hpp"
 #include "engine/core/Log.hpp"
@@ -18,6 +20,7 @@
 #include "game/services/AudioManager.hpp"
 #include "game/services/DisplayProfile.hpp"
 #include "game/services/RunState.hpp"
+#include "game/ui/ScreenFit.hpp"
 #include "game/vfx/MainMenuFx.hpp"
 #include "game/vfx/PosterArt.hpp"
 
@@ -260,13 +263,45 @@ void Main::_apply_debug_preview_state() {
 
 void Main::refresh_layout() { _layout_menu(); }
 
-void Main::_apply_rect(Control* c, const Rect2& design_rect) {
+Rect2 Main::_painted_rect(const Rect2& design_rect) const {
+    return DisplayProfile::get_scaled_rect_in_frame(design_rect, Rect2(Vector2(), _frame.size), MENU_DESIGN_SIZE);
+}
+
+bool Main::lies_on_poster(const Rect2& design_rect) {
+    return design_rect.position.x >= 0 && design_rect.position.y >= 0 && design_rect.right() <= MENU_DESIGN_SIZE.x &&
+           design_rect.bottom() <= MENU_DESIGN_SIZE.y;
+}
+
+eng::Rect2 Main::_window_in_menu() const {
+    Vector2 viewport = get_tree() ? get_tree()->get_viewport_size() : _frame.size;
+    return Rect2(Vector2() - _frame.position, viewport);
+}
+
+double Main::_edge_margin() const { return std::max(8.0, 12.0 * _frame.size.x / MENU_DESIGN_SIZE.x); }
+
+void Main::_set_menu_rect(Control* c, const Rect2& r) {
     if (!c) return;
-    Rect2 frame(Vector2(), _frame.size);
-    Rect2 r = DisplayProfile::get_scaled_rect_in_frame(design_rect, frame, MENU_DESIGN_SIZE);
     anchor_top_left(c);
     c->set_offsets(r.position.x, r.position.y, r.position.x + r.size.x, r.position.y + r.size.y);
     c->set_custom_minimum_size(r.size);
+}
+
+void Main::_apply_rect(Control* c, const Rect2& design_rect) { _set_menu_rect(c, _painted_rect(design_rect)); }
+
+// The buttons and the info panel at their painted places, except where the window cuts the
+// poster so that one would lie partly off the screen: that one moves inside, and the info panel
+// moves with the reset button whose message it shows.
+void Main::_place_menu_controls() {
+    Control* controls[] = {_play, _options, _reset, _how_to_play, _info_panel};
+    const Rect2 design[] = {play_button_rect, options_button_rect, reset_button_rect, how_to_play_button_rect,
+                            info_panel_rect};
+    constexpr int RESET = 2, INFO = 4;
+    std::vector<ScreenFit::Item> items;
+    for (const Rect2& d : design) items.push_back({_painted_rect(d), lies_on_poster(d), -1});
+    items[INFO].follows = RESET;
+    double fit = _frame.size.x / MENU_DESIGN_SIZE.x;
+    std::vector<Rect2> placed = ScreenFit::place(items, _window_in_menu(), _edge_margin(), std::max(8.0, 16.0 * fit));
+    for (size_t i = 0; i < placed.size(); ++i) _set_menu_rect(controls[i], placed[i]);
 }
 
 void Main::_layout_menu() {
@@ -306,11 +341,7 @@ void Main::_layout_menu() {
         _subtitle->add_theme_constant_override("outline_size", std::max(2, int(std::lround(5 * fit))));
     }
 
-    _apply_rect(_play, play_button_rect);
-    _apply_rect(_options, options_button_rect);
-    _apply_rect(_reset, reset_button_rect);
-    _apply_rect(_how_to_play, how_to_play_button_rect);
-    _apply_rect(_info_panel, info_panel_rect);
+    _place_menu_controls();
     // Caption sizes follow the poster's scale.
     if (_play) _play->add_theme_font_size_override("font_size", std::max(14, int(std::lround(46 * fit))));
     if (_options) _options->add_theme_font_size_override("font_size", std::max(14, int(std::lround(38 * fit))));

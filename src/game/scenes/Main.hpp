@@ -1,7 +1,10 @@
 // Main: the main menu, the screen the game opens on and every return to the menu leads to. A
 // poster covers the screen at one uniform scale and the buttons sit on it from design
 // rectangles of the poster's 1536x1024 space, which are exported (the scene file and the
-// start-screen layout editor set them by name). Starts the menu music, restores a saved run
+// start-screen layout editor set them by name). Where a window of another shape cuts the poster
+// so that a button, the info panel or the options panel would lie partly off the screen, that
+// control moves inside by the least amount, keeping its size (ScreenFit); on 3:2 windows
+// everything stays on its painted place. Starts the menu music, restores a saved run
 // when none is in memory, opens the loading screen, and offers the master volume and a reset.
 // Root of scenes/Main ("Control"); the scene gives the skeleton, missing nodes are built here.
 //
@@ -77,6 +80,9 @@ public:
     eng::Button* get_hovered_button() const { return _hovered; }
     // The poster frame of the last layout (viewport pixels).
     eng::Rect2 get_cover_frame() const { return _frame; }
+    // Whether a design rectangle lies on the poster; only such controls are kept on the screen
+    // (the others are parked off the poster on purpose).
+    static bool lies_on_poster(const eng::Rect2& design_rect);
 
     // ---- the screen's controls (null before entry) ----
     eng::Button* play_button() const { return _play; }
@@ -118,6 +124,11 @@ private:
     void _layout_menu();
     void _layout_options();     // MainOptions.cpp
     void _apply_rect(eng::Control* c, const eng::Rect2& design_rect);
+    void _set_menu_rect(eng::Control* c, const eng::Rect2& r);
+    void _place_menu_controls();
+    eng::Rect2 _painted_rect(const eng::Rect2& design_rect) const;  // in the menu root
+    eng::Rect2 _window_in_menu() const;  // the window's rectangle in the menu root
+    double _edge_margin() const;          // pixels between a moved control and the window's edge
     void _style_menu_buttons();
     void _style_reset_button();  // MainOptions.cpp
     void _refresh_play_button_state();

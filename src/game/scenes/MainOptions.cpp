@@ -13,6 +13,7 @@
 #include "game/scenes/Main.hpp"
 #include "game/services/AudioManager.hpp"
 #include "game/services/DisplayProfile.hpp"
+#include "game/ui/ScreenFit.hpp"
 
 namespace game {
 
@@ -159,7 +160,11 @@ void Main::_layout_options() {
     if (!_options_panel || !_scrim) return;
     Rect2 frame(Vector2(), _frame.size);
     Rect2 panel = DisplayProfile::get_scaled_rect_in_frame(options_panel_rect, frame, MENU_DESIGN_SIZE);
-    _apply_rect(_options_panel, options_panel_rect);
+    // A window that cuts the poster must not cut the panel: it then moves inside, keeping its size.
+    Rect2 shown = panel;
+    if (lies_on_poster(options_panel_rect) && !ScreenFit::lies_inside(panel, _window_in_menu()))
+        shown = ScreenFit::moved_inside(panel, _window_in_menu(), _edge_margin());
+    _set_menu_rect(_options_panel, shown);
     for (eng::Side s : {eng::Side::Left, eng::Side::Top, eng::Side::Right, eng::Side::Bottom}) _scrim->set_anchor(s, 0.0, true);
     _scrim->set_offsets(0, 0, _frame.size.x, _frame.size.y);
     double kx = options_panel_rect.size.x > 0 ? panel.size.x / options_panel_rect.size.x : 1.0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "MenuFixture.hpp"
+#include "game/ui/ScreenFit.hpp"
 #include "engine/core/SceneFile.hpp"
 #include "engine/ui/ColorRect.hpp"
 #include "engine/ui/Panel.hpp"
@@ -65,7 +66,8 @@ TEST_F(LoadingScreenTest, LayoutStretchesEachAxisAndPlacesTheTextInPosterCoordin
     struct Case {
         Vector2 viewport, panel;
     };
-    const Case cases[] = {{{1536, 1024}, {1536, 1024}}, {{2048, 768}, {2048, 768}}, {{200, 100}, {320, 240}}};
+    const Case cases[] = {{{1536, 1024}, {1536, 1024}}, {{2048, 768}, {2048, 768}}, {{2400, 1080}, {2400, 1080}},
+                          {{3200, 1080}, {3200, 1080}}, {{200, 100}, {320, 240}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.viewport.x << "x" << c.viewport.y);
         make_tree(c.viewport);
@@ -82,6 +84,13 @@ TEST_F(LoadingScreenTest, LayoutStretchesEachAxisAndPlacesTheTextInPosterCoordin
         Rect2 text = l->progress_text()->get_global_rect();
         EXPECT_NEAR(text.position.x, l->progress_text_rect.position.x * sx, 1e-6);
         EXPECT_NEAR(text.position.y, l->progress_text_rect.position.y * sy, 1e-6);
+        // Stretched with the poster, the bar and its text never leave a window of any shape.
+        if (c.viewport == c.panel) {
+            const Rect2 window(Vector2(), c.viewport);
+            for (const eng::Control* part : {static_cast<const eng::Control*>(l->progress_wrap()),
+                                             static_cast<const eng::Control*>(l->progress_text())})
+                EXPECT_TRUE(game::ScreenFit::lies_inside(part->get_global_rect(), window));
+        }
         double fit = std::clamp(std::min(sx, sy), 0.62, 2.4);
         EXPECT_NEAR(l->shadow()->get_offset(eng::Side::Left), std::max(12.0, 18 * fit), 1e-9);
         EXPECT_NEAR(l->shadow()->get_offset(eng::Side::Top), std::max(14.0, 22 * fit), 1e-9);

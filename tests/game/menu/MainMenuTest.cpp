@@ -9,6 +9,8 @@
 #include "engine/ui/ColorRect.hpp"
 #include "engine/ui/HSlider.hpp"
 #include "engine/ui/Panel.hpp"
+#include "game/services/DisplayProfile.hpp"
+#include "game/ui/ScreenFit.hpp"
 
 using namespace menutest;
 using eng::Rect2;
@@ -21,6 +23,25 @@ void expect_rect(const Rect2& got, const Rect2& want, double tol = 0.51) {
     EXPECT_NEAR(got.position.y, want.position.y, tol);
     EXPECT_NEAR(got.size.x, want.size.x, tol);
     EXPECT_NEAR(got.size.y, want.size.y, tol);
+}
+
+void expect_rect(const Vector2& got, const Vector2& want, double tol = 0.51) {
+    EXPECT_NEAR(got.x, want.x, tol);
+    EXPECT_NEAR(got.y, want.y, tol);
+}
+
+// Wholly inside the window; on an axis where the control is longer than the window (the
+// options panel of a 400x300 window at the lowest poster scale), centred on it instead.
+void expect_on_screen(const Rect2& got, const Vector2& window) {
+    const double lo[2] = {got.position.x, got.position.y}, len[2] = {got.size.x, got.size.y}, room[2] = {window.x, window.y};
+    for (int a = 0; a < 2; ++a) {
+        if (len[a] <= room[a]) {
+            EXPECT_GE(lo[a], -0.5) << "axis " << a;
+            EXPECT_LE(lo[a] + len[a], room[a] + 0.5) << "axis " << a;
+        } else {
+            EXPECT_NEAR(lo[a] + len[a] * 0.5, room[a] * 0.5, 0.5) << "axis " << a;
+        }
+    }
 }
 
 }  // namespace
@@ -189,7 +210,7 @@ TEST_F(MainMenuTest, ResetClearsProgressShowsTheMessageAndKeepsTheVolume) {
     EXPECT_DOUBLE_EQ(audio->get_master_volume_ratio(), 0.4);
 }
 
-TEST_F(MainMenuTest, ThePosterCoversTheWindowAndTheButtonsStayOnTheirPaintedPlaces) {
+TEST_F(MainMenuTest, ThePosterCoversTheWindowAndTheOverlayFollowsAResize) {
     struct Case {
         Vector2 viewport;
         double scale;
@@ -209,15 +230,120 @@ TEST_F(MainMenuTest, ThePosterCoversTheWindowAndTheButtonsStayOnTheirPaintedPlac
             return Rect2(fp.x + r.position.x * fs.x / 1536, fp.y + r.position.y * fs.y / 1024, r.size.x * fs.x / 1536,
                          r.size.y * fs.y / 1024);
         };
-        expect_rect(m->play_button()->get_screen_rect(), scaled(m->play_button_rect), 1.5);
-        expect_rect(m->reset_button()->get_screen_rect(), scaled(m->reset_button_rect), 1.5);
-        // The overlay follows a resize while open.
+        expect_rect(m->play_button()->get_screen_rect().size, scaled(m->play_button_rect).size);
+        // The overlay follows a resize while open, on its painted place unless the window cuts it.
         m->_open_options();
         tree->set_viewport_size(c.viewport * 1.0);
-        expect_rect(m->options_panel()->get_screen_rect(), scaled(m->options_panel_rect), 1.5);
+        Rect2 painted = scaled(m->options_panel_rect);
+        Rect2 panel = m->options_panel()->get_screen_rect();
+        if (game::ScreenFit::lies_inside(painted, Rect2(Vector2(), c.viewport))) {
+            expect_rect(panel, painted, 1.5);
+        } else {
+            expect_on_screen(panel, c.viewport);
+        }
+        expect_rect(panel.size, painted.size, 1.5);
         double k = fs.x / 1536;
         Rect2 close = m->options_close_button()->get_rect();
         expect_rect(close, Rect2(m->options_close_rect.position * k, m->options_close_rect.size * k), 1.0);
+    }
+}
+
+// On a window of another shape than 3:2 the poster is cut; a control that the cut would take
+// off the screen (at 2400x1080 "Reiniciar juego" was wholly above the top edge and "Opciones"
+// half below the bottom) moves inside, keeping its size, and every control the window shows
+// whole stays on its painted place.
+TEST_F(MainMenuTest, EveryControlLiesOnScreenAndOnItsPaintedPlaceWhereTheWindowShowsIt) {
+    struct Case {
+        Vector2 viewport;
+        bool cuts_reset;  // the painted reset button is not wholly on the screen
+    };
+    const Case cases[] = {{{1536, 1024}, false}, {{2304, 1536}, false}, {{1200, 800}, false}, {{1024, 768}, false},
+                          {{2400, 1080}, true},  {{1920, 1080}, true},  {{1280, 720}, true},  {{3200, 1080}, true},
+                          {{2560, 1080}, true},  {{400, 300}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.viewport.x << "x" << c.viewport.y);
+        make_tree(c.viewport);
+        game::Main* m = open_menu();
+        m->_open_options();
+        const Rect2 window(Vector2(), c.viewport);
+        const Rect2 frame = m->get_cover_frame();
+        auto painted = [&](const Rect2& r) {
+            Rect2 local = game::DisplayProfile::get_scaled_rect_in_frame(r, Rect2(Vector2(), frame.size), {1536, 1024});
+            return Rect2(frame.position + local.position, local.size);
+        };
+        struct Shown {
+            const char* name;
+            eng::Control* control;
+            Rect2 design;
+        };
+        const Shown shown[] = {{"play", m->play_button(), m->play_button_rect},
+                               {"options", m->options_button(), m->options_button_rect},
+                               {"reset", m->reset_button(), m->reset_button_rect},
+                               {"info", m->info_panel(), m->info_panel_rect},
+                               {"options panel", m->options_panel(), m->options_panel_rect}};
+        EXPECT_EQ(game::ScreenFit::lies_inside(painted(m->reset_button_rect), window), !c.cuts_reset);
+        const double small_gap = std::max(8.0, 16.0 * frame.size.x / 1536);
+        for (const Shown& sh : shown) {
+            SCOPED_TRACE(sh.name);
+            const Rect2 got = sh.control->get_screen_rect();
+            const Rect2 want = painted(sh.design);
+            expect_on_screen(got, c.viewport);
+            expect_rect(got.size, want.size, 1e-9);
+            if (c.viewport == Vector2(1536, 1024)) {
+                EXPECT_EQ(got, sh.design);
+            }
+            // (The info panel moves with the reset button; checked below.)
+            if (!game::ScreenFit::lies_inside(want, window) || sh.control == m->info_panel()) continue;
+            // Shown whole where painted: it stays, unless a cut control moved up against it and
+            // it gave way just enough to keep the small gap.
+            bool pushed = false;
+            for (const Shown& other : shown) {
+                if (&other == &sh || other.control == m->options_panel()) continue;
+                const Rect2 o = other.control->get_screen_rect();
+                pushed = pushed || (!game::ScreenFit::lies_inside(painted(other.design), window) &&
+                                    std::abs(std::min(std::abs(o.top() - got.bottom()), std::abs(got.top() - o.bottom())) -
+                                             small_gap) < 1e-6);
+            }
+            if (!pushed) expect_rect(got, want, 1e-6);
+        }
+        // No two menu controls meet, and the info panel keeps its painted place under the button.
+        for (size_t i = 0; i < 4; ++i)
+            for (size_t j = i + 1; j < 4; ++j)
+                EXPECT_FALSE(shown[i].control->get_screen_rect().intersects(shown[j].control->get_screen_rect()))
+                    << shown[i].name << " / " << shown[j].name;
+        const Rect2 reset = m->reset_button()->get_screen_rect(), info = m->info_panel()->get_screen_rect();
+        expect_rect(info.position - reset.position,
+                    painted(m->info_panel_rect).position - painted(m->reset_button_rect).position, 1e-6);
+        // The button flames and glows are drawn from the buttons' own rectangles in a layer that
+        // shares their parent, so they follow a moved button.
+        auto* fx = m->get_node_as<eng::Control>("CenterWrap/MenuPanel/Menu/MenuFx");
+        ASSERT_NE(fx, nullptr);
+        EXPECT_EQ(fx->get_parent(), m->options_button()->get_parent());
+        EXPECT_EQ(fx->get_rect().position, Vector2());
+    }
+}
+
+TEST_F(MainMenuTest, TheMovedResetButtonTakesATapAndShowsItsMessageOnScreen) {
+    for (const Vector2 viewport : {Vector2(2400, 1080), Vector2(1280, 720)}) {
+        SCOPED_TRACE(testing::Message() << viewport.x << "x" << viewport.y);
+        make_tree(viewport);
+        rs->new_run();
+        rs->add_diamonds(12);
+        ASSERT_TRUE(rs->save_progress("manual"));
+        game::Main* m = open_menu();
+        ASSERT_EQ(m->play_button()->get_text(), "Continuar");
+        frames(1);
+        const Rect2 reset = m->reset_button()->get_screen_rect();
+        ASSERT_GE(reset.top(), 0.0);
+        click(reset.center());
+        EXPECT_EQ(m->play_button()->get_text(), "Jugar");
+        EXPECT_EQ(rs->diamonds, 0);
+        EXPECT_FALSE(fs::exists(save_file()));
+        ASSERT_TRUE(m->info_panel()->is_visible());
+        const Rect2 info = m->info_panel()->get_screen_rect();
+        EXPECT_TRUE(game::ScreenFit::lies_inside(info, Rect2(Vector2(), viewport)));
+        EXPECT_FALSE(info.intersects(reset));
+        EXPECT_GT(info.top(), reset.top());
     }
 }
 
