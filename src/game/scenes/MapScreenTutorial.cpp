@@ -3,6 +3,9 @@
 // gets 100 gold and the tutorial's node (2) is completed.
 #include "engine/core/Log.hpp"
 #include "engine/scene/SceneTree.hpp"
+#include "engine/ui/BoxContainer.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Panel.hpp"
 #include "game/map/MapManager.hpp"
 #include "game/scenes/MapScreen.hpp"
 #include "game/services/RunState.hpp"
@@ -19,6 +22,19 @@ const Variant kNil;
 
 Dictionary base_highlight() {
     return Dictionary{{"kind", "node"}, {"id", MapScreen::TUTORIAL_BASE_NODE_ID}, {"radius", 120.0}};
+}
+
+// The top bar's parts (counters, save and menu buttons) in window pixels: the panel's box keeps
+// off them when it moves away from the base.
+std::vector<eng::Rect2> top_bar_rects(const MapScreen& screen) {
+    std::vector<eng::Rect2> out;
+    const eng::Control* counters = screen.get_backing_panel();
+    if (!counters) counters = screen.get_hud();
+    for (const eng::Control* c : {counters, static_cast<const eng::Control*>(screen.get_save_button()),
+                                  static_cast<const eng::Control*>(screen.get_menu_button())})
+        if (c && c->is_visible_in_tree() && c->get_size().x > 0 && c->get_size().y > 0)
+            out.push_back(c->get_screen_rect());
+    return out;
 }
 }  // namespace
 
@@ -66,6 +82,15 @@ void MapScreen::start_tutorial_on_node(int node_id) {
     _panel_id = panel->get_instance_id();
     panel->tutorial_step_changed.connect(this, [this](const Dictionary& step) { _on_tutorial_step_changed(step); });
     panel->tutorial_finished.connect(this, [this] { _on_tutorial_finished(); });
+    panel->set_keep_clear_regions(top_bar_rects(*this));
+    // After a window resize the map and its bar are laid out anew (nodes hear of it before this
+    // signal): the spotlight, the base's tap square and the bar's rectangles follow them.
+    tree->size_changed.connect(this, [this] {
+        TutorialPanel* p = get_tutorial_panel();
+        if (!p) return;
+        p->set_keep_clear_regions(top_bar_rects(*this));
+        if (!p->get_current_step().empty()) _on_tutorial_step_changed(p->get_current_step());
+    });
     panel->start_tutorial_sequence(SPEAKER_NAME, _portrait, first_play_steps());
 }
 

@@ -93,6 +93,12 @@ void FirstBattleTutorial::_start_first_battle_tutorial() {
 
     p->tutorial_step_changed.connect(scene, [this](const Dictionary& d) { _on_battle_tutorial_step_changed(d); });
     p->tutorial_finished.connect(scene, [this] { _on_battle_tutorial_finished(); });
+    // A window resize lays the HUD out anew (before this signal): the spotlight and the allowed
+    // rectangles of the current step follow its targets.
+    tree->size_changed.connect(scene, [this] {
+        TutorialPanel* panel = _battle_tutorial_panel.get();
+        if (panel && !panel->get_current_step().empty()) _on_battle_tutorial_step_changed(panel->get_current_step());
+    });
     // Blocking off: presses outside the box pass, so the HUD's controls stay usable; the
     // scene holds its own press mapping back instead (the gate below).
     p->set_layout_preset("combat_compact");

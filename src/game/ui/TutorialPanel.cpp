@@ -59,6 +59,9 @@ void TutorialPanel::_begin_sequence() {
     _start_pending = false;
     _started = true;
     _show_speaker(_speaker_name, _speaker_portrait);
+    // The lines are known now: the box gets the room the longest of them needs.
+    _apply_layout_preset();
+    _take_rest_position();
 
     _transition = true;
     _set_button_enabled(false);

@@ -4,8 +4,9 @@
 // button or a tap on the dialogue box, pauses the tree while the player reads, gives the game
 // back during an action step until the owner reports the action, draws a gliding spotlight and
 // can stop presses outside allowed screen rectangles. Its box moves into the other half of the
-// window while the spotlit point or an allowed region lies under it. It holds no tutorial
-// content, stores nothing, and frees itself 0.2 s after its last step.
+// window while the spotlit point or an allowed region lies under it, and follows the window's UI
+// scale below the design size. It holds no tutorial content, stores nothing, and frees itself
+// 0.2 s after its last step.
 //
 // Code is split by responsibility: TutorialPanel.cpp (steps, lines, typing, actions, finish),
 // TutorialPanelView.cpp (the node tree, layout presets, spotlight, portrait pulse, input, blip).
@@ -65,6 +66,10 @@ public:
     static constexpr double DEFAULT_SPOTLIGHT_RADIUS = 100.0;  // px
     // s, sine in-out: the box moving off (or back onto) the spot the player is shown.
     static constexpr double BOX_PLACEMENT_DURATION = 0.25;
+    // Design px the moved box keeps from a region it is placed beside.
+    static constexpr double BOX_CLEARANCE = 8.0;
+    // The layout follows the window's UI scale below the design size, down to this factor.
+    static constexpr double UI_SCALE_MIN = 0.4;
     static constexpr double BLIP_PITCH_MIN = 0.9, BLIP_PITCH_MAX = 1.1;
     static constexpr double BLIP_VOLUME_DB = -15.0;
     static constexpr const char* VOICE_TICK_STREAM = "assets/audio/sfx/tutorial/blip_soft.wav";
@@ -109,6 +114,11 @@ public:
     void set_allowed_input_regions(const eng::Array& regions);
     void set_allowed_input_regions(const std::vector<eng::Rect2>& regions);
     void clear_allowed_input_regions();
+    // Screen rectangles of the owner's own controls (a top bar) that the box, when it has to move
+    // off the guidance, covers as little as it can. They do not take presses and stay until
+    // replaced; the owner sets them again when the window changes size.
+    void set_keep_clear_regions(const std::vector<eng::Rect2>& regions);
+    const std::vector<eng::Rect2>& get_keep_clear_regions() const { return _keep_clear; }
     // A short swell and tint of the portrait.
     void play_portrait_power_pulse();
 
@@ -137,6 +147,9 @@ public:
     bool is_spotlight_visible() const;
     eng::Node2D* get_spotlight_target() const;
     eng::Vector2 get_box_rest_position() const { return _box_rest; }
+    // The factor the layout preset is drawn at: the window's UI scale below the design size,
+    // 1 from it up.
+    double get_ui_scale() const { return _ui_scale; }
     // Vertical px from the rest position that the box is placed at (or gliding to) so that it
     // keeps off the allowed regions and the spotlit point; 0 while nothing it covers is shown.
     double get_box_shift() const { return _box_shift; }
@@ -169,6 +182,7 @@ public:
     // the panel set is lifted, so the next screen does not start frozen.
     void _exit_tree() override;
     void _process(double delta) override;
+    void _notification_resized() override;
     bool _input(const eng::InputEvent& ev) override;
 
 private:
@@ -191,6 +205,8 @@ private:
     // TutorialPanelView.cpp
     void _build_nodes();
     void _apply_layout_preset();
+    double _layout_scale() const;
+    double _tallest_line_height();
     void _take_rest_position();
     void _apply_portrait_base();
     void _show_speaker(const std::string& name, const eng::TextureRef& portrait);
@@ -241,6 +257,7 @@ private:
     std::string _preset_name = DEFAULT_PRESET;
     double _portrait_base_scale = 1.0;
     eng::Vector2 _box_rest;
+    double _ui_scale = 1.0;
 
     // Spotlight and input.
     uint64_t _target_node_id = 0;
@@ -251,6 +268,7 @@ private:
     double _spot_goal_radius = DEFAULT_SPOTLIGHT_RADIUS;
     double _box_shift = 0.0;
     std::vector<eng::Rect2> _allowed_regions;
+    std::vector<eng::Rect2> _keep_clear;
     bool _blocking = true;
 
     std::shared_ptr<eng::Tween> _motion_tween;  // entrance or exit

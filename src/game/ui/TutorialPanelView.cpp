@@ -23,7 +23,9 @@
 #include "engine/ui/StyleBoxFlat.hpp"
 #include "engine/ui/TextureRect.hpp"
 #include "game/services/AudioManager.hpp"
+#include "game/services/DisplayProfile.hpp"
 #include "game/ui/TutorialPanel.hpp"
+#include "game/ui/TutorialStep.hpp"
 
 namespace game {
 
@@ -48,16 +50,48 @@ const Color BUTTON_PRESSED = Color::from_hex("472399");
 const Color BUTTON_DISABLED = Color::from_hex("2C2345");
 const Color BUTTON_BORDER = Color::from_hex("B896FF");
 
-std::shared_ptr<eng::StyleBoxFlat> button_style(const Color& fill, const Color& border) {
+// Design pixels `v` at the panel's scale `k` (1 from the design size up), whole pixels.
+double px(double v, double k) { return k == 1.0 ? v : std::round(v * k); }
+int font_px(int size, double k) { return k == 1.0 ? size : std::max(9, int(std::floor(size * k + 1e-9))); }
+int line_px(int width, double k) { return k == 1.0 ? width : std::max(1, int(std::lround(width * k))); }
+
+std::shared_ptr<eng::StyleBoxFlat> button_style(const Color& fill, const Color& border, double k) {
     auto s = eng::StyleBoxFlat::make(fill);
     s->set_border_width_all(2);
     s->set_border_color(border);
-    s->set_corner_radius_all(14);
-    s->set_content_margin(0, 18);
-    s->set_content_margin(2, 18);
-    s->set_content_margin(1, 6);
-    s->set_content_margin(3, 6);
+    s->set_corner_radius_all(int(px(14, k)));
+    s->set_content_margin(0, px(18, k));
+    s->set_content_margin(2, px(18, k));
+    s->set_content_margin(1, px(6, k));
+    s->set_content_margin(3, px(6, k));
     return s;
+}
+
+std::shared_ptr<eng::StyleBoxFlat> box_style(double k) {
+    auto s = eng::StyleBoxFlat::make(BOX_FILL);
+    s->set_border_width_all(3);
+    s->set_border_color(BOX_BORDER);
+    s->set_border_color_side(1, DECOR_GOLD.with_alpha(0.85));
+    s->set_corner_radius_all(int(px(24, k)));
+    s->set_shadow_color(BOX_GLOW);
+    s->set_shadow_size(int(px(22, k)));
+    s->set_shadow_offset({0, px(6, k)});
+    return s;
+}
+
+void style_next_button(eng::Button* b, double k) {
+    b->add_theme_stylebox_override("normal", button_style(BUTTON_FILL, BUTTON_BORDER, k));
+    b->add_theme_stylebox_override("hover", button_style(BUTTON_HOVER, BUTTON_BORDER, k));
+    b->add_theme_stylebox_override("pressed", button_style(BUTTON_PRESSED, BUTTON_BORDER, k));
+    b->add_theme_stylebox_override("disabled", button_style(BUTTON_DISABLED, BUTTON_BORDER.with_alpha(0.35), k));
+    b->add_theme_constant_override("outline_size", line_px(2, k));
+}
+
+double area_covered(const Rect2& f, const std::vector<Rect2>& regions) {
+    double area = 0.0;
+    for (const Rect2& r : regions)
+        if (r.intersects(f)) area += std::max(0.0, r.intersection(f).area());
+    return area;
 }
 
 // The decorative line under the box's top edge: a gold rule fading out to the right, with a
@@ -136,15 +170,7 @@ void TutorialPanel::_build_nodes() {
     _spotlight = _ui_root->add_child(std::move(spot));
 
     auto box = std::make_unique<eng::Panel>("Panel");
-    auto box_style = eng::StyleBoxFlat::make(BOX_FILL);
-    box_style->set_border_width_all(3);
-    box_style->set_border_color(BOX_BORDER);
-    box_style->set_border_color_side(1, DECOR_GOLD.with_alpha(0.85));
-    box_style->set_corner_radius_all(24);
-    box_style->set_shadow_color(BOX_GLOW);
-    box_style->set_shadow_size(22);
-    box_style->set_shadow_offset({0, 6});
-    box->add_theme_stylebox_override("panel", box_style);
+    box->add_theme_stylebox_override("panel", box_style(1.0));
     box->set_anchor(Side::Left, 0.0, true);
     box->set_anchor(Side::Right, 1.0, true);
     // The input rule takes every press on the box that is the panel's; the rest (inside an
@@ -190,15 +216,11 @@ void TutorialPanel::_build_nodes() {
     _message_label = _column->add_child(std::move(msg));
 
     auto next = std::make_unique<NextButton>(this);
-    next->add_theme_stylebox_override("normal", button_style(BUTTON_FILL, BUTTON_BORDER));
-    next->add_theme_stylebox_override("hover", button_style(BUTTON_HOVER, BUTTON_BORDER));
-    next->add_theme_stylebox_override("pressed", button_style(BUTTON_PRESSED, BUTTON_BORDER));
-    next->add_theme_stylebox_override("disabled", button_style(BUTTON_DISABLED, BUTTON_BORDER.with_alpha(0.35)));
+    style_next_button(next.get(), 1.0);
     next->add_theme_color_override("font_color", TEXT_COLOR);
     next->add_theme_color_override("font_hover_color", Color(1, 1, 1, 1));
     next->add_theme_color_override("font_disabled_color", NAME_COLOR.with_alpha(0.7));
     next->add_theme_color_override("font_outline_color", OUTLINE);
-    next->add_theme_constant_override("outline_size", 2);
     next->size_flags_horizontal = eng::SizeFlags::SHRINK_END;
     _next_button = _column->add_child(std::move(next));
 }
@@ -247,27 +269,86 @@ void TutorialPanel::set_layout_preset(const std::string& preset_name) {
     _apply_portrait_base();
 }
 
+// The preset's pixels are design pixels: below the 1536x1024 design size the whole box (edges,
+// portrait, fonts, button, corners) shrinks with the window's UI scale, so it keeps the look it
+// has at the design size instead of crowding a smaller window; from the design size up it is
+// drawn as given.
+double TutorialPanel::_layout_scale() const {
+    if (!get_tree()) return 1.0;
+    return DisplayProfile::ui_scale_for(get_tree()->get_viewport_size(), DisplayProfile::UI_REFERENCE_SIZE,
+                                        UI_SCALE_MIN, 1.0);
+}
+
 void TutorialPanel::_apply_layout_preset() {
     const TutorialLayoutPreset& p = PANEL_LAYOUTS().at(_preset_name);
+    const double k = _ui_scale = _layout_scale();
+    auto e = [k](double v) { return px(v, k); };
+    _ui_root->update_layout();  // the window may just have changed size
+    _box->add_theme_stylebox_override("panel", box_style(k));
     _box->set_anchor(Side::Top, p.panel_anchor_top, true);
     _box->set_anchor(Side::Bottom, p.panel_anchor_bottom, true);
-    _box->set_offsets(p.panel_offset_left, p.panel_offset_top, p.panel_offset_right, p.panel_offset_bottom);
-    _portrait->set_offsets(p.portrait_left, p.portrait_top, p.portrait_right, p.portrait_bottom);
-    _decor->set_offsets(p.decor_left, p.decor_top, p.decor_right, p.decor_bottom);
-    _column->set_offsets(p.vbox_left, p.vbox_top, p.vbox_right, p.vbox_bottom);
-    _name_label->add_theme_font_size_override("font_size", p.name_font_size);
-    _message_label->add_theme_font_size_override("font_size", p.message_font_size);
-    _message_label->set_custom_minimum_size({0, p.message_min_height});
-    _next_button->set_custom_minimum_size({p.next_button_width, p.next_button_height});
-    _next_button->add_theme_font_size_override("font_size", p.next_button_font_size);
+    const double left = e(p.panel_offset_left), top = e(p.panel_offset_top), right = e(p.panel_offset_right),
+                 bottom = e(p.panel_offset_bottom);
+    _box->set_offsets(left, top, right, bottom);
+    _portrait->set_offsets(e(p.portrait_left), e(p.portrait_top), e(p.portrait_right), e(p.portrait_bottom));
+    _decor->set_offsets(e(p.decor_left), e(p.decor_top), e(p.decor_right), e(p.decor_bottom));
+    const double vbox_top = e(p.vbox_top), vbox_bottom = e(p.vbox_bottom);
+    _column->set_offsets(e(p.vbox_left), vbox_top, e(p.vbox_right), vbox_bottom);
+    _column->add_theme_constant_override("separation", int(e(6)));
+    _name_label->add_theme_font_size_override("font_size", font_px(p.name_font_size, k));
+    _name_label->add_theme_constant_override("outline_size", line_px(4, k));
+    _message_label->add_theme_font_size_override("font_size", font_px(p.message_font_size, k));
+    _message_label->add_theme_constant_override("outline_size", line_px(3, k));
+    _message_label->add_theme_constant_override("line_separation", int(e(4)));
+    _message_label->set_custom_minimum_size({0, e(p.message_min_height)});
+    style_next_button(_next_button, k);
+    _next_button->set_custom_minimum_size({e(p.next_button_width), e(p.next_button_height)});
+    _next_button->add_theme_font_size_override("font_size", font_px(p.next_button_font_size, k));
     _box->update_layout();
+    // Room for the tallest line of the sequence, wrapped at the column's width, so no line runs
+    // under the button (one height for the whole tutorial: the box does not jump between lines).
+    const double tallest = _tallest_line_height();
+    if (tallest > _message_label->get_size().y + 0.5) {
+        _message_label->set_custom_minimum_size({0, std::max(e(p.message_min_height), tallest)});
+        _box->update_layout();
+    }
     // At the default preset's large fonts the column needs more height than the box gives; the
     // box then grows upwards, so the button never hangs below it (or off the screen).
     double need = _column->get_combined_minimum_size().y;
-    double have = _box->get_size().y - p.vbox_top + p.vbox_bottom;
-    if (need > have + 0.5)
-        _box->set_offsets(p.panel_offset_left, p.panel_offset_top - std::ceil(need - have), p.panel_offset_right,
-                          p.panel_offset_bottom);
+    double have = _box->get_size().y - vbox_top + vbox_bottom;
+    if (need > have + 0.5) _box->set_offsets(left, top - std::ceil(need - have), right, bottom);
+}
+
+// The wrapped height of the sequence's longest line at the line label's current width (0
+// before any step is known).
+double TutorialPanel::_tallest_line_height() {
+    if (_steps.empty() || _message_label->get_size().x < 1.0) return 0.0;
+    const std::string shown = _message_label->get_text();
+    const int visible = _message_label->visible_characters;
+    double tallest = 0.0;
+    for (const eng::Dictionary& step : _steps)
+        for (const std::string& line : TutorialStep::from_dictionary(step).shown_lines()) {
+            _message_label->set_text(line);
+            tallest = std::max(tallest, _message_label->get_content_height());
+        }
+    _message_label->set_text(shown);
+    _message_label->set_visible_characters(visible);
+    return std::ceil(tallest);
+}
+
+// A new window size: the preset is laid out again at the new scale, the rest position taken
+// anew and the box put straight where it belongs there (the owners move their guidance after).
+void TutorialPanel::_notification_resized() {
+    if (!_ready_done) return;
+    if (_place_tween) _place_tween->kill();
+    _place_tween.reset();
+    _apply_layout_preset();
+    _take_rest_position();
+    _portrait->set_pivot_offset(_portrait->get_size() * 0.5);
+    // The entrance ends on the rest position and the exit only fades: both keep the box.
+    if (!_started || _transition) return;
+    _box_shift = _guidance_clear_shift();
+    _box->set_position(_box_rest + Vector2(0, _box_shift));
 }
 
 void TutorialPanel::_take_rest_position() { _box_rest = _box->get_position(); }
@@ -388,34 +469,50 @@ Rect2 TutorialPanel::_box_footprint(double shift) const {
     return out;
 }
 
+void TutorialPanel::set_keep_clear_regions(const std::vector<Rect2>& regions) { _keep_clear = regions; }
+
 // 0 (the rest position) unless the box there covers an allowed region or the middle of the
-// spotlight, and the same footprint mirrored into the other half of the window covers less. On
-// a short window the mirrored box may still reach the target: it then goes up to the top edge
-// if that covers less again.
+// spotlight. Then the box goes where it covers the least of those, and among such places the
+// least of the owner's keep-clear regions (a screen's top bar), nearest to the mirror of the
+// rest position in the other half of the window. The places tried: that mirror, the top edge,
+// and just above or just below each region.
 double TutorialPanel::_guidance_clear_shift() const {
     std::vector<Rect2> focus = _allowed_regions;
     if (_spotlight->is_visible()) {
         const double half = std::max(8.0, _spot_goal_radius * 0.5);
         focus.emplace_back(_spot_goal_center - Vector2(half, half), Vector2(2 * half, 2 * half));
     }
-    auto covered = [&focus](const Rect2& f) {
-        double area = 0.0;
-        for (const Rect2& r : focus)
-            if (r.intersects(f)) area += std::max(0.0, r.intersection(f).area());
-        return area;
-    };
     const Rect2 rest = _box_footprint(0.0);
-    const double at_rest = covered(rest);
+    const double at_rest = area_covered(rest, focus);
     if (at_rest <= 0.0 || !get_tree()) return 0.0;
     const double height = get_tree()->get_viewport_size().y;
-    double best = 0.0, least = at_rest;
-    for (double top : {std::max(0.0, height - rest.end().y), 0.0}) {
-        const double shift = top - rest.position.y;
-        const double c = covered(_box_footprint(shift));
-        if (c < least) {
-            best = shift;
-            least = c;
+    const double lowest = std::max(0.0, height - rest.size.y);
+    const double mirror = std::clamp(height - rest.end().y, 0.0, lowest);
+    const double gap = px(BOX_CLEARANCE, _ui_scale);
+    std::vector<double> tops{mirror, 0.0};
+    for (const std::vector<Rect2>* list : std::initializer_list<const std::vector<Rect2>*>{&focus, &_keep_clear})
+        for (const Rect2& r : *list) {
+            tops.push_back(r.end().y + gap);
+            tops.push_back(r.position.y - gap - rest.size.y);
         }
+    double best = 0.0, best_focus = at_rest, best_keep = 0.0, best_dist = 0.0;
+    bool found = false;
+    for (double top : tops) {
+        top = std::clamp(top, 0.0, lowest);
+        const double shift = top - rest.position.y;
+        const Rect2 f = _box_footprint(shift);
+        const double c = area_covered(f, focus);
+        if (c >= at_rest - 0.5) continue;  // no better than staying
+        const double keep = area_covered(f, _keep_clear), dist = std::abs(top - mirror);
+        const bool better = !found || c < best_focus - 0.5 ||
+                            (c <= best_focus + 0.5 && (keep < best_keep - 0.5 ||
+                                                       (keep <= best_keep + 0.5 && dist < best_dist)));
+        if (!better) continue;
+        found = true;
+        best = shift;
+        best_focus = c;
+        best_keep = keep;
+        best_dist = dist;
     }
     return best;
 }

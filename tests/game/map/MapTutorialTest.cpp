@@ -208,3 +208,43 @@ TEST_F(TutorialRig, ReplayedTutorialOnlyAdvancesOnTheBase) {
     EXPECT_EQ(rs().gold, gold + 100);
     EXPECT_TRUE(rs().is_node_completed(2));
 }
+
+// Below the design size the moved box leaves both the base and the top bar (counters, save and
+// menu buttons) free; after a resize mid-wait the spotlight, the base's tap square and the bar
+// follow the new layout, and a press on the base where it now lies completes the step.
+TEST_F(TutorialRig, SmallWindowsKeepTheBaseAndTheTopBarFreeAlsoAfterAResize) {
+    start_app(1280, 720);
+    rs().new_run();
+    open_map();
+    frames(2);
+    ASSERT_NE(panel(), nullptr);
+    auto footprint = [this] {
+        return panel()->get_box_screen_rect().merge(panel()->get_portrait_rect()->get_screen_rect());
+    };
+    auto expect_clear = [&](const char* where) {
+        SCOPED_TRACE(where);
+        const eng::Rect2 f = footprint();
+        EXPECT_FALSE(f.intersects(map()->get_node_input_rect(0, 24.0)));
+        for (const eng::Control* c : {static_cast<const eng::Control*>(screen()->get_backing_panel()),
+                                      static_cast<const eng::Control*>(screen()->get_save_button()),
+                                      static_cast<const eng::Control*>(screen()->get_menu_button())})
+            EXPECT_FALSE(f.intersects(c->get_screen_rect())) << c->get_name();
+        EXPECT_GE(f.position.y, 0.0);
+        EXPECT_LE(f.end().y, tree->get_viewport_size().y);
+    };
+    reach_action_step();
+    seconds(0.5);
+    expect_clear("1280x720");
+
+    tree->set_viewport_size({1024, 768});
+    seconds(0.5);
+    expect_clear("resized to 1024x768");
+    const eng::Rect2 square = map()->get_node_input_rect(0, 24.0);
+    ASSERT_EQ(panel()->get_allowed_input_regions().size(), 1u);
+    EXPECT_EQ(panel()->get_allowed_input_regions()[0], square);
+    EXPECT_NEAR(panel()->get_spotlight_center().distance_to(map()->get_node_screen_position(0)), 0.0, 0.5);
+    tap(map()->get_node_screen_position(0));
+    frames(2);
+    EXPECT_FALSE(panel()->is_waiting_for_action());
+    EXPECT_EQ(panel()->get_step_index(), 3);
+}

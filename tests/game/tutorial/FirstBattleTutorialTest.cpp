@@ -159,6 +159,36 @@ TEST_F(FirstBattleTutorialTest, PlayedThroughByRealInputsRecordsTheTutorialAndLe
     EXPECT_TRUE(fresh.battle_tutorial_completed);
 }
 
+// The window changes size while the start control is awaited: the panel is laid out at the new
+// scale, and the spotlight and the allowed region follow the HUD's new layout, so the press on
+// the control where it now lies still completes the step.
+TEST_F(FirstBattleTutorialTest, AResizeDuringAWaitMovesTheGuidanceWithTheHud) {
+    start_first_battle();
+    tap_box();
+    tap_box();
+    tap_box();
+    tap_box();
+    read_until_wait();
+    ASSERT_EQ(tutorial->get_wait_action(), FirstBattleTutorial::TUTORIAL_ACTION_START_WAVE);
+    seconds(0.5);
+    const eng::Rect2 before = hud_->get_battle_hud_target_global_rect("start");
+
+    tree_->set_viewport_size({1280, 720});
+    seconds(0.5);
+    EXPECT_NEAR(panel()->get_ui_scale(), 720.0 / 1024, 1e-9);
+    const eng::Rect2 start_rect = hud_->get_battle_hud_target_global_rect("start");
+    ASSERT_NE(start_rect, before);  // the HUD did move
+    ASSERT_EQ(panel()->get_allowed_input_regions().size(), 1u);
+    EXPECT_EQ(panel()->get_allowed_input_regions()[0], start_rect.grow(12));
+    EXPECT_NEAR(panel()->get_spotlight_center().distance_to(start_rect.center()), 0.0, 0.5);
+    const eng::Rect2 box = panel()->get_box_screen_rect();
+    EXPECT_TRUE(box.position.x >= 0 && box.end().x <= 1280 && box.position.y >= 0 && box.end().y <= 720);
+    tap_target("start");
+    EXPECT_TRUE(combat_->is_started);
+    frames(2);
+    EXPECT_NE(tutorial->get_wait_action(), FirstBattleTutorial::TUTORIAL_ACTION_START_WAVE);
+}
+
 TEST_F(FirstBattleTutorialTest, GateHoldsTheFieldBackDuringDialogueAndOutsideTheBattleArea) {
     start_first_battle();
     const eng::Vector2 cell = field_cell_point();

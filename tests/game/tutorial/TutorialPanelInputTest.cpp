@@ -340,23 +340,6 @@ TEST_F(SpotlightTest, BoxKeepsOffTheSpotlitPointAndTheAllowedRegions) {
     EXPECT_EQ(panel->get_dialogue_box()->get_position(), rest);
 }
 
-// A short window (a phone in landscape): the grown box nearly fills it, so even mirrored it would
-// sit on the base; it goes up to the top edge instead and leaves the spotlit point free.
-TEST_F(SpotlightTest, OnAShortWindowTheBoxGoesUpToTheTopEdge) {
-    tree->set_viewport_size({1280, 720});
-    add_panel();
-    start({TutorialStep::dialogue({"uno"})});
-    finish_entrance();
-    const eng::Vector2 base(467, 480);  // the map's base at this size
-    ASSERT_TRUE(panel->get_box_screen_rect().has_point(base));
-    panel->move_spotlight(anchor_at(base), 120);
-    seconds(0.5);
-    EXPECT_FALSE(panel->get_box_screen_rect().has_point(base));
-    EXPECT_NEAR(std::min(panel->get_box_screen_rect().position.y,
-                         panel->get_portrait_rect()->get_screen_rect().position.y),
-                0.0, 0.5);
-}
-
 TEST_F(TutorialTreeTest, PresetAndPortraitScaleSetBeforeEnteringApplyOnEnter) {
     auto p = std::make_unique<TutorialPanel>();
     p->set_layout_preset("combat_compact");
