@@ -1,11 +1,15 @@
 #include "engine/render/SoftwareRasterizer.hpp"
 
 #include "engine/render/RasterSpans.hpp"
+#include "engine/render/RasterWorkers.hpp"
 
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <atomic>
 #include <cstring>
+#include <functional>
+#include <vector>
 
 namespace eng {
 
@@ -107,20 +111,77 @@ void SoftwareRasterizer::clear(const Color& c) {
     for (int y = 0; y < h_; ++y) raster::fill_words(px_ + size_t(y) * pitch_, size_t(w_), v);
 }
 
+namespace {
+
+std::atomic<int> g_thread_limit{0};
+
+// Below this much covered area (pixels) a batch is not worth waking other threads for.
+constexpr double BAND_MIN_AREA = 40000.0;
+constexpr int BAND_MIN_ROWS = 16;
+
+}  // namespace
+
+void SoftwareRasterizer::set_thread_limit(int threads) { g_thread_limit.store(std::max(0, threads)); }
+
 void SoftwareRasterizer::draw_triangles(const DeviceVertex* verts, int nverts, const int* indices, int nindices,
                                         const Image* tex, BlendMode blend) {
     touched_ = 0;
     if (!px_ || !verts || nverts <= 0) return;
     if (tex && tex->empty()) return;
-    if (!indices) {
-        for (int i = 0; i + 2 < nverts; i += 3) triangle(verts[i], verts[i + 1], verts[i + 2], tex, blend);
+    // The rows each triangle may touch, so bands skip the others without setting them up.
+    static thread_local std::vector<Tri> tris;
+    tris.clear();
+    int ylo = cy1_, yhi = cy0_;
+    double area = 0.0;
+    const int count = indices ? nindices / 3 : nverts / 3;
+    for (int t = 0; t < count; ++t) {
+        int a = 3 * t, b = 3 * t + 1, c = 3 * t + 2;
+        if (indices) {
+            a = indices[a], b = indices[b], c = indices[c];
+            if (a < 0 || b < 0 || c < 0 || a >= nverts || b >= nverts || c >= nverts) continue;
+        }
+        const DeviceVertex &p = verts[a], &q = verts[b], &r = verts[c];
+        if (!(std::fabs(p.y) < 1e7 && std::fabs(q.y) < 1e7 && std::fabs(r.y) < 1e7)) continue;  // as triangle()
+        int y0 = std::max(cy0_, first_centre(std::min({double(p.y), double(q.y), double(r.y)})));
+        int y1 = std::min(cy1_, first_centre(std::max({double(p.y), double(q.y), double(r.y)})));
+        if (y0 >= y1) continue;
+        double cross = (double(q.x) - p.x) * (double(r.y) - p.y) - (double(r.x) - p.x) * (double(q.y) - p.y);
+        if (std::isfinite(cross)) area += std::fabs(cross) * 0.5;
+        ylo = std::min(ylo, y0);
+        yhi = std::max(yhi, y1);
+        tris.push_back(Tri{a, b, c, y0, y1});
+    }
+    if (tris.empty()) return;
+    draw_bands(verts, tris.data(), tris.size(), ylo, yhi, area, tex, blend);
+}
+
+void SoftwareRasterizer::draw_bands(const DeviceVertex* verts, const Tri* tris, size_t count, int y0, int y1,
+                                    double area, const Image* tex, BlendMode blend) {
+    RasterWorkers* pool = area >= BAND_MIN_AREA ? &RasterWorkers::instance() : nullptr;
+    int threads = pool ? pool->size() + 1 : 1;
+    if (int limit = g_thread_limit.load(); limit > 0) threads = std::min(threads, limit);
+    // Twice as many bands as threads, so one slow band does not hold the others up.
+    const int bands = std::clamp(std::min(2 * threads, (y1 - y0) / BAND_MIN_ROWS), 1, 16);
+    if (bands <= 1 || threads <= 1) {
+        for (size_t i = 0; i < count; ++i) triangle(verts[tris[i].a], verts[tris[i].b], verts[tris[i].c], tex, blend);
         return;
     }
-    for (int i = 0; i + 2 < nindices; i += 3) {
-        int a = indices[i], b = indices[i + 1], c = indices[i + 2];
-        if (a < 0 || b < 0 || c < 0 || a >= nverts || b >= nverts || c >= nverts) continue;
-        triangle(verts[a], verts[b], verts[c], tex, blend);
-    }
+    uint64_t touched[16] = {};
+    const std::function<void(int)> band = [&](int k) {
+        // Each band draws every triangle in order, on its own rows only: the same pixels as one pass.
+        SoftwareRasterizer part = *this;
+        part.cy0_ = y0 + int(int64_t(y1 - y0) * k / bands);
+        part.cy1_ = y0 + int(int64_t(y1 - y0) * (k + 1) / bands);
+        part.touched_ = 0;
+        for (size_t i = 0; i < count; ++i) {
+            const Tri& t = tris[i];
+            if (t.y1 <= part.cy0_ || t.y0 >= part.cy1_) continue;
+            part.triangle(verts[t.a], verts[t.b], verts[t.c], tex, blend);
+        }
+        touched[k] = part.touched_;
+    };
+    pool->run(bands, band);
+    for (int k = 0; k < bands; ++k) touched_ += touched[k];
 }
 
 void SoftwareRasterizer::triangle(const DeviceVertex& v0, const DeviceVertex& v1, const DeviceVertex& v2,

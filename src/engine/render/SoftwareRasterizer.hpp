@@ -34,7 +34,17 @@ public:
     // Pixels written by the last draw_triangles (benchmarks).
     uint64_t pixels_touched() const { return touched_; }
 
+    // Large batches are drawn in bands of rows on several threads (same pixels as one thread).
+    // At most this many threads, caller included; 0 = as many as the pool has, 1 = never split.
+    static void set_thread_limit(int threads);
+
 private:
+    struct Tri {
+        int a, b, c;
+        int y0, y1;  // rows it may cover, clipped, half-open
+    };
+    void draw_bands(const DeviceVertex* verts, const Tri* tris, size_t count, int y0, int y1, double area,
+                    const Image* tex, BlendMode blend);
     void triangle(const DeviceVertex& a, const DeviceVertex& b, const DeviceVertex& c, const Image* tex,
                   BlendMode blend);
 
