@@ -99,7 +99,7 @@ bool EnemyIntelPanel::is_known_enemy(const std::string& id) const {
 std::vector<std::string> EnemyIntelPanel::_extract_enemy_ids_from_round(const eng::Variant& round_data) const {
     std::vector<std::string> out;
     if (!round_data.is_dict()) return out;
-    const eng::Variant& types = round_data.as_dict().get("enemy_types", eng::Variant());
+    const eng::Variant types = round_data.as_dict().get("enemy_types", eng::Variant());
     if (!types.is_array()) return out;
     for (const eng::Variant& v : types.as_array()) {
         std::string id = v.as_string();
@@ -112,7 +112,7 @@ std::vector<std::string> EnemyIntelPanel::_extract_enemy_ids_from_round(const en
 std::vector<std::string> EnemyIntelPanel::_extract_enemy_ids_from_node_data() const {
     std::vector<std::string> out;
     for (const char* key : {"enemy_types", "enemy_ids", "enemy_pool"}) {
-        const eng::Variant& list = _node_data.get(key, eng::Variant());
+        const eng::Variant list = _node_data.get(key, eng::Variant());
         if (!list.is_array()) continue;
         for (const eng::Variant& v : list.as_array()) {
             std::string id = v.as_string();
@@ -126,7 +126,7 @@ std::vector<std::string> EnemyIntelPanel::_extract_enemy_ids_from_node_data() co
 int EnemyIntelPanel::_resolve_battle_number() const {
     RunState* rs = run_state();
     if (!rs) return 1;
-    const eng::Variant& id = _node_data.get("id", eng::Variant());
+    const eng::Variant id = _node_data.get("id", eng::Variant());
     if (id.is_int() && id.as_int() >= 0) return rs->get_battle_number_for_node(int(id.as_int()));
     return rs->get_current_battle_number();
 }

@@ -93,7 +93,7 @@ std::unique_ptr<eng::Control> EnemyIntelPanel::_build_weakness_chip(const std::s
         name[0] = char(std::toupper(static_cast<unsigned char>(name[0])));
     }
     if (GameData* gd = game_data()) {
-        const eng::Variant& def = gd->ELEMENTS().get(element_id, eng::Variant());
+        const eng::Variant def = gd->ELEMENTS().get(element_id, eng::Variant());
         if (def.is_dict()) {
             accent = def.as_dict().get("color", eng::Variant()).as_color(accent);
             std::string n = def.as_dict().get("name", eng::Variant()).as_string();
@@ -115,7 +115,7 @@ std::unique_ptr<eng::Control> EnemyIntelPanel::_build_weakness_chip(const std::s
 std::unique_ptr<eng::Control> EnemyIntelPanel::_build_enemy_card(const std::string& enemy_id, int wave_count) const {
     eng::Dictionary def;
     if (GameData* gd = game_data()) {
-        const eng::Variant& v = gd->ENEMY_TYPES().get(enemy_id, eng::Variant());
+        const eng::Variant v = gd->ENEMY_TYPES().get(enemy_id, eng::Variant());
         if (v.is_dict()) def = v.as_dict();
     }
     std::string name = def.get("name", eng::Variant()).as_string();
@@ -216,7 +216,7 @@ eng::TextureRef EnemyIntelPanel::_load_first_png_from_dir(const std::string& dir
 eng::TextureRef EnemyIntelPanel::_load_enemy_preview_texture(const std::string& enemy_id) const {
     GameData* gd = game_data();
     if (!gd) return nullptr;
-    const eng::Variant& v = gd->ENEMY_TYPES().get(enemy_id, eng::Variant());
+    const eng::Variant v = gd->ENEMY_TYPES().get(enemy_id, eng::Variant());
     if (!v.is_dict()) return nullptr;
     const eng::Dictionary& def = v.as_dict();
     const std::string sprite = def.get("sprite", eng::Variant()).as_string();
@@ -224,7 +224,7 @@ eng::TextureRef EnemyIntelPanel::_load_enemy_preview_texture(const std::string& 
     if (def.get("prefer_texture", eng::Variant()).as_bool(false))
         if (eng::TextureRef tex = _load_texture_fallback(sprite)) return tex;
 
-    const eng::Variant& anims = def.get("directional_runtime_anims", eng::Variant());
+    const eng::Variant anims = def.get("directional_runtime_anims", eng::Variant());
     if (anims.is_dict() && !anims.as_dict().empty()) {
         std::string folder = anims.as_dict().get("walk_front", eng::Variant()).as_string();
         if (folder.empty()) folder = anims.as_dict().begin()->second.as_string();
