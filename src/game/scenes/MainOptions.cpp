@@ -54,15 +54,8 @@ const TextStyleSpec TITLE_TEXT{26, Color::from_hex("FFE7AA"), 3, Color(0.08, 0.0
 const TextStyleSpec BODY_TEXT{17, Color::from_hex("FFF2DA"), 2, Color(0.06, 0.04, 0.02, 0.92)};
 const TextStyleSpec VALUE_TEXT{22, Color::from_hex("FFD777"), 3, Color(0.08, 0.05, 0.02, 0.95)};
 
-// Text sizes follow the panel down when it is drawn smaller than its design size (fk < 1), so
-// the one-line hint still fits its box instead of wrapping onto the close button; from the
-// design size up they stay as given.
-int fitted_size(const TextStyleSpec& t, double fk) {
-    return std::max(9, int(std::floor(t.size * std::min(1.0, fk) + 1e-9)));
-}
-
 void apply_text(eng::Control* c, const TextStyleSpec& t, double fk = 1.0) {
-    c->add_theme_font_size_override("font_size", fitted_size(t, fk));
+    c->add_theme_font_size_override("font_size", DisplayProfile::shrunk_font_size(t.size, fk));
     c->add_theme_color_override("font_color", t.color);
     c->add_theme_constant_override("outline_size", t.outline);
     c->add_theme_color_override("font_outline_color", t.outline_color);

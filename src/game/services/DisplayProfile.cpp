@@ -41,6 +41,11 @@ bool DisplayProfile::is_compact_layout(Vector2 viewport_size) const {
     return compact_for(resolve_viewport_size(viewport_size), is_mobile_runtime());
 }
 
+int DisplayProfile::shrunk_font_size(int size, double scale) {
+    if (!(scale < 1.0)) return size;
+    return std::max(9, int(std::floor(size * scale + 1e-9)));
+}
+
 double DisplayProfile::ui_scale_for(Vector2 vp, Vector2 design, double min_scale, double max_scale) {
     if (degenerate(vp, design)) return 1.0;
     return std::clamp(std::min(vp.x / design.x, vp.y / design.y), min_scale, max_scale);

@@ -40,6 +40,9 @@ public:
     static eng::Vector2 scale_vector(eng::Vector2 value, double scale) { return value * scale; }
     static double scale_float(double value, double scale) { return value * scale; }
     static int scale_int(int value, double scale, int minimum = 0);
+    // A design font size on a layout drawn at `scale`: whole pixels, shrinking (never below 9 px)
+    // only below the design size, exact from it up.
+    static int shrunk_font_size(int size, double scale);
 
     // The size of the root viewport, (0, 0) outside a tree.
     eng::Vector2 resolve_viewport_size(eng::Vector2 viewport_size) const;

@@ -52,7 +52,6 @@ const Color BUTTON_BORDER = Color::from_hex("B896FF");
 
 // Design pixels `v` at the panel's scale `k` (1 from the design size up), whole pixels.
 double px(double v, double k) { return k == 1.0 ? v : std::round(v * k); }
-int font_px(int size, double k) { return k == 1.0 ? size : std::max(9, int(std::floor(size * k + 1e-9))); }
 int line_px(int width, double k) { return k == 1.0 ? width : std::max(1, int(std::lround(width * k))); }
 
 std::shared_ptr<eng::StyleBoxFlat> button_style(const Color& fill, const Color& border, double k) {
@@ -295,15 +294,15 @@ void TutorialPanel::_apply_layout_preset() {
     const double vbox_top = e(p.vbox_top), vbox_bottom = e(p.vbox_bottom);
     _column->set_offsets(e(p.vbox_left), vbox_top, e(p.vbox_right), vbox_bottom);
     _column->add_theme_constant_override("separation", int(e(6)));
-    _name_label->add_theme_font_size_override("font_size", font_px(p.name_font_size, k));
+    _name_label->add_theme_font_size_override("font_size", DisplayProfile::shrunk_font_size(p.name_font_size, k));
     _name_label->add_theme_constant_override("outline_size", line_px(4, k));
-    _message_label->add_theme_font_size_override("font_size", font_px(p.message_font_size, k));
+    _message_label->add_theme_font_size_override("font_size", DisplayProfile::shrunk_font_size(p.message_font_size, k));
     _message_label->add_theme_constant_override("outline_size", line_px(3, k));
     _message_label->add_theme_constant_override("line_separation", int(e(4)));
     _message_label->set_custom_minimum_size({0, e(p.message_min_height)});
     style_next_button(_next_button, k);
     _next_button->set_custom_minimum_size({e(p.next_button_width), e(p.next_button_height)});
-    _next_button->add_theme_font_size_override("font_size", font_px(p.next_button_font_size, k));
+    _next_button->add_theme_font_size_override("font_size", DisplayProfile::shrunk_font_size(p.next_button_font_size, k));
     _box->update_layout();
     // Room for the tallest line of the sequence, wrapped at the column's width, so no line runs
     // under the button (one height for the whole tutorial: the box does not jump between lines).
