@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "BattleLoad.hpp"
-#include "engine/platform/RenderDevice.hpp"
+#include "engine/render/RenderDevice.hpp"
 #include "engine/render/CPUParticles2D.hpp"
 #include "engine/render/Canvas.hpp"
 #include "engine/render/Image.hpp"

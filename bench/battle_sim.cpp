@@ -20,7 +20,7 @@
 #include "engine/core/ConstantsFile.hpp"
 #include "engine/core/OS.hpp"
 #include "engine/scene/SceneTree.hpp"
-#include "game/combat/CombatHooks.hpp"
+#include "game/entities/CombatHooks.hpp"
 #include "game/combat/CombatManager.hpp"
 #include "game/entities/DiamondDrop.hpp"
 #include "game/entities/Enemy.hpp"

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/core/Log.hpp"
-#include "engine/platform/ImageIO.hpp"
+#include "engine/render/ImageIO.hpp"
 #include "engine/platform/InputScript.hpp"
-#include "engine/platform/TextCache.hpp"
+#include "engine/render/TextCache.hpp"
 #include "engine/render/Geometry.hpp"
 #include "engine/render/Image.hpp"
 

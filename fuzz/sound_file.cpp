@@ -9,7 +9,7 @@
 #include "engine/audio/AudioServer.hpp"
 #include "engine/audio/AudioStreamOggVorbis.hpp"
 #include "engine/core/Log.hpp"
-#include "engine/platform/AudioStreamWAV.hpp"
+#include "engine/audio/AudioStreamWAV.hpp"
 
 using namespace eng;
 

@@ -2,13 +2,13 @@
 
 #include <memory>
 
-#include "engine/core/ClassRegistry.hpp"
+#include "engine/scene/ClassRegistry.hpp"
 #include "engine/core/OS.hpp"
-#include "engine/core/SceneFile.hpp"
+#include "engine/scene/SceneFile.hpp"
 #include "engine/render/RenderClasses.hpp"
 #include "engine/scene/SceneTree.hpp"
 #include "engine/ui/UiClasses.hpp"
-#include "engine/video/MediaClasses.hpp"
+#include "engine/ui/MediaClasses.hpp"
 #include "game/combat/CombatClasses.hpp"
 #include "game/entities/EntityClasses.hpp"
 #include "game/scenes/BattleScenes.hpp"

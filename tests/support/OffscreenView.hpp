@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/platform/RenderDevice.hpp"
+#include "engine/render/RenderDevice.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/scene/SceneTree.hpp"
 

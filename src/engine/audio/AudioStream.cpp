@@ -5,8 +5,8 @@
 
 #include "engine/audio/AudioStreamOggVorbis.hpp"
 #include "engine/core/Log.hpp"
-#include "engine/platform/ResourcePath.hpp"
-#include "engine/platform/AudioStreamWAV.hpp"
+#include "engine/core/ResourcePath.hpp"
+#include "engine/audio/AudioStreamWAV.hpp"
 
 namespace eng {
 

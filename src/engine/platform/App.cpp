@@ -7,8 +7,8 @@
 
 #include "engine/audio/AudioServer.hpp"
 #include "engine/core/Log.hpp"
-#include "engine/input/InputRouter.hpp"
-#include "engine/platform/RenderDevice.hpp"
+#include "engine/ui/InputRouter.hpp"
+#include "engine/render/RenderDevice.hpp"
 #include "engine/platform/SdlAudioDevice.hpp"
 #include "engine/platform/SdlSystem.hpp"
 #include "engine/render/Image.hpp"

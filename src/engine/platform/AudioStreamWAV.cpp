@@ -1,4 +1,4 @@
-#include "engine/platform/AudioStreamWAV.hpp"
+#include "engine/audio/AudioStreamWAV.hpp"
 
 #include <SDL.h>
 

@@ -7,7 +7,7 @@
 #include <unordered_map>
 
 #include "engine/core/Log.hpp"
-#include "engine/platform/ResourcePath.hpp"
+#include "engine/core/ResourcePath.hpp"
 #include "engine/platform/SdlSystem.hpp"
 
 namespace eng {

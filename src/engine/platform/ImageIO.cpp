@@ -1,4 +1,4 @@
-#include "engine/platform/ImageIO.hpp"
+#include "engine/render/ImageIO.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>

@@ -1,4 +1,4 @@
-#include "engine/platform/RenderDevice.hpp"
+#include "engine/render/RenderDevice.hpp"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "engine/platform/TextCache.hpp"
+#include "engine/render/TextCache.hpp"
 
 #include <SDL.h>
 #include <SDL_ttf.h>

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/platform/RenderDevice.hpp"
-#include "engine/platform/TextCache.hpp"
+#include "engine/render/RenderDevice.hpp"
+#include "engine/render/TextCache.hpp"
 #include "engine/render/Geometry.hpp"
 
 namespace eng {

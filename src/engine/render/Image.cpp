@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/core/Log.hpp"
-#include "engine/platform/ImageIO.hpp"
-#include "engine/platform/ResourcePath.hpp"
+#include "engine/render/ImageIO.hpp"
+#include "engine/core/ResourcePath.hpp"
 
 namespace eng {
 

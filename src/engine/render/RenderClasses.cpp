@@ -1,6 +1,6 @@
 #include "engine/render/RenderClasses.hpp"
 
-#include "engine/core/ClassRegistry.hpp"
+#include "engine/scene/ClassRegistry.hpp"
 #include "engine/render/AnimatedSprite2D.hpp"
 #include "engine/render/AnimationPlayer.hpp"
 #include "engine/render/CPUParticles2D.hpp"

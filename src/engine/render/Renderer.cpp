@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/platform/RenderDevice.hpp"
+#include "engine/render/RenderDevice.hpp"
 #include "engine/scene/CanvasItem.hpp"
 #include "engine/scene/SceneTree.hpp"
 

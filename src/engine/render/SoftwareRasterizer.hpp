@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "engine/core/Math.hpp"
-#include "engine/platform/RenderDevice.hpp"
+#include "engine/render/RenderDevice.hpp"
 #include "engine/render/Image.hpp"
 #include "engine/scene/CanvasItem.hpp"
 

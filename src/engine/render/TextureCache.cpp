@@ -1,8 +1,8 @@
 #include <unordered_map>
 
 #include "engine/core/Log.hpp"
-#include "engine/platform/ImageIO.hpp"
-#include "engine/platform/ResourcePath.hpp"
+#include "engine/render/ImageIO.hpp"
+#include "engine/core/ResourcePath.hpp"
 #include "engine/render/Image.hpp"
 
 namespace eng {

@@ -1,6 +1,6 @@
 #include "engine/ui/UiClasses.hpp"
 
-#include "engine/core/ClassRegistry.hpp"
+#include "engine/scene/ClassRegistry.hpp"
 #include "engine/render/Image.hpp"
 #include "engine/ui/Area2D.hpp"
 #include "engine/ui/BoxContainer.hpp"

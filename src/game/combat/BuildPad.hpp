@@ -5,7 +5,7 @@
 
 #include "engine/core/Math.hpp"
 #include "engine/ui/Area2D.hpp"
-#include "game/combat/CellId.hpp"
+#include "game/entities/CellId.hpp"
 
 namespace game {
 

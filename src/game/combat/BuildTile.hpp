@@ -8,7 +8,7 @@
 #include "engine/core/Math.hpp"
 #include "engine/scene/CanvasItem.hpp"
 #include "engine/scene/Node.hpp"
-#include "game/combat/CellId.hpp"
+#include "game/entities/CellId.hpp"
 
 namespace game {
 

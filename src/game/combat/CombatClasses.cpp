@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/ClassRegistry.hpp"
+#include "engine/scene/ClassRegistry.hpp"
 #include "engine/ui/UiClasses.hpp"
 #include "game/combat/BuildPad.hpp"
 #include "game/combat/CombatManager.hpp"

@@ -27,10 +27,10 @@
 #include "engine/render/Image.hpp"
 #include "engine/scene/CanvasItem.hpp"
 #include "engine/scene/Signal.hpp"
-#include "game/combat/BattleLayoutData.hpp"
+#include "game/entities/BattleLayoutData.hpp"
 #include "game/combat/BuildTile.hpp"
-#include "game/combat/CellId.hpp"
-#include "game/ui/BattleHudLayout.hpp"
+#include "game/entities/CellId.hpp"
+#include "game/combat/BattleHudLayout.hpp"
 
 namespace game {
 

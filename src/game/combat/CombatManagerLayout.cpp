@@ -8,7 +8,7 @@
 #include "engine/core/ConstantsFile.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/scene/SceneTree.hpp"
-#include "game/combat/CombatHooks.hpp"
+#include "game/entities/CombatHooks.hpp"
 #include "game/combat/CombatManager.hpp"
 #include "game/services/DisplayProfile.hpp"
 #include "game/services/GameData.hpp"

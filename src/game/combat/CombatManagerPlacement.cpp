@@ -6,7 +6,7 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/scene/SceneTree.hpp"
-#include "game/combat/CombatHooks.hpp"
+#include "game/entities/CombatHooks.hpp"
 #include "game/combat/CombatManager.hpp"
 #include "game/entities/DiamondDrop.hpp"
 #include "game/entities/Enemy.hpp"

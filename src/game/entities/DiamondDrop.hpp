@@ -7,7 +7,7 @@
 #include "engine/core/Math.hpp"
 #include "engine/render/Image.hpp"
 #include "engine/scene/CanvasItem.hpp"
-#include "game/combat/CellId.hpp"
+#include "game/entities/CellId.hpp"
 
 namespace game {
 

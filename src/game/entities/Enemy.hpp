@@ -22,7 +22,7 @@
 #include "engine/render/SpriteFrames.hpp"
 #include "engine/scene/CanvasItem.hpp"
 #include "engine/scene/Signal.hpp"
-#include "game/combat/CombatHooks.hpp"
+#include "game/entities/CombatHooks.hpp"
 #include "game/services/GameData.hpp"
 
 namespace eng {

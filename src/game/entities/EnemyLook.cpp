@@ -8,7 +8,7 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/core/OS.hpp"
-#include "engine/platform/ResourcePath.hpp"
+#include "engine/core/ResourcePath.hpp"
 #include "engine/render/AnimatedSprite2D.hpp"
 #include "engine/scene/SceneTree.hpp"
 #include "game/entities/Enemy.hpp"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/core/ClassRegistry.hpp"
+#include "engine/scene/ClassRegistry.hpp"
 #include "game/entities/DiamondDrop.hpp"
 #include "game/entities/Bullet.hpp"
 #include "game/entities/Enemy.hpp"

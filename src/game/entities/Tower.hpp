@@ -21,8 +21,8 @@
 #include "engine/core/Variant.hpp"
 #include "engine/render/SpriteFrames.hpp"
 #include "engine/scene/CanvasItem.hpp"
-#include "game/combat/CellId.hpp"
-#include "game/combat/CombatHooks.hpp"
+#include "game/entities/CellId.hpp"
+#include "game/entities/CombatHooks.hpp"
 
 namespace eng {
 class AnimatedSprite2D;

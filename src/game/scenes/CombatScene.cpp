@@ -11,7 +11,7 @@
 #include "engine/ui/ColorRect.hpp"
 #include "game/combat/CombatManager.hpp"
 #include "game/combat/GridDrawer.hpp"
-#include "game/debug/BattleDebugBootstrap.hpp"
+#include "game/services/BattleDebugBootstrap.hpp"
 #include "game/entities/DiamondDrop.hpp"
 #include "game/entities/Enemy.hpp"
 #include "game/services/AudioManager.hpp"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/ClassRegistry.hpp"
+#include "engine/scene/ClassRegistry.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/RandomNumberGenerator.hpp"
 #include "engine/scene/SceneTree.hpp"

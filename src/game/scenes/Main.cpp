@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/core/ClassRegistry.hpp"
+#include "engine/scene/ClassRegistry.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/OS.hpp"
 #include "engine/input/InputEvent.hpp"

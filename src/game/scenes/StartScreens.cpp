@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "engine/core/ClassRegistry.hpp"
+#include "engine/scene/ClassRegistry.hpp"
 #include "engine/core/Log.hpp"
-#include "engine/core/SceneFile.hpp"
+#include "engine/scene/SceneFile.hpp"
 #include "engine/scene/SceneTree.hpp"
 #include "game/scenes/LoadingScreen.hpp"
 #include "game/scenes/Main.hpp"

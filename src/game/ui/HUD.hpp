@@ -20,8 +20,8 @@
 #include "engine/core/Variant.hpp"
 #include "engine/scene/CanvasItem.hpp"
 #include "engine/scene/Signal.hpp"
-#include "game/combat/CombatHooks.hpp"
-#include "game/ui/BattleHudLayout.hpp"
+#include "game/entities/CombatHooks.hpp"
+#include "game/combat/BattleHudLayout.hpp"
 
 namespace eng {
 class Button;

@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "engine/core/ClassRegistry.hpp"
+#include "engine/scene/ClassRegistry.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/scene/SceneTree.hpp"
 #include "engine/scene/Tween.hpp"

@@ -9,7 +9,7 @@
 #include "engine/audio/AudioStreamOggVorbis.hpp"
 #include "engine/audio/AudioTestUtil.hpp"
 #include "engine/core/Log.hpp"
-#include "engine/platform/AudioStreamWAV.hpp"
+#include "engine/audio/AudioStreamWAV.hpp"
 #include "support/TestArtifacts.hpp"
 
 using namespace eng;

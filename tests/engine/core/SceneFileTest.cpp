@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "TempDir.hpp"
-#include "engine/core/ClassRegistry.hpp"
+#include "engine/scene/ClassRegistry.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/OS.hpp"
-#include "engine/core/SceneFile.hpp"
+#include "engine/scene/SceneFile.hpp"
 #include "engine/scene/CanvasItem.hpp"
 #include "engine/scene/SceneTree.hpp"
 

@@ -1,7 +1,7 @@
 // Scene files can build the drawing nodes by type name and set their stored properties.
 #include <gtest/gtest.h>
 
-#include "engine/core/ClassRegistry.hpp"
+#include "engine/scene/ClassRegistry.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/render/AnimationPlayer.hpp"
 #include "engine/render/CPUParticles2D.hpp"

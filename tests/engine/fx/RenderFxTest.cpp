@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/platform/RenderDevice.hpp"
+#include "engine/render/RenderDevice.hpp"
 #include "engine/render/CPUParticles2D.hpp"
 #include "engine/render/Canvas.hpp"
 #include "engine/render/CardGlow.hpp"

@@ -7,7 +7,7 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/platform/App.hpp"
-#include "engine/platform/RenderDevice.hpp"
+#include "engine/render/RenderDevice.hpp"
 #include "engine/render/Canvas.hpp"
 #include "engine/render/Image.hpp"
 #include "engine/scene/CanvasItem.hpp"

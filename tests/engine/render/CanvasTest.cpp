@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "engine/core/Log.hpp"
-#include "engine/platform/RenderDevice.hpp"
-#include "engine/platform/TextCache.hpp"
+#include "engine/render/RenderDevice.hpp"
+#include "engine/render/TextCache.hpp"
 #include "engine/render/Canvas.hpp"
 
 using namespace eng;

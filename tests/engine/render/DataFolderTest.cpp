@@ -6,7 +6,7 @@
 #include "engine/core/OS.hpp"
 #include "engine/core/TempDir.hpp"
 #include "engine/platform/FontCache.hpp"
-#include "engine/platform/TextCache.hpp"
+#include "engine/render/TextCache.hpp"
 #include "engine/render/Canvas.hpp"
 #include "engine/render/Image.hpp"
 

@@ -1,7 +1,7 @@
 // The renderer's walk of the tree: layers, z order, camera, visibility, modulate, clipping.
 #include <gtest/gtest.h>
 
-#include "engine/platform/RenderDevice.hpp"
+#include "engine/render/RenderDevice.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/scene/CanvasItem.hpp"
 #include "engine/scene/SceneTree.hpp"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/ClassRegistry.hpp"
-#include "engine/core/SceneFile.hpp"
+#include "engine/scene/ClassRegistry.hpp"
+#include "engine/scene/SceneFile.hpp"
 #include "engine/scene/SceneTree.hpp"
 #include "engine/ui/BoxContainer.hpp"
 #include "engine/ui/Button.hpp"

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engine/input/InputEvent.hpp"
-#include "engine/input/InputRouter.hpp"
+#include "engine/ui/InputRouter.hpp"
 #include "engine/scene/SceneTree.hpp"
 #include "engine/ui/Control.hpp"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/platform/RenderDevice.hpp"
+#include "engine/render/RenderDevice.hpp"
 #include "engine/render/Canvas.hpp"
 #include "engine/ui/Label.hpp"
 #include "engine/ui/LineEdit.hpp"

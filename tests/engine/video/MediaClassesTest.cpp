@@ -2,11 +2,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/AudioStreamPlayer.hpp"
-#include "engine/core/ClassRegistry.hpp"
+#include "engine/scene/ClassRegistry.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/ui/UiClasses.hpp"
-#include "engine/video/MediaClasses.hpp"
-#include "engine/video/VideoStreamPlayer.hpp"
+#include "engine/ui/MediaClasses.hpp"
+#include "engine/ui/VideoStreamPlayer.hpp"
 
 using namespace eng;
 

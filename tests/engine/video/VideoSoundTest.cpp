@@ -8,7 +8,7 @@
 #include "engine/scene/SceneTree.hpp"
 #include "engine/video/TheoraDecoder.hpp"
 #include "engine/video/TheoraTestUtil.hpp"
-#include "engine/video/VideoStreamPlayer.hpp"
+#include "engine/ui/VideoStreamPlayer.hpp"
 #include "support/TestArtifacts.hpp"
 
 using namespace eng;

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Log.hpp"
-#include "engine/platform/RenderDevice.hpp"
+#include "engine/render/RenderDevice.hpp"
 #include "engine/render/Canvas.hpp"
 #include "engine/scene/SceneTree.hpp"
 #include "engine/video/TheoraTestUtil.hpp"
-#include "engine/video/VideoStreamPlayer.hpp"
+#include "engine/ui/VideoStreamPlayer.hpp"
 #include "support/TestArtifacts.hpp"
 
 using namespace eng;

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "BattleSceneFixture.hpp"
-#include "game/debug/BattleDebugBootstrap.hpp"
+#include "game/services/BattleDebugBootstrap.hpp"
 
 using battle_test::BattleSceneFixture;
 using game::BattleDebugBootstrap;

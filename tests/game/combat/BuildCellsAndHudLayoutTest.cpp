@@ -2,12 +2,12 @@
 #include <gtest/gtest.h>
 
 #include "CombatTestFixture.hpp"
-#include "engine/core/ClassRegistry.hpp"
+#include "engine/scene/ClassRegistry.hpp"
 #include "engine/core/Log.hpp"
 #include "game/combat/BuildPad.hpp"
 #include "game/combat/BuildTile.hpp"
 #include "game/combat/CombatClasses.hpp"
-#include "game/ui/BattleHudLayout.hpp"
+#include "game/combat/BattleHudLayout.hpp"
 
 namespace {
 

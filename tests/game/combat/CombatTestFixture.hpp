@@ -17,7 +17,7 @@
 #include "engine/core/OS.hpp"
 #include "engine/scene/CanvasItem.hpp"
 #include "engine/scene/SceneTree.hpp"
-#include "game/combat/CombatHooks.hpp"
+#include "game/entities/CombatHooks.hpp"
 #include "game/combat/CombatManager.hpp"
 #include "game/services/DisplayProfile.hpp"
 #include "game/services/ElementData.hpp"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "EnemyTestSupport.hpp"
-#include "engine/core/ClassRegistry.hpp"
+#include "engine/scene/ClassRegistry.hpp"
 #include "game/entities/EntityClasses.hpp"
 #include "game/entities/DiamondDrop.hpp"
 #include "game/vfx/Explosion.hpp"

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "IntelFixture.hpp"
-#include "engine/platform/RenderDevice.hpp"
+#include "engine/render/RenderDevice.hpp"
 #include "engine/render/Canvas.hpp"
 #include "engine/render/Renderer.hpp"
 

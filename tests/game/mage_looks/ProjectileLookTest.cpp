@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "../mages/MageTestSupport.hpp"
-#include "engine/platform/RenderDevice.hpp"
+#include "engine/render/RenderDevice.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/render/Sprite2D.hpp"
 #include "game/entities/ImpactBurst.hpp"

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "MageTestSupport.hpp"
-#include "engine/core/ClassRegistry.hpp"
+#include "engine/scene/ClassRegistry.hpp"
 #include "engine/input/InputEvent.hpp"
 #include "engine/ui/UiClasses.hpp"
 #include "game/entities/EntityClasses.hpp"

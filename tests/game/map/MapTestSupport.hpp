@@ -12,7 +12,7 @@
 #include "engine/core/OS.hpp"
 #include "engine/input/InputEvent.hpp"
 #include "engine/platform/App.hpp"
-#include "engine/platform/RenderDevice.hpp"
+#include "engine/render/RenderDevice.hpp"
 #include "engine/render/Image.hpp"
 #include "engine/scene/SceneTree.hpp"
 #include "game/GameSetup.hpp"

@@ -6,7 +6,7 @@
 
 #include "MenuFixture.hpp"
 #include "game/ui/ScreenFit.hpp"
-#include "engine/core/SceneFile.hpp"
+#include "engine/scene/SceneFile.hpp"
 #include "engine/ui/ColorRect.hpp"
 #include "engine/ui/Panel.hpp"
 #include "engine/ui/TextureRect.hpp"

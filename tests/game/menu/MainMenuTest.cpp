@@ -4,8 +4,8 @@
 
 #include "MenuFixture.hpp"
 #include "engine/render/Canvas.hpp"
-#include "engine/core/ClassRegistry.hpp"
-#include "engine/core/SceneFile.hpp"
+#include "engine/scene/ClassRegistry.hpp"
+#include "engine/scene/SceneFile.hpp"
 #include "engine/ui/ColorRect.hpp"
 #include "engine/ui/HSlider.hpp"
 #include "engine/ui/Panel.hpp"

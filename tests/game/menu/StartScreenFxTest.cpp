@@ -5,7 +5,7 @@
 #include <cmath>
 #include <memory>
 
-#include "engine/platform/RenderDevice.hpp"
+#include "engine/render/RenderDevice.hpp"
 #include "engine/render/Canvas.hpp"
 #include "engine/ui/Button.hpp"
 #include "game/vfx/LoadingScreenFx.hpp"

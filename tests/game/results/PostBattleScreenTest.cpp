@@ -11,13 +11,13 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/ClassRegistry.hpp"
+#include "engine/scene/ClassRegistry.hpp"
 #include "engine/core/ConstantsFile.hpp"
 #include "engine/core/OS.hpp"
-#include "engine/core/SceneFile.hpp"
+#include "engine/scene/SceneFile.hpp"
 #include "engine/input/InputEvent.hpp"
-#include "engine/input/InputRouter.hpp"
-#include "engine/platform/RenderDevice.hpp"
+#include "engine/ui/InputRouter.hpp"
+#include "engine/render/RenderDevice.hpp"
 #include "engine/render/Canvas.hpp"
 #include "engine/render/Image.hpp"
 #include "engine/render/Renderer.hpp"

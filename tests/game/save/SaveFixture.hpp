@@ -16,7 +16,7 @@
 #include "engine/core/Notation.hpp"
 #include "engine/core/OS.hpp"
 #include "engine/input/InputEvent.hpp"
-#include "engine/input/InputRouter.hpp"
+#include "engine/ui/InputRouter.hpp"
 #include "engine/scene/SceneTree.hpp"
 #include "game/GameSetup.hpp"
 #include "game/runstate/RunStateTestSupport.hpp"

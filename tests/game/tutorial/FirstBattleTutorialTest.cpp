@@ -5,7 +5,7 @@
 #include <cmath>
 #include <filesystem>
 
-#include "engine/platform/RenderDevice.hpp"
+#include "engine/render/RenderDevice.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/scene/Tween.hpp"
 #include "engine/ui/Button.hpp"

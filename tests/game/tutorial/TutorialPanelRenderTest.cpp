@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "engine/platform/RenderDevice.hpp"
+#include "engine/render/RenderDevice.hpp"
 #include "engine/render/Canvas.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/ui/ColorRect.hpp"

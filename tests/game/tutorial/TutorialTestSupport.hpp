@@ -11,7 +11,7 @@
 
 #include "engine/core/OS.hpp"
 #include "engine/input/InputEvent.hpp"
-#include "engine/input/InputRouter.hpp"
+#include "engine/ui/InputRouter.hpp"
 #include "engine/scene/SceneTree.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Control.hpp"

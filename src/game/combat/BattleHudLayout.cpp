@@ -1,4 +1,4 @@
-#include "game/ui/BattleHudLayout.hpp"
+#include "game/combat/BattleHudLayout.hpp"
 
 #include <utility>
 

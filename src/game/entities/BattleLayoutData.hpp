@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/Math.hpp"
-#include "game/combat/CellId.hpp"
+#include "game/entities/CellId.hpp"
 
 namespace game {
 

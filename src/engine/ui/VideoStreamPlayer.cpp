@@ -1,11 +1,11 @@
-#include "engine/video/VideoStreamPlayer.hpp"
+#include "engine/ui/VideoStreamPlayer.hpp"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "engine/audio/AudioStreamGenerator.hpp"
-#include "engine/platform/ResourcePath.hpp"
+#include "engine/core/ResourcePath.hpp"
 #include "engine/render/Canvas.hpp"
 
 namespace eng {

@@ -1,4 +1,4 @@
-#include "engine/input/InputRouter.hpp"
+#include "engine/ui/InputRouter.hpp"
 
 #include <algorithm>
 #include <unordered_map>

@@ -1,8 +1,8 @@
-#include "engine/core/SceneFile.hpp"
+#include "engine/scene/SceneFile.hpp"
 
 #include <map>
 
-#include "engine/core/ClassRegistry.hpp"
+#include "engine/scene/ClassRegistry.hpp"
 #include "engine/core/LineScan.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Notation.hpp"

@@ -1,4 +1,4 @@
-#include "game/debug/BattleDebugBootstrap.hpp"
+#include "game/services/BattleDebugBootstrap.hpp"
 
 #include <algorithm>
 

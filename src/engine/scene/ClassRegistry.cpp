@@ -1,4 +1,4 @@
-#include "engine/core/ClassRegistry.hpp"
+#include "engine/scene/ClassRegistry.hpp"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "engine/platform/ResourcePath.hpp"
+#include "engine/core/ResourcePath.hpp"
 
 #include <filesystem>
 #include <system_error>

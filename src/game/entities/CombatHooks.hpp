@@ -6,8 +6,8 @@
 #include <string>
 
 #include "engine/scene/Signal.hpp"
-#include "game/combat/BattleLayoutData.hpp"
-#include "game/combat/CellId.hpp"
+#include "game/entities/BattleLayoutData.hpp"
+#include "game/entities/CellId.hpp"
 
 namespace game {
 

@@ -1,8 +1,8 @@
-#include "engine/video/MediaClasses.hpp"
+#include "engine/ui/MediaClasses.hpp"
 
 #include "engine/audio/AudioStreamPlayer.hpp"
-#include "engine/core/ClassRegistry.hpp"
-#include "engine/video/VideoStreamPlayer.hpp"
+#include "engine/scene/ClassRegistry.hpp"
+#include "engine/ui/VideoStreamPlayer.hpp"
 
 namespace eng {
 
