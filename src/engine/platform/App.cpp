@@ -7,14 +7,14 @@
 
 #include "engine/audio/AudioServer.hpp"
 #include "engine/core/Log.hpp"
-#include "engine/ui/InputRouter.hpp"
-#include "engine/render/RenderDevice.hpp"
 #include "engine/platform/SdlAudioDevice.hpp"
+#include "engine/platform/SdlRenderDevice.hpp"
 #include "engine/platform/SdlSystem.hpp"
 #include "engine/render/Image.hpp"
 #include "engine/render/Renderer.hpp"
 #include "engine/scene/SceneTree.hpp"
 #include "engine/ui/GuiState.hpp"
+#include "engine/ui/InputRouter.hpp"
 
 namespace eng {
 
@@ -65,7 +65,7 @@ bool App::init() {
             log_error(std::string("[App] cannot open the window: ") + SDL_GetError());
             return false;
         }
-        device_ = RenderDevice::create_for_window(window_, opt_.vsync);
+        device_ = SdlRenderDevice::create_for_window(window_, opt_.vsync);
         SDL_StopTextInput();
         text_input_on_ = false;
     }

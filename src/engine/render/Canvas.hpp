@@ -37,7 +37,7 @@ struct Vertex {
     Vector2 uv;  // normalised texture coordinates (0..1 across the texture)
 };
 
-class RenderDevice;  // platform side (engine/platform)
+class RenderDevice;
 
 class Canvas {
 public:

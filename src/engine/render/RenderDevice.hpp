@@ -1,10 +1,9 @@
 // RenderDevice: the drawing target Canvas draws through. It takes triangles (optionally
 // textured) and batches consecutive ones that share texture, blend mode and clip, so a frame of
-// many sprites becomes a few SDL_RenderGeometry calls. One device draws to a window; an
-// offscreen device draws into a CPU surface (headless runs and tests) whose pixels can be read.
-// Window devices draw through SDL_Renderer (textures uploaded on first use and again when their
-// version changes). Offscreen devices rasterise straight into a CPU buffer with our own
-// SoftwareRasterizer, reading textures' CPU images; SDL's software triangle path is far slower.
+// many sprites becomes a few draw calls. Each kind of target says how a batch reaches its
+// pixels: SoftwareRenderDevice (beside this file) rasterises into a CPU buffer with our own
+// SoftwareRasterizer (headless runs and tests); the platform's window devices draw through the
+// GPU or copy such a buffer to the window.
 #pragma once
 
 #include <cstdint>
@@ -17,10 +16,6 @@
 #include "engine/render/Image.hpp"
 #include "engine/scene/CanvasItem.hpp"
 
-struct SDL_Renderer;
-struct SDL_Window;
-struct SDL_Texture;
-
 namespace eng {
 
 // Same layout as SDL_Vertex: position in target pixels, 8-bit colour, normalised UV.
@@ -30,17 +25,25 @@ struct DeviceVertex {
     float u, v;
 };
 
-struct NativeTexture;
-class SoftwareRasterizer;
+class RenderDevice;
+
+// What one device keeps for one Texture: the target's own copy (`handle`, for GPU targets) or
+// just the link that lets the device flush before the texture goes away (CPU targets read its
+// image).
+struct NativeTexture {
+    RenderDevice* owner = nullptr;
+    const Texture* src = nullptr;
+    void* handle = nullptr;
+    uint64_t version = 0;
+    int w = 0, h = 0;
+    bool failed = false;  // this version could not be uploaded; do not retry every frame
+};
 
 class RenderDevice {
 public:
     // A CPU target of w x h pixels (never null; sizes below 1 become 1).
     static std::unique_ptr<RenderDevice> create_offscreen(int w, int h);
-    // A renderer for a window: accelerated (with vsync when asked); without one, our rasteriser
-    // draws into memory and each frame is copied to the window surface.
-    static std::unique_ptr<RenderDevice> create_for_window(SDL_Window* window, bool vsync);
-    ~RenderDevice();
+    virtual ~RenderDevice();
     RenderDevice(const RenderDevice&) = delete;
     RenderDevice& operator=(const RenderDevice&) = delete;
 
@@ -48,52 +51,59 @@ public:
     int height() const { return h_; }
     Vector2 size() const { return Vector2(w_, h_); }
     // Drawn by our rasteriser into memory (offscreen devices, and windows without a GPU).
-    bool is_offscreen() const { return raster_ != nullptr && window_ == nullptr; }
-    bool uses_rasterizer() const { return raster_ != nullptr; }
-    bool is_software() const { return software_; }
+    virtual bool is_offscreen() const = 0;
+    virtual bool uses_rasterizer() const = 0;
+    virtual bool is_software() const = 0;
     // Window devices follow the window's size; offscreen devices get a new (cleared) surface.
-    void resize(int w, int h);
+    virtual void resize(int w, int h) = 0;
 
     // Offscreen devices: bilinear texture sampling (smoother scaled art, slower); off by default.
     // Window devices always filter linearly.
-    void set_linear_filter(bool on);
+    virtual void set_linear_filter(bool on) = 0;
 
-    void clear(const Color& c);
+    virtual void clear(const Color& c) = 0;
     // Clip in target pixels; nullopt = none. An empty rect clips everything away.
     void set_clip(std::optional<Rect2> r);
     // Triangles: `indices` index `verts` (three per triangle). `tex` may be null (plain colour).
     void draw_triangles(const DeviceVertex* verts, int nverts, const int* indices, int nindices,
                         const Texture* tex, BlendMode blend);
-    // Sends the pending batch to SDL (done by every call that needs the target up to date).
+    // Sends the pending batch to the target (done by every call that needs the target up to date).
     void flush();
     // The target's pixels as straight RGBA (offscreen and window devices).
-    Image read_pixels();
+    virtual Image read_pixels() = 0;
     // Shows the frame (window devices); offscreen devices just flush.
-    void present();
+    virtual void present() = 0;
 
-    // Number of SDL draw calls issued since the last reset (benchmarks).
+    // Number of draw calls issued since the last reset (benchmarks).
     uint64_t draw_calls() const { return draw_calls_; }
     void reset_stats() { draw_calls_ = 0; }
-
-    // Null for offscreen devices.
-    SDL_Renderer* sdl_renderer() const { return renderer_; }
 
     // Internal: a texture's native copy going away.
     void _forget(NativeTexture* nt);
 
-private:
-    RenderDevice();
-    NativeTexture* texture_for(const Texture& tex);
-    void apply_clip();
+protected:
+    RenderDevice() = default;
 
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Window* window_ = nullptr;
-    // Offscreen target: 0xAARRGGBB words, row-major, and the rasteriser over them.
-    std::vector<uint32_t> pixels_;
-    std::unique_ptr<SoftwareRasterizer> raster_;
-    bool software_ = false;
-    int max_tex_ = 0;  // largest texture side the window renderer takes; 0 = no limit
+    // Brings the target's copy of `tex` up to date; false when it cannot be drawn.
+    virtual bool upload(NativeTexture& nt, const Texture& tex) = 0;
+    // Drops the target's copy (the link itself stays with the texture).
+    virtual void release(NativeTexture& /*nt*/) {}
+    // Whether a copy uploaded before is still usable.
+    virtual bool holds_copy(const NativeTexture& /*nt*/) const { return true; }
+    // The clip the next batch is drawn with; nullopt = the whole target.
+    virtual void apply_clip(const std::optional<Rect2>& clip) = 0;
+    // Draws one batch; `tex` is null for plain colour.
+    virtual void submit(const std::vector<DeviceVertex>& verts, const std::vector<int>& indices,
+                        const NativeTexture* tex, BlendMode blend) = 0;
+    // Called from a derived destructor: releases every copy while the derived part still exists.
+    void release_all();
+    // The clip must be sent again (the target changed).
+    void mark_clip_dirty() { clip_dirty_ = true; }
+
     int w_ = 0, h_ = 0;
+
+private:
+    NativeTexture* texture_for(const Texture& tex);
 
     // Pending batch.
     std::vector<DeviceVertex> verts_;

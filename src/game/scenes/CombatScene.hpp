@@ -19,6 +19,7 @@
 #include "engine/core/Variant.hpp"
 #include "engine/scene/CanvasItem.hpp"
 #include "engine/scene/Signal.hpp"
+#include "game/ui/EnemyIntelPanelView.hpp"
 
 namespace eng {
 class ColorRect;
@@ -39,14 +40,6 @@ struct BattleDebugArgs {
     std::optional<std::string> focus_enemy;  // --focus-enemy=ID
     std::optional<bool> auto_start;          // --auto-start
     std::optional<double> speed;             // --speed=X, at least 0.1
-};
-
-// The enemy intel panel as the battle scene drives it ("scenes/ui/EnemyIntelPanel").
-class EnemyIntelPanelView {
-public:
-    virtual ~EnemyIntelPanelView() = default;
-    virtual void configure_for_battle(int world_id, const eng::Dictionary& node_data, const eng::Array& battle_rounds) = 0;
-    eng::Signal<> intro_finished;
 };
 
 class CombatScene : public eng::Node2D {

@@ -17,7 +17,7 @@
 #include "engine/render/Image.hpp"
 #include "engine/scene/CanvasItem.hpp"
 #include "engine/scene/Signal.hpp"
-#include "game/scenes/CombatScene.hpp"
+#include "game/ui/EnemyIntelPanelView.hpp"
 
 namespace eng {
 class Control;

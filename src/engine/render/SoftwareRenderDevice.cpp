@@ -1,0 +1,63 @@
+#include "engine/render/SoftwareRenderDevice.hpp"
+
+#include <algorithm>
+
+#include "engine/render/SoftwareRasterizer.hpp"
+
+namespace eng {
+
+SoftwareRenderDevice::SoftwareRenderDevice(int w, int h) {
+    w_ = -1;
+    resize(w, h);
+}
+
+SoftwareRenderDevice::~SoftwareRenderDevice() { release_all(); }
+
+void SoftwareRenderDevice::resize(int w, int h) {
+    flush();
+    w = std::clamp(w, 1, 16384);
+    h = std::clamp(h, 1, 16384);
+    if (w == w_ && h == h_) return;
+    w_ = w;
+    h_ = h;
+    bool linear = raster_ && raster_->is_linear_filter();
+    pixels_.assign(static_cast<size_t>(w) * h, 0xFF000000u);
+    raster_ = std::make_unique<SoftwareRasterizer>(pixels_.data(), w, h, w);
+    raster_->set_linear_filter(linear);
+}
+
+void SoftwareRenderDevice::set_linear_filter(bool on) {
+    flush();
+    raster_->set_linear_filter(on);
+}
+
+void SoftwareRenderDevice::clear(const Color& c) {
+    flush();
+    raster_->clear(c);
+}
+
+bool SoftwareRenderDevice::upload(NativeTexture& /*nt*/, const Texture& /*tex*/) { return true; }
+
+void SoftwareRenderDevice::apply_clip(const std::optional<Rect2>& clip) { raster_->set_clip(clip); }
+
+void SoftwareRenderDevice::submit(const std::vector<DeviceVertex>& verts, const std::vector<int>& indices,
+                                  const NativeTexture* tex, BlendMode blend) {
+    raster_->draw_triangles(verts.data(), static_cast<int>(verts.size()), indices.data(),
+                            static_cast<int>(indices.size()), tex ? &tex->src->image() : nullptr, blend);
+}
+
+Image SoftwareRenderDevice::read_pixels() {
+    flush();
+    Image img(w_, h_);
+    uint8_t* out = img.data().data();
+    for (size_t i = 0; i < pixels_.size(); ++i) {
+        uint32_t p = pixels_[i];
+        out[i * 4] = static_cast<uint8_t>(p >> 16);
+        out[i * 4 + 1] = static_cast<uint8_t>(p >> 8);
+        out[i * 4 + 2] = static_cast<uint8_t>(p);
+        out[i * 4 + 3] = static_cast<uint8_t>(p >> 24);
+    }
+    return img;
+}
+
+}  // namespace eng

@@ -1,0 +1,44 @@
+// SoftwareRenderDevice: a RenderDevice whose target is a CPU buffer of 0xAARRGGBB words drawn by
+// our SoftwareRasterizer, reading textures' CPU images. Offscreen targets (headless runs, tests)
+// are this device; a window without a GPU uses it too and copies the buffer to the window.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/render/RenderDevice.hpp"
+
+namespace eng {
+
+class SoftwareRasterizer;
+
+class SoftwareRenderDevice : public RenderDevice {
+public:
+    // Sizes are clamped to 1..16384.
+    SoftwareRenderDevice(int w, int h);
+    ~SoftwareRenderDevice() override;
+
+    bool is_offscreen() const override { return true; }
+    bool uses_rasterizer() const override { return true; }
+    bool is_software() const override { return true; }
+    void resize(int w, int h) override;
+    void set_linear_filter(bool on) override;
+    void clear(const Color& c) override;
+    Image read_pixels() override;
+    void present() override { flush(); }
+
+protected:
+    bool upload(NativeTexture& nt, const Texture& tex) override;
+    void apply_clip(const std::optional<Rect2>& clip) override;
+    void submit(const std::vector<DeviceVertex>& verts, const std::vector<int>& indices, const NativeTexture* tex,
+                BlendMode blend) override;
+    // The frame, row-major, width() words a row.
+    const uint32_t* pixels() const { return pixels_.data(); }
+
+private:
+    std::vector<uint32_t> pixels_;
+    std::unique_ptr<SoftwareRasterizer> raster_;
+};
+
+}  // namespace eng
