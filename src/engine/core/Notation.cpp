@@ -138,8 +138,8 @@ std::string write_pretty(const Variant& v, const std::string& indent, int level)
 
 namespace {
 
-// Recursive-descent reader over one text. Depth is bounded by kMaxDepth, so hostile input cannot
-// exhaust the stack; every failure sets `err` once and unwinds.
+// Recursive-descent reader over one text. Depth is bounded by kMaxDepth in value(), so hostile
+// input cannot exhaust the stack; every failure sets `err` once and unwinds.
 class Parser {
 public:
     Parser(std::string_view text, size_t pos, int line) : s_(text), pos_(pos), line_(line) {}
@@ -168,7 +168,10 @@ public:
 
     bool at_end() const { return pos_ >= s_.size(); }
 
+    // Every nesting (arrays, dictionaries, constructor arguments) passes through here, so this
+    // one check bounds the recursion whatever the input nests.
     Variant value(int depth) {
+        if (depth >= kMaxDepth) return fail("nesting deeper than " + std::to_string(kMaxDepth));
         skip_space();
         if (at_end()) return fail("unexpected end of text, expected a value");
         char c = s_[pos_];
@@ -411,7 +414,6 @@ private:
     }
 
     Variant array_value(int depth) {
-        if (depth >= kMaxDepth) return fail("nesting deeper than " + std::to_string(kMaxDepth));
         ++pos_;
         Array a;
         for (;;) {
@@ -434,7 +436,6 @@ private:
     }
 
     Variant dict_value(int depth) {
-        if (depth >= kMaxDepth) return fail("nesting deeper than " + std::to_string(kMaxDepth));
         ++pos_;
         Dictionary d;
         for (;;) {

@@ -276,8 +276,7 @@ void MapManager::_process(double delta) {
 Array& MapManager::nodes() {
     if (_uses_run_state_list)
         if (RunState* rs = _run_state()) {
-            Variant* list = rs->map_data.find(Variant("nodes"));
-            if (list && list->is_array()) return list->array_mut();
+            if (Array* list = rs->map_nodes()) return *list;
         }
     return _own_nodes;
 }
@@ -286,8 +285,7 @@ const Array& MapManager::nodes() const { return const_cast<MapManager*>(this)->n
 
 void MapManager::use_run_state_nodes() {
     RunState* rs = _run_state();
-    const Variant* list = rs ? rs->map_data.find(Variant("nodes")) : nullptr;
-    if (list && list->is_array()) {
+    if (rs && rs->map_nodes()) {
         _uses_run_state_list = true;
         _own_nodes.clear();
     }
@@ -345,10 +343,12 @@ int MapManager::get_total_node_count() const {
 }
 
 void MapManager::complete_current_node() {
-    if (RunState* rs = _run_state()) {
-        rs->complete_node(rs->current_node_id);
-        use_run_state_nodes();
-    }
+    if (RunState* rs = _run_state()) rs->complete_node(rs->current_node_id);
+    show_run_progress();
+}
+
+void MapManager::show_run_progress() {
+    if (_run_state()) use_run_state_nodes();
     layout_nodes();
     map_updated.emit();
 }

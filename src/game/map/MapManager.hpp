@@ -86,6 +86,8 @@ public:
     int get_total_node_count() const;
     // Completes RunState's current node and takes its node list again.
     void complete_current_node();
+    // Lays the nodes out again from the run's list after the run state changed them.
+    void show_run_progress();
     void set_tutorial_highlight_node(int id);
     void clear_tutorial_highlight() { set_tutorial_highlight_node(-1); }
     int get_tutorial_highlight_node() const { return _tutorial_highlight_id; }

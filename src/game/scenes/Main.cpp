@@ -6,7 +6,6 @@
 
 #include "engine/scene/ClassRegistry.hpp"
 #include "engine/core/Log.hpp"
-#include "engine/core/OS.hpp"
 #include "engine/input/InputEvent.hpp"
 #include "engine/scene/SceneTree.hpp"
 #include "engine/scene/Tween.hpp"
@@ -192,37 +191,13 @@ void Main::_ensure_skeleton() {
     if (_how_to_play && _how_to_play->get_text().empty()) _how_to_play->set_text("Como jugar");
 }
 
+// The loader moves an unreadable save aside itself, so the play button never promises a run
+// that is not there and the new run cannot overwrite the damaged file.
 void Main::_try_restore_saved_run() {
     RunState* rs = _run_state();
     if (!rs || rs->has_active_run()) return;
     if (!rs->has_saved_progress()) return;
-    bool loaded = rs->load_progress();
-    _set_aside_unreadable_save(loaded);
-}
-
-// A save that cannot be loaded must not make the play button promise a run that is not there,
-// and must survive the new run that replaces it. The loader already keeps a byte copy beside
-// it when it finds it unreadable; once that copy holds the same bytes the original is removed,
-// otherwise the original itself is moved to the copy's place.
-void Main::_set_aside_unreadable_save(bool loaded) {
-    RunState* rs = _run_state();
-    if (!rs || !rs->has_saved_progress()) return;
-    std::string save_path = eng::OS::file_exists(RunState::RUN_SAVE_PATH) ? std::string(RunState::RUN_SAVE_PATH)
-                                                                          : rs->get_save_storage_path();
-    const std::string copy_path = RunState::UNREADABLE_SAVE_COPY_PATH;
-    std::string save_bytes, copy_bytes;
-    bool have_save = eng::OS::read_file(save_path, save_bytes) == eng::Error::OK;
-    bool copied = eng::OS::file_exists(copy_path) && eng::OS::read_file(copy_path, copy_bytes) == eng::Error::OK &&
-                  have_save && copy_bytes == save_bytes;
-    if (loaded && !copied) return;  // a readable save: nothing to do
-    if (copied) {
-        rs->clear_saved_progress();
-    } else if (eng::OS::rename(save_path, copy_path) != eng::Error::OK) {
-        eng::log_error("[Main] Partida ilegible; no se pudo apartar: " + eng::OS::globalize_path(save_path));
-        return;
-    }
-    eng::log_error("[Main] Partida ilegible apartada en " + eng::OS::globalize_path(copy_path) +
-                   "; se empieza una partida nueva.");
+    rs->load_progress();
 }
 
 void Main::_connect_controls() {

@@ -117,7 +117,6 @@ public:
 private:
     void _ensure_skeleton();
     void _try_restore_saved_run();
-    void _set_aside_unreadable_save(bool loaded);
     void _connect_controls();
     void _ensure_options_ui();  // MainOptions.cpp
     void _apply_debug_preview_state();

@@ -100,8 +100,8 @@ void MapScreen::_ready() {
 
     _style();
     if (rs) {
-        const Variant* list = rs->map_data.find(Variant("nodes"));
-        if (!list || !list->is_array() || list->as_array().empty()) _map->generate_map();
+        const eng::Array* list = rs->map_nodes();
+        if (!list || list->empty()) _map->generate_map();
     }
     _connect();
     layout_top_bar();

@@ -104,14 +104,7 @@ void MapScreen::try_auto_start_tutorial() {
 void MapScreen::_set_base_available(bool available) {
     RunState* rs = _run_state();
     if (!rs || rs->tutorial_completed) return;
-    Variant* list = rs->map_data.find(Variant("nodes"));
-    if (!list || !list->is_array()) return;
-    for (Variant& v : list->array_mut()) {
-        if (!v.is_dict() || v.get("id", Variant(-1)).as_int(-1) != TUTORIAL_BASE_NODE_ID) continue;
-        v.dict_mut().set("available", Variant(available));
-        v.dict_mut().set("locked", Variant(!available));
-        v.dict_mut().set("visited", Variant(false));
-    }
+    rs->set_tutorial_node_open(TUTORIAL_BASE_NODE_ID, available);
     _map->draw_map();
 }
 
@@ -161,18 +154,13 @@ void MapScreen::_base_action() {
 }
 
 void MapScreen::_on_tutorial_finished() {
-    RunState* rs = _run_state();
-    if (rs) {
-        rs->add_gold(FIRST_PLAY_GOLD);
-        rs->mark_first_play_completed();
-    }
+    // The gold, the mark, the node and the save in one step: the tutorial never counts as done
+    // on disk without its gold and its node.
+    if (RunState* rs = _run_state()) rs->complete_first_play_tutorial(_active_tutorial_node_id, FIRST_PLAY_GOLD);
     _awaited_action.clear();
     _map->clear_tutorial_highlight();
     _clear_panel_guidance();
-    if (_active_tutorial_node_id != -1 && rs) {
-        rs->current_node_id = _active_tutorial_node_id;
-        _map->complete_current_node();
-    }
+    _map->show_run_progress();
     _active_tutorial_node_id = -1;
     _panel_id = 0;  // it fades out and frees itself
     refresh_map_state();

@@ -65,7 +65,7 @@ Dictionary BattleDebugBootstrap::seed_run_for_battle(RunState* rs, int battle_nu
     rs->node_cache = Dictionary{};
     rs->nodes_done = chosen;
 
-    Array& stored = rs->map_data["nodes"].array_mut();
+    Array& stored = *rs->map_nodes();
     for (int i = 0; i < chosen; ++i) {
         const BattleNodeRef& b = battles[static_cast<size_t>(i)];
         rs->node_cache.set(Variant(static_cast<int64_t>(b.id)),

@@ -44,12 +44,14 @@ void RunState::_reset_run_fields() {
     debug_unlocked_towers_override.clear();
 }
 
+// The old save holds the diamonds and upgrades that outlive the run, so the new run's save takes
+// its place at once instead of leaving no file until a later trigger.
 void RunState::new_run() {
-    clear_saved_progress();
     _reset_run_fields();
     _write_gold(START_GOLD);
     run_started.emit();
     lives_changed.emit(lives);
+    if (!save_progress("new_run")) clear_saved_progress();  // never resume the old run instead
 }
 
 void RunState::reset_all_progress() {
@@ -184,8 +186,8 @@ void RunState::_apply_relic_effect(const std::string& id) {
     } else if (id == "twin_shot") {
         apply_upgrade("cannon", 1.0, 1.5);
     } else if (id == "berserker") {
-        for (const char* t : {"cannon", "glacier", "flamethrower", "tide", "water_mage", "gale", "prism", "void_t"})
-            apply_upgrade(t, 1.2, 1.0);
+        // "Todos los magos": every mage of the tower table.
+        for (const std::string& t : _all_tower_ids()) apply_upgrade(t, 1.2, 1.0);
     } else if (id == "void_eye") {
         apply_upgrade("void_t", 1.5, 1.0);
     }

@@ -40,6 +40,23 @@ struct TowerUpgradeBundle {
     double status_mul = 1.0;  // status power
 };
 
+// What load_progress found in the run save file and what it did about it.
+struct SaveLoadOutcome {
+    enum class Kind {
+        NoSave,      // no file at either address: nothing changed
+        Loaded,      // applied (possibly with defaulted keys)
+        Unreadable,  // not a save: nothing applied, the file moved aside
+    };
+    Kind kind = Kind::NoSave;
+    // Payload keys present with a value of the wrong type, loaded with their defaults.
+    std::vector<std::string> defaulted_keys;
+    // Absolute path of the byte copy kept beside the save ("" when none was needed or made).
+    std::string kept_copy;
+
+    bool loaded() const { return kind == Kind::Loaded; }
+    explicit operator bool() const { return loaded(); }
+};
+
 class RunState : public eng::Node {
 public:
     RunState();
@@ -170,6 +187,12 @@ public:
     void mark_first_shop_completed();
 
     // ---- map nodes, stars, stages ----
+    // The MapNode list of map_data, in map order; null while there is no map. The map widget
+    // works on these records in place.
+    eng::Array* map_nodes();
+    const eng::Array* map_nodes() const;
+    eng::Dictionary* find_map_node(int id);
+    const eng::Dictionary* find_map_node(int id) const;
     void enter_node(int id, const std::string& type);
     void cache_node(int id, const std::string& type);
     void complete_node(int id);
@@ -177,6 +200,13 @@ public:
     int get_node_stars(int id);
     int get_total_stars();
     void refresh_map_availability();
+    // The first-play tutorial's hold on the map: while it waits for a press on a node, that node
+    // alone is open (it is not visited); otherwise the tutorial locks apply. No effect once the
+    // tutorial is completed.
+    void set_tutorial_node_open(int id, bool open);
+    // The end of the first-play tutorial on the map: its gold, the tutorial marked done, its
+    // node completed, and the run saved at once (trigger "map_tutorial_complete").
+    void complete_first_play_tutorial(int node_id, int64_t gold);
     void unlock_stage(int stage_id);
     void advance_to_stage(int stage_id);
     bool is_stage_unlocked(int stage_id) const;
@@ -221,16 +251,23 @@ public:
     static constexpr const char* RUN_SAVE_PATH = "user://saves/current_run.cfg";
     static constexpr const char* TUTORIAL_SETTINGS_PATH = "user://settings/tutorial.cfg";
     static constexpr const char* RUN_SAVE_LOG_PATH = "user://logs/save_events.log";
-    // Where an unreadable save is copied before anything can overwrite it.
-    static constexpr const char* UNREADABLE_SAVE_COPY_PATH = "user://saves/current_run.cfg.unreadable";
+    // Byte copies of saves that could not be loaded as they were, each under its own number
+    // ("current_run.cfg.unreadable.3"), newest highest; a handful of each kind is kept.
+    static constexpr const char* UNREADABLE_SAVE_COPY_PREFIX = "user://saves/current_run.cfg.unreadable.";
+    static constexpr const char* DEFAULTED_SAVE_COPY_PREFIX = "user://saves/current_run.cfg.defaulted.";
+    static constexpr int MAX_KEPT_SAVE_COPIES = 5;
     static constexpr int SAVE_VERSION = 1;  // written, never read back
 
     // Writes the whole run save file; logs one line and emits progress_saved either way.
     // Virtual so that run-state tests can record saves instead of writing files.
     virtual bool save_progress(const std::string& trigger = "manual");
-    // Reads the run save file and applies it; false (nothing changed) when there is no file, it
-    // cannot be read or its payload is not a record.
-    bool load_progress();
+    // Reads the run save file and applies it. A file that cannot be read or whose payload is not
+    // a record changes nothing and is moved aside (a numbered byte copy, then the save removed),
+    // so a new run cannot overwrite it; a file that loads only with some keys defaulted is
+    // applied and a byte copy is kept beside it. Converts to true when the run was applied.
+    SaveLoadOutcome load_progress();
+    // Absolute paths of the kept copies with that prefix, oldest first.
+    std::vector<std::string> kept_save_copies(const char* prefix) const;
     virtual bool has_saved_progress() const;  // at either address
     virtual void clear_saved_progress();      // deletes the save at both addresses
     std::string get_save_storage_path() const;  // absolute path of the save file
@@ -247,8 +284,9 @@ public:
 
     // The 33-key record of the whole run (deep copies) and its application with the load
     // defaults and clamps; emits gold_changed, diamonds_changed, lives_changed, run_started.
+    // Returns the keys whose stored value had the wrong type and took its default.
     eng::Dictionary _build_save_payload() const;
-    void _apply_save_payload(const eng::Dictionary& payload);
+    std::vector<std::string> _apply_save_payload(const eng::Dictionary& payload);
 
     void _enter_tree() override;
     void _on_application_request(const eng::InputEvent& ev);
@@ -268,16 +306,18 @@ private:
 
     void _reset_run_fields();
     void _apply_relic_effect(const std::string& id);
-    eng::Array* _map_nodes();
-    const eng::Array* _map_nodes() const;
-    eng::Dictionary* _find_map_node(int id);
-    const eng::Dictionary* _find_map_node(int id) const;
     std::string _cached_type(int id) const;
 
     // Save file helpers (RunStateSave.cpp).
     eng::Error _write_save_file(const eng::ConfigFile& file, std::string& written_path) const;
     void _append_save_log(bool success, const std::string& trigger, const std::string& detail) const;
-    void _keep_unreadable_save(const std::string& path) const;
+    // A byte copy of the file at `path` under the next number of `prefix`; drops the oldest
+    // copies past the limit. Returns the copy's absolute path, "" when none could be made.
+    std::string _keep_save_copy(const std::string& path, const char* prefix) const;
+    void _complete_node(int id, bool save);
+    // Design values of GameData (RunStateDesign.cpp).
+    StringList _all_tower_ids() const;
+    int _last_world_id() const;
 
     eng::RandomNumberGenerator _rng;
 };

@@ -1,5 +1,7 @@
 // RunState: the design values it reads from GameData, with the defaults used when the service
 // is absent (a RunState outside the tree, or developer scenes without the tables).
+#include <cstdint>
+
 #include "engine/scene/SceneTree.hpp"
 #include "game/services/GameData.hpp"
 #include "game/services/RunState.hpp"
@@ -41,6 +43,25 @@ int RunState::_cannon_cost() const {
 std::string RunState::_enemy_family(const std::string& enemy_type) const {
     GameData* gd = _game_data();
     return gd ? gd->get_enemy_family(enemy_type) : enemy_type;
+}
+
+StringList RunState::_all_tower_ids() const {
+    StringList ids;
+    if (GameData* gd = _game_data())
+        for (const auto& [k, v] : gd->TOWERS())
+            if (k.is_string() && !k.as_string().empty()) ids.push_back(k.as_string());
+    if (ids.empty())
+        ids = {"cannon", "glacier", "flamethrower", "tide", "water_mage", "gale", "prism", "void_t", "lancer",
+               "archer", "freeze"};
+    return ids;
+}
+
+int RunState::_last_world_id() const {
+    int last = 0;
+    if (GameData* gd = _game_data())
+        for (const auto& [k, v] : gd->WORLDS())
+            if (k.is_int() && k.as_int() > last && k.as_int() <= INT32_MAX) last = static_cast<int>(k.as_int());
+    return last > 0 ? last : 1;
 }
 
 StringList RunState::get_unlocked_towers() const {

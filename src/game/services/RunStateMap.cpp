@@ -28,26 +28,26 @@ int stars_for(int lives, int lives_lost) {
 
 // ---------------------------------------------------------------- map lookups
 
-eng::Array* RunState::_map_nodes() {
+eng::Array* RunState::map_nodes() {
     eng::Variant* n = map_data.find(eng::Variant("nodes"));
     return n && n->is_array() ? &n->array_mut() : nullptr;
 }
 
-const eng::Array* RunState::_map_nodes() const {
+const eng::Array* RunState::map_nodes() const {
     const eng::Variant* n = map_data.find(eng::Variant("nodes"));
     return n && n->is_array() ? &n->as_array() : nullptr;
 }
 
-eng::Dictionary* RunState::_find_map_node(int id) {
-    eng::Array* nodes = _map_nodes();
+eng::Dictionary* RunState::find_map_node(int id) {
+    eng::Array* nodes = map_nodes();
     if (!nodes) return nullptr;
     for (eng::Variant& n : *nodes)
         if (n.is_dict() && node_id(n.as_dict()) == id) return &n.dict_mut();
     return nullptr;
 }
 
-const eng::Dictionary* RunState::_find_map_node(int id) const {
-    const eng::Array* nodes = _map_nodes();
+const eng::Dictionary* RunState::find_map_node(int id) const {
+    const eng::Array* nodes = map_nodes();
     if (!nodes) return nullptr;
     for (const eng::Variant& n : *nodes)
         if (n.is_dict() && node_id(n.as_dict()) == id) return &n.as_dict();
@@ -87,11 +87,15 @@ void RunState::cache_node(int id, const std::string& type) {
                                 {"entered", true}, {"completed", false}, {"type", eng::Variant(type)}}));
 }
 
-void RunState::complete_node(int id) {
+// Every completed node is saved at once: a process lost right after a won battle or an event
+// must not take the node, its gold and its diamonds with it.
+void RunState::complete_node(int id) { _complete_node(id, true); }
+
+void RunState::_complete_node(int id, bool save) {
     const bool was_completed = is_node_completed(id);
     const bool cached = node_cache.has(key(id));
     std::string type = cached ? _cached_type(id) : std::string();
-    eng::Dictionary* map_node = _find_map_node(id);
+    eng::Dictionary* map_node = find_map_node(id);
     if (map_node) type = node_type(*map_node);
 
     if (type == "shop") {  // shops are never completed
@@ -125,13 +129,37 @@ void RunState::complete_node(int id) {
     current_node_replay = false;
     current_battle_replay_diamond_fraction = 0.0;
     refresh_map_availability();
+    if (save) save_progress("node_complete");
+}
+
+// ---------------------------------------------------------------- first-play tutorial
+
+void RunState::set_tutorial_node_open(int id, bool open) {
+    if (tutorial_completed) return;
+    eng::Dictionary* n = find_map_node(id);
+    if (!n) return;
+    n->set("available", eng::Variant(open));
+    n->set("locked", eng::Variant(!open));
+    n->set("visited", eng::Variant(false));
+}
+
+// The tutorial's gold and node would otherwise wait for the next save, while the tutorial itself
+// counts as done for good: a lost process would restart the run without them.
+void RunState::complete_first_play_tutorial(int node_id, int64_t gold_amount) {
+    add_gold(gold_amount);
+    mark_first_play_completed();
+    if (node_id != -1) {
+        current_node_id = node_id;
+        _complete_node(node_id, false);
+    }
+    save_progress("map_tutorial_complete");
 }
 
 bool RunState::is_replayable_battle_node(int id) const {
     std::string type;
     if (node_cache.has(key(id)))
         type = _cached_type(id);
-    else if (const eng::Dictionary* n = _find_map_node(id))
+    else if (const eng::Dictionary* n = find_map_node(id))
         type = node_type(*n);
     return is_battle_node_type(type) && is_node_completed(id);
 }
@@ -147,7 +175,7 @@ void RunState::_backfill_missing_node_stars() {
         if (e.get("completed", eng::Variant(false)).as_bool() && node_type(e) != "shop")
             done.push_back(static_cast<int>(k.as_int()));
     }
-    if (const eng::Array* nodes = _map_nodes()) {
+    if (const eng::Array* nodes = map_nodes()) {
         for (const eng::Variant& n : *nodes) {
             if (!n.is_dict()) continue;
             const eng::Dictionary& d = n.as_dict();
@@ -175,7 +203,7 @@ int RunState::get_total_stars() {
 
 void RunState::refresh_map_availability() {
     _backfill_missing_node_stars();
-    eng::Array* nodes = _map_nodes();
+    eng::Array* nodes = map_nodes();
     if (!nodes || nodes->empty()) return;
 
     auto set_flags = [](eng::Dictionary& n, bool available, bool locked) {

@@ -14,8 +14,8 @@ eng::Variant key(int id) { return eng::Variant(static_cast<int64_t>(id)); }
 
 bool RunState::is_battle_node_type(const std::string& t) { return t == "combat" || t == "elite" || t == "boss"; }
 
-eng::Dictionary* RunState::get_current_node() { return _find_map_node(current_node_id); }
-const eng::Dictionary* RunState::get_current_node() const { return _find_map_node(current_node_id); }
+eng::Dictionary* RunState::get_current_node() { return find_map_node(current_node_id); }
+const eng::Dictionary* RunState::get_current_node() const { return find_map_node(current_node_id); }
 
 bool RunState::is_node_completed(int id) const {
     const eng::Variant* e = node_cache.find(key(id));
@@ -32,7 +32,7 @@ int RunState::get_completed_battle_count() const {
 }
 
 int RunState::get_battle_number_for_node(int id) const {
-    if (const eng::Array* nodes = _map_nodes()) {
+    if (const eng::Array* nodes = map_nodes()) {
         int count = 0;
         for (const eng::Variant& v : *nodes) {
             if (!is_battle_node_type(v.get("type", eng::Variant("")).as_string())) continue;
@@ -125,9 +125,12 @@ int RunState::get_scaled_current_battle_diamond_reward(int64_t base_amount) {
 
 void RunState::add_battle_diamonds(int64_t amount) {
     if (amount <= 0) return;
-    last_battle_diamonds_gained =
-        static_cast<int>(std::min<int64_t>(static_cast<int64_t>(last_battle_diamonds_gained) + amount, INT32_MAX));
+    // The battle's count shows what was credited: at the 9999 cap that is less than the amount.
+    const int before = diamonds;
     add_diamonds(amount);
+    const int64_t credited = std::max(0, diamonds - before);
+    last_battle_diamonds_gained =
+        static_cast<int>(std::min<int64_t>(static_cast<int64_t>(last_battle_diamonds_gained) + credited, INT32_MAX));
 }
 
 int RunState::finish_current_battle_diamond_session() {

@@ -1,8 +1,10 @@
 // RunState: the run save file, the tutorial settings file, the save log and the autosave.
 // Files are written whole through ConfigFile::save (temporary file, then rename), so an
 // interrupted save leaves the previous file or the new one, never half of one.
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 #include "engine/core/ConfigFile.hpp"
 #include "engine/core/Log.hpp"
@@ -143,34 +145,99 @@ void RunState::_append_save_log(bool success, const std::string& trigger, const 
 
 // ---------------------------------------------------------------- loading
 
-bool RunState::load_progress() {
-    if (!has_saved_progress()) return false;
+SaveLoadOutcome RunState::load_progress() {
+    SaveLoadOutcome out;
+    if (!has_saved_progress()) return out;
     std::string path = eng::OS::file_exists(RUN_SAVE_PATH) ? std::string(RUN_SAVE_PATH) : get_save_storage_path();
+
+    // Not a save: the run in memory stays, and the file goes aside so that nothing replaces it
+    // and the menu does not promise a run that is not there.
+    auto set_aside = [&](const char* why) {
+        out.kind = SaveLoadOutcome::Kind::Unreadable;
+        out.kept_copy = _keep_save_copy(path, UNREADABLE_SAVE_COPY_PREFIX);
+        if (!out.kept_copy.empty()) {
+            clear_saved_progress();
+            eng::log_error(std::string("[Save] Partida ilegible (") + why + "); copia en " + out.kept_copy +
+                           "; se empieza una partida nueva.");
+        } else {
+            eng::log_error(std::string("[Save] Partida ilegible (") + why + "); no se pudo apartar: " +
+                           eng::OS::globalize_path(path));
+        }
+        return out;
+    };
+
     eng::ConfigFile file;
-    if (file.load(path) != eng::Error::OK) {
-        _keep_unreadable_save(path);
-        return false;
-    }
-    if (!file.has_section_key("run", "payload")) _keep_unreadable_save(path);  // loads as a fresh run
+    if (file.load(path) != eng::Error::OK) return set_aside("no se puede leer");
+    const bool has_payload = file.has_section_key("run", "payload");
     eng::Variant payload = file.get_value("run", "payload", eng::Variant(eng::Dictionary()));
-    if (!payload.is_dict()) {
-        _keep_unreadable_save(path);
-        return false;
+    if (!payload.is_dict()) return set_aside("el contenido no es un registro");
+
+    out.kind = SaveLoadOutcome::Kind::Loaded;
+    out.defaulted_keys = _apply_save_payload(payload.as_dict());
+    if (!has_payload) {
+        // Loads as a fresh run; the file itself is not a save worth keeping in place.
+        set_aside("sin contenido");
+        out.kind = SaveLoadOutcome::Kind::Loaded;
+        return out;
     }
-    _apply_save_payload(payload.as_dict());
-    return true;
+    if (!out.defaulted_keys.empty()) {
+        // The next save writes the defaults over the stored values: keep the original bytes.
+        std::string keys;
+        for (const std::string& k : out.defaulted_keys) keys += (keys.empty() ? "" : ", ") + k;
+        out.kept_copy = _keep_save_copy(path, DEFAULTED_SAVE_COPY_PREFIX);
+        eng::log_error("[Save] Valores de tipo incorrecto cargados por defecto: " + keys +
+                       (out.kept_copy.empty() ? std::string("; no se pudo copiar la partida")
+                                              : "; copia en " + out.kept_copy));
+    }
+    return out;
 }
 
-// A save that cannot be loaded still holds the player's diamonds and upgrades; the next save
-// replaces it, so a copy is kept beside it first.
-void RunState::_keep_unreadable_save(const std::string& path) const {
+namespace {
+// The numbers of the copies "<name><n>" in the save folder, ascending.
+std::vector<long long> copy_numbers(const std::string& folder, const std::string& name) {
+    std::vector<long long> out;
+    for (const std::string& entry : eng::OS::list_dir(folder)) {
+        if (entry.size() <= name.size() || entry.compare(0, name.size(), name) != 0) continue;
+        std::string digits = entry.substr(name.size());
+        if (digits.size() > 15 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+        out.push_back(std::stoll(digits));
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+}  // namespace
+
+std::vector<std::string> RunState::kept_save_copies(const char* prefix) const {
+    const std::filesystem::path p(eng::OS::globalize_path(prefix));
+    const std::string folder = p.parent_path().string(), name = p.filename().string();
+    std::vector<std::string> out;
+    for (long long n : copy_numbers(folder, name)) out.push_back(folder + "/" + name + std::to_string(n));
+    return out;
+}
+
+// Each copy under its own number, so a second damaged save never replaces the first one's copy;
+// the same bytes twice in a row (the same file loaded again) make no second copy.
+std::string RunState::_keep_save_copy(const std::string& path, const char* prefix) const {
+    const std::filesystem::path p(eng::OS::globalize_path(prefix));
+    const std::string folder = p.parent_path().string(), name = p.filename().string();
     std::string bytes;
-    if (eng::OS::read_file(path, bytes) != eng::Error::OK) return;
-    eng::Error err = eng::OS::write_file_atomic(UNREADABLE_SAVE_COPY_PATH, bytes);
-    if (err == eng::Error::OK)
-        eng::log_error("[Save] Partida ilegible; copia en " + eng::OS::globalize_path(UNREADABLE_SAVE_COPY_PATH));
-    else
-        eng::log_error("[Save] Partida ilegible; no se pudo copiar: " + std::string(eng::error_name(err)));
+    const bool readable = eng::OS::read_file(path, bytes) == eng::Error::OK;
+    std::vector<long long> numbers = copy_numbers(folder, name);
+    if (readable && !numbers.empty()) {
+        std::string newest_path = folder + "/" + name + std::to_string(numbers.back()), newest;
+        if (eng::OS::read_file(newest_path, newest) == eng::Error::OK && newest == bytes) return newest_path;
+    }
+    const std::string copy = folder + "/" + name + std::to_string(numbers.empty() ? 1 : numbers.back() + 1);
+    eng::Error err = readable ? eng::OS::write_file_atomic(copy, bytes) : eng::Error::ERR_FILE_CANT_READ;
+    if (err != eng::Error::OK && !readable) err = eng::OS::rename(path, copy);  // keep the file itself then
+    if (err != eng::Error::OK) {
+        eng::log_error("[Save] No se pudo copiar la partida en " + copy + ": " + eng::error_name(err));
+        return {};
+    }
+    numbers.push_back(numbers.empty() ? 1 : numbers.back() + 1);
+    for (size_t i = 0; i + MAX_KEPT_SAVE_COPIES < numbers.size(); ++i)
+        eng::OS::remove_file(folder + "/" + name + std::to_string(numbers[i]));
+    return copy;
 }
 
 // ---------------------------------------------------------------- tutorial settings

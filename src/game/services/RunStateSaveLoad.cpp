@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "game/services/RunState.hpp"
 #include "game/services/TutorialFlags.hpp"
@@ -34,18 +36,27 @@ std::optional<int64_t> to_int(const Variant& v) {
     return std::nullopt;
 }
 
-int read_int(const Dictionary& p, const char* key, int64_t def, int64_t lo, int64_t hi) {
+// Keys present with a value that cannot be used; loading gives them their defaults, and the
+// loader keeps a copy of the file before a save writes those defaults over it.
+using Defaulted = std::vector<std::string>;
+
+int read_int(const Dictionary& p, const char* key, int64_t def, int64_t lo, int64_t hi, Defaulted& bad) {
     const Variant* v = p.find(Variant(key));
     int64_t n = def;
-    if (v) n = to_int(*v).value_or(def);
+    if (v) {
+        std::optional<int64_t> got = to_int(*v);
+        if (got) n = *got;
+        else bad.emplace_back(key);
+    }
     return static_cast<int>(std::clamp<int64_t>(n, lo, hi));
 }
 
-bool read_bool(const Dictionary& p, const char* key, bool def) {
+bool read_bool(const Dictionary& p, const char* key, bool def, Defaulted& bad) {
     const Variant* v = p.find(Variant(key));
     if (!v) return def;
-    if (v->is_float() && std::isnan(v->as_float())) return def;
-    return v->as_bool(def);
+    if (v->is_bool() || v->is_int() || (v->is_float() && !std::isnan(v->as_float()))) return v->as_bool(def);
+    bad.emplace_back(key);
+    return def;
 }
 
 double read_float(const Dictionary& p, const char* key, double def) {
@@ -53,6 +64,18 @@ double read_float(const Dictionary& p, const char* key, double def) {
     if (!v || !v->is_number()) return def;
     double d = v->as_float(def);
     return std::isfinite(d) ? d : def;
+}
+
+double read_float(const Dictionary& p, const char* key, double def, Defaulted& bad) {
+    const Variant* v = p.find(Variant(key));
+    if (v && !(v->is_number() && std::isfinite(v->as_float()))) bad.emplace_back(key);
+    return read_float(p, key, def);
+}
+
+// A record or list key whose stored value is of another kind.
+void check_kind(const Dictionary& p, const char* key, Variant::Type want, Defaulted& bad) {
+    const Variant* v = p.find(Variant(key));
+    if (v && v->type() != want) bad.emplace_back(key);
 }
 
 // Tower ids and level keys as text: strings as they are, numbers written out, anything else "".
@@ -64,14 +87,17 @@ std::string key_text(const Variant& v) {
 
 const char* const BUNDLE_KEYS[5] = {"dmg_mul", "rate_mul", "range_mul", "speed_mul", "status_mul"};
 
-Dictionary normalise_tower_upgrades(const Variant& stored) {
+Dictionary normalise_tower_upgrades(const Variant& stored, bool& damaged) {
     Dictionary out;
     for (const auto& [k, v] : stored.as_dict()) {
         std::string tower = key_text(k);
         if (tower.empty()) continue;
+        if (!v.is_dict()) damaged = true;
         const Dictionary& b = v.as_dict();  // empty when not a record
         Dictionary bundle;
         for (const char* m : BUNDLE_KEYS) {
+            const Variant* stored_f = b.find(Variant(m));
+            if (stored_f && !(stored_f->is_number() && std::isfinite(stored_f->as_float()))) damaged = true;
             double f = read_float(b, m, 1.0);
             // A multiplier of zero or below would disable or invert the tower's stat.
             bundle.set(m, Variant(f > 0.0 ? f : 1.0));
@@ -104,7 +130,9 @@ std::string current_kind(const std::string& tower, const std::string& kind) {
     return kind;
 }
 
-Dictionary normalise_upgrade_levels(const Variant& stored) {
+// Levels are held to 0..max_level like every other loaded value: a level past the shop's limit
+// would multiply nothing (the bundles hold the factors) but show and count as bought.
+Dictionary normalise_upgrade_levels(const Variant& stored, int64_t max_level, bool& damaged) {
     Dictionary out;
     for (const auto& [k, v] : stored.as_dict()) {
         std::string key = key_text(k);
@@ -113,10 +141,12 @@ Dictionary normalise_upgrade_levels(const Variant& stored) {
         std::string tower = key.substr(0, colon);
         std::string kind = current_kind(tower, key.substr(colon + 1));
         if (tower.empty() || kind.empty()) continue;
-        int64_t level = std::max<int64_t>(0, to_int(v).value_or(0));
+        std::optional<int64_t> stored_level = to_int(v);
+        if (!stored_level) damaged = true;
+        int64_t level = std::clamp<int64_t>(stored_level.value_or(0), 0, max_level);
         Variant& slot = out[Variant(tower + ":" + kind)];
-        // Merged old and new names add up; the sum is only kept inside an int.
-        slot = Variant(std::min<int64_t>(slot.as_int(0) + level, INT32_MAX));
+        // Merged old and new names add up, within the same limit.
+        slot = Variant(std::min<int64_t>(slot.as_int(0) + level, max_level));
     }
     return out;
 }
@@ -185,57 +215,74 @@ Dictionary RunState::_build_save_payload() const {
     return p;
 }
 
-void RunState::_apply_save_payload(const Dictionary& p) {
+std::vector<std::string> RunState::_apply_save_payload(const Dictionary& p) {
     auto get = [&p](const char* key) -> const Variant& {
         static const Variant nil;
         const Variant* v = p.find(Variant(key));
         return v ? *v : nil;
     };
     constexpr int64_t I32 = INT32_MAX;
+    Defaulted bad;
+    using T = Variant::Type;
 
     // Lives and currencies, each default taken from the value loaded before it.
-    max_lives = read_int(p, "max_lives", START_LIVES, 1, I32);
-    lives = read_int(p, "lives", max_lives, 0, max_lives);
-    int loaded_gold = read_int(p, "gold", START_GOLD, 0, CURRENCY_MAX);
-    int loaded_diamonds = read_int(p, "diamonds", diamonds, 0, CURRENCY_MAX);
-    _persisted_gold = read_int(p, "persisted_gold", loaded_gold, 0, CURRENCY_MAX);
-    current_battle_start_gold = read_int(p, "current_battle_start_gold", _persisted_gold, 0, CURRENCY_MAX);
+    max_lives = read_int(p, "max_lives", START_LIVES, 1, I32, bad);
+    lives = read_int(p, "lives", max_lives, 0, max_lives, bad);
+    int loaded_gold = read_int(p, "gold", START_GOLD, 0, CURRENCY_MAX, bad);
+    int loaded_diamonds = read_int(p, "diamonds", diamonds, 0, CURRENCY_MAX, bad);
+    _persisted_gold = read_int(p, "persisted_gold", loaded_gold, 0, CURRENCY_MAX, bad);
+    current_battle_start_gold = read_int(p, "current_battle_start_gold", _persisted_gold, 0, CURRENCY_MAX, bad);
     _write_gold(loaded_gold, false);
     _write_diamonds(loaded_diamonds);
 
-    world = read_int(p, "world", 1, 1, I32);
+    // Only stages that exist: the map of an unknown world shows stage 1 while the run says other.
+    world = read_int(p, "world", 1, 1, _last_world_id(), bad);
+    check_kind(p, "unlocked_stages", T::Array, bad);
     unlocked_stages.clear();
     for (const Variant& s : normalise_unlocked_stages(get("unlocked_stages"))) unlocked_stages.push_back(s.as_int32());
     if (unlocked_stages.empty()) unlocked_stages = {1};
+    check_kind(p, "pending_stage_unlock_notice", T::String, bad);
     const Variant& notice = get("pending_stage_unlock_notice");
     pending_stage_unlock_notice = notice.is_string() ? notice.as_string() : std::string();
-    nodes_done = read_int(p, "nodes_done", 0, 0, I32);
-    total_kills = read_int(p, "total_kills", 0, 0, I32);
+    nodes_done = read_int(p, "nodes_done", 0, 0, I32, bad);
+    total_kills = read_int(p, "total_kills", 0, 0, I32, bad);
+    check_kind(p, "relics", T::Array, bad);
     relics = get("relics").as_array();  // effects are already in the bundles and max_lives
-    tower_upgrades = normalise_tower_upgrades(get("tower_upgrades"));
-    tower_upgrade_levels = normalise_upgrade_levels(get("tower_upgrade_levels"));
-    last_battle_diamonds_gained = read_int(p, "last_battle_diamonds_gained", 0, 0, I32);
-    next_battle_start_gold_bonus = read_int(p, "next_battle_start_gold_bonus", 0, 0, CURRENCY_MAX);
-    phoenix_used = read_bool(p, "phoenix_used", false);
+    bool damaged_bundles = false, damaged_levels = false;
+    check_kind(p, "tower_upgrades", T::Dictionary, bad);
+    tower_upgrades = normalise_tower_upgrades(get("tower_upgrades"), damaged_bundles);
+    if (damaged_bundles) bad.emplace_back("tower_upgrades");
+    check_kind(p, "tower_upgrade_levels", T::Dictionary, bad);
+    tower_upgrade_levels =
+        normalise_upgrade_levels(get("tower_upgrade_levels"), GameData::SHOP_MAX_UPGRADE_LEVEL, damaged_levels);
+    if (damaged_levels) bad.emplace_back("tower_upgrade_levels");
+    last_battle_diamonds_gained = read_int(p, "last_battle_diamonds_gained", 0, 0, I32, bad);
+    next_battle_start_gold_bonus = read_int(p, "next_battle_start_gold_bonus", 0, 0, CURRENCY_MAX, bad);
+    phoenix_used = read_bool(p, "phoenix_used", false, bad);
+    check_kind(p, "map_data", T::Dictionary, bad);
     map_data = get("map_data").as_dict();
+    check_kind(p, "node_cache", T::Dictionary, bad);
     node_cache = get("node_cache").as_dict();
-    current_node_id = read_int(p, "current_node_id", -1, INT32_MIN, I32);
+    current_node_id = read_int(p, "current_node_id", -1, INT32_MIN, I32, bad);
+    check_kind(p, "node_stars", T::Dictionary, bad);
     node_stars = normalise_node_stars(get("node_stars"));
-    current_node_lives_lost = read_int(p, "current_node_lives_lost", 0, 0, I32);
-    current_node_replay = read_bool(p, "current_node_replay", false);
+    current_node_lives_lost = read_int(p, "current_node_lives_lost", 0, 0, I32, bad);
+    current_node_replay = read_bool(p, "current_node_replay", false, bad);
     // A carried fraction is below one diamond; more would pay out diamonds that were never earned.
     current_battle_replay_diamond_fraction =
-        std::clamp(read_float(p, "current_battle_replay_diamond_fraction", 0.0), 0.0, 1.0);
+        std::clamp(read_float(p, "current_battle_replay_diamond_fraction", 0.0, bad), 0.0, 1.0);
 
-    // Tutorials: done in the settings file or in the save means done.
+    // Tutorials: done in the settings file or in the save means done, and the pair is always
+    // opposite. A first-time flag that is false also means done: older saves carry only that
+    // flag, and an older version wrote such saves back with both flags false.
     for (const TutorialFlags& t : TUTORIAL_FLAGS) {
-        bool done = this->*t.completed || read_bool(p, t.completed_key, false);
-        // A done tutorial is never first-time again. Older saves carry only the first-time flag;
-        // once such a flag is false it is saved beside the completion flag and must stay false.
+        const bool saved_done = read_bool(p, t.completed_key, false, bad) || !read_bool(p, t.first_key, true, bad);
+        const bool done = this->*t.completed || saved_done;
         this->*t.completed = done;
-        this->*t.first = !done && read_bool(p, t.first_key, true);
+        this->*t.first = !done;
     }
 
+    check_kind(p, "debug_unlocked_towers_override", T::Array, bad);
     const Variant& towers = get("debug_unlocked_towers_override");
     set_debug_unlocked_towers(towers.is_array() ? towers.as_array() : eng::Array());
 
@@ -243,6 +290,7 @@ void RunState::_apply_save_payload(const Dictionary& p) {
     save_progression();
     lives_changed.emit(lives);
     run_started.emit();
+    return bad;
 }
 
 }  // namespace game

@@ -5,7 +5,11 @@
 #include <cstring>
 #include <random>
 
+#include "engine/core/ConfigFile.hpp"
+#include "engine/core/ConstantsFile.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/core/Notation.hpp"
+#include "engine/core/SceneFile.hpp"
 
 using namespace eng;
 
@@ -155,6 +159,75 @@ TEST(NotationParse, MalformedTextGivesAnErrorWithItsLine) {
         EXPECT_FALSE(r.error.message.empty());
         EXPECT_TRUE(r.value.is_nil());
     }
+}
+
+// Every kind of nesting meets the same limit: arrays, dictionaries on either side of the colon
+// and the constructors, alone or mixed, at the limit's edge and 20000 deep (160 kB of
+// "Vector2(" once overflowed the stack in every file the game reads).
+TEST(NotationParse, EveryKindOfNestingIsBoundedAsAReadError) {
+    struct Nest {
+        const char* name;
+        const char* open;  // repeated
+        const char* close;
+    };
+    const Nest nests[] = {
+        {"array", "[", "]"},
+        {"dictionary value", "{1: ", "}"},
+        {"dictionary key", "{", ": 1}"},
+        {"Vector2", "Vector2(", ", 1)"},
+        {"Rect2", "Rect2(1, 2, 3, ", ")"},
+        {"Color", "Color(1, ", ", 1)"},
+        {"mixed", "[Color({1: Vector2(", "), 1)}]"},
+    };
+    auto nested = [](const Nest& n, int times, const char* core) {
+        std::string s;
+        for (int i = 0; i < times; ++i) s += n.open;
+        s += core;
+        for (int i = 0; i < times; ++i) s += n.close;
+        return s;
+    };
+    for (const Nest& n : nests) {
+        SCOPED_TRACE(n.name);
+        for (int times : {notation::kMaxDepth + 1, 20000}) {
+            auto r = notation::parse(nested(n, times, "1"));
+            EXPECT_EQ(r.error.code, Error::ERR_PARSE_ERROR) << times;
+            EXPECT_NE(r.error.message.find("nesting"), std::string::npos) << r.error.message;
+            EXPECT_TRUE(r.value.is_nil());
+        }
+        // Unclosed, as a cut file would be.
+        std::string open_only;
+        for (int i = 0; i < 20000; ++i) open_only += n.open;
+        EXPECT_EQ(notation::parse(open_only).error.code, Error::ERR_PARSE_ERROR);
+    }
+    // Constructors take numbers, so a nest of them only fails; well inside the limit arrays of
+    // constructors still read.
+    EXPECT_TRUE(notation::parse(nested(nests[0], 200, "Vector2(1, 2)")).ok());
+}
+
+// The file formats built on the notation report the deep nest as a bad line and read the rest.
+TEST(NotationParse, DeepConstructorNestIsABadLineInEveryFileFormat) {
+    std::string deep;
+    for (int i = 0; i < 20000; ++i) deep += "Vector2(";
+    LogCapture quiet;
+
+    ConfigFile cfg;
+    EXPECT_EQ(cfg.parse("[run]\npayload = " + deep + "\n"), Error::ERR_PARSE_ERROR);
+    EXPECT_EQ(cfg.last_error().line, 2);
+
+    ConstantsFile consts;
+    EXPECT_EQ(consts.parse("const A: int = 1\nconst B: Vector2 = " + deep + "\nconst C: int = 3\n"),
+              Error::ERR_PARSE_ERROR);
+    EXPECT_EQ(consts.get_value("A").as_int(), 1);
+    EXPECT_FALSE(consts.has("B"));
+    ASSERT_FALSE(consts.issues().empty());
+    EXPECT_EQ(consts.issues()[0].line, 2);
+
+    SceneFile scene;
+    EXPECT_EQ(scene.parse("[node name=\"Root\" type=\"Control\"]\nposition = " + deep + "\nvisible = true\n"),
+              Error::ERR_PARSE_ERROR);
+    ASSERT_NE(scene.root(), nullptr);
+    EXPECT_FALSE(scene.root()->properties.has(Variant("position")));
+    EXPECT_TRUE(scene.root()->properties.has(Variant("visible")));
 }
 
 TEST(NotationParse, NestingIsBoundedNotAStackOverflow) {

@@ -122,6 +122,36 @@ TEST_F(TutorialRig, FirstLaunchRunsTheMapTutorialToItsReward) {
     EXPECT_EQ(map()->get_tutorial_highlight_node(), -1);
 }
 
+// The end of the tutorial is saved at once: a process lost right after it resumes with the
+// tutorial's gold, its completed node and the open map, not only with the tutorial marked done.
+TEST_F(TutorialRig, AProcessLostRightAfterTheTutorialResumesWithItsProgress) {
+    rs().new_run();
+    rs().add_diamonds(33);
+    open_map();
+    seconds(0.5);
+    ASSERT_NE(panel(), nullptr);
+    reach_action_step();
+    tap(map()->get_node_screen_position(0));
+    frames(2);
+    read_to_the_end();
+    ASSERT_TRUE(rs().tutorial_completed);
+    const int gold = rs().gold;
+
+    start_app(1536, 1024);  // the process is gone; no autosave ran
+    ASSERT_TRUE(rs().load_progress());
+    EXPECT_EQ(rs().gold, gold);
+    EXPECT_EQ(gold, game::RunState::START_GOLD + 100);
+    EXPECT_EQ(rs().diamonds, 33);
+    EXPECT_TRUE(rs().tutorial_completed);
+    EXPECT_TRUE(rs().is_node_completed(2));
+    EXPECT_EQ(rs().nodes_done, 1);
+    open_map();
+    frames(2);
+    EXPECT_EQ(panel(), nullptr);  // not shown again
+    EXPECT_TRUE(available(0));
+    EXPECT_TRUE(available(10));
+}
+
 // The base is what step 3 asks for: the box keeps off it, and even a box that covers it (a
 // short screen) lets the press on the base through, while other presses on the box stay the
 // panel's.

@@ -119,7 +119,8 @@ protected:
     static eng::Vector2 center_of(const eng::Control* c) { return c->get_screen_rect().center(); }
 
     std::string save_file() const { return user_ + "/saves/current_run.cfg"; }
-    std::string copy_file() const { return user_ + "/saves/current_run.cfg.unreadable"; }
+    // The first set-aside copy of a damaged save in a fresh user folder.
+    std::string copy_file() const { return user_ + "/saves/current_run.cfg.unreadable.1"; }
     std::string settings_file() const { return user_ + "/settings.cfg"; }
 
     // Draws the current tree headless and writes it under the test artefacts folder.

@@ -82,7 +82,9 @@ TEST_F(RunStateFixture, NewRunClearsTheRunAndKeepsPermanentProgress) {
     rs->new_run();
 
     expect_fresh_run_fields(*rs);
-    EXPECT_EQ(rs->save_clears, 1);
+    // The new run's save replaces the old one at once, instead of deleting it.
+    EXPECT_EQ(rs->save_clears, 0);
+    EXPECT_EQ(rs->saves, Strings{"new_run"});
     EXPECT_EQ(rs->diamonds, 55);
     EXPECT_EQ(rs->get_tower_upgrade_level("cannon:damage"), 1);
     EXPECT_DOUBLE_EQ(rs->get_tower_dmg_mul("cannon"), 1.2);
@@ -284,12 +286,14 @@ TEST_F(RunStateFixture, RelicMultipliersReachExactlyTheirTowers) {
     }
 }
 
-TEST_F(RunStateFixture, BerserkerRaisesDamageOfEightTowersOnly) {
+// "Todos los magos +20% dano": every mage of the table, the lancer and the archer included.
+TEST_F(RunStateFixture, BerserkerRaisesDamageOfEveryMage) {
     rs->add_relic("berserker");
-    for (const char* t : {"cannon", "glacier", "flamethrower", "tide", "water_mage", "gale", "prism", "void_t"})
-        EXPECT_DOUBLE_EQ(rs->get_tower_dmg_mul(t), 1.2) << t;
-    for (const char* t : {"lancer", "archer", "freeze"}) EXPECT_DOUBLE_EQ(rs->get_tower_dmg_mul(t), 1.0) << t;
+    ASSERT_GE(data->TOWERS().size(), 11u);
+    for (const auto& [id, def] : data->TOWERS()) EXPECT_DOUBLE_EQ(rs->get_tower_dmg_mul(id.as_string()), 1.2) << id.to_text();
+    for (const char* t : {"lancer", "archer"}) EXPECT_DOUBLE_EQ(rs->get_tower_dmg_mul(t), 1.2) << t;
     EXPECT_DOUBLE_EQ(rs->get_tower_rate_mul("cannon"), 1.0);
+    EXPECT_DOUBLE_EQ(rs->get_tower_dmg_mul("not_a_mage"), 1.0);
 }
 
 TEST_F(RunStateFixture, PhoenixAndTheGoldRelicsChangeNothingWhenAdded) {

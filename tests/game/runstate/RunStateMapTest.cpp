@@ -314,6 +314,7 @@ TEST_F(RunStateFixture, AdvancingToStageTwoKeepsTheRunAndClearsTheMap) {
     rs->add_next_battle_start_gold_bonus(20);
     rs->debug_unlocked_towers_override = {"archer"};
     events.clear();
+    rs->saves.clear();  // the won node saved itself
 
     rs->advance_to_stage(2);
     EXPECT_EQ(rs->world, 2);
@@ -347,4 +348,53 @@ TEST_F(RunStateFixture, AdvancingWithLittleGoldStartsFromTheFirstFloor) {
     EXPECT_EQ(rs->gold, 10);
     EXPECT_EQ(rs->current_battle_start_gold, 80);
     EXPECT_EQ(rs->saves, Strings{"advance_stage_2"});
+}
+
+// A completed node is saved at once, so a lost process keeps it; a shop or a lost battle
+// completes nothing and saves nothing.
+TEST_F(RunStateFixture, CompletingANodeSavesTheRunAtOnce) {
+    struct Case {
+        const char* name;
+        int id;
+        int lives_left;  // at completion
+        Strings saves;
+    };
+    const Case cases[] = {
+        {"won battle", 0, 20, {"node_complete"}},
+        {"event", 2, 20, {"node_complete"}},
+        {"shop", 3, 20, {}},
+        {"lost battle", 0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rs->reset_all_progress();
+        use_stage_map();
+        rs->saves.clear();
+        rs->enter_node(c.id, type_of(c.id));
+        rs->lives = c.lives_left;
+        rs->complete_node(c.id);
+        EXPECT_EQ(rs->saves, c.saves);
+    }
+}
+
+TEST_F(RunStateFixture, TheMapTutorialsEndPaysCompletesItsNodeAndSavesOnce) {
+    use_stage_map(false);
+    rs->set_tutorial_node_open(0, true);  // the tutorial waits for a press on the base
+    EXPECT_TRUE(available(0));
+    EXPECT_FALSE(locked(0));
+    rs->set_tutorial_node_open(0, false);
+    EXPECT_FALSE(available(0));
+    EXPECT_TRUE(locked(0));
+    rs->saves.clear();
+    rs->complete_first_play_tutorial(game::RunState::FIRST_PLAY_TUTORIAL_NODE_ID, 100);
+    EXPECT_EQ(rs->gold, 200);
+    EXPECT_TRUE(rs->tutorial_completed);
+    EXPECT_FALSE(rs->is_first_play);
+    EXPECT_TRUE(rs->is_node_completed(game::RunState::FIRST_PLAY_TUTORIAL_NODE_ID));
+    EXPECT_EQ(rs->nodes_done, 1);
+    EXPECT_EQ(rs->saves, Strings{"map_tutorial_complete"});
+    // Once done, the tutorial's hold on the map is gone.
+    const bool before = available(0);
+    rs->set_tutorial_node_open(0, !before);
+    EXPECT_EQ(available(0), before);
 }

@@ -216,15 +216,18 @@ TEST_F(RunStateFixture, SeededReplayBonusIsRepeatable) {
     EXPECT_EQ(draw_sequence(), draw_sequence());
 }
 
-TEST_F(RunStateFixture, BattleDiamondsCountInFullEvenAtTheCap) {
+// The battle's count is what the wallet received: the 9999 cap credits less than the amount.
+TEST_F(RunStateFixture, BattleDiamondsCountWhatTheCapCredited) {
     rs->_write_diamonds(9998);
     events.clear();
     rs->add_battle_diamonds(5);
     rs->add_battle_diamonds(0);
     rs->add_battle_diamonds(-2);
     EXPECT_EQ(rs->diamonds, 9999);
-    EXPECT_EQ(rs->last_battle_diamonds_gained, 5);
+    EXPECT_EQ(rs->last_battle_diamonds_gained, 1);
     EXPECT_EQ(events, Strings{"diamonds:9999"});
+    rs->add_battle_diamonds(3);  // nothing more fits
+    EXPECT_EQ(rs->last_battle_diamonds_gained, 1);
     // Entering the next battle node clears the count.
     rs->enter_node(0, "combat");
     EXPECT_EQ(rs->last_battle_diamonds_gained, 0);

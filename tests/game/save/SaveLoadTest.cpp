@@ -204,6 +204,16 @@ TEST_F(SaveFixture, LoadAppliesTheDefaultsAndClamps) {
              EXPECT_TRUE(r.node_stars.empty());
              EXPECT_EQ(r.current_node_id, -1);
          }},
+        {"world held to the worlds that exist", "{ \"world\": 99 }", [](game::RunState& r) { EXPECT_EQ(r.world, 2); }},
+        {"existing world kept", "{ \"world\": 2 }", [](game::RunState& r) { EXPECT_EQ(r.world, 2); }},
+        {"upgrade levels held to 0..15, merged ones too",
+         "{ \"tower_upgrade_levels\": { \"cannon:damage\": 40, \"glacier:special_b\": 9, \"glacier:slow\": 9, "
+         "\"prism:range\": 15 } }",
+         [](game::RunState& r) {
+             Dictionary want{{"cannon:damage", 15}, {"glacier:slow", 15}, {"prism:range", 15}};
+             EXPECT_EQ(Variant(r.tower_upgrade_levels).to_text(), Variant(want).to_text());
+             EXPECT_FALSE(r.buy_tower_upgrade("cannon", "damage", 0, 1.2, 1.0));  // at the limit
+         }},
         {"keys the payload does not list are ignored", "{ \"gold\": 40, \"cheat\": 99999, \"diamonds\": 3 }",
          [](game::RunState& r) {
              EXPECT_EQ(r.gold, 40);
@@ -259,14 +269,15 @@ TEST_F(SaveFixture, TutorialFlagsMergeTheSettingsFileWithTheSave) {
         {"done in the save completes it", nullptr, "{ \"tutorial_completed\": true, \"is_first_play\": false }", true,
          false},
         {"pending in both", nullptr, "{ \"tutorial_completed\": false, \"is_first_play\": true }", false, true},
-        {"older save: first-time flag only", nullptr, "{ \"is_first_play\": false }", false, false},
+        {"older save: first-time flag only gives the completion flag", nullptr, "{ \"is_first_play\": false }",
+         true, false},
         {"older save: nothing at all", nullptr, "{}", false, true},
         {"older save over a done settings file", "[tutorial]\ntutorial_completed = true\n",
          "{ \"is_first_play\": true }", true, false},
-        {"older flag carried through a save and a second load", nullptr,
-         "{ \"tutorial_completed\": false, \"is_first_play\": false }", false, false},
+        {"both flags false, as an older version saved them back", nullptr,
+         "{ \"tutorial_completed\": false, \"is_first_play\": false }", true, false},
         {"unreadable settings file counts as pending", "[tutorial\ntutorial_completed = true\n",
-         "{ \"is_first_play\": false }", false, false},
+         "{ \"is_first_play\": true }", false, true},
     };
     for (const MergeCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -335,10 +346,46 @@ TEST_F(SaveFixture, OlderFirstTimeFlagSurvivesLaterSaves) {
     for (int launch = 0; launch < 2; ++launch) {
         SCOPED_TRACE(launch);
         ASSERT_TRUE(rs->save_progress());
+        // Saved back as a consistent pair, in the save and in the settings file.
+        Dictionary saved = read_save().get_value("run", "payload").as_dict();
+        EXPECT_EQ(saved.get(Variant("tutorial_completed"), Variant()), Variant(true));
+        EXPECT_EQ(saved.get(Variant("is_first_play"), Variant()), Variant(false));
+        EXPECT_NE(read_text(tutorial_file()).find("tutorial_completed = true"), std::string::npos);
         restart();
         ASSERT_TRUE(rs->load_progress());
         EXPECT_FALSE(rs->is_first_play);
-        EXPECT_FALSE(rs->tutorial_completed);
+        EXPECT_TRUE(rs->tutorial_completed);
         EXPECT_EQ(rs->diamonds, 4);
     }
+}
+
+// Progress that is saved the moment it is made: a process lost right after a new run's start or
+// a won battle resumes with it and with every diamond.
+TEST_F(SaveFixture, ALostProcessResumesWithTheNewRunAndTheWonBattle) {
+    rs->add_diamonds(120);
+    rs->grant_tower_upgrade("cannon", "damage", 1.2, 1.0);
+    ASSERT_TRUE(rs->save_progress());
+    rs->new_run();
+    restart();  // killed: no autosave ran
+    ASSERT_TRUE(rs->load_progress());
+    EXPECT_EQ(rs->diamonds, 120);
+    EXPECT_EQ(rs->get_tower_upgrade_level("cannon:damage"), 1);
+    EXPECT_EQ(rs->gold, 100);
+    EXPECT_EQ(rs->nodes_done, 0);
+
+    rs->mark_first_play_completed();
+    rs->map_data = eng::Dictionary{{"nodes", rstest::make_stage_nodes()}};
+    rs->refresh_map_availability();
+    rs->enter_node(0, "combat");
+    rs->award_battle_completion_diamonds("combat");
+    rs->complete_node(0);
+    const int diamonds = rs->diamonds;
+    EXPECT_GT(diamonds, 120);
+    restart();
+    ASSERT_TRUE(rs->load_progress());
+    EXPECT_EQ(saved_trigger(), "node_complete");
+    EXPECT_TRUE(rs->is_node_completed(0));
+    EXPECT_EQ(rs->nodes_done, 1);
+    EXPECT_EQ(rs->diamonds, diamonds);
+    EXPECT_TRUE(node_of(*rs, 1).get("available", Variant()).as_bool());
 }

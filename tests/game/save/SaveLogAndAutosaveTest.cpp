@@ -110,9 +110,11 @@ TEST_F(SaveFixture, ClearingTheSave) {
     EXPECT_FALSE(rs->has_saved_progress());
     EXPECT_FALSE(fs::exists(save_file()));
 
+    // A new run writes its own save at once (it holds the diamonds that outlive the run).
     ASSERT_TRUE(rs->save_progress());
     rs->new_run();
-    EXPECT_FALSE(rs->has_saved_progress());
+    EXPECT_TRUE(rs->has_saved_progress());
+    EXPECT_EQ(saved_trigger(), "new_run");
     ASSERT_TRUE(rs->save_progress());
     rs->reset_all_progress();
     EXPECT_FALSE(rs->has_saved_progress());

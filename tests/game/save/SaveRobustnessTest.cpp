@@ -98,7 +98,7 @@ protected:
     // Loads `text` as the save file; the state must be sound whatever the outcome.
     bool load_text(const std::string& text) {
         write_text(save_file(), text);
-        bool ok = rs->load_progress();
+        bool ok = rs->load_progress().loaded();
         expect_sound_state(*rs);
         return ok;
     }
@@ -210,25 +210,113 @@ TEST_F(SaveRobustness, NonRecordPayloadLoadsNothingAndKeepsTheRun) {
     EXPECT_EQ(eng::notation::write(Variant(rs->_build_save_payload())), before);
 }
 
-TEST_F(SaveRobustness, UnreadableSaveIsKeptUntilANewSaveReplacesIt) {
+TEST_F(SaveRobustness, UnreadableSaveIsMovedAsideAndNoLaterSaveReplacesTheCopy) {
     const std::string broken = good_.substr(0, good_.size() / 2);
     write_text(save_file(), broken);
     restart();
-    EXPECT_FALSE(rs->load_progress());
-    // Loading touched nothing on disk and put a copy aside.
-    EXPECT_EQ(read_text(save_file()), broken);
-    EXPECT_EQ(read_text(save_file() + ".unreadable"), broken);
-    EXPECT_TRUE(rs->has_saved_progress());
-    EXPECT_TRUE(rs->can_resume_run());
+    eng::LogCapture log;
+    game::SaveLoadOutcome out = rs->load_progress();
+    EXPECT_FALSE(out);
+    EXPECT_EQ(out.kind, game::SaveLoadOutcome::Kind::Unreadable);
+    // The loader itself moved the file aside: nothing left to promise a run or to overwrite.
+    const std::string copy = save_file() + ".unreadable.1";
+    EXPECT_EQ(out.kept_copy, copy);
+    EXPECT_EQ(read_text(copy), broken);
+    EXPECT_FALSE(fs::exists(save_file()));
+    EXPECT_FALSE(rs->has_saved_progress());
+    EXPECT_TRUE(log.contains(copy));
 
-    // Saving on purpose replaces the file; the copy stays.
+    // Saving on purpose writes a new file; the copy stays.
     rs->add_diamonds(1);
     ASSERT_TRUE(rs->save_progress("manual_button"));
     restart();
     EXPECT_TRUE(rs->load_progress());
     EXPECT_EQ(rs->diamonds, 1);
-    EXPECT_EQ(read_text(save_file() + ".unreadable"), broken);
+    EXPECT_EQ(read_text(copy), broken);
 
     // The copy still holds the diamonds of the damaged save.
     EXPECT_NE(broken.find("\"diamonds\": 321"), std::string::npos);
+}
+
+// Each damaged save keeps its own copy with its own bytes; a handful are kept, oldest dropped
+// first, and the same file loaded twice makes one copy.
+TEST_F(SaveRobustness, EachUnreadableSaveKeepsItsOwnBoundedCopy) {
+    const int kept = game::RunState::MAX_KEPT_SAVE_COPIES;
+    std::vector<std::string> texts;
+    for (int i = 0; i < kept + 3; ++i) texts.push_back("[run]\npayload = { \"diamonds\": " + std::to_string(700 + i) + ",");
+    for (const std::string& t : texts) {
+        write_text(save_file(), t);
+        restart();
+        ASSERT_EQ(rs->load_progress().kind, game::SaveLoadOutcome::Kind::Unreadable);
+        if (&t == &texts[1]) {
+            // Two in a row: both copies, with their original bytes.
+            EXPECT_EQ(read_text(save_file() + ".unreadable.1"), texts[0]);
+            EXPECT_EQ(read_text(save_file() + ".unreadable.2"), texts[1]);
+        }
+    }
+    std::vector<std::string> copies = rs->kept_save_copies(game::RunState::UNREADABLE_SAVE_COPY_PREFIX);
+    ASSERT_EQ(copies.size(), static_cast<size_t>(kept));
+    for (int i = 0; i < kept; ++i) {
+        const int n = static_cast<int>(texts.size()) - kept + i;  // the newest ones
+        EXPECT_EQ(copies[static_cast<size_t>(i)], save_file() + ".unreadable." + std::to_string(n + 1));
+        EXPECT_EQ(read_text(copies[static_cast<size_t>(i)]), texts[static_cast<size_t>(n)]);
+    }
+
+    write_text(save_file(), texts.back());
+    restart();
+    EXPECT_EQ(rs->load_progress().kept_copy, copies.back());
+    EXPECT_EQ(rs->kept_save_copies(game::RunState::UNREADABLE_SAVE_COPY_PREFIX), copies);
+}
+
+// A save whose values have the wrong types still loads, but the next save would write the
+// defaults over them: the original bytes are kept and the defaulted keys are named.
+TEST_F(SaveRobustness, WrongTypedKeysLoadWithDefaultsAndKeepACopy) {
+    Dictionary p = good_payload_;
+    p.set("diamonds", "muchos");
+    p.set("world", eng::varr(2));
+    p.set("relics", 5);
+    p.set("tower_upgrades", Dictionary{{"cannon", Dictionary{{"dmg_mul", "x"}}}});
+    p.set("phoenix_used", "si");
+    write_payload(p);
+    const std::string bytes = read_text(save_file());
+    restart();
+    eng::LogCapture log;
+    game::SaveLoadOutcome out = rs->load_progress();
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out.defaulted_keys,
+              (std::vector<std::string>{"diamonds", "world", "relics", "tower_upgrades", "phoenix_used"}));
+    EXPECT_EQ(out.kept_copy, save_file() + ".defaulted.1");
+    EXPECT_EQ(read_text(out.kept_copy), bytes);
+    EXPECT_EQ(read_text(save_file()), bytes);  // loaded: it stays in place
+    EXPECT_TRUE(log.contains("diamonds, world, relics, tower_upgrades, phoenix_used"));
+    EXPECT_TRUE(log.contains(out.kept_copy));
+    EXPECT_EQ(rs->world, 1);
+    EXPECT_TRUE(rs->relics.empty());
+
+    // Saved back normalised, the file loads without defaults and makes no new copy.
+    ASSERT_TRUE(rs->save_progress());
+    restart();
+    out = rs->load_progress();
+    ASSERT_TRUE(out);
+    EXPECT_TRUE(out.defaulted_keys.empty());
+    EXPECT_TRUE(out.kept_copy.empty());
+    EXPECT_EQ(rs->kept_save_copies(game::RunState::DEFAULTED_SAVE_COPY_PREFIX).size(), 1u);
+    // Missing keys (older saves) and convertible values are not defaults of a wrong type.
+    write_payload_text("{ \"gold\": \"12\", \"max_lives\": 7.0, \"phoenix_used\": 1 }");
+    out = rs->load_progress();
+    EXPECT_TRUE(out.defaulted_keys.empty());
+    EXPECT_EQ(rs->gold, 12);
+}
+
+// 160 kB of "Vector2(" once overflowed the stack at every start: now it is an unreadable save.
+TEST_F(SaveRobustness, DeepConstructorNestIsAnUnreadableSaveNotACrash) {
+    std::string deep;
+    for (int i = 0; i < 20000; ++i) deep += "Vector2(";
+    const std::string text = "[run]\nsave_version = 1\npayload = { \"diamonds\": " + deep + " }\n";
+    write_text(save_file(), text);
+    restart();
+    EXPECT_EQ(rs->load_progress().kind, game::SaveLoadOutcome::Kind::Unreadable);
+    EXPECT_EQ(read_text(save_file() + ".unreadable.1"), text);
+    EXPECT_FALSE(rs->has_saved_progress());
+    expect_sound_state(*rs);
 }
