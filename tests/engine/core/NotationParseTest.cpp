@@ -9,7 +9,7 @@
 #include "engine/core/ConstantsFile.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Notation.hpp"
-#include "engine/core/SceneFile.hpp"
+#include "engine/scene/SceneFile.hpp"
 
 using namespace eng;
 
