@@ -268,7 +268,7 @@ void Main::_apply_rect(Control* c, const Rect2& design_rect) { _set_menu_rect(c,
 // moves with the reset button whose message it shows.
 void Main::_place_menu_controls() {
     Control* controls[] = {_play, _options, _reset, _how_to_play, _info_panel};
-    const Rect2 design[] = {play_button_rect, options_button_rect, reset_button_rect, how_to_play_button_rect,
+    const Rect2 design[] = {play_button_rect, options_button_rect, _reset_design_rect(), how_to_play_button_rect,
                             info_panel_rect};
     constexpr int RESET = 2, INFO = 4;
     std::vector<ScreenFit::Item> items;
@@ -320,7 +320,7 @@ void Main::_layout_menu() {
     // Caption sizes follow the poster's scale.
     if (_play) _play->add_theme_font_size_override("font_size", std::max(14, int(std::lround(46 * fit))));
     if (_options) _options->add_theme_font_size_override("font_size", std::max(14, int(std::lround(38 * fit))));
-    if (_reset) _reset->add_theme_font_size_override("font_size", std::max(12, int(std::lround(22 * fit))));
+    _fit_reset_caption();
     if (_how_to_play) _how_to_play->add_theme_font_size_override("font_size", std::max(11, int(std::lround(16 * fit))));
     if (_info_label) _info_label->add_theme_font_size_override("font_size", std::max(11, int(std::lround(15 * fit))));
     _layout_options();
@@ -360,6 +360,7 @@ void Main::_refresh_play_button_state() {
 
 void Main::_process(double delta) {
     _menu_clock += delta;
+    if (is_reset_armed() && (_reset_confirm_left -= delta) <= 0.0) _disarm_reset();
     _apply_button_idle(_play, 0.0, 0.03, PLAY_BASE_TINT);
     _apply_button_idle(_options, 1.7, 0.018, OPTIONS_BASE_TINT);
     if (_poster) _poster->set_modulate(Color(1, 1, 1, 0.98 + 0.02 * std::sin(0.9 * _menu_clock)));
@@ -421,20 +422,22 @@ void Main::_on_play_pressed() {
     if (get_tree()) get_tree()->change_scene(LOADING_SCENE_PATH);
 }
 
-void Main::_on_reset_pressed() {
-    if (AudioManager* a = _audio()) a->play_ui_click();
-    if (RunState* rs = _run_state()) rs->reset_all_progress();
-    _refresh_play_button_state();
-    if (_info_panel) _info_panel->show();
-    if (_info_label) _info_label->set_text(RESET_DONE_TEXT);
-}
-
 void Main::_on_how_to_play_pressed() {
     if (AudioManager* a = _audio()) a->play_ui_click();
     if (_info_label) _info_label->set_text(HOW_TO_PLAY_TEXT);
 }
 
 bool Main::_input(const eng::InputEvent& ev) {
+    // Any press but the second one on the reset button cancels its confirmation.
+    if (is_reset_armed()) {
+        const bool pointer = (ev.type == eng::InputType::MouseButton && ev.button != eng::MouseButton::WheelUp &&
+                              ev.button != eng::MouseButton::WheelDown) ||
+                             ev.type == eng::InputType::Touch;
+        const bool press = (pointer && ev.pressed) || (ev.type == eng::InputType::Key && ev.pressed && !ev.echo) ||
+                           ev.type == eng::InputType::AppBack;
+        const bool on_reset = pointer && _reset && _reset->get_screen_rect().has_point(ev.position);
+        if (press && !on_reset) _disarm_reset();
+    }
     bool cancel = ev.type == eng::InputType::AppBack || (ev.is_key_pressed(eng::Key::Escape) && !ev.echo);
     if (!cancel || !_options_open) return false;
     _close_options();

@@ -8,8 +8,8 @@
 // when none is in memory, opens the loading screen, and offers the master volume and a reset.
 // Root of scenes/Main ("Control"); the scene gives the skeleton, missing nodes are built here.
 //
-// Code: Main.cpp (entry, layout, idle and hover motion, play and reset), MainOptions.cpp (the
-// options overlay and its styles).
+// Code: Main.cpp (entry, layout, idle and hover motion, play), MainReset.cpp (the reset and its
+// confirmation), MainOptions.cpp (the options overlay and its styles).
 #pragma once
 
 #include <memory>
@@ -45,6 +45,10 @@ public:
     static constexpr const char* PLAY_CONTINUE_TEXT = "Continuar";
     static constexpr const char* PLAY_NEW_TEXT = "Jugar";
     static constexpr const char* RESET_DONE_TEXT = "Progreso reiniciado. El tutorial volvera a aparecer al empezar.";
+    static constexpr const char* RESET_TEXT = "Reiniciar juego";
+    // The reset wipes every diamond, upgrade and tutorial flag: a first press only asks again.
+    static constexpr const char* RESET_CONFIRM_TEXT = "Toca otra vez para confirmar";
+    static constexpr double RESET_CONFIRM_SECONDS = 4.0;  // a second press within this resets
     static constexpr const char* HOW_TO_PLAY_TEXT =
         "Invoca magos, protege la base y aprovecha las ventajas elementales de cada tierra.";
     static constexpr const char* PREVIEW_INFO_TEXT = "Panel informativo de prueba.";
@@ -76,6 +80,9 @@ public:
     void set_debug_preview_mode(bool enabled);
     bool is_debug_preview_mode() const { return _preview; }
     bool is_options_open() const { return _options_open; }
+    // The reset button asks for its second press (seconds left of the wait, 0 when not asking).
+    bool is_reset_armed() const { return _reset_confirm_left > 0.0; }
+    double get_reset_confirm_left() const { return _reset_confirm_left; }
     double get_menu_clock() const { return _menu_clock; }
     eng::Button* get_hovered_button() const { return _hovered; }
     // The poster frame of the last layout (viewport pixels).
@@ -130,6 +137,14 @@ private:
     double _edge_margin() const;          // pixels between a moved control and the window's edge
     void _style_menu_buttons();
     void _style_reset_button();  // MainOptions.cpp
+    // MainReset.cpp: the two-press confirmation of the reset.
+    void _arm_reset();
+    void _disarm_reset();
+    void _fit_reset_caption();
+    // The reset button's design rectangle; while it asks for confirmation it grows to the left
+    // so that the longer caption keeps the resting size.
+    eng::Rect2 _reset_design_rect() const;
+    void _reset_all_progress_now();
     void _refresh_play_button_state();
     void _refresh_value_label();  // MainOptions.cpp
     void _apply_button_idle(eng::Button* b, double phase, double amplitude, const eng::Color& base_tint);
@@ -142,6 +157,7 @@ private:
     bool _options_open = false;
     bool _preview = false;
     bool _entered = false;
+    double _reset_confirm_left = 0.0;  // seconds
     eng::Rect2 _frame;
     std::shared_ptr<eng::Tween> _hover_tweens[3];  // play, options, reset
     // Buttons whose exit tween still runs: the idle motion waits for it.

@@ -210,7 +210,9 @@ void Main::_on_volume_slider_changed(double value) {
 
 void Main::_style_reset_button() {
     if (!_reset) return;
-    _reset->set_text("Reiniciar juego");
+    _reset->set_text(RESET_TEXT);
+    // The caption is fitted to the button (the confirmation is longer): it never widens it.
+    _reset->clip_text = true;
     Color focus = Color::from_hex("A53526");
     style_button(_reset, Color::from_hex("7A261B"), Color::from_hex("A53526"), Color::from_hex("59170F"), &focus);
     for (const char* n : {"font_color", "font_hover_color", "font_pressed_color", "font_focus_color"})

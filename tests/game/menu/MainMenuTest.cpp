@@ -192,8 +192,10 @@ TEST_F(MainMenuTest, ResetClearsProgressShowsTheMessageAndKeepsTheVolume) {
     EXPECT_EQ(m->reset_button()->get_text(), "Reiniciar juego");
 
     frames(1);
+    click(center_of(m->reset_button()));  // asks first
     click(center_of(m->reset_button()));
     EXPECT_EQ(m->play_button()->get_text(), "Jugar");
+    EXPECT_EQ(m->reset_button()->get_text(), "Reiniciar juego");
     EXPECT_TRUE(m->info_panel()->is_visible());
     EXPECT_EQ(m->info_label()->get_text(), "Progreso reiniciado. El tutorial volvera a aparecer al empezar.");
     // The scene places the message on the poster, where the player sees it (the class default
@@ -323,6 +325,82 @@ TEST_F(MainMenuTest, EveryControlLiesOnScreenAndOnItsPaintedPlaceWhereTheWindowS
     }
 }
 
+// One press wipes nothing: it turns the button into a confirmation for a few seconds. A second
+// press within that time resets; anything else cancels.
+TEST_F(MainMenuTest, ResetAsksForASecondPressAndAnythingElseCancels) {
+    struct Case {
+        const char* name;
+        std::function<void(game::Main*)> between;  // after the first press
+        bool resets;
+    };
+    const Case cases[] = {
+        {"second press at once", [](game::Main*) {}, true},
+        {"second press just inside the wait",
+         [this](game::Main*) { frames(int(game::Main::RESET_CONFIRM_SECONDS * 60) - 6); }, true},
+        {"the wait runs out",
+         [this](game::Main*) { frames(int(game::Main::RESET_CONFIRM_SECONDS * 60) + 2); }, false},
+        {"a press elsewhere", [this](game::Main*) { click(eng::Vector2(20, 1000)); }, false},
+        {"the options", [this](game::Main* m) {
+             click(center_of(m->options_button()));
+             m->_close_options();
+         }, false},
+        {"a key", [this](game::Main*) { key(eng::Key::Space); }, false},
+        {"the back request",
+         [this](game::Main*) {
+             eng::InputEvent back;
+             back.type = eng::InputType::AppBack;
+             send(back);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        make_tree();
+        rs->new_run();
+        rs->add_diamonds(40);
+        rs->mark_first_play_completed();
+        ASSERT_TRUE(rs->save_progress("manual"));
+        game::Main* m = open_menu();
+        frames(1);
+
+        click(center_of(m->reset_button()));
+        EXPECT_TRUE(m->is_reset_armed());
+        EXPECT_EQ(m->reset_button()->get_text(), "Toca otra vez para confirmar");
+        EXPECT_EQ(rs->diamonds, 40);
+        EXPECT_TRUE(fs::exists(save_file()));
+        EXPECT_TRUE(rs->tutorial_completed);
+        EXPECT_FALSE(m->info_panel()->is_visible());
+        // The longer caption fits its button.
+        eng::TextStyle st;
+        st.size = m->reset_button()->get_theme_font_size("font_size", 16);
+        EXPECT_LE(eng::Canvas::measure_text(m->reset_button()->get_text(), st).x, m->reset_button()->get_size().x);
+        EXPECT_GE(st.size, 10);
+
+        c.between(m);
+        EXPECT_EQ(m->is_reset_armed(), c.resets);
+        if (!c.resets) EXPECT_EQ(m->reset_button()->get_text(), "Reiniciar juego");
+        click(center_of(m->reset_button()));
+        EXPECT_EQ(rs->diamonds, c.resets ? 0 : 40);
+        EXPECT_EQ(rs->tutorial_completed, !c.resets);
+        EXPECT_EQ(fs::exists(save_file()), !c.resets);
+        EXPECT_EQ(m->is_reset_armed(), !c.resets);  // a cancelled confirmation asks again
+    }
+}
+
+TEST_F(MainMenuTest, ResetConfirmationLooks) {
+    for (const eng::Vector2 vp : {eng::Vector2(1536, 1024), eng::Vector2(2340, 1080), eng::Vector2(1024, 768)}) {
+        make_tree(vp);
+        game::Main* m = open_menu();
+        frames(1);
+        click(center_of(m->reset_button()));
+        frames(2);
+        screenshot("main_reset_confirm_" + std::to_string(int(vp.x)) + "x" + std::to_string(int(vp.y)) + ".png");
+        eng::TextStyle st;
+        st.size = m->reset_button()->get_theme_font_size("font_size", 16);
+        EXPECT_LE(eng::Canvas::measure_text(m->reset_button()->get_text(), st).x, m->reset_button()->get_size().x);
+    }
+}
+
 TEST_F(MainMenuTest, TheMovedResetButtonTakesATapAndShowsItsMessageOnScreen) {
     for (const Vector2 viewport : {Vector2(2400, 1080), Vector2(1280, 720)}) {
         SCOPED_TRACE(testing::Message() << viewport.x << "x" << viewport.y);
@@ -335,6 +413,8 @@ TEST_F(MainMenuTest, TheMovedResetButtonTakesATapAndShowsItsMessageOnScreen) {
         frames(1);
         const Rect2 reset = m->reset_button()->get_screen_rect();
         ASSERT_GE(reset.top(), 0.0);
+        click(reset.center());
+        EXPECT_TRUE(m->is_reset_armed());
         click(reset.center());
         EXPECT_EQ(m->play_button()->get_text(), "Jugar");
         EXPECT_EQ(rs->diamonds, 0);
