@@ -1,0 +1,83 @@
+#include "game/debug/text/ConstantBlockRules.hpp"
+
+#include "game/debug/text/TextScan.hpp"
+
+namespace game {
+
+namespace {
+constexpr size_t npos = std::string::npos;
+}
+
+bool ConstantBlockRules::replace_block(std::string& text, const std::string& opening, char open, char close,
+                                       const std::string& new_block, const std::string& name,
+                                       TextEditReport& report) {
+    size_t at = opening.empty() || opening.back() != open ? npos : TextScan::find_line_key(text, opening);
+    size_t end = at == npos ? npos : TextScan::matching_close(text, at + opening.size() - 1, open, close);
+    if (end == npos) {
+        report.not_found(name);
+        return false;
+    }
+    text.replace(at, end + 1 - at, new_block);
+    return true;
+}
+
+bool ConstantBlockRules::replace_line(std::string& text, const std::string& key, const std::string& new_line,
+                                      const std::string& name, TextEditReport& report) {
+    size_t at = TextScan::find_line_key(text, key);
+    if (at == npos) {
+        report.not_found(name);
+        return false;
+    }
+    text.replace(at, TextScan::content_end(text, at) - at, new_line);
+    return true;
+}
+
+bool ConstantBlockRules::insert_above(std::string& text, const std::string& key, const std::string& lines,
+                                      const std::string& name, TextEditReport& report) {
+    size_t at = TextScan::find_line_key(text, key);
+    if (at == npos) {
+        report.not_found(name);
+        return false;
+    }
+    text.insert(TextScan::line_begin(text, at), lines + "\n");
+    return true;
+}
+
+bool ConstantBlockRules::replace_route_lines(std::string& text, const std::string& declaration,
+                                             const std::vector<std::string>& content_lines,
+                                             const std::string& name, TextEditReport& report) {
+    size_t start = npos;  // start of the declaration line
+    size_t close = npos;  // start of the "]" line
+    size_t pos = 0;
+    while (pos < text.size()) {
+        std::string_view line = TextScan::line_at(text, pos);
+        if (!declaration.empty() && line.substr(0, declaration.size()) == declaration) {
+            start = pos;
+            close = npos;
+        } else if (start != npos && close == npos) {
+            if (line == "]") {
+                close = pos;
+            } else if (line.substr(0, 6) == "const " || line.substr(0, 6) == "const\t") {
+                start = npos;  // the next constant began before this block closed
+            }
+        }
+        size_t next = TextScan::next_line(text, pos);
+        if (next == pos) break;
+        pos = next;
+    }
+    if (start == npos || close == npos) {
+        report.not_found(name);
+        return false;
+    }
+    size_t content = TextScan::next_line(text, start);
+    std::string lines;
+    for (const auto& l : content_lines) lines += l + "\n";
+    text.replace(content, close - content, lines);
+    return true;
+}
+
+bool ConstantBlockRules::declares(const std::string& text, const std::string& name) {
+    return TextScan::find_declaration(text, "const " + name) != npos;
+}
+
+}  // namespace game

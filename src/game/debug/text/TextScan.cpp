@@ -1,0 +1,124 @@
+#include "game/debug/text/TextScan.hpp"
+
+#include "engine/core/Notation.hpp"
+
+namespace game {
+
+namespace {
+bool is_name_char(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+bool is_space(char c) { return c == ' ' || c == '\t'; }
+}  // namespace
+
+size_t TextScan::line_begin(std::string_view text, size_t pos) {
+    if (pos > text.size()) pos = text.size();
+    size_t nl = pos == 0 ? npos : text.rfind('\n', pos - 1);
+    return nl == npos ? 0 : nl + 1;
+}
+
+size_t TextScan::line_end(std::string_view text, size_t pos) {
+    size_t nl = text.find('\n', pos);
+    return nl == npos ? text.size() : nl;
+}
+
+size_t TextScan::content_end(std::string_view text, size_t pos) {
+    size_t e = line_end(text, pos);
+    if (e > 0 && text[e - 1] == '\r' && e - 1 >= line_begin(text, pos)) --e;
+    return e;
+}
+
+std::string_view TextScan::line_at(std::string_view text, size_t begin) {
+    if (begin >= text.size()) return {};
+    return text.substr(begin, content_end(text, begin) - begin);
+}
+
+size_t TextScan::next_line(std::string_view text, size_t pos) {
+    size_t e = line_end(text, pos);
+    return e < text.size() ? e + 1 : text.size();
+}
+
+bool TextScan::is_blank_line(std::string_view line) {
+    for (char c : line)
+        if (!is_space(c) && c != '\r') return false;
+    return true;
+}
+
+bool TextScan::is_comment_line(std::string_view line) {
+    for (char c : line) {
+        if (is_space(c)) continue;
+        return c == '#' || c == ';';
+    }
+    return false;
+}
+
+size_t TextScan::find_line_key(std::string_view text, std::string_view key, size_t from) {
+    if (key.empty()) return npos;
+    size_t pos = from;
+    while (pos <= text.size()) {
+        size_t hit = text.find(key, pos);
+        if (hit == npos) return npos;
+        size_t b = line_begin(text, hit);
+        bool at_start = true;
+        for (size_t i = b; i < hit; ++i)
+            if (!is_space(text[i])) {
+                at_start = false;
+                break;
+            }
+        if (at_start) return hit;  // a comment line has '#' before the key, so it never gets here
+        pos = hit + 1;
+    }
+    return npos;
+}
+
+size_t TextScan::find_declaration(std::string_view text, std::string_view key, size_t from) {
+    size_t pos = from;
+    while (true) {
+        size_t hit = find_line_key(text, key, pos);
+        if (hit == npos) return npos;
+        size_t after = hit + key.size();
+        if (key.empty() || !is_name_char(key.back()) || after >= text.size() || !is_name_char(text[after])) return hit;
+        pos = hit + 1;
+    }
+}
+
+size_t TextScan::value_end(std::string_view text, size_t value_from) {
+    size_t pos = value_from;
+    while (pos < text.size() && is_space(text[pos])) ++pos;
+    if (pos >= text.size() || text[pos] == '\n' || text[pos] == '\r') return npos;
+    int line = 1;
+    auto r = eng::notation::parse_prefix(text, pos, line);
+    return r.ok() ? pos : npos;
+}
+
+size_t TextScan::matching_close(std::string_view text, size_t open_pos, char open, char close) {
+    if (open_pos >= text.size() || text[open_pos] != open) return npos;
+    long depth = 0;
+    size_t i = open_pos;
+    while (i < text.size()) {
+        char c = text[i];
+        if (c == '"') {
+            ++i;
+            while (i < text.size() && text[i] != '"') {
+                if (text[i] == '\\') ++i;
+                ++i;
+            }
+            if (i >= text.size()) return npos;  // a text that never closes: no end to trust
+            ++i;
+            continue;
+        }
+        if (c == '#') {
+            i = line_end(text, i);
+            continue;
+        }
+        if (c == open) {
+            ++depth;
+        } else if (c == close) {
+            if (--depth == 0) return i;
+        }
+        ++i;
+    }
+    return npos;
+}
+
+}  // namespace game
