@@ -56,6 +56,10 @@ public:
     static constexpr eng::Vector2 BATTLE_DESIGN_SIZE{1536.0, 1024.0};
     static constexpr double BATTLE_MIN_SCALE = 0.5;
     static constexpr double BATTLE_MAX_SCALE = 4.0;
+    // The middle of the design canvas that every landscape screen shows whole: every route, build
+    // cell and path cell of both layouts lies inside it, so from 4:3 to 20:9 the field is fitted
+    // by its height and the spare width shows more battle ground.
+    static constexpr eng::Vector2 BATTLE_KEPT_SIZE{1366.0, 1024.0};
     static constexpr const char* LAYOUT_CLASSIC = "world1_classic";
     static constexpr const char* LAYOUT_DUAL_ROUTE = "world1_dual_route";
 

@@ -150,10 +150,10 @@ void CombatManager::load_battle_texture(const std::string& path) {
 
 Rect2 CombatManager::get_battle_rect() const {
     const Vector2 visible = get_tree() ? get_tree()->get_viewport_size() : BATTLE_DESIGN_SIZE;
-    const DisplayProfile* dp = _display_profile();
-    const Rect2 frame = dp ? dp->get_cover_frame(visible, BATTLE_DESIGN_SIZE, BATTLE_MIN_SCALE, BATTLE_MAX_SCALE)
-                           : DisplayProfile::cover_frame_for(visible, BATTLE_DESIGN_SIZE, BATTLE_MIN_SCALE,
-                                                             BATTLE_MAX_SCALE);
+    // Fitted, not covered: a cover frame crops a quarter of the field's height on 16:9 and wider
+    // phones, hiding route entries under the top bar and road under the mage cards.
+    const Rect2 frame = DisplayProfile::kept_frame_for(visible, BATTLE_DESIGN_SIZE, BATTLE_KEPT_SIZE,
+                                                       BATTLE_MIN_SCALE, BATTLE_MAX_SCALE);
     if (battle_hud_layout) {
         const Rect2 area = battle_hud_layout->get_rect("battle_area");
         if (area.size.x > 0 && area.size.y > 0)

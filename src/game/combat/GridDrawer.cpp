@@ -125,6 +125,62 @@ eng::Image make_vignette_image() {
     return img;
 }
 
+// A build cell's base: a round stone slab seen from above at a slant, with a worn top, a dark
+// side, a soft drop shadow and an engraved ring with a faint warm glow where the mage stands.
+eng::Image make_base_image() {
+    const int W = GridDrawer::BASE_IMAGE_WIDTH, H = GridDrawer::BASE_IMAGE_HEIGHT;
+    eng::Image img(W, H, Color(0, 0, 0, 0));
+    const double cx = W * 0.5, top_cy = H * GridDrawer::BASE_TOP_CENTRE_Y;
+    const double rx = W * 0.45, ry = H * 0.30, side = H * 0.11;
+    const Color stone_lit = Color::from_hex("8A7F6C"), stone = Color::from_hex("5E5546");
+    const Color side_col = Color::from_hex("2F2920"), groove = Color::from_hex("3B342A");
+    const Color glow(1.0, 0.86, 0.46, 1);
+    // Coverage of an ellipse at a pixel, with a one-pixel soft edge.
+    auto inside = [](double x, double y, double ex, double ey, double erx, double ery) {
+        const double d = std::sqrt(((x - ex) * (x - ex)) / (erx * erx) + ((y - ey) * (y - ey)) / (ery * ery));
+        return eng::clampd((1.0 - d) * std::min(erx, ery) + 0.5, 0, 1);
+    };
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const double px = x + 0.5, py = y + 0.5;
+            // Drop shadow, wide and soft.
+            const double sh_d = std::sqrt(((px - cx) * (px - cx)) / (rx * rx * 1.18) +
+                                          ((py - top_cy - side - 3) * (py - top_cy - side - 3)) / (ry * ry * 1.4));
+            if (sh_d < 1.0) img.blend_pixel(x, y, Color(0, 0, 0, 0.42 * (1.0 - sh_d) * (1.0 - sh_d) + 0.08));
+            // The slab's side: the top ellipse swept down by `side`.
+            double side_a = 0;
+            for (double dy = 0; dy <= side; dy += 1.0) side_a = std::max(side_a, inside(px, py, cx, top_cy + dy, rx, ry));
+            if (side_a > 0) {
+                const double shade = 0.75 + 0.35 * ((px - cx) / rx < 0 ? 0.4 : 0.0);
+                img.blend_pixel(x, y, Color(side_col.r * shade, side_col.g * shade, side_col.b * shade, side_a));
+            }
+            const double top_a = inside(px, py, cx, top_cy, rx, ry);
+            if (top_a <= 0) continue;
+            const double u = (px - cx) / rx, v = (py - top_cy) / ry;  // -1..1 over the top face
+            const double r = std::sqrt(u * u + v * v);
+            // Light from the upper left, a little grain, darker towards the rim.
+            const double lit = eng::clampd(0.55 - 0.35 * u - 0.45 * v, 0, 1);
+            Color c = mix(stone, stone_lit, lit);
+            const double grain = 0.9 + 0.2 * hash01(x, y, 313u);
+            const double rim_dark = r > 0.86 ? 0.72 : 1.0;
+            c = Color(c.r * grain * rim_dark, c.g * grain * rim_dark, c.b * grain * rim_dark, 1);
+            // Engraved ring, and a faint warm glow inside it.
+            const double ring = std::fabs(r - 0.66);
+            if (ring < 0.07) c = mix(c, groove, 1.0 - ring / 0.07);
+            if (r < 0.58) c = mix(c, glow, 0.10 * (1.0 - r / 0.58));
+            // Four small rune notches on the ring.
+            for (int k = 0; k < 4; ++k) {
+                const double a = k * eng::TAU / 4 + eng::TAU / 8;
+                const double nu = 0.66 * std::cos(a), nv = 0.66 * std::sin(a);
+                const double dn = std::sqrt((u - nu) * (u - nu) + (v - nv) * (v - nv));
+                if (dn < 0.09) c = mix(c, glow, 0.55 * (1.0 - dn / 0.09));
+            }
+            c.a = top_a;
+            img.blend_pixel(x, y, c);
+        }
+    return img;
+}
+
 }  // namespace
 
 GridDrawer::GridDrawer() : GridDrawer("Grid") {}
@@ -181,20 +237,58 @@ void GridDrawer::_draw(eng::Canvas& c) {
 
     eng::TextureRef picture = combat->get_battle_texture();
     if (!picture) picture = battle_texture;
-    if (picture) c.draw_texture_rect(*picture, R);
-    else if (const eng::Texture* ground = cached_ground(c, R, *combat)) c.draw_texture_rect(*ground, R);
-    else draw_placeholder_ground(c, R, *combat);
+    // On a screen wider than the field the spare width shows more of the same ground.
+    const Rect2 area = ground_area(R, Rect2(Vector2(0, 0), screen));
+    if (picture) {
+        if (area != R) draw_spare_ground(c, R, area);
+        c.draw_texture_rect(*picture, R);
+    } else if (const eng::Texture* ground = cached_ground(c, R, area, *combat)) {
+        c.draw_texture_rect(*ground, area);
+    } else {
+        draw_placeholder_ground(c, R, *combat, area);
+    }
 
     if (combat->should_show_path_overlay()) draw_route_glow(c, *combat);
     draw_motes(c, R);
     if (show_build_cells) draw_cell_markers(c, *combat);
 }
 
-void GridDrawer::draw_placeholder_ground(eng::Canvas& c, const Rect2& R, const CombatManager& combat) {
-    if (R.size.x <= 0 || R.size.y <= 0) return;
+Rect2 GridDrawer::ground_area(const Rect2& R, const Rect2& screen) {
+    if (R.size.x <= 0 || R.size.y <= 0) return R;
+    const Vector2 lo(std::min(R.position.x, screen.position.x), std::min(R.position.y, screen.position.y));
+    const Vector2 hi(std::max(R.end().x, screen.end().x), std::max(R.end().y, screen.end().y));
+    return Rect2(lo, hi - lo);
+}
+
+void GridDrawer::draw_ground_tiles(eng::Canvas& c, const Rect2& R, const Rect2& area) {
     eng::TextureRef ground = eng::TextureCache::generated("grid_drawer/ground", make_ground_image);
+    if (!ground || R.size.x <= 0 || R.size.y <= 0) return;
+    // The ground picture wraps without seams, so copies of it beside R continue the field.
+    const int left = int(std::ceil((R.position.x - area.position.x) / R.size.x - 1e-9));
+    const int right = int(std::ceil((area.end().x - R.end().x) / R.size.x - 1e-9));
+    const int up = int(std::ceil((R.position.y - area.position.y) / R.size.y - 1e-9));
+    const int down = int(std::ceil((area.end().y - R.end().y) / R.size.y - 1e-9));
+    for (int j = -up; j <= down; ++j)
+        for (int i = -left; i <= right; ++i)
+            c.draw_texture_rect(*ground, Rect2(R.position + Vector2(i * R.size.x, j * R.size.y), R.size));
+}
+
+void GridDrawer::draw_spare_ground(eng::Canvas& c, const Rect2& R, const Rect2& area) {
+    draw_ground_tiles(c, R, area);
     eng::TextureRef vignette = eng::TextureCache::generated("grid_drawer/vignette", make_vignette_image);
-    if (ground) c.draw_texture_rect(*ground, R);
+    if (vignette) c.draw_texture_rect(*vignette, area);
+    c.draw_rect(R.grow(18.0), rgba(0, 0, 0, 0.24));
+}
+
+void GridDrawer::draw_placeholder_ground(eng::Canvas& c, const Rect2& R, const CombatManager& combat) {
+    draw_placeholder_ground(c, R, combat, R);
+}
+
+void GridDrawer::draw_placeholder_ground(eng::Canvas& c, const Rect2& R, const CombatManager& combat,
+                                         const Rect2& area) {
+    if (R.size.x <= 0 || R.size.y <= 0) return;
+    eng::TextureRef vignette = eng::TextureCache::generated("grid_drawer/vignette", make_vignette_image);
+    draw_ground_tiles(c, R, area);
     // Worn dirt where the enemies walk: many thin-alpha bands from a dark trodden rim to a pale
     // rut, so the edge fades softly into the grass.
     constexpr int BANDS = 12;
@@ -209,30 +303,55 @@ void GridDrawer::draw_placeholder_ground(eng::Canvas& c, const Rect2& R, const C
             c.draw_polyline(route, col, width);
         }
     }
-    if (vignette) c.draw_texture_rect(*vignette, R);
+    if (vignette) c.draw_texture_rect(*vignette, area);
+    draw_bases(c, combat);
 }
 
-const eng::Texture* GridDrawer::cached_ground(const eng::Canvas& c, const Rect2& R, const CombatManager& combat) {
+void GridDrawer::draw_bases(eng::Canvas& c, const CombatManager& combat) {
+    eng::TextureRef base = eng::TextureCache::generated("grid_drawer/base", make_base_image);
+    if (!base) return;
+    for (const auto& [cell, tile] : combat.build_tiles) {
+        if (!tile) continue;
+        c.draw_texture_rect(*base, base_rect(tile->hitbox, tile->world_position));
+    }
+}
+
+Rect2 GridDrawer::base_rect(const Rect2& hitbox, const Vector2& stand) {
+    // As wide as most of the tap box, its top face centred where the mage stands.
+    const double w = hitbox.size.x * BASE_WIDTH_OF_CELL;
+    const double h = w * BASE_IMAGE_HEIGHT / BASE_IMAGE_WIDTH;
+    return Rect2(stand.x - w / 2, stand.y - h * BASE_TOP_CENTRE_Y, w, h);
+}
+
+const eng::Texture* GridDrawer::cached_ground(const eng::Canvas& c, const Rect2& R, const Rect2& area,
+                                              const CombatManager& combat) {
     const eng::Transform2D& xf = c.get_transform();
     const double scale = std::max(xf.x.length(), xf.y.length());
     if (!std::isfinite(scale) || scale <= 0.0) return nullptr;
-    const double w = std::ceil(R.size.x * scale - 1e-6), h = std::ceil(R.size.y * scale - 1e-6);
+    const double w = std::ceil(area.size.x * scale - 1e-6), h = std::ceil(area.size.y * scale - 1e-6);
     if (!(w >= 1 && h >= 1 && w <= 8192 && h <= 8192)) return nullptr;
     const auto& routes = combat.get_path_routes();
-    if (_ground && _ground_rect == R && _ground_scale == scale && _ground_routes == routes) return _ground.get();
+    std::vector<Rect2> bases;
+    for (const auto& [cell, tile] : combat.build_tiles)
+        if (tile) bases.push_back(base_rect(tile->hitbox, tile->world_position));
+    if (_ground && _ground_rect == R && _ground_area == area && _ground_scale == scale && _ground_routes == routes &&
+        _ground_bases == bases)
+        return _ground.get();
     auto device = eng::RenderDevice::create_offscreen(int(w), int(h));
     if (!device) return nullptr;
     {
         eng::Canvas canvas(device.get());
         canvas.clear(Color(0, 0, 0, 1));
-        // Picture pixels map onto R as it lands on screen, so it is drawn back one texel a pixel.
-        canvas.set_transform(eng::Transform2D::from_trs(-R.position * scale, 0.0, Vector2(scale, scale)));
-        draw_placeholder_ground(canvas, R, combat);
+        // Picture pixels map onto the area as it lands on screen, so it is drawn back one texel a pixel.
+        canvas.set_transform(eng::Transform2D::from_trs(-area.position * scale, 0.0, Vector2(scale, scale)));
+        draw_placeholder_ground(canvas, R, combat, area);
     }
     _ground = eng::Texture::from_image(device->read_pixels(), "grid_drawer/placeholder_ground");
     _ground_rect = R;
+    _ground_area = area;
     _ground_scale = scale;
     _ground_routes = routes;
+    _ground_bases = std::move(bases);
     return _ground.get();
 }
 

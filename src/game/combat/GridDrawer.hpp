@@ -21,6 +21,12 @@ public:
     static constexpr double BUILD_CELL_RADIUS = 34.0;  // pixels, ring of the "rect" marker
     static constexpr int MOTE_COUNT = 40;
     static constexpr int Z_INDEX = 1;
+    // The generated base of a build cell: picture size, where its top face's centre lies (share
+    // of the height) and its width as a share of the cell's tap box.
+    static constexpr int BASE_IMAGE_WIDTH = 128;
+    static constexpr int BASE_IMAGE_HEIGHT = 80;
+    static constexpr double BASE_TOP_CENTRE_Y = 0.36;
+    static constexpr double BASE_WIDTH_OF_CELL = 0.92;
 
     GridDrawer();
     explicit GridDrawer(std::string name);
@@ -52,8 +58,17 @@ public:
     static Mote mote_at(int index, double t, const eng::Rect2& battle_rect);
 
     // Stand-in for a painted battle picture when neither source has one: earthy ground with worn
-    // dirt along the routes and a soft vignette. Public so the editors' previews match the battle.
+    // dirt along the routes, a soft vignette and a stone base on every build cell, as the painted
+    // pictures have. `area` (R by default) is the ground to cover, R or more: on a screen wider
+    // than the field the same ground continues beside it. Public so the editors' previews match
+    // the battle.
     static void draw_placeholder_ground(eng::Canvas& c, const eng::Rect2& rect, const CombatManager& combat);
+    static void draw_placeholder_ground(eng::Canvas& c, const eng::Rect2& rect, const CombatManager& combat,
+                                        const eng::Rect2& area);
+    // Where the base of a cell with this tap box and stand point is drawn.
+    static eng::Rect2 base_rect(const eng::Rect2& hitbox, const eng::Vector2& stand);
+    // The battle rect grown to cover the screen as well.
+    static eng::Rect2 ground_area(const eng::Rect2& rect, const eng::Rect2& screen);
 
 private:
     CombatManager* find_combat() const;
@@ -63,11 +78,18 @@ private:
     // The placeholder ground painted once into a picture of the screen pixels it covers, since
     // neither it nor the routes change during a battle; null when it cannot be made (then it is
     // painted directly).
-    const eng::Texture* cached_ground(const eng::Canvas& c, const eng::Rect2& rect, const CombatManager& combat);
+    const eng::Texture* cached_ground(const eng::Canvas& c, const eng::Rect2& rect, const eng::Rect2& area,
+                                      const CombatManager& combat);
+    static void draw_ground_tiles(eng::Canvas& c, const eng::Rect2& rect, const eng::Rect2& area);
+    // Beside a packaged picture: the generated ground, darkened towards the screen's edges.
+    static void draw_spare_ground(eng::Canvas& c, const eng::Rect2& rect, const eng::Rect2& area);
+    static void draw_bases(eng::Canvas& c, const CombatManager& combat);
 
     double _time = 0.0;
     eng::TextureRef _ground;
     eng::Rect2 _ground_rect;
+    eng::Rect2 _ground_area;
+    std::vector<eng::Rect2> _ground_bases;
     double _ground_scale = 0.0;
     std::vector<std::vector<eng::Vector2>> _ground_routes;
 };

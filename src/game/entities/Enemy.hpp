@@ -174,7 +174,9 @@ public:
     static eng::Image make_fire_flame_image(int width, int height);
     // Class-wide animation-set cache (null when the key was never built).
     static eng::SpriteFramesRef cached_frames(const std::string& key);
+    // The packaged explosion frames, else the generated burst (DeathBurstArt).
     static eng::SpriteFramesRef _get_death_fx_frames();
+    static eng::SpriteFramesRef _get_generated_death_fx_frames();
     eng::Vector2 _get_current_frame_size() const;
     double _get_burn_intensity() const;
     double _get_chill_intensity() const;

@@ -12,6 +12,7 @@
 #include "engine/ui/Label.hpp"
 #include "game/entities/Enemy.hpp"
 #include "game/entities/EnemyHpBar.hpp"
+#include "game/vfx/DeathBurstArt.hpp"
 
 namespace game {
 
@@ -28,6 +29,13 @@ const Vector2 DEATH_SHADOW_OFFSET{0, 26};
 const Vector2 DEATH_GROUND_FLASH_OFFSET{0, 20};
 
 eng::SpriteFramesRef& death_fx_cache() {
+    static eng::SpriteFramesRef c;
+    return c;
+}
+
+// The generated stand-in, kept apart from the packaged set so packaged frames that turn up later
+// still win.
+eng::SpriteFramesRef& generated_death_fx_cache() {
     static eng::SpriteFramesRef c;
     return c;
 }
@@ -323,7 +331,7 @@ void Enemy::_finish_death() {
 eng::SpriteFramesRef Enemy::_get_death_fx_frames() {
     if (death_fx_cache()) return death_fx_cache();
     std::vector<std::string> files = _get_runtime_frame_files(DEATH_FX_FRAMES_DIR);
-    if (files.empty()) return nullptr;
+    if (files.empty()) return _get_generated_death_fx_frames();
     auto set = std::make_shared<eng::SpriteFrames>();
     set->add_animation(DEATH_FX_KEY);
     set->set_animation_speed(DEATH_FX_KEY, DEATH_FX_SPEED);
@@ -331,8 +339,21 @@ eng::SpriteFramesRef Enemy::_get_death_fx_frames() {
     for (const std::string& f : files)
         if (eng::TextureRef t = _load_texture_from_path(std::string(DEATH_FX_FRAMES_DIR) + "/" + f))
             set->add_frame(DEATH_FX_KEY, t);
-    if (set->get_frame_count(DEATH_FX_KEY) == 0) return nullptr;
+    if (set->get_frame_count(DEATH_FX_KEY) == 0) return _get_generated_death_fx_frames();
     death_fx_cache() = set;
+    return set;
+}
+
+eng::SpriteFramesRef Enemy::_get_generated_death_fx_frames() {
+    if (generated_death_fx_cache()) return generated_death_fx_cache();
+    auto set = std::make_shared<eng::SpriteFrames>();
+    set->add_animation(DEATH_FX_KEY);
+    set->set_animation_speed(DEATH_FX_KEY, DEATH_FX_SPEED);
+    set->set_animation_loop(DEATH_FX_KEY, false);
+    for (const eng::TextureRef& t : DeathBurstArt::frames())
+        if (t) set->add_frame(DEATH_FX_KEY, t);
+    if (set->get_frame_count(DEATH_FX_KEY) == 0) return nullptr;
+    generated_death_fx_cache() = set;
     return set;
 }
 

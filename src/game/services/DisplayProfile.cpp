@@ -61,6 +61,11 @@ Rect2 DisplayProfile::cover_frame_for(Vector2 vp, Vector2 design, double min_sca
     return frame_with_scale(vp, design, s);
 }
 
+Rect2 DisplayProfile::kept_frame_for(Vector2 vp, Vector2 design, Vector2 kept, double min_scale, double max_scale) {
+    if (degenerate(vp, design) || kept.x <= 0 || kept.y <= 0) return Rect2(Vector2(), design);
+    return frame_with_scale(vp, design, ui_scale_for(vp, kept, min_scale, max_scale));
+}
+
 double DisplayProfile::get_ui_scale(Vector2 viewport_size, Vector2 design_size, double min_scale,
                                     double max_scale) const {
     return ui_scale_for(resolve_viewport_size(viewport_size), design_size, min_scale, max_scale);

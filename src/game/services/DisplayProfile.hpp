@@ -34,6 +34,12 @@ public:
                                        double min_scale = 0.5, double max_scale = 4.0);
     static eng::Rect2 cover_frame_for(eng::Vector2 viewport, eng::Vector2 design_size = UI_REFERENCE_SIZE,
                                       double min_scale = 0.5, double max_scale = 4.0);
+    // The design canvas scaled so that its centred part of `kept_size` fits the viewport whole
+    // (scale clamped), centred and snapped like the fit frame; on a viewport of another shape
+    // the rest of the canvas may overflow, never the kept part. A degenerate size gives the
+    // design canvas at (0, 0).
+    static eng::Rect2 kept_frame_for(eng::Vector2 viewport, eng::Vector2 design_size, eng::Vector2 kept_size,
+                                     double min_scale = 0.5, double max_scale = 4.0);
 
     static eng::Rect2 get_scaled_rect_in_frame(const eng::Rect2& design_rect, const eng::Rect2& frame_rect,
                                                eng::Vector2 design_size = UI_REFERENCE_SIZE);

@@ -12,6 +12,7 @@
 #include "engine/ui/Panel.hpp"
 #include "engine/ui/TextureRect.hpp"
 #include "game/combat/CombatManager.hpp"
+#include "game/services/DisplayProfile.hpp"
 #include "game/services/GameData.hpp"
 #include "game/services/RunState.hpp"
 
@@ -160,16 +161,18 @@ void HUD::setup(CombatManager* combat) {
                                 static_cast<eng::Control*>(_mage_bar_label), static_cast<eng::Control*>(_obj_label),
                                 static_cast<eng::Control*>(_enemy_count_label), static_cast<eng::Control*>(_speed_btn)})
             c->hide();
-        auto counter = eng::LabelSettings::make(18, eng::Color::from_hex("FFE9A8"), 3, eng::Color(0.05, 0.08, 0.03, 0.95));
+        _counter_style =
+            eng::LabelSettings::make(COUNTER_FONT_SIZE, eng::Color::from_hex("FFE9A8"), 3, eng::Color(0.05, 0.08, 0.03, 0.95));
         for (eng::Label* l : {_lives_label, _gold_label, _wave_label}) {
-            l->set_label_settings(counter);
+            l->set_label_settings(_counter_style);
             l->set_horizontal_alignment(eng::HAlign::Center);
             l->set_vertical_alignment(eng::VAlign::Center);
             l->set_clip_text(false);
             l->set_mouse_filter(eng::MouseFilter::Ignore);
         }
-        _message_label->set_label_settings(
-            eng::LabelSettings::make(15, eng::Color::from_hex("FFF0C8"), 2, eng::Color(0.03, 0.05, 0.02, 0.92)));
+        _message_style =
+            eng::LabelSettings::make(MESSAGE_FONT_SIZE, eng::Color::from_hex("FFF0C8"), 2, eng::Color(0.03, 0.05, 0.02, 0.92));
+        _message_label->set_label_settings(_message_style);
         _message_label->set_horizontal_alignment(eng::HAlign::Center);
         // Long wave hints wrap below the line instead of running off a narrow screen.
         _message_label->set_vertical_alignment(eng::VAlign::Top);
@@ -300,8 +303,8 @@ Rect2 HUD::battle_rect() const {
 }
 
 Rect2 HUD::hud_battle_rect() const {
-    // On screens wider or taller than the 3:2 canvas the battlefield is the cover frame and
-    // reaches past the screen's edges; the HUD keeps to the part that is on screen.
+    // On screens narrower than 4:3 the fitted battlefield reaches past the screen's sides; the
+    // HUD keeps to the part that is on screen.
     const Rect2 b = battle_rect();
     const Rect2 v = screen_rect();
     const Rect2 in = b.intersection(v);
@@ -314,16 +317,22 @@ Rect2 HUD::reference_rect_to_screen_rect(const Rect2& r, const Rect2& b) {
     return Rect2(b.position.x + r.position.x * sx, b.position.y + r.position.y * sy, r.size.x * sx, r.size.y * sy);
 }
 
+double HUD::hud_scale(const Rect2& b) {
+    if (!(b.size.y > 0)) return 1.0;
+    return std::clamp(b.size.y / HUD_REFERENCE_VIEWPORT_SIZE.y, HUD_MIN_SCALE, 1.0);
+}
+
 Rect2 HUD::top_bar_screen_rect(const Rect2& t, const Rect2& b, const Rect2& v) {
     if (empty_rect(t)) return {};
-    const double available = std::max(320.0, b.size.x - 2 * HUD_TOP_SIDE_SAFE_MARGIN);
-    double scale = std::min(1.0, available / std::max(1.0, t.size.x));
-    const double centre = b.position.x + b.size.x / 2 + HUD_TOP_HORIZONTAL_OFFSET;
+    const double k = hud_scale(b);
+    const double available = std::max(320.0, b.size.x - 2 * HUD_TOP_SIDE_SAFE_MARGIN * k);
+    double scale = std::min(k, available / std::max(1.0, t.size.x));
+    const double centre = b.position.x + b.size.x / 2 + HUD_TOP_HORIZONTAL_OFFSET * k;
     // The rightward shift must not push the bar off a narrow screen.
     const double half_room = std::min(centre - v.position.x, v.position.x + v.size.x - centre) - HUD_SCREEN_EDGE_MARGIN;
     if (half_room > 0 && t.size.x * scale > 2 * half_room) scale = 2 * half_room / t.size.x;
     const Vector2 size = t.size * scale;
-    return Rect2(std::floor(centre - size.x / 2), std::floor(b.position.y + HUD_TOP_MARGIN), std::floor(size.x),
+    return Rect2(std::floor(centre - size.x / 2), std::floor(b.position.y + HUD_TOP_MARGIN * k), std::floor(size.x),
                  std::floor(size.y));
 }
 
@@ -346,22 +355,23 @@ Rect2 HUD::message_screen_rect(const Rect2& t, const Rect2& m, const Rect2& f, c
                  std::floor(width), std::floor(height));
 }
 
-Rect2 HUD::grimoire_screen_rect(const Rect2& g, const Rect2& v, const Rect2& f) {
+Rect2 HUD::grimoire_screen_rect(const Rect2& g, const Rect2& v, const Rect2& b) {
     if (empty_rect(g)) return {};
-    const double available = std::max(320.0, v.size.x - 2 * GRIMOIRE_SIDE_SAFE_MARGIN);
+    const double k = hud_scale(b);
+    const double available = std::max(320.0, v.size.x - 2 * GRIMOIRE_SIDE_SAFE_MARGIN * k);
     const double highest = v.size.y * GRIMOIRE_MAX_HEIGHT_RATIO;
     const double scale =
-        std::min({1.0, available / std::max(1.0, g.size.x), highest / std::max(1.0, g.size.y)});
+        std::min({k, available / std::max(1.0, g.size.x), highest / std::max(1.0, g.size.y)});
     const Vector2 size = g.size * scale;
-    double centre = f.size.x > 0 ? f.position.x + f.size.x / 2 : v.position.x + v.size.x / 2;
-    centre += GRIMOIRE_HORIZONTAL_OFFSET;
+    const double centre = b.size.x > 0 ? b.position.x + (g.position.x + g.size.x / 2) / HUD_REFERENCE_VIEWPORT_SIZE.x * b.size.x
+                                       : v.position.x + v.size.x / 2;
     double x = centre - size.x / 2;
-    // The leftward shift must not push the cards off a narrow screen: keep the side margins,
-    // or centre the grimoire on a screen too narrow for both.
-    const double lo = v.position.x + GRIMOIRE_SIDE_SAFE_MARGIN;
-    const double hi = v.position.x + v.size.x - GRIMOIRE_SIDE_SAFE_MARGIN - size.x;
+    // Keep the side margins, or centre the grimoire on a screen too narrow for both.
+    const double margin = GRIMOIRE_SIDE_SAFE_MARGIN * k;
+    const double lo = v.position.x + margin;
+    const double hi = v.position.x + v.size.x - margin - size.x;
     x = lo <= hi ? std::clamp(x, lo, hi) : v.position.x + (v.size.x - size.x) / 2;
-    return Rect2(std::floor(x), std::floor(v.position.y + v.size.y - GRIMOIRE_BOTTOM_MARGIN - size.y),
+    return Rect2(std::floor(x), std::floor(v.position.y + v.size.y - GRIMOIRE_BOTTOM_MARGIN * k - size.y),
                  std::floor(size.x), std::floor(size.y));
 }
 
@@ -395,7 +405,7 @@ void HUD::layout_for_viewport() {
     const Rect2 f = top_bar_screen_rect(t, b, v);
     place_from_layout(_top_bar_art, "top_bar_art", f);
     const Rect2 g = layout_rect("grimoire_art");
-    place_from_layout(_grimoire_art, "grimoire_art", grimoire_screen_rect(g, v, f));
+    place_from_layout(_grimoire_art, "grimoire_art", grimoire_screen_rect(g, v, battle_rect()));
     auto child = [&](eng::Control* c, const std::string& id) {
         place_from_layout(c, id, top_bar_child_screen_rect(t, layout_rect(id), f));
     };
@@ -407,6 +417,18 @@ void HUD::layout_for_viewport() {
     child(_gold_label, "gold");
     child(_wave_label, "wave");
     place_from_layout(_message_label, "message", message_screen_rect(t, layout_rect("message"), f, b));
+    // Text shrinks with the HUD on a short field, so it stays inside its painted boxes.
+    const double k = hud_scale(b);
+    auto resize_text = [k](const std::shared_ptr<eng::LabelSettings>& style, int size,
+                           std::initializer_list<eng::Label*> labels) {
+        const int wanted = DisplayProfile::shrunk_font_size(size, k);
+        if (!style || style->font_size == wanted) return;
+        style->font_size = wanted;
+        for (eng::Label* l : labels)
+            if (l) l->set_label_settings(style);
+    };
+    resize_text(_counter_style, COUNTER_FONT_SIZE, {_lives_label, _gold_label, _wave_label});
+    resize_text(_message_style, MESSAGE_FONT_SIZE, {_message_label});
     static const char* slot_ids[3] = {"speed_1x", "speed_2x", "speed_3x"};
     for (size_t i = 0; i < _speed_buttons.size() && i < 3; ++i) child(_speed_buttons[i], slot_ids[i]);
 

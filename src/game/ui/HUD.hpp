@@ -28,6 +28,7 @@ class Button;
 class Canvas;
 class Control;
 class Label;
+struct LabelSettings;
 class StyleBoxFlat;
 class TextureRect;
 }  // namespace eng
@@ -49,13 +50,18 @@ public:
     // Placement, in pixels unless stated.
     static constexpr eng::Vector2 HUD_REFERENCE_VIEWPORT_SIZE{1536, 1024};
     static constexpr double HUD_TOP_SIDE_SAFE_MARGIN = 50;
-    static constexpr double HUD_TOP_MARGIN = 32;
+    static constexpr double HUD_TOP_MARGIN = 10;  // close to the top edge, so route entries below stay clear
     static constexpr double HUD_TOP_HORIZONTAL_OFFSET = 70;
     static constexpr double HUD_MESSAGE_SIDE_SAFE_MARGIN = 36;
     static constexpr double GRIMOIRE_SIDE_SAFE_MARGIN = 28;
     static constexpr double GRIMOIRE_BOTTOM_MARGIN = 14;
     static constexpr double GRIMOIRE_MAX_HEIGHT_RATIO = 0.22;
-    static constexpr double GRIMOIRE_HORIZONTAL_OFFSET = -230;
+    // The HUD keeps its reference size on fields of the design height and up, and shrinks with
+    // a lower field (never below half), so on a short screen it covers no more of the field than
+    // on the design screen.
+    static constexpr double HUD_MIN_SCALE = 0.5;
+    static constexpr int COUNTER_FONT_SIZE = 18;  // at the reference size
+    static constexpr int MESSAGE_FONT_SIZE = 15;
     // Free pixels kept between the top bar and the screen's sides on narrow screens.
     static constexpr double HUD_SCREEN_EDGE_MARGIN = 8;
     static constexpr eng::Rect2 GRIMOIRE_REFERENCE_ART_RECT{108, 760, 529, 105};
@@ -122,7 +128,13 @@ public:
     static eng::Rect2 top_bar_child_screen_rect(const eng::Rect2& t, const eng::Rect2& c, const eng::Rect2& f);
     static eng::Rect2 message_screen_rect(const eng::Rect2& t, const eng::Rect2& m, const eng::Rect2& f,
                                           const eng::Rect2& b);
-    static eng::Rect2 grimoire_screen_rect(const eng::Rect2& g, const eng::Rect2& v, const eng::Rect2& f);
+    // The grimoire's centre lies over the point of the battlefield that the centre of its layout
+    // rectangle marks (so the layout moves the cards off a layout's roads); it sits on the
+    // screen's bottom edge and keeps its side margins.
+    static eng::Rect2 grimoire_screen_rect(const eng::Rect2& g, const eng::Rect2& v, const eng::Rect2& b);
+    // The HUD's scale on a battlefield b: its height over the design height, clamped to
+    // [HUD_MIN_SCALE, 1].
+    static double hud_scale(const eng::Rect2& b);
     static eng::Rect2 card_in_frame(const eng::Rect2& g, const eng::Rect2& k, const eng::Rect2& frame);
 
     void _process(double delta) override;
@@ -189,6 +201,7 @@ private:
     std::string _intro_lock_message = DEFAULT_INTRO_LOCK_MESSAGE;
     bool _layout_load_failed = false;
     bool _set_up = false;
+    std::shared_ptr<eng::LabelSettings> _counter_style, _message_style;
     double _real_time = 0.0;  // unscaled seconds
     double _fx_time = 0.0;    // scaled seconds: stands still while the battle is paused
 

@@ -26,16 +26,17 @@ TEST(HudPlacementRules, DefaultsOnTheDesignScreen) {
     const game::BattleHudLayout l;
     const Rect2 b(0, 0, 1536, 1024);
     const Rect2 f = HUD::top_bar_screen_rect(l.top_bar_art_rect, b, b);
-    expect_rect(f, Rect2(376, 32, 923, 63), "top bar");
-    expect_rect(HUD::top_bar_child_screen_rect(l.top_bar_art_rect, l.start_rect, f), Rect2(349 + 69, 32 + 14, 83, 26),
+    expect_rect(f, Rect2(376, 10, 923, 63), "top bar");
+    expect_rect(HUD::top_bar_child_screen_rect(l.top_bar_art_rect, l.start_rect, f), Rect2(349 + 69, 32 - 8, 83, 26),
                 "start");
-    expect_rect(HUD::top_bar_child_screen_rect(l.top_bar_art_rect, l.gold_rect, f), Rect2(718 + 69, 33 + 14, 59, 10),
+    expect_rect(HUD::top_bar_child_screen_rect(l.top_bar_art_rect, l.gold_rect, f), Rect2(718 + 69, 33 - 8, 59, 10),
                 "gold (floored)");
-    expect_rect(HUD::message_screen_rect(l.top_bar_art_rect, l.message_rect, f, b), Rect2(36, 103, 1464, 24),
+    expect_rect(HUD::message_screen_rect(l.top_bar_art_rect, l.message_rect, f, b), Rect2(36, 81, 1464, 24),
                 "message");
-    const Rect2 g = HUD::grimoire_screen_rect(l.grimoire_art_rect, b, f);
-    expect_rect(g, Rect2(343, 905, 529, 105), "grimoire");
-    expect_rect(HUD::card_in_frame(l.grimoire_art_rect, l.card_prism_rect, g), Rect2(373 + 235, 773 + 145, 71, 69),
+    // The grimoire stands where its layout rectangle says across, on the screen's bottom edge.
+    const Rect2 g = HUD::grimoire_screen_rect(l.grimoire_art_rect, b, b);
+    expect_rect(g, Rect2(108, 905, 529, 105), "grimoire");
+    expect_rect(HUD::card_in_frame(l.grimoire_art_rect, l.card_prism_rect, g), Rect2(373, 773 + 145, 71, 69),
                 "prism card");
 }
 
@@ -46,46 +47,71 @@ TEST(HudPlacementRules, NarrowFieldShrinksTopBarAndGrimoireKeepsBounds) {
     EXPECT_LE(f.size.x, 800);
     EXPECT_GE(f.position.x, 0);
     EXPECT_LE(f.position.x + f.size.x, 900);
-    // Never below 320/923 of its size on a very narrow field.
-    const Rect2 tiny = HUD::top_bar_screen_rect(l.top_bar_art_rect, Rect2(0, 0, 200, 600), Rect2(0, 0, 2000, 600));
+    // Never below 320/923 of its size on a very narrow field of the design height.
+    const Rect2 tiny = HUD::top_bar_screen_rect(l.top_bar_art_rect, Rect2(0, 0, 200, 1024), Rect2(0, 0, 2000, 1024));
     EXPECT_NEAR(tiny.size.x, 320, 1.0);
-    const Rect2 g = HUD::grimoire_screen_rect(l.grimoire_art_rect, Rect2(0, 0, 1536, 300), f);
+    // On a very low screen: at most 22 % of its height, at half size at least, 14 half-size px
+    // above its bottom.
+    const Rect2 low(0, 0, 1536, 300);
+    const Rect2 g = HUD::grimoire_screen_rect(l.grimoire_art_rect, low, low);
     EXPECT_LE(g.size.y, 300 * 0.22 + 1e-9);
-    EXPECT_DOUBLE_EQ(g.position.y + g.size.y, 300 - 14);
+    EXPECT_DOUBLE_EQ(g.size.x, 264);
+    EXPECT_DOUBLE_EQ(g.position.y, std::floor(300 - 7 - 52.5));
     // The message never closer than 8 px below the bar.
     const Rect2 m = HUD::message_screen_rect(l.top_bar_art_rect, Rect2(24, 70, 1488, 24), f, v);
     EXPECT_GE(m.position.y, f.position.y + f.size.y + 8 - 1);
     // Empty rectangles give nothing.
     EXPECT_FALSE(HUD::top_bar_screen_rect(Rect2(), v, v).has_area());
+    EXPECT_FALSE(HUD::grimoire_screen_rect(Rect2(), v, v).has_area());
     EXPECT_FALSE(HUD::card_in_frame(l.grimoire_art_rect, Rect2(), g).has_area());
 }
 
-// The grimoire sits 230 px left of the top bar's centre, but never closer than 28 px to either
-// side of the screen; where it fits without that it keeps its place (all windows of 1280 px and up).
-TEST(HudPlacementRules, GrimoireKeepsItsSideMarginsOnNarrowScreens) {
+// The HUD keeps its reference size on a field of the design height or more and shrinks with a
+// lower one, so a short screen loses no more of the field to it than the design screen does.
+TEST(HudPlacementRules, HudShrinksWithAFieldBelowTheDesignHeight) {
     const game::BattleHudLayout l;
-    const Rect2 g = l.grimoire_art_rect;
     struct Case {
-        Rect2 v;
-        Rect2 f;  // empty: the fitted default top bar on that screen
-        double x, width;
+        Rect2 b;
+        double k;
     };
-    const auto default_f = [&](const Rect2& v) { return HUD::top_bar_screen_rect(l.top_bar_art_rect, v, v); };
     const Case cases[] = {
-        {Rect2(0, 0, 1536, 1024), {}, 343, 529},
-        {Rect2(0, 0, 1280, 720), {}, 215, 529},
-        {Rect2(0, 0, 1920, 1080), {}, 535, 529},
-        {Rect2(0, 0, 1024, 768), {}, 87, 529},
-        {Rect2(0, 0, 800, 600), {}, 28, 529},                   // shift would start it at -25
-        {Rect2(0, 0, 1000, 600), Rect2(900, 32, 100, 63), 443, 529},  // and past the right side
-        {Rect2(0, 0, 340, 600), {}, 10, 320},                  // narrower than 320 + 2 x 28: centred
+        {Rect2(0, 0, 1536, 1024), 1.0}, {Rect2(390, 0, 1620, 1080), 1.0}, {Rect2(0, 0, 1280, 720), 720.0 / 1024},
+        {Rect2(-64, 0, 1151, 768), 0.75}, {Rect2(0, 0, 600, 400), 0.5},  // never below half
     };
     for (const Case& c : cases) {
-        const Rect2 f = c.f.has_area() ? c.f : default_f(c.v);
-        const Rect2 r = HUD::grimoire_screen_rect(g, c.v, f);
-        EXPECT_DOUBLE_EQ(r.position.x, c.x) << c.v.size.x << "x" << c.v.size.y;
-        EXPECT_DOUBLE_EQ(r.size.x, c.width) << c.v.size.x << "x" << c.v.size.y;
-        EXPECT_NEAR(r.position.y + r.size.y, c.v.size.y - 14, 1.0) << c.v.size.x << "x" << c.v.size.y;  // floored
+        EXPECT_DOUBLE_EQ(HUD::hud_scale(c.b), c.k) << c.b.size.y;
+        const Rect2 f = HUD::top_bar_screen_rect(l.top_bar_art_rect, c.b, c.b);
+        EXPECT_NEAR(f.size.y, 63 * c.k, 1.0) << c.b.size.y;
+        EXPECT_NEAR(f.position.y, c.b.position.y + 10 * c.k, 1.0) << c.b.size.y;
+    }
+}
+
+// The grimoire's centre lies over the point of the field that its layout rectangle's centre
+// marks (so moving it in the layout moves it on screen), and never closer than 28 (scaled) px to
+// either side of the screen; a screen too narrow for both centres it.
+TEST(HudPlacementRules, GrimoireFollowsItsLayoutPlaceAndKeepsItsSideMargins) {
+    const Rect2 reference(108, 760, 529, 105), right(880, 760, 529, 105);
+    struct Case {
+        Rect2 g, v, b;
+        double x, width;
+    };
+    const Rect2 design(0, 0, 1536, 1024);
+    const Case cases[] = {
+        {reference, design, design, 108, 529},
+        {right, design, design, 880, 529},
+        {right, Rect2(0, 0, 2400, 1080), Rect2(390, 0, 1620, 1080), 1332, 529},  // 390 + 1144.5 x 1.0547 - 264.5
+        {right, Rect2(0, 0, 1024, 768), Rect2(-64, 0, 1151, 768), 595, 396},     // three quarters
+        {Rect2(0, 760, 529, 105), design, design, 28, 529},                     // would start at 0
+        {Rect2(1400, 760, 529, 105), design, design, 979, 529},                 // and past the right side
+        {reference, Rect2(0, 0, 340, 600), Rect2(0, 0, 340, 600), 15, 309},     // too narrow: centred
+    };
+    for (const Case& c : cases) {
+        const Rect2 r = HUD::grimoire_screen_rect(c.g, c.v, c.b);
+        const std::string at = std::to_string(int(c.g.position.x)) + " on " + std::to_string(int(c.v.size.x)) + "x" +
+                               std::to_string(int(c.v.size.y));
+        EXPECT_DOUBLE_EQ(r.position.x, c.x) << at;
+        EXPECT_DOUBLE_EQ(r.size.x, c.width) << at;
+        EXPECT_NEAR(r.position.y + r.size.y, c.v.size.y - 14 * HUD::hud_scale(c.b), 2.0) << at;  // floored
     }
 }
 
@@ -119,6 +145,57 @@ TEST_P(HudScreens, EveryHudElementIsOnScreen) {
 INSTANTIATE_TEST_SUITE_P(WindowSizes, HudScreens,
                          ::testing::Values(eng::Vector2(1536, 1024), eng::Vector2(1920, 1080), eng::Vector2(2400, 1080),
                                            eng::Vector2(1280, 720), eng::Vector2(1024, 768), eng::Vector2(800, 600)));
+
+struct FieldCase {
+    eng::Vector2 size;
+    int battle;
+};
+
+class HudClearOfTheField : public BattleSceneFixture, public ::testing::WithParamInterface<FieldCase> {};
+
+// Battles 1 (one route) and 4 (two routes) on every screen shape from 4:3 to 20:9: no build cell
+// lies under the top bar or the grimoire, no route passes under the top bar, and every route keeps
+// clear of the grimoire by more than half an enemy's width.
+TEST_P(HudClearOfTheField, RoutesAndBuildCellsStayClearOfTheHud) {
+    const FieldCase c = GetParam();
+    start({"--battle-test=" + std::to_string(c.battle)}, c.size);
+    frames(2);
+    const Rect2 bar = hud_->get_battle_hud_target_global_rect("top_bar_art");
+    const Rect2 grimoire = hud_->get_battle_hud_target_global_rect("grimoire_art");
+    ASSERT_TRUE(bar.has_area());
+    ASSERT_TRUE(grimoire.has_area());
+    const double field_scale = combat_->get_battle_rect().size.y / 1024.0;
+    const Rect2 keep_off = grimoire.grow(32 * field_scale);
+    ASSERT_FALSE(combat_->build_tiles.empty());
+    for (const auto& [cell, tile] : combat_->build_tiles) {
+        EXPECT_FALSE(tile->hitbox.intersects(bar)) << "cell " << cell.x << "," << cell.y;
+        EXPECT_FALSE(tile->hitbox.intersects(grimoire)) << "cell " << cell.x << "," << cell.y;
+    }
+    const auto routes = combat_->get_path_routes();
+    ASSERT_EQ(routes.size(), c.battle >= 4 ? 2u : 1u);
+    for (size_t r = 0; r < routes.size(); ++r)
+        for (size_t i = 0; i + 1 < routes[r].size(); ++i) {
+            const eng::Vector2 a = routes[r][i], b = routes[r][i + 1];
+            const int steps = std::max(1, int(a.distance_to(b) / 4));
+            for (int k = 0; k <= steps; ++k) {
+                const eng::Vector2 p = a + (b - a) * (double(k) / steps);
+                ASSERT_FALSE(bar.has_point(p)) << "route " << r << " under the top bar at " << p.x << "," << p.y;
+                ASSERT_FALSE(keep_off.has_point(p)) << "route " << r << " under the cards at " << p.x << "," << p.y;
+            }
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PhoneShapes, HudClearOfTheField,
+    ::testing::Values(FieldCase{{2340, 1080}, 1}, FieldCase{{2340, 1080}, 4}, FieldCase{{2400, 1080}, 1},
+                      FieldCase{{2400, 1080}, 4}, FieldCase{{1920, 1080}, 1}, FieldCase{{1920, 1080}, 4},
+                      FieldCase{{1280, 720}, 1}, FieldCase{{1280, 720}, 4}, FieldCase{{1024, 768}, 1},
+                      FieldCase{{1024, 768}, 4}, FieldCase{{1536, 1024}, 1}, FieldCase{{1536, 1024}, 4},
+                      FieldCase{{800, 600}, 4}),
+    [](const ::testing::TestParamInfo<FieldCase>& info) {
+        return std::to_string(int(info.param.size.x)) + "x" + std::to_string(int(info.param.size.y)) + "_battle" +
+               std::to_string(info.param.battle);
+    });
 
 // The slot of the current speed glows all the time; its caption must still read as clearly as the
 // captions of the unlit slots: dark ink around bright glyphs, not a wash of the glow's colour.
@@ -175,7 +252,7 @@ TEST_F(BattleSceneFixture, ResizeLaysTheHudOutAgain) {
     tree_->set_viewport_size({1024, 768});
     const Rect2 after = hud_->get_battle_hud_target_global_rect("grimoire_art");
     EXPECT_FALSE(before == after);
-    EXPECT_DOUBLE_EQ(after.position.y + after.size.y, 768 - 14);
+    EXPECT_NEAR(after.position.y + after.size.y, 768 - 14 * 0.75, 2.0);  // both floored
 }
 
 TEST_F(BattleSceneFixture, LayoutAssignedAfterSetupTakesEffectOnRefresh) {

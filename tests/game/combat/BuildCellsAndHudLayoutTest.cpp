@@ -88,11 +88,18 @@ TEST(BattleHudLayout, DefaultsAndIds) {
 }
 
 TEST_F(CombatFixture, HudLayoutFileIsReadAndWrittenByPropertyName) {
-    // The shipped file holds the defaults.
+    // The shipped file holds the defaults, but for the grimoire and its cards, moved together to
+    // the bottom right so they keep clear of the two-route battles' last stretch.
     auto shipped = game::BattleHudLayout::load();
     ASSERT_TRUE(shipped);
     game::BattleHudLayout defaults;
-    for (const std::string& id : defaults.get_ids()) EXPECT_EQ(shipped->get_rect(id), defaults.get_rect(id)) << id;
+    const double moved = shipped->grimoire_art_rect.position.x - defaults.grimoire_art_rect.position.x;
+    EXPECT_GT(moved, 0);
+    for (const std::string& id : defaults.get_ids()) {
+        Rect2 want = defaults.get_rect(id);
+        if (id == "grimoire_art" || id.rfind("card_", 0) == 0) want.position.x += moved;
+        EXPECT_EQ(shipped->get_rect(id), want) << id;
+    }
 
     combat_test::write_text(hud_layout_path(),
                             "[battle_hud_layout]\n"

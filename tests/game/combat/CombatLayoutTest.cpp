@@ -6,6 +6,7 @@
 
 #include "CombatTestFixture.hpp"
 #include "engine/core/Log.hpp"
+#include "game/ui/ScreenFit.hpp"
 
 namespace {
 
@@ -78,40 +79,65 @@ TEST_F(CombatLayout, ClassicLayoutAtDesignSizeMapsOneToOne) {
     EXPECT_EQ(keys.back(), CellId(3, 8));
 }
 
-TEST_F(CombatLayout, WideWindowCoversWithTheHudBattleArea) {
+TEST_F(CombatLayout, WideWindowFitsTheFieldByItsHeight) {
     resize({2048, 1024});
     use_layout(CombatManager::LAYOUT_CLASSIC);
-    expect_rect(cm_->get_battle_rect(), Rect2(0, -171, 2048, 1365));
-    expect_vec(cm_->design_to_screen({768, 512}), {1024.0, 511.5});
+    // The whole canvas at scale 1, centred: the spare width lies beside it, nothing is cropped.
+    expect_rect(cm_->get_battle_rect(), Rect2(256, 0, 1536, 1024));
+    expect_vec(cm_->design_to_screen({768, 512}), {1024.0, 512.0});
 
     // Without a HUD layout the design canvas is fitted into the frame, whole pixels.
     cm_->battle_hud_layout.reset();
-    expect_rect(cm_->get_battle_rect(), Rect2(0, -171, 2047, 1365));
+    expect_rect(cm_->get_battle_rect(), Rect2(256, 0, 1536, 1024));
     // A battle area without width counts as none.
     cm_->battle_hud_layout = std::make_shared<game::BattleHudLayout>();
     cm_->battle_hud_layout->set_rect("battle_area", Rect2(10, 10, 0, 500));
-    expect_rect(cm_->get_battle_rect(), Rect2(0, -171, 2047, 1365));
+    expect_rect(cm_->get_battle_rect(), Rect2(256, 0, 1536, 1024));
 }
 
-TEST_F(CombatLayout, BattleAreaIsMappedIntoTheCoverFrame) {
+TEST_F(CombatLayout, BattleAreaIsMappedIntoTheFittedFrame) {
     cm_->battle_hud_layout->set_rect("battle_area", Rect2(96, 64, 1344, 896));
     expect_rect(cm_->get_battle_rect(), Rect2(96, 64, 1344, 896));
     resize({2400, 1080});
-    // Frame (0, -260, 2400, 1600): scale 1.5625 on both axes, fractions kept.
-    expect_rect(cm_->get_battle_rect(), Rect2(150, -160, 2100, 1400));
+    // Frame (390, 0, 1620, 1080): scale 1080 / 1024 on both axes, fractions kept.
+    expect_rect(cm_->get_battle_rect(), Rect2(390 + 96 * 1.0546875, 64 * 1.0546875, 1417.5, 945));
 }
 
 TEST_F(CombatLayout, PhoneWindowMapsCellsAndRoutes) {
     resize({2400, 1080});
     use_layout(CombatManager::LAYOUT_CLASSIC);
-    expect_rect(cm_->get_battle_rect(), Rect2(0, -260, 2400, 1600));
+    const double s = 1080.0 / 1024.0;
+    expect_rect(cm_->get_battle_rect(), Rect2(390, 0, 1620, 1080));
     game::BuildTileRef first = cm_->get_build_tile({1, 1});
     ASSERT_TRUE(first);
-    expect_vec(first->world_position, {464.0 * 1.5625, -260.0 + 331.0 * 1.5625});
-    expect_rect(first->hitbox,
-                Rect2(466.0 * 1.5625 - 63.28125, -260.0 + 312.0 * 1.5625 - 54.6875, 126.5625, 109.375));
-    expect_vec(cm_->get_path_points().front(), {1368.75, -91.25});
-    expect_vec(*cm_->path_cell_centers.find({0, 0}), {1718.75, 102.5});
+    expect_vec(first->world_position, {390 + 464.0 * s, 331.0 * s});
+    expect_rect(first->hitbox, Rect2(390 + (466.0 - 40.5) * s, (312.0 - 35.0) * s, 81.0 * s, 70.0 * s));
+    expect_vec(cm_->get_path_points().front(), {390 + 876.0 * s, 108.0 * s});
+    expect_vec(*cm_->path_cell_centers.find({0, 0}), {390 + 1100.0 * s, 232.0 * s});
+}
+
+// From 4:3 to 20:9, and on the phone shapes between, every route point, path cell and build cell
+// of both layouts lies on screen; only the canvas's empty margins may be cut (by 85 design px a
+// side at 4:3).
+TEST_F(CombatLayout, EveryLandscapeShapeShowsTheWholeField) {
+    const Vector2 screens[] = {{1024, 768}, {800, 600},   {1536, 1024}, {1280, 720}, {1920, 1080},
+                               {2340, 1080}, {2400, 1080}, {3200, 1440}, {1366, 1024}};
+    for (const char* layout : {CombatManager::LAYOUT_CLASSIC, CombatManager::LAYOUT_DUAL_ROUTE}) {
+        for (const Vector2& size : screens) {
+            resize(size);
+            use_layout(layout);
+            const Rect2 screen(0, 0, size.x, size.y);
+            const Rect2 r = cm_->get_battle_rect();
+            SCOPED_TRACE(std::string(layout) + " " + std::to_string(int(size.x)) + "x" + std::to_string(int(size.y)));
+            // Fitted by the height from 4:3 up: the field is as tall as the screen.
+            EXPECT_NEAR(r.size.y, size.y, 1.0);
+            for (const auto& route : cm_->get_path_routes())
+                for (const Vector2& p : route) EXPECT_TRUE(screen.grow(0.5).has_point(p)) << p.x << "," << p.y;
+            for (const auto& [cell, p] : cm_->path_cell_centers) EXPECT_TRUE(screen.has_point(p));
+            for (const auto& [cell, tile] : cm_->build_tiles)
+                EXPECT_TRUE(game::ScreenFit::lies_inside(tile->hitbox, screen)) << cell.x << "," << cell.y;
+        }
+    }
 }
 
 TEST_F(CombatLayout, DualRouteLayoutHasTwoRoutesAndItsOwnGrid) {
@@ -214,9 +240,10 @@ TEST_F(CombatLayout, ResizeRebuildsCellsAndRoutesInPlace) {
     EXPECT_EQ(enemy->repaths, 0);
 
     resize({2400, 1080});
+    const double s = 1080.0 / 1024.0;
     const game::BuildTileRef tile = cm_->get_build_tile({2, 3});
     ASSERT_NE(tile, old_tile);
-    expect_vec(tile->world_position, {530.0 * 1.5625, -260.0 + (395.0 + 19.0) * 1.5625});
+    expect_vec(tile->world_position, {390 + 530.0 * s, (395.0 + 19.0) * s});
     // The occupied cell stays occupied and the mage moved onto its new stand point.
     EXPECT_FALSE(tile->can_build_tower());
     EXPECT_FALSE(tile->build_tower(mage));
@@ -226,7 +253,7 @@ TEST_F(CombatLayout, ResizeRebuildsCellsAndRoutesInPlace) {
     EXPECT_EQ(enemy->repaths, 1);
     EXPECT_TRUE(enemy->last_keep_progress);
     EXPECT_EQ(enemy->route, cm_->get_path_route(1));
-    expect_vec(enemy->route.front(), {874.2 * 1.5625, -260.0 + 75.9 * 1.5625}, 1e-9);
+    expect_vec(enemy->route.front(), {390 + 874.2 * s, 75.9 * s}, 1e-9);
     EXPECT_EQ(enemy->depth_sorts, 1);
     EXPECT_EQ(cm_->build_tiles.size(), 59u);
 }
