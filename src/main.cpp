@@ -15,6 +15,11 @@ int main(int argc, char** argv) {
         eng::log_error("[App] " + error);
         return 2;
     }
+    // Saves and settings live there: a folder that cannot be made is no place to start a run.
+    if (!eng::OS::dir_exists(eng::OS::get_user_data_dir())) {
+        eng::log_error("[App] --user-data: cannot use the folder " + eng::OS::get_user_data_dir());
+        return 2;
+    }
     if (eng::OS::is_headless()) options.headless = true;
     eng::App app(options);
     if (!app.init()) return 1;

@@ -1,9 +1,11 @@
 #include "engine/platform/App.hpp"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 
 #include "engine/audio/AudioServer.hpp"
 #include "engine/core/Log.hpp"
@@ -23,6 +25,26 @@ namespace {
 constexpr double FIXED_DT = 1.0 / 60.0;
 constexpr double MAX_DT = 0.1;  // a stall (breakpoint, window drag) is not a time jump
 
+// Why a PNG cannot be written at `path` ("" when it can be tried). Missing folders are made
+// when the picture is saved; a folder in the file's place or a file in a folder's place is not.
+std::string screenshot_path_problem(const std::string& path) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path p = fs::absolute(fs::path(path), ec);
+    if (ec) return "not a usable path";
+    if (fs::is_directory(p, ec)) return "it is a folder";
+    for (fs::path up = p.parent_path(); !up.empty(); up = up.parent_path()) {
+        if (!fs::exists(up, ec)) {
+            if (up == up.root_path()) break;
+            continue;
+        }
+        if (!fs::is_directory(up, ec)) return up.string() + " is a file, not a folder";
+        if (::access(up.c_str(), W_OK) != 0) return "the folder " + up.string() + " cannot be written";
+        break;
+    }
+    return {};
+}
+
 }  // namespace
 
 App::App(AppOptions options) : opt_(std::move(options)) {}
@@ -37,6 +59,14 @@ App::~App() {
 }
 
 bool App::init() {
+    if (!opt_.screenshot.empty()) {
+        // Refused before the first frame: a run whose picture cannot be written is no run.
+        std::string why = screenshot_path_problem(opt_.screenshot);
+        if (!why.empty()) {
+            log_error("[App] cannot save screenshot " + opt_.screenshot + ": " + why);
+            return false;
+        }
+    }
     if (!opt_.input_script.empty()) {
         InputScript s;
         std::string err;
@@ -188,6 +218,7 @@ void App::save_screenshot(const std::string& path) {
     Error e = img.save_png(path);
     if (e != Error::OK) {
         log_error("[App] cannot save screenshot " + path + ": " + error_name(e));
+        screenshot_failed_ = true;  // the run then exits non-zero
     } else {
         log_info("[App] screenshot " + path);
     }
@@ -240,11 +271,12 @@ bool App::frame(SceneTree& tree, double dt) {
 int App::run(SceneTree& tree) {
     if (!device_ || !renderer_) return 1;
     screenshot_saved_ = false;
+    screenshot_failed_ = false;
     if (opt_.frames == 0) {
         // Nothing to run; still draw once so a screenshot shows the first frame.
         renderer_->draw(tree);
         if (!opt_.screenshot.empty()) save_screenshot(opt_.screenshot);
-        return 0;
+        return screenshot_failed_ ? 1 : 0;
     }
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
@@ -268,6 +300,7 @@ int App::run(SceneTree& tree) {
         renderer_->draw(tree);
         save_screenshot(opt_.screenshot);
     }
+    if (screenshot_failed_ && exit_code_ == 0) return 1;
     return exit_code_;
 }
 

@@ -34,7 +34,7 @@ public:
     App& operator=(const App&) = delete;
 
     // SDL, the window or offscreen target, the renderer and the input script. False (logged)
-    // when any of them fails.
+    // when any of them fails, and when --screenshot names a folder or a path in a missing folder.
     bool init();
     const AppOptions& options() const { return opt_; }
     Vector2 viewport_size() const;
@@ -43,7 +43,8 @@ public:
     // root. ERR_DOES_NOT_EXIST (logged) when --scene names an unknown scene.
     Error start_scene(SceneTree& tree, const std::string& fallback_scene);
     // Runs frames until the window closes, the tree quits, --frames ran out or the input script
-    // ended in a headless run without --frames. Returns the exit code.
+    // ended in a headless run without --frames. Returns the exit code: the tree's, or 1 when a
+    // screenshot could not be written (logged with its path).
     int run(SceneTree& tree);
     // One frame of `dt` seconds. False when the loop should stop.
     bool frame(SceneTree& tree, double dt);
@@ -78,6 +79,7 @@ private:
     double time_ = 0.0;  // seconds of frame time since the start
     bool quit_ = false;
     bool screenshot_saved_ = false;
+    bool screenshot_failed_ = false;  // any screenshot of the run (flag or script) not written
     bool text_input_on_ = true;  // SDL starts with text input on
     int cursor_shape_ = 0;
     SDL_Cursor* cursors_[16] = {};  // by SDL_SystemCursor

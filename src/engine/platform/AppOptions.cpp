@@ -1,6 +1,7 @@
 #include "engine/platform/AppOptions.hpp"
 
 #include <charconv>
+#include <filesystem>
 #include <string_view>
 
 namespace eng {
@@ -13,10 +14,16 @@ bool parse_int(std::string_view s, int& out) {
     return r.ec == std::errc() && r.ptr == s.data() + s.size();
 }
 
+// "--name=value", the value possibly empty (which each flag refuses with its own message).
 bool flag_value(const std::string& arg, std::string_view name, std::string& value) {
-    if (arg.size() <= name.size() + 1 || arg.compare(0, name.size(), name) != 0 || arg[name.size()] != '=') return false;
+    if (arg.size() <= name.size() || arg.compare(0, name.size(), name) != 0 || arg[name.size()] != '=') return false;
     value = arg.substr(name.size() + 1);
     return true;
+}
+
+bool is_folder(const std::string& p) {
+    std::error_code ec;
+    return std::filesystem::is_directory(p, ec);
 }
 
 }  // namespace
@@ -46,11 +53,35 @@ bool AppOptions::parse(const std::vector<std::string>& args, AppOptions& out, st
             }
             out.frames = n;
         } else if (flag_value(a, "--screenshot", v)) {
+            if (v.empty()) {
+                error = "--screenshot expects the path of a PNG file";
+                return false;
+            }
             out.screenshot = v;
         } else if (flag_value(a, "--scene", v)) {
+            if (v.empty()) {
+                error = "--scene expects a scene path such as scenes/Main";
+                return false;
+            }
             out.scene = v;
         } else if (flag_value(a, "--input-script", v)) {
+            if (v.empty()) {
+                error = "--input-script expects the path of a script file";
+                return false;
+            }
             out.input_script = v;
+        } else if (flag_value(a, "--data", v)) {
+            // Read by OS::init; checked here so that a mistyped folder is not a silent default.
+            if (v.empty() || !is_folder(v)) {
+                error = "--data expects the game data folder, '" + v + "' is not a folder";
+                return false;
+            }
+        } else if (flag_value(a, "--user-data", v)) {
+            std::error_code ec;
+            if (v.empty() || (std::filesystem::exists(v, ec) && !is_folder(v))) {
+                error = "--user-data expects a folder, '" + v + "' is not one";
+                return false;
+            }
         }
     }
     return true;

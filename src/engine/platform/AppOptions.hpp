@@ -1,5 +1,6 @@
 // The engine's command-line flags: --headless, --window=WxH, --frames=N, --screenshot=PATH,
-// --scene=scenes/X, --input-script=FILE, --no-vsync. Other arguments belong to the game.
+// --scene=scenes/X, --input-script=FILE, --no-vsync; --data=DIR and --user-data=DIR (read by OS)
+// are checked here too. Other arguments belong to the game.
 #pragma once
 
 #include <string>
@@ -18,7 +19,8 @@ struct AppOptions {
     std::string title = "Elemental Defense";
 
     // Reads the engine's flags and ignores the others (they belong to the game). False with a
-    // message for a malformed value.
+    // message for a value that cannot be used (malformed, empty, a missing data folder): the
+    // program then exits with 2 instead of running on a default.
     static bool parse(const std::vector<std::string>& args, AppOptions& out, std::string& error);
     bool fixed_step() const { return headless || frames >= 0; }
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -76,6 +77,14 @@ Error InputScript::parse(const std::string& text, std::string* error) {
 }
 
 Error InputScript::load(const std::string& path, std::string* error) {
+    commands_.clear();
+    next_ = 0;
+    std::error_code ec;
+    // A folder opens as an empty stream: it must not pass for a script without commands.
+    if (std::filesystem::is_directory(path, ec)) {
+        if (error) *error = path + " is a folder, not a script file";
+        return Error::ERR_FILE_CANT_OPEN;
+    }
     std::ifstream f(path, std::ios::binary);
     if (!f) {
         if (error) *error = "cannot open " + path;
@@ -83,6 +92,10 @@ Error InputScript::load(const std::string& path, std::string* error) {
     }
     std::stringstream ss;
     ss << f.rdbuf();
+    if (f.bad()) {
+        if (error) *error = "cannot read " + path;
+        return Error::ERR_FILE_CANT_READ;
+    }
     return parse(ss.str(), error);
 }
 
