@@ -87,6 +87,7 @@ protected:
     void _area_hit(GameData::Element element);
     void _apply_effect(Enemy* enemy, double applied_damage);
     void _report_damage_to_source(double amount);
+    static bool _takes_damage(const Enemy* e);
     void _spawn_impact_effect(Enemy* tgt);
     void _spawn_dark_mage_impact_fx(const eng::Vector2& impact_global);
     bool _is_offscreen() const;

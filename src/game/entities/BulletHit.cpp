@@ -67,8 +67,9 @@ void Bullet::_area_hit(GameData::Element element) {
     for (const eng::NodeRef<Enemy>& ref : reached) {
         Enemy* e = ref.get();
         if (!e) continue;
+        const bool counts = _takes_damage(e);
         e->take_damage(damage, element);
-        _report_damage_to_source(damage);
+        if (counts) _report_damage_to_source(damage);
         _apply_effect(e, damage);
     }
 }
@@ -78,8 +79,9 @@ void Bullet::_single_hit(Enemy* tgt, GameData::Element element) {
     double final_damage = damage;
     if (source_tower_id == "water_mage" && tgt->has_burn()) final_damage *= WATER_VS_BURN_MULT;
     if (source_tower_id == "prism" && tgt->get_hp_ratio() >= PRISM_HEALTHY_RATIO) final_damage *= PRISM_HEALTHY_MULT;
+    const bool counts = _takes_damage(tgt);
     tgt->take_damage(final_damage, element);
-    _report_damage_to_source(final_damage);
+    if (counts) _report_damage_to_source(final_damage);
 
     if (source_tower_id == "lancer") {
         Tower* src = source_tower.valid() ? source_tower.get() : nullptr;
@@ -92,6 +94,10 @@ void Bullet::_single_hit(Enemy* tgt, GameData::Element element) {
     }
     if (ref.valid()) _apply_effect(ref.get(), final_damage);
 }
+
+// An enemy in its death hold (or already arrived) ignores the hit: it is no damage of the mage,
+// or the boss would pick its Stone Prison by hits that did nothing.
+bool Bullet::_takes_damage(const Enemy* e) { return e && !e->_is_dying && !e->_has_reached_end; }
 
 void Bullet::_report_damage_to_source(double amount) {
     if (!(amount > 0.0)) return;

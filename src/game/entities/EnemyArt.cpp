@@ -206,6 +206,49 @@ void brute(Figure& f, const eng::Color& lava, double p) {
     f.glow(36, 15 - bob, 2.4, 1.8, rgb(1.0, 0.6, 0.15));
 }
 
+// The boss: broader and heavier than the brute, faceted black glass with lava seams, a molten
+// core in the chest, spiked shoulders and a crown of shards.
+void giant(Figure& f, const eng::Color& lava, double p) {
+    const eng::Color rock = rgb(0.12, 0.09, 0.14), edge = rgb(0.21, 0.16, 0.25), facet = rgb(0.36, 0.28, 0.44);
+    const eng::Color shard = rgb(0.52, 0.42, 0.62);
+    const eng::Color hot = mix(lava, rgb(1.0, 0.62, 0.16), 0.5), core = rgb(1.0, 0.88, 0.5);
+    const double sw = std::sin(p) * 5.0, bob = std::fabs(std::sin(p)) * 1.8;
+    const double lift = std::max(0.0, std::sin(p)) * 2.6, lift2 = std::max(0.0, -std::sin(p)) * 2.6;
+    f.box(17 + sw, 42 - bob, 29 + sw, 62 - lift, 3, rock);            // legs
+    f.box(35 - sw, 42 - bob, 47 - sw, 62 - lift2, 3, rock);
+    f.box(14 + sw, 57 - lift, 31 + sw, 64 - lift, 2.5, edge);         // feet
+    f.box(33 - sw, 57 - lift2, 50 - sw, 64 - lift2, 2.5, edge);
+    f.limb(22 + sw, 50 - bob, 25 + sw, 56 - lift, 0.9, hot, false);   // seams on the shins
+    f.limb(42 - sw, 50 - bob, 39 - sw, 56 - lift2, 0.9, hot, false);
+    f.limb(10, 22 - bob, 6 - sw * 0.7, 42 - bob, 5.6, edge);          // arms swing against the legs
+    f.limb(54, 22 - bob, 58 + sw * 0.7, 42 - bob, 5.6, edge);
+    f.box(10, 15 - bob, 54, 46 - bob, 9, rock);                       // torso
+    f.box(17, 40 - bob, 47, 48 - bob, 4, edge);                       // belt of plates
+    f.tri(14, 19 - bob, 30, 17 - bob, 20, 33 - bob, facet);           // chest facets
+    f.tri(50, 19 - bob, 34, 17 - bob, 44, 33 - bob, facet);
+    f.tri(22, 38 - bob, 42, 38 - bob, 32, 44 - bob, edge);
+    f.ellipse(10, 19 - bob, 8.5, 7, edge);                            // spiked shoulders
+    f.ellipse(54, 19 - bob, 8.5, 7, edge);
+    f.tri(3, 18 - bob, 13, 13 - bob, 1, 4 - bob, shard);
+    f.tri(61, 18 - bob, 51, 13 - bob, 63, 4 - bob, shard);
+    f.ellipse(6 - sw * 0.7, 45 - bob, 7, 6.5, rock);                  // fists
+    f.ellipse(58 + sw * 0.7, 45 - bob, 7, 6.5, rock);
+    f.limb(4 - sw * 0.7, 43 - bob, 8 - sw * 0.7, 47 - bob, 0.8, hot, false);
+    f.limb(60 + sw * 0.7, 43 - bob, 56 + sw * 0.7, 47 - bob, 0.8, hot, false);
+    f.box(25, 5 - bob, 39, 19 - bob, 4, edge);                        // head
+    f.tri(25, 8 - bob, 29, 6 - bob, 23, -3 - bob, shard);             // crown of shards
+    f.tri(30, 6 - bob, 34, 6 - bob, 32, -6 - bob, shard);
+    f.tri(35, 6 - bob, 39, 8 - bob, 41, -3 - bob, shard);
+    f.limb(16, 24 - bob, 24, 31 - bob, 1.0, hot, false);              // lava seams
+    f.limb(48, 24 - bob, 40, 31 - bob, 1.0, hot, false);
+    f.limb(26, 35 - bob, 20, 42 - bob, 0.9, hot, false);
+    f.limb(38, 35 - bob, 45, 41 - bob, 0.9, hot, false);
+    f.glow(32, 28 - bob, 7, 6.5, hot);                                // molten core
+    f.glow(32, 28 - bob, 3.6, 3.4, core);
+    f.glow(29, 12.5 - bob, 2.3, 1.5, core);                           // eyes
+    f.glow(35, 12.5 - bob, 2.3, 1.5, core);
+}
+
 void blob(Figure& f, const eng::Color& c, double p) {
     double sq = std::sin(p * 2.0) * 2.0;
     f.ellipse(32, 44 + sq * 0.5, 20 + sq, 19 - sq, c);
@@ -232,7 +275,8 @@ eng::Image EnemyArt::paint_walk_frame(const std::string& type_id, const std::str
                                type_id == "centauro" || type_id == "dorazuv")
                                   ? type_id
                                   : family;
-    if (kind == "earth") golem(fig, base, p);
+    if (type_id == BOSS_GIANT_KIND) giant(fig, base, p);
+    else if (kind == "earth") golem(fig, base, p);
     else if (kind == "fire") ifrit(fig, base, p);
     else if (kind == "red_orc") orc(fig, base, p);
     else if (kind == "centauro") centaur(fig, base, p);

@@ -2,7 +2,7 @@
 // enemy type gets a small walk cycle painted from a few shapes (limbs swing, the body bobs) in its
 // own colours, so the five kinds read apart at a glance: the mossy stone golem, the flame spirit,
 // the red orc with its club, the centaur and the obsidian brute. Unknown types get a round
-// creature in their table colour.
+// creature in their table colour. The boss paints its obsidian giant through the same painter.
 #pragma once
 
 #include <string>
@@ -16,6 +16,8 @@ class EnemyArt {
 public:
     static constexpr int WALK_FRAMES = 6;
     static constexpr double WALK_FPS = 8.0;
+    // Kind id of the boss's generated figure: a faceted obsidian giant with a molten core.
+    static constexpr const char* BOSS_GIANT_KIND = "boss_giant";
 
     // One frame (0..frames-1) of the walk of `type_id` (its family picks the shape when the id
     // is not one of the known kinds). The figure fills `box` (picture pixels), feet on its

@@ -198,7 +198,7 @@ void Tower::report_damage_dealt(double amount) {
 // ---------------------------------------------------------------- boss-facing states
 
 void Tower::disable_for_duration(double duration) {
-    if (!(duration > 0.0)) return;
+    if (!(duration > 0.0) || !std::isfinite(duration)) return;
     _disabled_time_left = std::max(_disabled_time_left, duration);
     focus_target.reset();
     _update_target_pose(nullptr);
@@ -212,18 +212,23 @@ void Tower::enable() {
 }
 
 void Tower::apply_stone_prison(double duration, int clicks_needed) {
+    // A prison without a time would never end on its own.
+    if (!(duration > 0.0) || !std::isfinite(duration)) return;
     disable_for_duration(duration);
     _stone_prison_clicks_remaining = std::max(1, clicks_needed);
+    set_process_unhandled_input(true);
+    _start_stone_prison_shake();
     _update_stone_prison_fx();
 }
 
 void Tower::clear_stone_prison() {
     _stone_prison_clicks_remaining = 0;
+    set_process_unhandled_input(false);
     _clear_stone_prison_fx();
 }
 
 void Tower::apply_ash_debuff(double duration) {
-    if (!(duration > 0.0)) return;
+    if (!(duration > 0.0) || !std::isfinite(duration)) return;
     _ash_debuff_time_left = std::max(_ash_debuff_time_left, duration);
     _update_ash_fx();
     _refresh_combat_stats();

@@ -28,6 +28,7 @@ namespace eng {
 class AnimatedSprite2D;
 class Area2D;
 class Image;
+class Tween;
 struct InputEvent;
 }
 
@@ -100,6 +101,10 @@ public:
     int _stone_prison_clicks_remaining = 0;
     double _ash_debuff_time_left = 0.0;  // s
     bool _heat_aura_active = false;
+    // Their looks (TowerBossStates.cpp): children of the mage, and the prison's looping shake.
+    eng::NodeRef<eng::Node2D> _stone_prison_fx_root;
+    eng::NodeRef<eng::Node2D> _ash_fx_root;
+    std::shared_ptr<eng::Tween> _stone_prison_shake_tween;
 
     // ---- look clocks ----
     double _visual_time = 0.0;       // s of game time
@@ -138,6 +143,12 @@ public:
     void apply_ash_debuff(double duration = ASH_DEBUFF_DURATION);
     bool has_ash_debuff() const { return _ash_debuff_time_left > 0.0; }
     void set_heat_aura_enabled(bool enabled);
+    // A press on the mage while it is imprisoned counts a tap and is consumed here, before the
+    // battlefield's own tap handling sees it.
+    bool _unhandled_input(const eng::InputEvent& ev) override;
+    // White disc with alpha (1 - d)^1.9, d the distance over the radius; shared cache by size.
+    static eng::TextureRef _get_soft_disc_texture(int size);
+    static eng::Image make_soft_disc_image(int size);
 
     // ---- targeting (TowerTargeting.cpp) ----
     std::vector<Enemy*> _get_targets_in_range(const std::vector<Enemy*>& excluded = {}) const;
@@ -179,14 +190,19 @@ protected:
     virtual void _update_visuals(bool has_target);
     // Turns the picture to facing_right.
     virtual void _apply_sprite_facing();
-    // The ash puffs while the debuff lasts (built on demand, freed when it ends).
-    virtual void _update_ash_fx() {}
-    virtual void _clear_ash_fx() {}
-    // The prison shards and tap counter; the looping shake.
-    virtual void _update_stone_prison_fx() {}
-    virtual void _clear_stone_prison_fx() {}
+    // The ash puffs while the debuff lasts (built on demand, freed when it ends). TowerBossStates.cpp.
+    virtual void _update_ash_fx();
+    virtual void _clear_ash_fx();
+    // The prison shards and tap counter (built when missing); the looping shake.
+    virtual void _update_stone_prison_fx();
+    virtual void _clear_stone_prison_fx();
     // The dust burst of one counted tap; `breaking` for the last one.
-    virtual void _on_stone_prison_tap(bool /*breaking*/) {}
+    virtual void _on_stone_prison_tap(bool breaking);
+    void _ensure_stone_prison_fx();
+    void _start_stone_prison_shake();
+    void _stop_stone_prison_shake();
+    void _spawn_stone_dust_burst(bool breaking);
+    void _ensure_ash_fx();
     // Size of the first idle frame of the picture, (72, 72) without art.
     virtual eng::Vector2 _get_sprite_frame_size() const;
     // Attack pose length in seconds.

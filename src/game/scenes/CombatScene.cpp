@@ -12,6 +12,7 @@
 #include "game/combat/CombatManager.hpp"
 #include "game/combat/GridDrawer.hpp"
 #include "game/services/BattleDebugBootstrap.hpp"
+#include "game/entities/BossDorazuv.hpp"
 #include "game/entities/DiamondDrop.hpp"
 #include "game/entities/Enemy.hpp"
 #include "game/services/AudioManager.hpp"
@@ -52,6 +53,7 @@ void CombatScene::build_children() {
     add_child(std::make_unique<GridDrawer>("Grid"));
     combat = add_child(std::make_unique<CombatManager>());
     combat->enemy_scene = [] { return std::unique_ptr<eng::Node>(std::make_unique<Enemy>()); };
+    combat->boss_scene = [] { return std::unique_ptr<eng::Node>(std::make_unique<BossDorazuv>()); };
     combat->diamond_drop_scene = [] { return std::unique_ptr<eng::Node>(std::make_unique<DiamondDrop>()); };
 #ifdef COMBAT_SCENE_HAS_TOWER
     combat->tower_scene = [] { return std::unique_ptr<eng::Node>(std::make_unique<Tower>()); };

@@ -313,7 +313,8 @@ TEST_F(BulletTest, CannonWithoutCameraServiceStillHits) {
     EXPECT_EQ(explosions(), 1u);
 }
 
-TEST_F(BulletTest, HitOnADyingEnemyIsStillReported) {
+// The hit still lands (sound, effects) but the enemy ignores it, so it is not the mage's damage.
+TEST_F(BulletTest, HitOnADyingEnemyIsNotCountedForTheMage) {
     Tower* a = mage_at("archer", {0, 0});
     Enemy* e = enemy_at({500, 500}, 5);
     e->take_damage(5.0);
@@ -322,7 +323,7 @@ TEST_F(BulletTest, HitOnADyingEnemyIsStillReported) {
     frame();  // reaches it within its 0.05 s death hold
     EXPECT_TRUE(live_bullets().empty());
     EXPECT_EQ(e->hp, 0.0);
-    EXPECT_NEAR(a->get_total_damage_dealt(), 2.5, 1e-12);
+    EXPECT_EQ(a->get_total_damage_dealt(), 0.0);
 }
 
 TEST_F(BulletTest, SourceMageRemovedDuringFlight) {
