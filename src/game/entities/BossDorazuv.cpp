@@ -56,7 +56,8 @@ void BossDorazuv::_movement_step(double delta) {
 void BossDorazuv::take_damage(double amount, GameData::Element element) {
     if (development_build && _debug_invincible && amount > 0.0) return;
     const double r0 = get_hp_ratio();
-    Enemy::take_damage(amount, element);
+    // A non-finite amount is no hit at all (an endless one would kill the boss outright).
+    if (std::isfinite(amount)) Enemy::take_damage(amount, element);
     _check_thresholds(r0, get_hp_ratio());
     _emit_health();
 }
