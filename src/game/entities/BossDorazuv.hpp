@@ -19,7 +19,7 @@
 
 #include "engine/core/Math.hpp"
 #include "engine/scene/Signal.hpp"
-#include "game/combat/CombatHooks.hpp"
+#include "game/entities/CombatHooks.hpp"
 #include "game/entities/Enemy.hpp"
 
 namespace eng {

@@ -14,7 +14,7 @@
 
 #include "../combat/FlowFixture.hpp"
 #include "engine/input/InputEvent.hpp"
-#include "engine/input/InputRouter.hpp"
+#include "engine/ui/InputRouter.hpp"
 #include "game/entities/BossDorazuv.hpp"
 #include "game/entities/Bullet.hpp"
 #include "game/entities/Tower.hpp"
