@@ -74,9 +74,11 @@ public:
     // Shows the frame (window devices); offscreen devices just flush.
     virtual void present() = 0;
 
-    // Number of draw calls issued since the last reset (benchmarks).
+    // Number of draw batches issued since the last reset (benchmarks).
     uint64_t draw_calls() const { return draw_calls_; }
-    void reset_stats() { draw_calls_ = 0; }
+    // Seconds spent filling pixels since the last reset (CPU targets; benchmarks).
+    double raster_seconds() const { return raster_s_; }
+    void reset_stats() { draw_calls_ = 0; raster_s_ = 0.0; }
 
     // Internal: a texture's native copy going away.
     void _forget(NativeTexture* nt);
@@ -101,6 +103,7 @@ protected:
     void mark_clip_dirty() { clip_dirty_ = true; }
 
     int w_ = 0, h_ = 0;
+    double raster_s_ = 0.0;
 
 private:
     NativeTexture* texture_for(const Texture& tex);

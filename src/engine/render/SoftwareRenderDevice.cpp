@@ -1,6 +1,7 @@
 #include "engine/render/SoftwareRenderDevice.hpp"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/render/SoftwareRasterizer.hpp"
 
@@ -33,7 +34,9 @@ void SoftwareRenderDevice::set_linear_filter(bool on) {
 
 void SoftwareRenderDevice::clear(const Color& c) {
     flush();
+    const auto t0 = std::chrono::steady_clock::now();
     raster_->clear(c);
+    raster_s_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
 bool SoftwareRenderDevice::upload(NativeTexture& /*nt*/, const Texture& /*tex*/) { return true; }
@@ -42,8 +45,10 @@ void SoftwareRenderDevice::apply_clip(const std::optional<Rect2>& clip) { raster
 
 void SoftwareRenderDevice::submit(const std::vector<DeviceVertex>& verts, const std::vector<int>& indices,
                                   const NativeTexture* tex, BlendMode blend) {
+    const auto t0 = std::chrono::steady_clock::now();
     raster_->draw_triangles(verts.data(), static_cast<int>(verts.size()), indices.data(),
                             static_cast<int>(indices.size()), tex ? &tex->src->image() : nullptr, blend);
+    raster_s_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
 Image SoftwareRenderDevice::read_pixels() {

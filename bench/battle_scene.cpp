@@ -1,0 +1,173 @@
+// The real battle screen, drawn: scenes/CombatScene with its HUD, battlefield grid and route
+// art, opened as --battle-test=11 opens it (tutorials done), M mages on the build cells and N
+// enemies standing along both routes, on the software renderer at 1536 x 1024.
+//
+// BM_BattleScene/M/N counters (means per frame): frame_ms (wall), sim_ms (processing the tree),
+// list_ms (walking the tree and building the draw list), raster_ms (filling pixels), batches
+// (draw batches the frame submits), fps (from wall time), threads (drawing threads).
+// BM_BattleSceneRun/M: the same screen with the battle running at speed 1 from its first wave,
+// one frame per iteration; adds kills and leaks over the frames run.
+//
+// Medians of five: build/bench/bench_battle_scene --benchmark_repetitions=5
+//   --benchmark_report_aggregates_only=true (GAME_RASTER_THREADS=1 for one drawing thread).
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/core/ConstantsFile.hpp"
+#include "engine/core/OS.hpp"
+#include "engine/render/RenderDevice.hpp"
+#include "engine/render/Image.hpp"
+#include "engine/render/RasterWorkers.hpp"
+#include "engine/render/Renderer.hpp"
+#include "engine/scene/SceneTree.hpp"
+#include "game/GameSetup.hpp"
+#include "game/combat/CombatManager.hpp"
+#include "game/debug/BattleCrowd.hpp"
+#include "game/scenes/BattleScenes.hpp"
+#include "game/scenes/CombatScene.hpp"
+#include "game/services/RunState.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr double kFrame = 1.0 / 60.0;
+constexpr int W = 1536, H = 1024;
+
+double seconds_since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+struct SceneRig {
+    std::string root;
+    std::unique_ptr<eng::SceneTree> tree;
+    std::unique_ptr<eng::RenderDevice> dev;
+    std::unique_ptr<eng::Renderer> renderer;
+    game::CombatScene* scene = nullptr;
+    game::RunState* rs = nullptr;
+    int mages = 0, enemies = 0, leaks = 0;
+
+    SceneRig() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "bench-scene-XXXXXX").string();
+        if (mkdtemp(tmpl.data())) root = tmpl;
+        std::filesystem::create_directories(root + "/user");
+        eng::OS::init_for_tests(root + "/user", std::string(GAME_SOURCE_DIR) + "/data", {"--battle-test=11"});
+        eng::ConstantsFile::clear_cache();
+        game::register_classes();
+        tree = std::make_unique<eng::SceneTree>();
+        tree->set_viewport_size({W, H});
+        game::add_services(*tree);
+        rs = tree->service<game::RunState>("RunState");
+        rs->is_first_battle = false;
+        rs->battle_tutorial_completed = true;
+        game::register_battle_scenes(tree->scenes());
+        tree->set_current_scene_now(tree->scenes().instantiate("scenes/CombatScene"), "scenes/CombatScene");
+        scene = dynamic_cast<game::CombatScene*>(tree->get_current_scene());
+        dev = eng::RenderDevice::create_offscreen(W, H);
+        renderer = std::make_unique<eng::Renderer>(dev.get());
+        if (scene) scene->combat->life_leaked.connect([this](int) { ++leaks; });
+    }
+    ~SceneRig() {
+        renderer.reset();
+        tree.reset();
+        dev.reset();
+        std::error_code ec;
+        if (!root.empty()) std::filesystem::remove_all(root, ec);
+    }
+
+    void crowd(int m, int n) {
+        tree->flush();
+        mages = game::BattleCrowd::place_mages(*scene->combat, *rs, m);
+        enemies = game::BattleCrowd::hold_enemies(*scene->combat, n);
+    }
+
+    // One frame; adds its parts to the sums.
+    void frame(double& sim, double& list, double& raster, double& wall) {
+        dev->reset_stats();
+        const auto t0 = Clock::now();
+        tree->process_frame(kFrame);
+        const double s = seconds_since(t0);
+        const auto t1 = Clock::now();
+        renderer->draw(*tree);
+        dev->present();
+        const double d = seconds_since(t1);
+        sim += s;
+        raster += dev->raster_seconds();
+        list += d - dev->raster_seconds();
+        wall += s + d;
+    }
+};
+
+int drawing_threads() {
+    int n = eng::RasterWorkers::instance().size() + 1;
+    if (const char* cap = std::getenv("GAME_RASTER_THREADS"))
+        if (int c = std::atoi(cap); c >= 1) n = std::min(n, c);
+    return n;
+}
+
+void report(benchmark::State& state, const SceneRig& rig, double sim, double list, double raster, double wall,
+            uint64_t batches) {
+    const double n = static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    state.counters["frame_ms"] = wall / n * 1e3;
+    state.counters["sim_ms"] = sim / n * 1e3;
+    state.counters["list_ms"] = list / n * 1e3;
+    state.counters["raster_ms"] = raster / n * 1e3;
+    state.counters["batches"] = static_cast<double>(batches) / n;
+    state.counters["fps"] = wall > 0 ? n / wall : 0;
+    state.counters["threads"] = drawing_threads();
+    state.counters["mages"] = rig.mages;
+    state.counters["enemies"] = rig.enemies;
+}
+
+void BM_BattleScene(benchmark::State& state) {
+    SceneRig rig;
+    if (!rig.scene) {
+        state.SkipWithError("no battle scene");
+        return;
+    }
+    rig.crowd(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    double sim = 0, list = 0, raster = 0, wall = 0;
+    for (int i = 0; i < 90; ++i) rig.frame(sim, list, raster, wall);  // shots in flight, caches warm
+    sim = list = raster = wall = 0;
+    uint64_t batches = 0;
+    for (auto _ : state) {
+        rig.frame(sim, list, raster, wall);
+        batches += rig.dev->draw_calls();
+    }
+    report(state, rig, sim, list, raster, wall, batches);
+    // BENCH_SCENE_SHOTS=DIR keeps the last frame of each case as a picture, to look at the load.
+    if (const char* dir = std::getenv("BENCH_SCENE_SHOTS"))
+        rig.dev->read_pixels().save_png(std::string(dir) + "/battle_scene_" + std::to_string(state.range(0)) + "x" +
+                                        std::to_string(state.range(1)) + ".png");
+}
+BENCHMARK(BM_BattleScene)
+    ->ArgsProduct({{0, 12, 36}, {0, 28, 56, 110}})
+    ->ArgNames({"mages", "enemies"})
+    ->Unit(benchmark::kMillisecond);
+
+void BM_BattleSceneRun(benchmark::State& state) {
+    SceneRig rig;
+    if (!rig.scene) {
+        state.SkipWithError("no battle scene");
+        return;
+    }
+    rig.crowd(static_cast<int>(state.range(0)), 0);
+    rig.scene->combat->start_combat();
+    double sim = 0, list = 0, raster = 0, wall = 0;
+    uint64_t batches = 0;
+    for (auto _ : state) {
+        rig.frame(sim, list, raster, wall);
+        batches += rig.dev->draw_calls();
+    }
+    report(state, rig, sim, list, raster, wall, batches);
+    state.counters["kills"] = rig.rs->total_kills;
+    state.counters["leaks"] = rig.leaks;
+}
+BENCHMARK(BM_BattleSceneRun)->Arg(12)->Arg(36)->ArgNames({"mages"})->Unit(benchmark::kMillisecond)->Iterations(1800);
+
+}  // namespace
+
+BENCHMARK_MAIN();
