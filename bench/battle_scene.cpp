@@ -10,6 +10,8 @@
 //
 // Medians of five: build/bench/bench_battle_scene --benchmark_repetitions=5
 //   --benchmark_report_aggregates_only=true (GAME_RASTER_THREADS=1 for one drawing thread).
+#include <SDL.h>
+#include <SDL_image.h>
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -167,6 +169,50 @@ void BM_BattleSceneRun(benchmark::State& state) {
     state.counters["leaks"] = rig.leaks;
 }
 BENCHMARK(BM_BattleSceneRun)->Arg(12)->Arg(36)->ArgNames({"mages"})->Unit(benchmark::kMillisecond)->Iterations(1800);
+
+// A screenshot of the crowded battle (36 mages, 110 enemies): the pixels read back and written as
+// PNG, as --screenshot does.
+void BM_BattleScreenshot(benchmark::State& state) {
+    SceneRig rig;
+    if (!rig.scene) {
+        state.SkipWithError("no battle scene");
+        return;
+    }
+    rig.crowd(36, 110);
+    double sim = 0, list = 0, raster = 0, wall = 0;
+    for (int i = 0; i < 30; ++i) rig.frame(sim, list, raster, wall);
+    const std::string path = rig.root + "/shot.png";
+    for (auto _ : state) {
+        if (rig.dev->read_pixels().save_png(path) != eng::Error::OK) state.SkipWithError("cannot write the PNG");
+    }
+    std::error_code ec;
+    state.counters["png_kib"] = static_cast<double>(std::filesystem::file_size(path, ec)) / 1024.0;
+}
+BENCHMARK(BM_BattleScreenshot)->Unit(benchmark::kMillisecond);
+
+// The same picture written by SDL_image's PNG writer at its default level, as screenshots were
+// written before: the reference for BM_BattleScreenshot.
+void BM_BattleScreenshotSdlImage(benchmark::State& state) {
+    SceneRig rig;
+    if (!rig.scene) {
+        state.SkipWithError("no battle scene");
+        return;
+    }
+    rig.crowd(36, 110);
+    double sim = 0, list = 0, raster = 0, wall = 0;
+    for (int i = 0; i < 30; ++i) rig.frame(sim, list, raster, wall);
+    const std::string path = rig.root + "/shot_sdl.png";
+    for (auto _ : state) {
+        eng::Image img = rig.dev->read_pixels();
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(img.data().data(), img.width(), img.height(), 32,
+                                                            img.width() * 4, SDL_PIXELFORMAT_RGBA32);
+        if (!s || IMG_SavePNG(s, path.c_str()) != 0) state.SkipWithError("cannot write the PNG");
+        SDL_FreeSurface(s);
+    }
+    std::error_code ec;
+    state.counters["png_kib"] = static_cast<double>(std::filesystem::file_size(path, ec)) / 1024.0;
+}
+BENCHMARK(BM_BattleScreenshotSdlImage)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -3,11 +3,13 @@
 
 #include "engine/core/Log.hpp"
 #include "engine/core/OS.hpp"
+#include "engine/core/StartupTrace.hpp"
 #include "engine/platform/App.hpp"
 #include "engine/scene/SceneTree.hpp"
 #include "game/GameSetup.hpp"
 
 int main(int argc, char** argv) {
+    eng::StartupTrace::mark("main");
     eng::OS::init(argc, argv);
     eng::AppOptions options;
     std::string error;
@@ -23,9 +25,12 @@ int main(int argc, char** argv) {
     if (eng::OS::is_headless()) options.headless = true;
     eng::App app(options);
     if (!app.init()) return 1;
+    eng::StartupTrace::mark("engine");
     eng::SceneTree tree;
     tree.set_viewport_size(app.viewport_size());
     game::register_game(tree);
+    eng::StartupTrace::mark("services");
     if (app.start_scene(tree, game::main_scene_path()) != eng::Error::OK) return 1;
+    eng::StartupTrace::mark("scene");
     return app.run(tree);
 }

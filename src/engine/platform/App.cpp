@@ -9,6 +9,7 @@
 
 #include "engine/audio/AudioServer.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/StartupTrace.hpp"
 #include "engine/platform/SdlAudioDevice.hpp"
 #include "engine/platform/SdlRenderDevice.hpp"
 #include "engine/platform/SdlSystem.hpp"
@@ -287,7 +288,9 @@ int App::run(SceneTree& tree) {
             dt = std::clamp(std::chrono::duration<double>(now - last).count(), 0.0, MAX_DT);
             last = now;
         }
-        if (!frame(tree, dt)) break;
+        const bool go_on = frame(tree, dt);
+        StartupTrace::mark("first_frame");
+        if (!go_on) break;
         if (!opt_.fixed_step() && opt_.vsync) {
             // Where vsync is not honoured (software window renderers), do not spin the CPU.
             double spent = std::chrono::duration<double>(clock::now() - last).count();

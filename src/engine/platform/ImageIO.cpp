@@ -8,9 +8,11 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "engine/platform/SdlSystem.hpp"
 #include "engine/render/Image.hpp"
+#include "engine/render/PngEncoder.hpp"
 
 namespace eng {
 
@@ -100,23 +102,24 @@ Error ImageIO::load_from_memory(const void* data, size_t size, Image& out) {
     return surface_to_image(s, out);
 }
 
-Error ImageIO::save_png(const std::string& path, const Image& img) {
+Error ImageIO::save_png(const std::string& path, const Image& img, int level) {
     if (img.empty() || path.empty()) return Error::ERR_INVALID_PARAMETER;
-    SdlSystem::ensure_image();
+    std::vector<uint8_t> bytes = PngEncoder::encode(img, level);
+    if (bytes.empty()) {
+        g_last_error = "PNG compression failed";
+        return Error::ERR_OUT_OF_MEMORY;
+    }
     std::error_code ec;
     std::filesystem::path target(path);
     if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(img.data().data()), img.width(),
-                                                        img.height(), 32, img.width() * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!s) {
-        g_last_error = SDL_GetError();
-        return Error::ERR_OUT_OF_MEMORY;
+    const std::string tmp = path + ".tmp";
+    bool ok = false;
+    if (std::FILE* f = std::fopen(tmp.c_str(), "wb")) {
+        ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+        ok = std::fclose(f) == 0 && ok;
     }
-    std::string tmp = path + ".tmp";
-    int rc = IMG_SavePNG(s, tmp.c_str());
-    SDL_FreeSurface(s);
-    if (rc != 0) {
-        g_last_error = IMG_GetError();
+    if (!ok) {
+        g_last_error = "cannot write " + tmp;
         std::filesystem::remove(tmp, ec);
         return Error::ERR_FILE_CANT_WRITE;
     }

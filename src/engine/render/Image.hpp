@@ -70,6 +70,7 @@ public:
 
     // Builds a drawable texture from an Image (no cache).
     static TextureRef from_image(const Image& img, const std::string& key = {});
+    static TextureRef from_image(Image&& img, const std::string& key = {});
 
     // Platform handle, used only by the renderer.
     void* native() const { return native_; }

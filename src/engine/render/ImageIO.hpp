@@ -1,5 +1,5 @@
 // Picture files through SDL_image: decoding PNG, JPEG, WebP and GIF into straight RGBA, and
-// writing PNG atomically (temporary file beside the target, then rename).
+// writing PNG (our own encoder) atomically (temporary file beside the target, then rename).
 #pragma once
 
 #include <string>
@@ -16,7 +16,8 @@ public:
     static Error load(const std::string& path, Image& out);
     // Decodes a picture held in memory (the file's bytes).
     static Error load_from_memory(const void* data, size_t size, Image& out);
-    static Error save_png(const std::string& path, const Image& img);
+    // PngEncoder's zlib level: fast by default (screenshots and tool pictures).
+    static Error save_png(const std::string& path, const Image& img, int level = 1);
     // Last decoder message, for log lines.
     static std::string last_error();
 };

@@ -16,6 +16,16 @@ TextureRef Texture::from_image(const Image& img, const std::string& key) {
     return t;
 }
 
+TextureRef Texture::from_image(Image&& img, const std::string& key) {
+    auto t = std::make_shared<Texture>();
+    t->w_ = img.width();
+    t->h_ = img.height();
+    t->image_ = std::move(img);
+    t->key_ = key;
+    t->version_ = 1;
+    return t;
+}
+
 void Texture::update(const Image& img) {
     image_ = img;
     w_ = img.width();

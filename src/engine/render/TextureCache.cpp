@@ -1,9 +1,11 @@
+#include <chrono>
 #include <unordered_map>
 
 #include "engine/core/Log.hpp"
-#include "engine/render/ImageIO.hpp"
 #include "engine/core/ResourcePath.hpp"
+#include "engine/core/StartupTrace.hpp"
 #include "engine/render/Image.hpp"
+#include "engine/render/ImageIO.hpp"
 
 namespace eng {
 
@@ -81,9 +83,11 @@ TextureRef TextureCache::generated(const std::string& key, const std::function<I
     Caches& c = caches();
     auto it = c.generated.find(key);
     if (it != c.generated.end()) return it->second;
+    const auto t0 = std::chrono::steady_clock::now();
     Image img = make ? make() : Image();
     if (img.empty()) img = Image(1, 1);
-    TextureRef tex = Texture::from_image(img, key);
+    StartupTrace::add_painting(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    TextureRef tex = Texture::from_image(std::move(img), key);
     c.generated[key] = tex;
     return tex;
 }

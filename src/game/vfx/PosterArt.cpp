@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Math.hpp"
+#include "engine/render/GeneratedImageCache.hpp"
 #include "game/vfx/PosterProps.hpp"
 
 namespace game {
@@ -43,19 +44,40 @@ struct Paint {
         int y0 = int(std::floor(cy - r - 1)), y1 = int(std::ceil(cy + r + 1));
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x) {
-                double d = std::hypot(x + 0.5 - cx, y + 0.5 - cy);
+                const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
+                double d = std::sqrt(dx * dx + dy * dy);
                 double cov = eng::clampd(r - d + 0.5, 0.0, 1.0);
                 if (cov > 0) blend(x, y, c, a * cov);
             }
     }
-    // Additive light falling off as (1 - d/r)^power.
+    // Additive light falling off as (1 - d/r)^power: only the rows and spans of the disc it
+    // reaches, the falloff read from a table instead of pow per pixel.
     void glow(double cx, double cy, double r, const Color& c, double a, double power = 2.0) {
-        int x0 = int(cx - r), x1 = int(cx + r), y0 = int(cy - r), y1 = int(cy + r);
-        for (int y = std::max(0, y0); y <= std::min(H - 1, y1); ++y)
-            for (int x = std::max(0, x0); x <= std::min(W - 1, x1); ++x) {
-                double d = std::hypot(x - cx, y - cy) / r;
-                if (d < 1.0) add(x, y, c, a * std::pow(1.0 - d, power));
+        if (!(r > 0) || !(a > 0)) return;
+        constexpr int STEPS = 1024;
+        float fall[STEPS + 2];
+        for (int i = 0; i <= STEPS + 1; ++i) fall[i] = float(a * std::pow(std::max(0.0, 1.0 - double(i) / STEPS), power));
+        const float cr = float(c.r), cg = float(c.g), cb = float(c.b);
+        const double inv_r = 1.0 / r;
+        for (int y = std::max(0, int(cy - r)); y <= std::min(H - 1, int(cy + r)); ++y) {
+            const double dy = y - cy, reach2 = r * r - dy * dy;
+            if (reach2 <= 0) continue;
+            const double reach = std::sqrt(reach2);
+            const int x0 = std::max({0, int(cx - r), int(std::floor(cx - reach))});
+            const int x1 = std::min({W - 1, int(cx + r), int(std::ceil(cx + reach))});
+            float* p = &px[(size_t(y) * W + x0) * 3];
+            for (int x = x0; x <= x1; ++x, p += 3) {
+                const double dx = x - cx;
+                const double d = std::sqrt(dx * dx + dy * dy) * inv_r;
+                if (d >= 1.0) continue;
+                const double t = d * STEPS;
+                const int i = int(t);
+                const float k = fall[i] + (fall[i + 1] - fall[i]) * float(t - i);
+                p[0] = std::min(1.0f, p[0] + cr * k);
+                p[1] = std::min(1.0f, p[1] + cg * k);
+                p[2] = std::min(1.0f, p[2] + cb * k);
             }
+        }
     }
     void rect(double x, double y, double w, double h, const Color& c, double a) {
         for (int yy = std::max(0, int(y)); yy < std::min(H, int(y + h)); ++yy)
@@ -94,9 +116,7 @@ struct Paint {
         eng::Image img(W, H, Color(0, 0, 0, 1));
         auto& d = img.data();
         for (size_t i = 0, n = size_t(W) * H; i < n; ++i) {
-            d[i * 4 + 0] = uint8_t(std::lround(eng::clampd(px[i * 3 + 0], 0, 1) * 255));
-            d[i * 4 + 1] = uint8_t(std::lround(eng::clampd(px[i * 3 + 1], 0, 1) * 255));
-            d[i * 4 + 2] = uint8_t(std::lround(eng::clampd(px[i * 3 + 2], 0, 1) * 255));
+            for (int k = 0; k < 3; ++k) d[i * 4 + k] = uint8_t(std::clamp(px[i * 3 + k], 0.0f, 1.0f) * 255.0f + 0.5f);
             d[i * 4 + 3] = 255;
         }
         return img;
@@ -251,12 +271,15 @@ void crystal(Paint& p, Vector2 c) {
 }
 
 void vignette(Paint& p) {
-    for (int y = 0; y < H; ++y)
+    const Color shade = hex("030208");
+    for (int y = 0; y < H; ++y) {
+        const double dy = (y - H * 0.46) / (H * 0.62);
         for (int x = 0; x < W; ++x) {
-            double dx = (x - W * 0.5) / (W * 0.62), dy = (y - H * 0.46) / (H * 0.62);
-            double d = std::sqrt(dx * dx + dy * dy);
-            if (d > 0.6) p.blend(x, y, hex("030208"), std::min(0.8, (d - 0.6) * 1.1));
+            double dx = (x - W * 0.5) / (W * 0.62);
+            double d2 = dx * dx + dy * dy;
+            if (d2 > 0.36) p.blend(x, y, shade, std::min(0.8, (std::sqrt(d2) - 0.6) * 1.1));
         }
+    }
 }
 
 void scene_base(Paint& p, Vector2 moon_at) {
@@ -339,17 +362,20 @@ eng::Image PosterArt::make_loading_poster() {
 }
 
 namespace {
-eng::TextureRef packaged_or(const char* path, const char* key, eng::Image (*make)()) {
+// The painted posters are kept between runs: painting one costs more than the rest of a start.
+eng::TextureRef packaged_or(const char* path, const char* key, const char* cache_name, eng::Image (*make)()) {
     if (auto t = eng::TextureCache::try_load(path)) return t;
-    return eng::TextureCache::generated(key, make);
+    return eng::TextureCache::generated(key, [cache_name, make] {
+        return eng::GeneratedImageCache::get(cache_name, PosterArt::PAINT_VERSION, W, H, make);
+    });
 }
 }  // namespace
 
 eng::TextureRef PosterArt::menu_poster() {
-    return packaged_or(MENU_POSTER_PATH, "poster:menu", &PosterArt::make_menu_poster);
+    return packaged_or(MENU_POSTER_PATH, "poster:menu", "poster-menu", &PosterArt::make_menu_poster);
 }
 eng::TextureRef PosterArt::loading_poster() {
-    return packaged_or(LOADING_POSTER_PATH, "poster:loading", &PosterArt::make_loading_poster);
+    return packaged_or(LOADING_POSTER_PATH, "poster:loading", "poster-loading", &PosterArt::make_loading_poster);
 }
 bool PosterArt::has_packaged_menu_poster() { return eng::TextureCache::exists(MENU_POSTER_PATH); }
 bool PosterArt::has_packaged_loading_poster() { return eng::TextureCache::exists(LOADING_POSTER_PATH); }

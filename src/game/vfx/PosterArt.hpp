@@ -1,8 +1,9 @@
 // PosterArt: the generated posters of the start screens, used while the packaged poster art is
 // absent: a night gateway with torches on stone pillars, blue crystals on pedestals, a castle
 // against a dusk horizon (menu), or the element orbs, an emblem and the loading band (loading).
-// Painted once at the 1536x1024 design size and cached by key; the live flames and glows of
-// MainMenuFx and LoadingScreenFx are drawn over the painted braziers and crystals.
+// Painted at the 1536x1024 design size, kept in the user data folder's picture cache between
+// runs and cached by key; the live flames and glows of MainMenuFx and LoadingScreenFx are drawn
+// over the painted braziers and crystals.
 #pragma once
 
 #include "engine/render/Image.hpp"
@@ -13,6 +14,8 @@ class PosterArt {
 public:
     static constexpr int WIDTH = 1536;
     static constexpr int HEIGHT = 1024;
+    // Raise whenever the painting changes, so pictures cached by earlier builds are painted again.
+    static constexpr int PAINT_VERSION = 1;
 
     // The packaged poster when it exists, else the generated one (never null).
     static eng::TextureRef menu_poster();
@@ -21,6 +24,7 @@ public:
     static bool has_packaged_menu_poster();
     static bool has_packaged_loading_poster();
 
+    // Paint afresh (no cache).
     static eng::Image make_menu_poster();
     static eng::Image make_loading_poster();
 

@@ -5,7 +5,9 @@
 #include <fstream>
 
 #include "engine/core/Log.hpp"
+#include "engine/render/ImageIO.hpp"
 #include "engine/render/Image.hpp"
+#include "engine/render/PngEncoder.hpp"
 
 using namespace eng;
 
@@ -114,6 +116,32 @@ TEST(ImageTest, PngRoundTrip) {
     EXPECT_EQ(back.width(), 7);
     EXPECT_EQ(back.height(), 5);
     EXPECT_EQ(back.data(), img.data());
+}
+
+TEST(ImageTest, PngEncoderKeepsEveryPixelAtEachLevel) {
+    // Odd width, noise in every channel and alpha, so the row filter's wrap-around and the
+    // first pixel of each row are exercised.
+    Image img(131, 37);
+    uint32_t h = 12345;
+    for (uint8_t& b : img.data()) {
+        h = h * 1103515245u + 12345u;
+        b = static_cast<uint8_t>(h >> 16);
+    }
+    for (int level : {0, PngEncoder::FAST, 6, PngEncoder::SMALL}) {
+        const std::string path = artifacts("noise_" + std::to_string(level) + ".png");
+        ASSERT_EQ(ImageIO::save_png(path, img, level), Error::OK) << level;
+        Image back;
+        ASSERT_EQ(back.load(path), Error::OK) << level;
+        EXPECT_EQ(back.width(), 131);
+        EXPECT_EQ(back.height(), 37);
+        EXPECT_TRUE(back.data() == img.data()) << level;
+    }
+    EXPECT_TRUE(PngEncoder::encode(Image()).empty());
+    // A smooth picture compresses well even at the fast level.
+    Image smooth(256, 256);
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) smooth.set_pixel(x, y, Color(x / 255.0, y / 255.0, 0.5, 1));
+    EXPECT_LT(PngEncoder::encode(smooth).size(), smooth.data().size() / 8);
 }
 
 TEST(ImageTest, LoadErrorsAreReturnedNotThrown) {

@@ -1,0 +1,45 @@
+#include "engine/core/StartupTrace.hpp"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <set>
+#include <string>
+
+namespace eng {
+
+namespace {
+std::atomic<double> g_painting{0.0};
+}  // namespace
+
+bool StartupTrace::enabled() {
+    static const bool on = [] {
+        const char* v = std::getenv("GAME_STARTUP_TRACE");
+        return v && *v && std::string(v) != "0";
+    }();
+    return on;
+}
+
+void StartupTrace::mark(const char* phase) {
+    if (!enabled()) return;
+    static std::mutex m;
+    static std::set<std::string> seen;
+    std::lock_guard<std::mutex> lock(m);
+    if (!seen.insert(phase).second) return;
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    std::fprintf(stderr, "[Startup] %s %.3f\n", phase, ms);
+    if (std::string(phase) == "first_frame") std::fprintf(stderr, "[Startup] painting_ms %.3f\n", painting_seconds() * 1e3);
+}
+
+void StartupTrace::add_painting(double seconds) {
+    double cur = g_painting.load();
+    while (!g_painting.compare_exchange_weak(cur, cur + seconds)) {
+    }
+}
+
+double StartupTrace::painting_seconds() { return g_painting.load(); }
+
+}  // namespace eng

@@ -1,0 +1,19 @@
+// StartupTrace: when GAME_STARTUP_TRACE is set, the program prints the moments it reaches the
+// phases of its start to stderr ("[Startup] <phase> <ms>", milliseconds of the system's
+// monotonic clock, so a parent process can set them against the moment it started the child),
+// and the time spent painting generated pictures. The start-up benchmark reads these lines.
+#pragma once
+
+namespace eng {
+
+class StartupTrace {
+public:
+    static bool enabled();
+    // Prints the phase's line once (a phase reached again later is ignored).
+    static void mark(const char* phase);
+    // Seconds spent painting generated pictures, summed until the first frame's mark.
+    static void add_painting(double seconds);
+    static double painting_seconds();
+};
+
+}  // namespace eng
