@@ -6,6 +6,7 @@
 #include "engine/core/OS.hpp"
 #include "engine/scene/SceneTree.hpp"
 #include "engine/scene/Tween.hpp"
+#include "engine/ui/Label.hpp"
 #include "game/entities/Tower.hpp"
 #include "game/services/CameraManager.hpp"
 
@@ -148,6 +149,7 @@ Tower* BossDorazuv::stone_prison() {
     if (!best) return nullptr;
     _shake(4.2, 0.2);
     best->apply_stone_prison(STONE_PRISON_DISABLE_DURATION, STONE_PRISON_BREAK_CLICKS);
+    _show_alert(ALERT_PRISON);
     return best;
 }
 
@@ -191,12 +193,16 @@ void BossDorazuv::ash_breath() {
     const eng::Vector2 f = ash_breath_facing();
     const double min_dot = std::cos(ASH_BREATH_HALF_ANGLE_DEGREES * eng::PI / 180.0);
     const eng::Vector2 here = get_global_position();
+    int reached = 0;
     for (Tower* t : _live_towers()) {
         const eng::Vector2 to = t->get_global_position() - here;
         const double d = to.length();
         if (!(d > 0.001 && d <= ASH_BREATH_RANGE)) continue;
-        if ((to / d).dot(f) >= min_dot) t->apply_ash_debuff(ASH_BREATH_DURATION);
+        if ((to / d).dot(f) < min_dot) continue;
+        t->apply_ash_debuff(ASH_BREATH_DURATION);
+        ++reached;
     }
+    if (reached > 0) _show_alert(ALERT_ASH);
 }
 
 // ---------------------------------------------------------------- phase two and the heat aura
@@ -209,6 +215,7 @@ void BossDorazuv::_check_phase_two() {
     _base_sprite_tint = PHASE_TWO_TINT;
     _shake(6.0, 0.28);
     _phase_two_aura_refresh_time = 0.0;
+    _show_alert(ALERT_PHASE_TWO);
     phase_two_activated.emit();
 }
 
@@ -248,6 +255,38 @@ void BossDorazuv::_shake(double intensity, double duration) {
     if (!tree || !tree->get_root()) return;
     if (auto* cam = dynamic_cast<CameraManager*>(tree->get_root()->find_child("CameraManager")))
         cam->add_shake(intensity, duration);
+}
+
+void BossDorazuv::_show_alert(const std::string& name) {
+    eng::SceneTree* tree = get_tree();
+    if (!tree) return;
+    auto* label = add_child(std::make_unique<eng::Label>("BossAlert"));
+    label->set_mouse_filter(eng::MouseFilter::Ignore);
+    label->set_text(name);
+    label->set_horizontal_alignment(eng::HAlign::Center);
+    label->set_label_settings(eng::LabelSettings::make(20, eng::Color::from_hex("FFE5C4"), 4, eng::Color(0.1, 0.04, 0.02, 0.95)));
+    label->set_size({320.0, 30.0});
+    // Above the giant's crown; alerts shown together stack instead of overlapping.
+    int shown = 0;
+    for (const auto& c : get_children())
+        shown += c.get() != label && c->get_name().rfind("BossAlert", 0) == 0 && !c->is_queued_for_deletion();
+    const eng::Vector2 start(-160.0, -250.0 - 28.0 * shown);
+    label->set_position(start);
+    label->set_z_index(60);
+    auto tw = tree->create_tween(label);
+    tw->set_parallel(true);
+    tw->tween_property(label, &eng::Control::get_position, &eng::Control::set_position, start + eng::Vector2(0, -22), 0.55)
+        .set_trans(eng::Trans::Sine);
+    tw->tween_property(label, &eng::CanvasItem::get_modulate, &eng::CanvasItem::set_modulate, eng::Color(1, 1, 1, 0), 0.55)
+        .set_trans(eng::Trans::Sine);
+    tw->set_parallel(false);
+    eng::NodeRef<eng::Label> ref(label);
+    tw->chain().tween_callback([ref] {
+        if (eng::Label* l = ref.get()) l->queue_free();
+    });
+    if (eng::Node* scene = tree->get_current_scene())
+        if (auto* hud = dynamic_cast<HudMessageTarget*>(scene->find_child("HUD")))
+            hud->set_message(name == ALERT_DEATH ? name + "." : "Dorazuv usa " + name + ".");
 }
 
 // ---------------------------------------------------------------- developer hooks

@@ -72,6 +72,10 @@ public:
     static constexpr int BOSS_DEATH_FLASH_COUNT = 4;
     static inline const eng::Vector2 BOSS_DEATH_SCALE{1.18, 1.18};
     static constexpr const char* BOSS_OUTRO_SCENE = "scenes/BossOutro";
+    static constexpr const char* ALERT_PRISON = "Prision de Piedra";
+    static constexpr const char* ALERT_ASH = "Aliento de Ceniza";
+    static constexpr const char* ALERT_PHASE_TWO = "Fase 2: Sobrecarga";
+    static constexpr const char* ALERT_DEATH = "Dorazuv cae";
     // Height of the generated figure on screen, px: a head above the largest enemy.
     static constexpr double GENERATED_FIGURE_HEIGHT = 156.0;
 
@@ -153,6 +157,8 @@ private:
     void _schedule_ash_breath();
     void _on_ash_breath_timeout();
     void _shake(double intensity, double duration);
+    // The name over the boss, rising and fading, and "Dorazuv usa %s." on the HUD's message line.
+    void _show_alert(const std::string& name);
     void _emit_health();
     std::vector<Tower*> _live_towers() const;
 

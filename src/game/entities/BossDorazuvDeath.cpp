@@ -98,6 +98,7 @@ void BossDorazuv::_die() {
         rs->total_kills += 1;
     }
     _shake(8.0, 0.42);
+    _show_alert(ALERT_DEATH);
     _play_death_animation();
 }
 
