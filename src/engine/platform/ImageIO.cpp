@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 #include <vector>
 
+#include "engine/platform/ImageHeader.hpp"
 #include "engine/platform/SdlSystem.hpp"
 #include "engine/render/Image.hpp"
 #include "engine/render/PngEncoder.hpp"
@@ -66,6 +68,9 @@ SDL_Surface* decode(SDL_RWops* rw) {
     return s;
 }
 
+// Files above this are not pictures of ours.
+constexpr std::uintmax_t MAX_FILE_BYTES = std::uintmax_t(256) << 20;
+
 }  // namespace
 
 Error ImageIO::load(const std::string& path, Image& out) {
@@ -74,15 +79,19 @@ Error ImageIO::load(const std::string& path, Image& out) {
         g_last_error = "file not found";
         return Error::ERR_FILE_NOT_FOUND;
     }
-    SdlSystem::ensure_image();
-    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-    if (!rw) {
-        g_last_error = SDL_GetError();
+    // Read whole, so the header is checked before the decoder sees a byte.
+    const std::uintmax_t size = std::filesystem::file_size(path, ec);
+    if (ec || size > MAX_FILE_BYTES) {
+        g_last_error = ec ? ec.message() : "file too large";
+        return ec ? Error::ERR_FILE_CANT_OPEN : Error::ERR_FILE_CORRUPT;
+    }
+    std::string bytes(static_cast<size_t>(size), '\0');
+    std::ifstream in(path, std::ios::binary);
+    if (!in || !in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
+        g_last_error = "cannot read the file";
         return Error::ERR_FILE_CANT_OPEN;
     }
-    SDL_Surface* s = decode(rw);
-    if (!s) return Error::ERR_FILE_CORRUPT;
-    return surface_to_image(s, out);
+    return load_from_memory(bytes.data(), bytes.size(), out);
 }
 
 Error ImageIO::load_from_memory(const void* data, size_t size, Image& out) {
@@ -93,6 +102,13 @@ Error ImageIO::load_from_memory(const void* data, size_t size, Image& out) {
     SdlSystem::ensure_image();
     if (size > static_cast<size_t>(INT32_MAX)) {
         g_last_error = "too large";
+        return Error::ERR_FILE_CORRUPT;
+    }
+    // The size the header declares is checked before decoding: the decoder allocates the
+    // whole surface from it, whatever the rest of the file holds.
+    const std::string refused = ImageHeader::read(data, size).refusal(Image::MAX_SIDE);
+    if (!refused.empty()) {
+        g_last_error = refused;
         return Error::ERR_FILE_CORRUPT;
     }
     SDL_RWops* rw = SDL_RWFromConstMem(data, static_cast<int>(size));
