@@ -67,6 +67,14 @@ std::shared_ptr<AudioStreamWAV> AudioStreamWAV::from_bytes(const std::string& by
         return nullptr;
     }
     const int out_ch = wav_format.channels >= 2 ? 2 : 1;
+    if (len == 0 || !buf) {
+        // An empty data chunk is a sound of no length: it plays as silence and ends at once.
+        SDL_FreeWAV(buf);
+        auto s = std::make_shared<AudioStreamWAV>();
+        s->set_stereo(out_ch == 2);
+        s->set_mix_rate(wav_format.freq);
+        return s;
+    }
     SDL_AudioCVT cvt;
     if (SDL_BuildAudioCVT(&cvt, wav_format.format, wav_format.channels, wav_format.freq, AUDIO_S16LSB, out_ch, wav_format.freq) < 0) {
         SDL_FreeWAV(buf);

@@ -199,6 +199,29 @@ TEST(SoundFiles, BadInputGivesALogLineAndNoStream) {
     EXPECT_EQ(log.lines().size(), 5u);
 }
 
+// A data chunk of no bytes (mono and stereo) is a silent sound that ends at once, with no log line.
+TEST(Wav, EmptyDataChunkPlaysSilence) {
+    for (int channels : {1, 2}) {
+        LogCapture log;
+        auto st = AudioStreamWAV::from_bytes(make_wav({}, 22050, channels));
+        ASSERT_TRUE(st) << channels;
+        EXPECT_EQ(st->get_frame_count(), 0);
+        EXPECT_DOUBLE_EQ(st->get_length(), 0.0);
+        AudioServer s;
+        auto v = s.create_voice();
+        auto other = s.create_voice();
+        s.voice_play(other, audiotest::tone(440, 22050, 0.5));
+        s.voice_play(v, st);
+        EXPECT_FALSE(s.voice_is_playing(v));
+        EXPECT_TRUE(s.voice_take_finished(v));
+        // The other voice is heard as it is: the empty one adds nothing.
+        auto out = render(s, RATE / 10);
+        EXPECT_NEAR(peak(out), 0.5, 0.05);
+        EXPECT_TRUE(all_finite(out));
+        EXPECT_TRUE(log.lines().empty());
+    }
+}
+
 TEST(SoundFiles, WavWithDataSizeBeyondTheFileLoadsWhatIsThere) {
     auto wav = make_wav(sine16(440, 22050, 0.2), 22050, 1);
     auto cut = wav.substr(0, wav.size() / 2);
