@@ -8,6 +8,9 @@ namespace eng {
 namespace {
 constexpr int BLOCK_FRAMES = 256;  // source frames a voice decodes at a time
 constexpr int RAMP_FRAMES = 256;   // output frames over which a gain change is spread (~6 ms)
+constexpr int RESTART_FADE_FRAMES = 256;  // output frames over which a cut sound fades out (~6 ms)
+constexpr float LIMITER_CEILING = 0.891f;  // -1 dBFS: the master bus never goes above it
+constexpr double LIMITER_RELEASE_SECONDS = 0.12;
 
 // Moves `now` towards `target` over RAMP_FRAMES frames; returns the gain for this frame.
 struct Ramp {
@@ -24,20 +27,15 @@ struct Ramp {
 };
 }  // namespace
 
-struct AudioServer::Voice {
+// One playback being read: its decoder, the block in hand and the two source frames around the
+// read position.
+struct AudioServer::Reader {
     std::unique_ptr<AudioStreamPlayback> pb;
     std::vector<float> block = std::vector<float>(2 * BLOCK_FRAMES);
     int block_pos = 0, block_len = 0;
-    int src_rate = DEFAULT_MIX_RATE;
-    double step = 1.0;  // source frames per output frame at pitch 1
-    double pitch = 1.0;
-    double volume_db = 0.0;
-    float gain_now = 1.0f, gain_target = 1.0f;
-    float f0[2] = {0, 0}, f1[2] = {0, 0};  // the two source frames around the read position
+    float f0[2] = {0, 0}, f1[2] = {0, 0};
     double frac = 0.0;
-    bool playing = false, paused = false, src_done = false;
-    bool finished_pending = false;
-    std::function<void()> on_finished;
+    bool src_done = false;
 
     bool next_frame(float* f) {
         if (block_pos >= block_len) {
@@ -53,9 +51,47 @@ struct AudioServer::Voice {
         ++block_pos;
         return true;
     }
+    // The frame at the read position, linearly interpolated.
+    float at(int ch) const { return f0[ch] + (f1[ch] - f0[ch]) * static_cast<float>(frac); }
+    // Moves the read position by `step` source frames; false once past the last frame.
+    bool advance(double step) {
+        frac += step;
+        while (frac >= 1.0) {
+            frac -= 1.0;
+            if (src_done) return false;  // f0 was the last frame of the sound
+            f0[0] = f1[0];
+            f0[1] = f1[1];
+            if (!next_frame(f1)) {
+                src_done = true;
+                f1[0] = f1[1] = 0.0f;  // the last frame fades to zero over one source frame
+            }
+        }
+        return true;
+    }
 };
 
-AudioServer::AudioServer(int mix_rate) : mix_rate_(std::clamp(mix_rate, 8000, 192000)) {}
+struct AudioServer::Voice {
+    Reader r;
+    int src_rate = DEFAULT_MIX_RATE;
+    double step = 1.0;  // source frames per output frame at pitch 1
+    double pitch = 1.0;
+    double volume_db = 0.0;
+    float gain_now = 1.0f, gain_target = 1.0f;
+    bool playing = false, paused = false;
+    bool finished_pending = false;
+    std::function<void()> on_finished;
+    // The sound cut by a restart or a stop, fading out over RESTART_FADE_FRAMES.
+    Reader tail;
+    double tail_step = 1.0;
+    float tail_gain = 0.0f;
+    int tail_left = 0;
+};
+
+AudioServer::AudioServer(int mix_rate)
+    : mix_rate_(std::clamp(mix_rate, 8000, 192000)),
+      limiter_release_(static_cast<float>(1.0 - std::exp(-1.0 / (LIMITER_RELEASE_SECONDS * mix_rate_)))) {
+    retired_.reserve(32);
+}
 
 AudioServer::~AudioServer() = default;
 
@@ -122,42 +158,57 @@ void AudioServer::free_voice(VoiceId id) {
     voices_.erase(it);
 }
 
+void AudioServer::fade_out_current(Voice& v, std::unique_ptr<AudioStreamPlayback>& dropped) {
+    // A sounding voice is not cut (a click): it goes on fading under the next sound.
+    dropped = std::move(v.tail.pb);  // a tail still fading is cut: it is quiet already
+    v.tail_left = 0;
+    if (!v.playing || v.paused || !v.r.pb) return;
+    std::swap(v.tail, v.r);
+    v.tail_step = v.step * v.pitch;
+    v.tail_gain = v.gain_now;
+    v.tail_left = RESTART_FADE_FRAMES;
+}
+
 void AudioServer::voice_play(VoiceId id, const AudioStreamRef& stream, double from_seconds) {
-    // The decoder is opened (and the old one closed) outside the lock.
+    // The decoder is opened (and old ones closed) outside the lock.
     std::unique_ptr<AudioStreamPlayback> pb = stream ? stream->instantiate_playback() : nullptr;
     if (pb && from_seconds > 0.0) pb->seek(from_seconds);
+    std::unique_ptr<AudioStreamPlayback> dropped, previous;
     std::lock_guard lock(mutex_);
     Voice* v = find(id);
     if (!v) return;
-    std::swap(v->pb, pb);  // pb now holds the previous decoder
-    v->block_len = v->block_pos = 0;
-    v->frac = 0.0;
-    v->src_done = false;
+    fade_out_current(*v, dropped);
+    previous = std::move(v->r.pb);
+    v->r.pb = std::move(pb);
+    v->r.block_len = v->r.block_pos = 0;
+    v->r.frac = 0.0;
+    v->r.src_done = false;
     v->paused = false;
     v->finished_pending = false;
     v->gain_now = v->gain_target;
     v->playing = false;
-    if (!v->pb) return;
+    if (!v->r.pb) return;
     v->src_rate = std::max(1, stream->get_mix_rate());
     v->step = static_cast<double>(v->src_rate) / mix_rate_;
-    if (!v->next_frame(v->f0)) {
+    if (!v->r.next_frame(v->r.f0)) {
         v->finished_pending = true;  // an empty sound is over at once
         return;
     }
-    if (!v->next_frame(v->f1)) {
-        v->src_done = true;
-        v->f1[0] = v->f1[1] = 0.0f;
+    if (!v->r.next_frame(v->r.f1)) {
+        v->r.src_done = true;
+        v->r.f1[0] = v->r.f1[1] = 0.0f;
     }
     v->playing = true;
-    // `pb` (the previous decoder) is destroyed when the lock is gone: declared before it.
+    // The old decoders are destroyed when the lock is gone: declared before it.
 }
 
 void AudioServer::voice_stop(VoiceId id) {
-    std::unique_ptr<AudioStreamPlayback> old;
+    std::unique_ptr<AudioStreamPlayback> dropped, previous;
     std::lock_guard lock(mutex_);
     Voice* v = find(id);
     if (!v) return;
-    old = std::move(v->pb);
+    fade_out_current(*v, dropped);
+    previous = std::move(v->r.pb);
     v->playing = false;
     v->paused = false;
     v->finished_pending = false;
@@ -192,10 +243,10 @@ bool AudioServer::voice_is_playing(VoiceId id) const {
 double AudioServer::voice_get_position(VoiceId id) const {
     std::lock_guard lock(mutex_);
     Voice* v = find(id);
-    if (!v || !v->pb) return 0.0;
+    if (!v || !v->r.pb) return 0.0;
     // The read head is behind the decoder by what is buffered (the block and f1).
-    int64_t at = v->pb->tell() - (v->block_len - v->block_pos) - (v->src_done ? 0 : 1);
-    double frames = std::max<double>(0.0, static_cast<double>(at) + v->frac);
+    int64_t at = v->r.pb->tell() - (v->r.block_len - v->r.block_pos) - (v->r.src_done ? 0 : 1);
+    double frames = std::max<double>(0.0, static_cast<double>(at) + v->r.frac);
     return frames / v->src_rate;
 }
 
@@ -223,31 +274,32 @@ int AudioServer::get_playing_voice_count() const {
     return n;
 }
 
+void AudioServer::mix_tail(Voice& v, float* out, int frames) {
+    for (int i = 0; i < frames && v.tail_left > 0; ++i) {
+        const float g = v.tail_gain * static_cast<float>(v.tail_left) / RESTART_FADE_FRAMES;
+        --v.tail_left;
+        out[2 * i] += v.tail.at(0) * g;
+        out[2 * i + 1] += v.tail.at(1) * g;
+        if (!v.tail.advance(v.tail_step)) v.tail_left = 0;
+    }
+    // Its decoder is closed later on the game thread, never on the device's.
+    if (v.tail_left <= 0 && v.tail.pb) retired_.push_back(std::move(v.tail.pb));
+}
+
 void AudioServer::mix_voice(Voice& v, float* out, int frames) {
-    if (!v.playing || v.paused || !v.pb) return;
+    if (v.tail_left > 0) mix_tail(v, out, frames);
+    if (!v.playing || v.paused || !v.r.pb) return;
     const double step = v.step * v.pitch;
     Ramp gain(v.gain_now, v.gain_target);
     for (int i = 0; i < frames; ++i) {
         float g = gain.next();
-        float t = static_cast<float>(v.frac);
-        out[2 * i] += (v.f0[0] + (v.f1[0] - v.f0[0]) * t) * g;
-        out[2 * i + 1] += (v.f0[1] + (v.f1[1] - v.f0[1]) * t) * g;
-        v.frac += step;
-        while (v.frac >= 1.0) {
-            v.frac -= 1.0;
-            if (v.src_done) {
-                // f0 was the last frame of the sound.
-                v.playing = false;
-                v.finished_pending = true;
-                v.gain_now = gain.target;
-                return;
-            }
-            v.f0[0] = v.f1[0];
-            v.f0[1] = v.f1[1];
-            if (!v.next_frame(v.f1)) {
-                v.src_done = true;
-                v.f1[0] = v.f1[1] = 0.0f;  // the last frame fades to zero over one source frame
-            }
+        out[2 * i] += v.r.at(0) * g;
+        out[2 * i + 1] += v.r.at(1) * g;
+        if (!v.r.advance(step)) {
+            v.playing = false;
+            v.finished_pending = true;
+            v.gain_now = gain.target;
+            return;
         }
     }
     v.gain_now = gain.now;
@@ -264,8 +316,16 @@ void AudioServer::mix(float* out, int frames) {
         float g = gain.next();
         // A NaN from a broken decoder becomes silence, never noise or a poisoned device.
         float l = out[2 * i] * g, r = out[2 * i + 1] * g;
-        out[2 * i] = l == l ? std::clamp(l, -1.0f, 1.0f) : 0.0f;
-        out[2 * i + 1] = r == r ? std::clamp(r, -1.0f, 1.0f) : 0.0f;
+        if (l != l) l = 0.0f;
+        if (r != r) r = 0.0f;
+        // The limiter: many sounds at once are turned down together (at once, then back over
+        // LIMITER_RELEASE_SECONDS) instead of being clipped at full scale.
+        const float level = std::max(std::fabs(l), std::fabs(r));
+        const float want = level > LIMITER_CEILING ? LIMITER_CEILING / level : 1.0f;
+        if (want < limiter_gain_) limiter_gain_ = want;
+        else limiter_gain_ += (want - limiter_gain_) * limiter_release_;
+        out[2 * i] = std::clamp(l * limiter_gain_, -LIMITER_CEILING, LIMITER_CEILING);
+        out[2 * i + 1] = std::clamp(r * limiter_gain_, -LIMITER_CEILING, LIMITER_CEILING);
     }
     bus_gain_now_ = gain.now;
 }
@@ -283,8 +343,11 @@ void AudioServer::update(double delta) {
         }
     }
     std::vector<VoiceId> ended;
+    std::vector<std::unique_ptr<AudioStreamPlayback>> retired;  // destroyed after the lock
     {
         std::lock_guard lock(mutex_);
+        retired.swap(retired_);
+        retired_.reserve(32);
         for (auto& [id, v] : voices_)
             if (v->finished_pending && v->on_finished) ended.push_back(id);
     }

@@ -1,6 +1,7 @@
 // AudioServer: the engine's mixer. Voices read streams, resample them (linear interpolation,
 // with a pitch factor) to one fixed output rate, and sum into stereo float through the master
-// bus (volume in dB, mute). The platform's audio device pulls mix() from its own thread; tests
+// bus (volume in dB, mute) and its limiter, which turns loud moments down below full scale rather
+// than clipping them. A sound cut by a restart or a stop of its voice fades out over ~6 ms. The platform's audio device pulls mix() from its own thread; tests
 // call mix() directly. Game-thread calls take a short lock that the mixer holds only for one
 // block, and decoders are created and destroyed outside it.
 // Voice end events are delivered on the game thread: by update() once a frame, or by the
@@ -76,8 +77,13 @@ public:
     static double linear_to_db(double lin);
 
 private:
+    struct Reader;
     struct Voice;
     Voice* find(VoiceId id) const;  // call with the lock held
+    // Lock held: a sounding voice's sound becomes its fading tail; a tail it had is handed back
+    // in `dropped`, to be destroyed outside the lock.
+    void fade_out_current(Voice& v, std::unique_ptr<AudioStreamPlayback>& dropped);
+    void mix_tail(Voice& v, float* out, int frames);
     void mix_voice(Voice& v, float* out, int frames);
     void snap_bus_gain_if_idle();  // call with the lock held
 
@@ -88,6 +94,10 @@ private:
     double bus_db_ = 0.0;
     bool bus_mute_ = false;
     float bus_gain_now_ = 1.0f;  // ramps towards the target over one block (no clicks)
+    float limiter_gain_ = 1.0f;  // 1 unless a loud moment is being turned down
+    const float limiter_release_;  // per-frame step back towards 1
+    // Decoders of faded-out sounds, closed on the game thread (outside the lock).
+    std::vector<std::unique_ptr<AudioStreamPlayback>> retired_;
     std::vector<float> scratch_;
     std::atomic<bool> self_clocked_{false};
     double clock_carry_ = 0.0;  // fraction of a frame left by update()

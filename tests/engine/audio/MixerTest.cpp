@@ -120,12 +120,67 @@ TEST(Mixer, MuteGivesSilenceAndUnmuteRestoresWithoutAJump) {
     EXPECT_LT(peak(fading), 0.81f);
 }
 
-TEST(Mixer, ManyVoicesSumAndTheOutputIsClamped) {
+// Twelve loud voices at once are turned down below full scale, not clipped; once they end the
+// bus comes back to full gain, so a quiet sound after them is heard at its own level.
+TEST(Mixer, ManyVoicesAreLimitedBelowFullScale) {
     AudioServer s;
-    for (int i = 0; i < 12; ++i) s.voice_play(s.create_voice(), tone(440, 44100, 1.0, 0.5));
+    for (int i = 0; i < 12; ++i) s.voice_play(s.create_voice(), tone(440, 44100, 0.2, 0.5));
     EXPECT_EQ(s.get_playing_voice_count(), 12);
-    auto out = render(s, 4096);
-    EXPECT_EQ(peak(out), 1.0f);  // clipped, never beyond full scale
+    auto out = render(s, RATE / 4);
+    EXPECT_GT(peak(out), 0.85f);
+    EXPECT_LT(peak(out), 0.9f);
+    int clipped = 0;
+    for (float x : out) clipped += std::fabs(x) >= 0.999f;
+    EXPECT_EQ(clipped, 0);
+    // Held while loud: the limited tone is still a sine of one level, not a squared-off wave.
+    EXPECT_NEAR(peak(out, RATE / 20), peak(out, RATE / 10), 0.02);
+    EXPECT_LE(max_step(std::vector<float>(out.begin() + RATE / 100, out.end())),
+              0.9f * 2.0f * float(M_PI) * 440.0f / RATE * 1.1f);
+
+    render(s, RATE);  // silence: the limiter lets go
+    auto v = s.create_voice();
+    s.voice_play(v, tone(440, 44100, 0.5, 0.25));
+    EXPECT_NEAR(peak(render(s, RATE / 4)), 0.25, 0.005);
+}
+
+// A sound cut by a restart or a stop fades out over a few milliseconds instead of jumping to
+// zero; the restarted sound starts at once, and a stop is exact silence soon after.
+TEST(Mixer, RestartAndStopFadeTheCutSoundWithoutAJump) {
+    const float sine_step = 0.4f * 2.0f * float(M_PI) * 440.0f / RATE;
+    for (bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "stop" : "restart");
+        AudioServer s;
+        auto v = s.create_voice();
+        s.voice_play(v, tone(440, 44100, 2.0, 0.4));
+        // Cut near a crest, where a jump would be largest.
+        auto before = render(s, 25 + RATE / 440 * 10);
+        ASSERT_GT(std::fabs(before.back()), 0.35f);
+        if (stop) s.voice_stop(v);
+        else s.voice_play(v, tone(660, 44100, 2.0, 0.4));
+        EXPECT_EQ(s.voice_is_playing(v), !stop);
+        auto after = render(s, RATE / 10);
+        std::vector<float> joined = before;
+        joined.insert(joined.end(), after.begin(), after.end());
+        // A cut would step by about 0.35 in one sample; the fade adds a few thousandths.
+        EXPECT_LT(max_step(joined), stop ? sine_step * 1.2f : sine_step * 2.6f);
+        if (stop) {
+            EXPECT_EQ(peak(after, 300), 0.0f);
+        } else {
+            EXPECT_NEAR(peak(after, 300), 0.4, 0.005);
+            EXPECT_NEAR(measure_hz(std::vector<float>(after.begin() + 300, after.end()), RATE), 660, 2);
+        }
+    }
+    // Restarts faster than the fade, many times over, stay bounded and finite.
+    AudioServer s;
+    auto v = s.create_voice();
+    std::vector<float> all;
+    for (int i = 0; i < 50; ++i) {
+        s.voice_play(v, tone(440 + i * 10, 44100, 1.0, 0.8));
+        auto part = render(s, 37);
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    EXPECT_LT(peak(all), 0.9f);
+    s.update(0.0);  // the faded decoders are closed here
 }
 
 TEST(Mixer, LoopingPcmLoopsWithoutAClick) {

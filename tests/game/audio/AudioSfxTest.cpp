@@ -221,6 +221,21 @@ TEST_F(AudioSfx, DeathSoundsFollowTheEnemyFamily) {
     }
 }
 
+// Twelve kills in one frame at the default volume would sum to about twice full scale: the
+// master bus turns them down together instead of clipping, and a thirteenth adds no click.
+TEST_F(AudioSfx, TwelveDeathsInOneFrameGiveNoClippedSample) {
+    ASSERT_DOUBLE_EQ(audio->get_master_volume_ratio(), AudioManager::DEFAULT_MASTER_VOLUME_RATIO);
+    for (int i = 0; i < 12; ++i) audio->play_enemy_death(i % 3 ? "red_orc" : "centauro");
+    std::vector<float> out = audiotest::render(server, RATE / 10);
+    audio->play_enemy_death("red_orc");  // takes over the first pool player
+    std::vector<float> more = audiotest::render(server, RATE / 5);
+    out.insert(out.end(), more.begin(), more.end());
+    int clipped = 0;
+    for (float x : out) clipped += std::fabs(x) >= 0.999f;
+    EXPECT_EQ(clipped, 0);
+    EXPECT_GT(audiotest::peak(out), 0.8f);  // still loud: turned down, not silenced
+}
+
 TEST_F(AudioSfx, LeavingTheTreeSilencesEverything) {
     audio->play_ui_click();
     audio->play_enemy_death("red_orc");
