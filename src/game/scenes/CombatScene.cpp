@@ -259,6 +259,7 @@ void CombatScene::_process(double delta) {
         if (position != _base_offset) position = _base_offset;
         return;
     }
+    if (!(delta > 0.0)) return;  // paused: the field holds still
     _shake_time = std::max(0.0, _shake_time - delta);
     const double intensity = _shake_strength * (_shake_time / DAMAGE_SHAKE_DURATION);
     position = _base_offset + eng::Vector2(_rng.randf_range(-intensity, intensity),

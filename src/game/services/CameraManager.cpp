@@ -53,6 +53,8 @@ void CameraManager::_process(double delta) {
         set_process(false);
         return;
     }
+    // While the game clock stands still (a paused battle) the field holds its last offset.
+    if (!(delta > 0.0)) return;
     _shake_time_left = std::max(0.0, _shake_time_left - delta);
     double strength = _shake_initial_intensity * _shake_time_left / std::max(_shake_duration, 0.001);
     double a = _rng.randf_range(-strength, strength);

@@ -194,6 +194,14 @@ TEST_F(BattleSceneFixture, LeakShakesAndFlashesByDamage) {
     frames(3);
     EXPECT_TRUE(scene_->position != eng::Vector2());
     EXPECT_LT(scene_->get_damage_overlay()->color.a, 0.32);
+    // A pause within the shake holds the field where it is.
+    tree_->set_time_scale(0.0);
+    const eng::Vector2 held = scene_->position;
+    const double left = scene_->get_shake_time();
+    frames(5);
+    EXPECT_TRUE(scene_->position == held);
+    EXPECT_DOUBLE_EQ(scene_->get_shake_time(), left);
+    tree_->set_time_scale(1.0);
     seconds(0.5);
     EXPECT_DOUBLE_EQ(scene_->get_shake_time(), 0.0);
     EXPECT_TRUE(scene_->position == eng::Vector2());
@@ -213,6 +221,42 @@ TEST_F(BattleSceneFixture, WonBattleSwitchesAfterOneAndAHalfSeconds) {
     EXPECT_EQ(tree_->get_current_scene_path(), "scenes/CombatScene");
     seconds(0.2);
     EXPECT_EQ(tree_->get_current_scene_path(), "scenes/BattleVictory");
+}
+
+// Back and restart stay live through the hand-off after a win: either one still credits the
+// completion diamonds lying on the field and closes the battle's diamond session first.
+TEST_F(BattleSceneFixture, LeavingDuringTheWinHandOffKeepsTheCompletionDiamonds) {
+    struct Case {
+        const char* control;
+        bool replay;
+    };
+    for (const Case c : {Case{"back", false}, Case{"restart", false}, Case{"back", true}}) {
+        start();
+        click(hud_->start_button());
+        std::string type;
+        if (const eng::Dictionary* node = run_state_->get_current_node())
+            type = node->get("type", eng::Variant("")).as_string();
+        const int reward = run_state_->get_battle_completion_diamond_reward(type);
+        ASSERT_GT(reward, 0);
+        run_state_->current_node_replay = c.replay;
+        run_state_->current_battle_replay_diamond_fraction = c.replay ? 0.1 : 0.0;
+        const int before = run_state_->diamonds;
+        combat_->_win_combat();
+        seconds(0.3);  // drops on the field, the hand-off still running
+        click(std::string(c.control) == "back" ? hud_->back_button() : hud_->restart_button());
+        if (!c.replay) {
+            EXPECT_EQ(run_state_->diamonds, before + reward) << c.control;
+            EXPECT_EQ(run_state_->last_battle_diamonds_gained, reward) << c.control;
+        }
+        EXPECT_FALSE(run_state_->current_node_replay) << c.control;
+        EXPECT_DOUBLE_EQ(run_state_->current_battle_replay_diamond_fraction, 0.0) << c.control;
+        frames(1);
+        EXPECT_EQ(tree_->get_current_scene_path(), std::string(c.control) == "back" ? "scenes/Map" : "scenes/CombatScene");
+        const int after = run_state_->diamonds;
+        seconds(2);  // nothing is credited twice
+        EXPECT_EQ(run_state_->diamonds, after) << c.control;
+        tree_.reset();
+    }
 }
 
 TEST_F(BattleSceneFixture, WinWithoutLivesIsALossAndLossGoesToGameOver) {

@@ -74,6 +74,7 @@ TEST_F(ShakeFixture, WaitsWithoutACameraAndFreezesAtTimeScaleZero) {
     for (int i = 0; i < 10; ++i) step();
     EXPECT_DOUBLE_EQ(shake->shake_time_left(), 0.5);
     add_camera();
+    step();  // shaking
     tree.set_time_scale(0.0);
     Vector2 first;
     bool moved_again = false;
@@ -82,8 +83,9 @@ TEST_F(ShakeFixture, WaitsWithoutACameraAndFreezesAtTimeScaleZero) {
         if (i == 0) first = cam->get_offset();
         else if (cam->get_offset() != first) moved_again = true;
     }
-    EXPECT_DOUBLE_EQ(shake->shake_time_left(), 0.5);
-    EXPECT_TRUE(moved_again);  // drawn anew every frame
+    EXPECT_DOUBLE_EQ(shake->shake_time_left(), 0.5 - 1.0 / 60.0);
+    EXPECT_NE(first, Vector2());
+    EXPECT_FALSE(moved_again);  // a paused field stands still
     tree.set_time_scale(1.0);
     for (int i = 0; i < 40; ++i) step();
     EXPECT_FALSE(shake->is_shaking());
