@@ -73,6 +73,21 @@ std::shared_ptr<BattleHudLayout> BattleHudLayout::load(const std::string& path) 
             eng::log_error("[BattleHudLayout] No se pudo leer " + path + ": " + cfg.last_error().text());
         return nullptr;
     }
+    return read(cfg, path);
+}
+
+std::shared_ptr<BattleHudLayout> BattleHudLayout::load_or_default(const std::string& path) {
+    eng::ConfigFile cfg;
+    eng::Error err = cfg.load(path);
+    if (err == eng::Error::OK) return read(cfg, path);
+    eng::log_error("[BattleHudLayout] " +
+                   (err == eng::Error::ERR_FILE_NOT_FOUND ? "Falta " + path
+                                                          : "No se pudo leer " + path + ": " + cfg.last_error().text()) +
+                   "; se usa la disposicion por defecto.");
+    return std::make_shared<BattleHudLayout>();
+}
+
+std::shared_ptr<BattleHudLayout> BattleHudLayout::read(const eng::ConfigFile& cfg, const std::string& path) {
     auto layout = std::make_shared<BattleHudLayout>();
     for (const auto& [id, member] : members()) {
         const std::string key = id + "_rect";

@@ -11,6 +11,10 @@
 #include "engine/core/Error.hpp"
 #include "engine/core/Math.hpp"
 
+namespace eng {
+class ConfigFile;
+}
+
 namespace game {
 
 class BattleHudLayout {
@@ -53,11 +57,15 @@ public:
     // Reads a layout file. Null (and one log line unless the file is simply missing) when it
     // cannot be read; a property that is absent or not a rectangle keeps its default.
     static std::shared_ptr<BattleHudLayout> load(const std::string& path = RESOURCE_PATH);
+    // As load, but never null: a missing or unreadable file gives the built-in defaults and one
+    // log line naming the file.
+    static std::shared_ptr<BattleHudLayout> load_or_default(const std::string& path = RESOURCE_PATH);
     // Writes all twenty rectangles (atomic).
     eng::Error save(const std::string& path = RESOURCE_PATH) const;
     std::shared_ptr<BattleHudLayout> duplicate() const { return std::make_shared<BattleHudLayout>(*this); }
 
 private:
+    static std::shared_ptr<BattleHudLayout> read(const eng::ConfigFile& cfg, const std::string& path);
     eng::Rect2* field(const std::string& target_id);
     const eng::Rect2* field(const std::string& target_id) const;
 };

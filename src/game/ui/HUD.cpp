@@ -106,9 +106,9 @@ GameData* HUD::game_data() const { return get_tree() ? get_tree()->service<GameD
 CombatManager* HUD::_combat_ptr() const { return _combat.valid() ? _combat.get() : nullptr; }
 
 void HUD::ensure_layout_loaded() {
-    if (battle_hud_layout || _layout_load_failed) return;
-    battle_hud_layout = BattleHudLayout::load();
-    if (!battle_hud_layout) _layout_load_failed = true;
+    if (battle_hud_layout) return;
+    // Never a HUD of empty rectangles: a missing file gives the built-in layout (and says so).
+    battle_hud_layout = BattleHudLayout::load_or_default();
 }
 
 Rect2 HUD::layout_rect(const std::string& id) const {

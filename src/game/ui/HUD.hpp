@@ -177,6 +177,7 @@ private:
     void track_top_control(eng::Button* b, const std::string& id);
     void set_top_look(const std::string& id, bool active);
     void emit_action(const std::string& id, const eng::Dictionary& payload);
+    void settle_ended_battle();
 
     // HUDCards.cpp
     void build_shop_buttons();
@@ -199,7 +200,6 @@ private:
     std::string _selected_tower;
     bool _intro_locked = false;
     std::string _intro_lock_message = DEFAULT_INTRO_LOCK_MESSAGE;
-    bool _layout_load_failed = false;
     bool _set_up = false;
     std::shared_ptr<eng::LabelSettings> _counter_style, _message_style;
     double _real_time = 0.0;  // unscaled seconds

@@ -212,9 +212,19 @@ void HUD::_on_speed_btn_pressed() {
     _on_speed_slot_pressed((_speed_index + 1) % static_cast<int>(SPEEDS().size()));
 }
 
+void HUD::settle_ended_battle() {
+    CombatManager* cm = _combat_ptr();
+    if (!cm || !(cm->is_done || cm->is_over)) return;
+    // The hand-off after a win may not have run yet: its completion drops are credited and the
+    // battle's diamond session closed before the screen goes, whichever control leaves it.
+    if (cm->is_done) cm->collect_all_diamond_drops();
+    if (RunState* rs = run_state()) rs->finish_current_battle_diamond_session();
+}
+
 void HUD::_on_restart_pressed() {
     eng::SceneTree* tree = get_tree();
     if (!tree) return;
+    settle_ended_battle();
     tree->set_time_scale(1.0);
     if (RunState* rs = run_state()) {
         rs->restore_current_battle_start_gold();
@@ -228,6 +238,7 @@ void HUD::_on_restart_pressed() {
 void HUD::_on_back_pressed() {
     eng::SceneTree* tree = get_tree();
     if (!tree) return;
+    settle_ended_battle();
     tree->set_time_scale(1.0);
     // The toll is paid only when the map really opens.
     if (tree->change_scene("scenes/Map") != eng::Error::OK) {

@@ -2,7 +2,10 @@
 // game ships for, its messages and its intro lock.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "BattleSceneFixture.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/ui/Label.hpp"
 #include "engine/ui/TextureRect.hpp"
 #include "support/OffscreenView.hpp"
@@ -310,4 +313,32 @@ TEST_F(BattleSceneFixture, SetupMessageAndCountersFollowTheRun) {
     EXPECT_EQ(hud_->gold_label()->get_text(), std::to_string(run_state_->gold));
     run_state_->lose_lives(1);
     EXPECT_EQ(hud_->lives_label()->get_text(), std::to_string(run_state_->lives) + "/20");
+}
+
+// Without its layout file the HUD takes the built-in rectangles, says so once, and every
+// control keeps its place and its size; a damaged file is named the same way.
+TEST_F(BattleSceneFixture, MissingOrDamagedLayoutFileGivesTheDefaultHud) {
+    const std::string file = data_dir_ + "/resources/ui/battle_hud_layout.cfg";
+    for (const char* damage : {"", "[battle_hud_layout\nbroken"}) {
+        std::filesystem::remove(file);
+        if (*damage) {
+            std::ofstream(file) << damage;
+        }
+        eng::LogCapture log;
+        start();
+        ASSERT_NE(hud_->battle_hud_layout, nullptr) << damage;
+        const game::BattleHudLayout defaults;
+        for (const std::string& id : defaults.get_ids())
+            EXPECT_EQ(hud_->battle_hud_layout->get_rect(id), defaults.get_rect(id)) << id;
+        for (const char* id : {"start", "pause", "restart", "back", "card_cannon", "top_bar_art", "grimoire_art"})
+            EXPECT_TRUE(hud_->get_battle_hud_target_global_rect(id).has_area()) << id << " " << damage;
+        int naming = 0;
+        for (const std::string& line : log.lines())
+            if (line.find("[BattleHudLayout]") != std::string::npos &&
+                line.find("battle_hud_layout.cfg") != std::string::npos)
+                ++naming;
+        // The HUD's own line; a damaged file is reported by the controller's read too.
+        EXPECT_EQ(naming, *damage ? 2 : 1) << damage;
+        tree_.reset();
+    }
 }
