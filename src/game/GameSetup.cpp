@@ -13,6 +13,7 @@
 #include "game/entities/EntityClasses.hpp"
 #include "game/scenes/BattleScenes.hpp"
 #include "game/scenes/MapScreen.hpp"
+#include "game/scenes/ResultScreens.hpp"
 #include "game/scenes/StartScreens.hpp"
 #include "game/services/AudioManager.hpp"
 #include "game/services/CameraManager.hpp"
@@ -59,6 +60,7 @@ void register_game(eng::SceneTree& tree) {
     register_battle_scenes(tree.scenes());
     register_map_scenes(tree.scenes());
     register_start_scenes(tree.scenes());
+    register_result_scenes(tree.scenes());
     eng::SceneFile::register_scenes(tree.scenes());
 }
 

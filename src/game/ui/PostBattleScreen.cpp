@@ -88,6 +88,7 @@ eng::Control* PostBattleScreen::_ctl(const char* path) const { return get_node_a
 void PostBattleScreen::_ready() {
     if (_started) return;
     _started = true;
+    _ensure_skeleton();
     if (get_size().x <= 0 || get_size().y <= 0) set_size(get_parent_area_size());
     _apply_result_mode_defaults();
     _ensure_battlefield_background();

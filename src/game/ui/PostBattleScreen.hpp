@@ -4,7 +4,8 @@
 // two buttons whose flow (complete the node, new run, target scene) the scene sets. Layout values
 // are design pixels of the 1536x1024 canvas scaled by one clamped factor (0.72 .. 1.24).
 // Code: PostBattleScreen.cpp (settings, content, buttons), PostBattleScreenLayout.cpp (tree
-// reshaping and the layout pass), PostBattleScreenLook.cpp (theme, pictures, drawing, motion).
+// reshaping and the layout pass), PostBattleScreenLook.cpp (theme, pictures, drawing, motion),
+// PostBattleScreenSkeleton.cpp (the built-in layout for empty or damaged scene files).
 #pragma once
 
 #include <memory>
@@ -77,6 +78,10 @@ public:
 
     // Registers the class and its exported settings with their defaults.
     static void register_class(eng::ClassRegistry& reg);
+    // The built-in copy of a result scene (VICTORY_SCENE_PATH or DEFEAT_SCENE_PATH) as scene
+    // text, and a screen built from it, for when the scene file is empty or damaged.
+    static std::string builtin_scene_text(const std::string& scene_path);
+    static std::unique_ptr<PostBattleScreen> make_builtin(const std::string& scene_path);
 
     // ---- exported text and flow settings ----
     std::string result_mode = "victory";  // "victory" or "defeat"
@@ -135,6 +140,8 @@ public:
     void _on_secondary_pressed();
 
     // ---- layout ----
+    // Adds, from the built-in layout, every node of the scene's tree that the scene lacks.
+    void _ensure_skeleton();
     void _ensure_frame_art();
     void _ensure_content_root();
     void _ensure_row_wrappers();

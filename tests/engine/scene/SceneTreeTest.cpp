@@ -80,6 +80,27 @@ TEST_F(ScenesFixture, UnknownSceneIsAnErrorAndTheSceneStays) {
     tree.process_frame(0.016);
     EXPECT_EQ(tree.get_current_scene(), map);
     EXPECT_EQ(tree.get_current_scene_path(), "scenes/Map");
+
+    // A known scene that cannot be built (an empty scene file) leaves the current one in place,
+    // still processing, and the next change works.
+    tree.scenes().add("scenes/Empty", [] { return std::unique_ptr<Node>(); });
+    int processed = 0;
+    struct Ticker : Node {
+        int* n;
+        explicit Ticker(int* c) : Node("Ticker"), n(c) {}
+        void _process(double) override { ++*n; }
+    };
+    map->add_child(std::make_unique<Ticker>(&processed))->set_process(true);
+    EXPECT_EQ(tree.change_scene("scenes/Empty"), Error::OK);
+    tree.process_frame(0.016);
+    EXPECT_EQ(tree.get_current_scene(), map);
+    EXPECT_EQ(tree.get_current_scene_path(), "scenes/Map");
+    EXPECT_EQ(exits, 0);
+    tree.process_frame(0.016);
+    EXPECT_EQ(processed, 2);
+    EXPECT_EQ(tree.change_scene("scenes/Shop"), Error::OK);
+    tree.process_frame(0.016);
+    EXPECT_EQ(tree.get_current_scene()->get_name(), "Shop");
 }
 
 TEST_F(ScenesFixture, ReloadAndPreparedInstances) {

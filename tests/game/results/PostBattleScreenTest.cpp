@@ -13,6 +13,7 @@
 
 #include "engine/scene/ClassRegistry.hpp"
 #include "engine/core/ConstantsFile.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/core/OS.hpp"
 #include "engine/scene/SceneFile.hpp"
 #include "engine/input/InputEvent.hpp"
@@ -465,6 +466,96 @@ TEST_F(ResultScreenTest, GemsSheetDressesTheSealWithoutShieldPicture) {
     for (const char* name : {"SealGemLeft", "SealGemRight", "SealGemTop"})
         EXPECT_NE(s->get_node_as<eng::TextureRect>(COL + "SealWrap/" + name), nullptr) << name;
     eng::TextureCache::clear();
+}
+
+}  // namespace
+
+namespace {
+
+std::string read_all(const std::string& path) {
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The built-in copy of each result scene is the shipped file, block for block and value for value.
+TEST(ResultScreenBuiltIn, MatchesTheShippedSceneFiles) {
+    for (const char* scene : {PostBattleScreen::VICTORY_SCENE_PATH, PostBattleScreen::DEFEAT_SCENE_PATH}) {
+        eng::SceneFile shipped, builtin;
+        ASSERT_EQ(shipped.load(std::string(GAME_SOURCE_DIR) + "/data/" + scene + ".scene"), eng::Error::OK);
+        ASSERT_EQ(builtin.parse(PostBattleScreen::builtin_scene_text(scene), "built-in"), eng::Error::OK) << scene;
+        EXPECT_EQ(builtin.encode_to_text(), shipped.encode_to_text()) << scene;
+    }
+}
+
+// An empty, garbled or cut scene file still gives the whole screen: its content, both buttons
+// on screen with their texts, and the scene's own flow (a won battle goes on to the map with
+// the node completed, never into a new run).
+TEST_F(ResultScreenTest, DamagedSceneFilesStillGiveTheScreenAndItsButtons) {
+    const std::string victory = read_all(data_dir_ + "/scenes/BattleVictory.scene");
+    const std::string defeat = read_all(data_dir_ + "/scenes/GameOver.scene");
+    const auto without_block = [](std::string text, const std::string& header) {
+        const size_t at = text.find(header);
+        const size_t end = text.find("\n[node", at + 1);
+        return text.erase(at, end == std::string::npos ? std::string::npos : end - at);
+    };
+    struct Case {
+        const char* what;
+        const char* scene;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"empty", "BattleVictory", ""},
+        {"empty", "GameOver", ""},
+        {"not a scene", "BattleVictory", std::string("\x01\x02garbage ] [ = =\n", 20)},
+        {"cut in half", "BattleVictory", victory.substr(0, victory.size() / 2)},
+        {"root of another type", "GameOver", "[node name=\"GameOver\" type=\"Control\"]\n"},
+        {"a flow line damaged", "BattleVictory",
+         [&] {
+             std::string t = victory;
+             t.replace(t.find("reset_run_on_primary = false"), 28, "reset_run_on_primary = fal$e");
+             return t;
+         }()},
+        {"without its buttons", "GameOver",
+         without_block(without_block(defeat, "[node name=\"PrimaryButton\""), "[node name=\"Buttons\"")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.scene) + ": " + c.what);
+        {
+            std::ofstream out(data_dir_ + "/scenes/" + c.scene + ".scene", std::ios::trunc | std::ios::binary);
+            out << c.text;
+        }
+        eng::SceneFile::clear_cache();
+        make_tree();
+        rs_->enter_node(1, "combat");
+        rs_->lives = 14;
+        const bool defeat_mode = std::string(c.scene) == "GameOver";
+        eng::LogCapture log;
+        PostBattleScreen* s = open(std::string("scenes/") + c.scene);
+        ASSERT_NE(s, nullptr);
+        EXPECT_FALSE(log.lines().empty());  // the damage is reported
+        EXPECT_EQ(s->is_defeat(), defeat_mode);
+        EXPECT_EQ(s->get_name(), c.scene);
+        EXPECT_EQ(text_of(s, COL + "RewardsRowWrap/Rewards/LivesReward/CardMargin/VBox/Value"), "14/20");
+        auto* primary = s->get_node_as<eng::Button>(COL + "ButtonsRowWrap/Buttons/PrimaryButton");
+        auto* secondary = s->get_node_as<eng::Button>(COL + "ButtonsRowWrap/Buttons/SecondaryButton");
+        ASSERT_NE(primary, nullptr);
+        ASSERT_NE(secondary, nullptr);
+        EXPECT_EQ(primary->get_text(), defeat_mode ? "Volver al mapa" : "Continuar");
+        EXPECT_EQ(secondary->get_text(), defeat_mode ? "Tienda de mejoras" : "Volver al menu");
+        for (eng::Button* b : {primary, secondary}) {
+            const Rect2 r = b->get_global_rect();
+            EXPECT_GT(r.size.x, 40);
+            EXPECT_GT(r.size.y, 20);
+            EXPECT_TRUE(r.position.x >= 0 && r.position.y >= 0 && r.right() <= 1536 && r.bottom() <= 1024);
+        }
+        frames(60);
+        click(primary);
+        EXPECT_EQ(rs_->is_node_completed(1), !defeat_mode);
+        EXPECT_EQ(rs_->total_kills, 24);  // the run goes on
+        frames(1);
+        EXPECT_EQ(current_name(), "Map");
+        tree_.reset();
+    }
 }
 
 }  // namespace
