@@ -4,7 +4,7 @@
 #include <string>
 
 #include "engine/core/Log.hpp"
-#include "engine/core/SceneFile.hpp"
+#include "engine/scene/SceneFile.hpp"
 #include "engine/scene/SceneTree.hpp"
 #include "game/ui/PostBattleScreen.hpp"
 

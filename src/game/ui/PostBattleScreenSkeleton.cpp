@@ -4,7 +4,7 @@
 #include <map>
 
 #include "engine/core/Log.hpp"
-#include "engine/core/SceneFile.hpp"
+#include "engine/scene/SceneFile.hpp"
 #include "game/ui/PostBattleScreen.hpp"
 
 namespace game {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/platform/ImageHeader.hpp"
-#include "engine/platform/ImageIO.hpp"
+#include "engine/render/ImageIO.hpp"
 #include "engine/platform/SdlSystem.hpp"
 #include "engine/render/Image.hpp"
 
