@@ -77,7 +77,7 @@ public:
     static constexpr const char* ALERT_PHASE_TWO = "Fase 2: Sobrecarga";
     static constexpr const char* ALERT_DEATH = "Dorazuv cae";
     // Height of the generated figure on screen, px: a head above the largest enemy.
-    static constexpr double GENERATED_FIGURE_HEIGHT = 156.0;
+    static constexpr double GENERATED_FIGURE_HEIGHT = 140.0;
 
     // ---- signals (health_changed, phase_two_activated, boss_outro_completed: BossSignalSource) ----
     eng::Signal<double> on_health_threshold;  // the crossed ratio, just before its heat pulse

@@ -3,8 +3,9 @@
 #include <cmath>
 
 #include "engine/scene/ClassRegistry.hpp"
-#include "game/entities/DiamondDrop.hpp"
+#include "game/entities/BossDorazuv.hpp"
 #include "game/entities/Bullet.hpp"
+#include "game/entities/DiamondDrop.hpp"
 #include "game/entities/Enemy.hpp"
 #include "game/entities/Tower.hpp"
 #include "game/vfx/Explosion.hpp"
@@ -22,6 +23,7 @@ void register_entity_classes(eng::ClassRegistry& reg) {
         .default_value(10.0)
         .field("base_speed", &Enemy::base_speed)
         .default_value(80.0);
+    reg.add_class<BossDorazuv>("BossDorazuv", "Enemy");
     reg.add_class<DiamondDrop>("DiamondDrop", "Node2D")
         .field("amount", &DiamondDrop::amount)
         .default_value(1)

@@ -25,6 +25,7 @@ const char* ASH_NAME = "AshDebuffFX";
 const Color SHARD_COLOR(0.36, 0.38, 0.42, 0.84);
 const Color PUFF_COLOR(0.42, 0.42, 0.44, 1.0);  // alpha comes from each puff's own modulate
 constexpr double PUFF_BASE_ALPHA = 0.28;
+constexpr int COUNTER_Z = 20000;  // above every depth-sorted actor (y x 10 on the battlefield)
 const std::vector<Vector2> SHARD_CORNERS{{-18.0, 22.0}, {-8.0, -18.0}, {10.0, -24.0}, {18.0, 18.0}};
 const std::vector<Vector2> PUFF_CORNERS{{-18.0, 0.0}, {-10.0, -12.0}, {2.0, -18.0}, {14.0, -12.0},
                                         {18.0, 2.0},  {6.0, 14.0},    {-10.0, 12.0}};
@@ -83,6 +84,9 @@ void Tower::_ensure_stone_prison_fx() {
     label->set_size({120.0, 28.0});
     label->set_horizontal_alignment(eng::HAlign::Center);
     label->set_label_settings(eng::LabelSettings::make(18, Color::from_hex("F1E1C7"), 3, Color(0.08, 0.07, 0.06, 0.9)));
+    // The counter tells the player where to tap: it stays above any actor standing in front.
+    label->set_z_as_relative(false);
+    label->set_z_index(COUNTER_Z);
     _stone_prison_fx_root = eng::NodeRef<eng::Node2D>(root);
 }
 

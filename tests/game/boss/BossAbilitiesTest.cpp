@@ -7,7 +7,9 @@
 #include <limits>
 
 #include "BossFixture.hpp"
+#include "engine/scene/ClassRegistry.hpp"
 #include "engine/ui/Label.hpp"
+#include "game/entities/EntityClasses.hpp"
 #include "game/entities/EnemyHpBar.hpp"
 
 namespace boss_test {
@@ -413,6 +415,29 @@ TEST_F(BossAbilities, BadAmountsAndTimesChangeNothing) {
     EXPECT_FALSE(t->has_stone_prison());
     EXPECT_FALSE(t->has_ash_debuff());
     EXPECT_EQ(t->find_child("StonePrisonFX"), nullptr);
+}
+
+}  // namespace
+}  // namespace boss_test
+
+namespace boss_test {
+namespace {
+
+TEST(BossClass, SceneFilesCanMakeTheBoss) {
+    eng::ClassRegistry reg;
+    eng::register_engine_scene_classes(reg);
+    game::register_entity_classes(reg);
+    auto made = reg.create("BossDorazuv");
+    ASSERT_TRUE(made);
+    EXPECT_TRUE(reg.is_class("BossDorazuv", "Enemy"));
+    EXPECT_EQ(reg.set_property(*made, "enemy_type", eng::Variant("dorazuv")), eng::Error::OK);
+    auto* boss = dynamic_cast<BossDorazuv*>(made.get());
+    ASSERT_NE(boss, nullptr);
+    EXPECT_EQ(boss->enemy_type, "dorazuv");
+    // The scene's own children are there before set-up.
+    EXPECT_NE(boss->get_boss_visual(), nullptr);
+    EXPECT_NE(boss->get_animation_player(), nullptr);
+    EXPECT_NE(boss->get_footprint_particles(), nullptr);
 }
 
 }  // namespace
