@@ -236,3 +236,34 @@ TEST(NodeSpecsBlock, EditorFormAndKeysWrittenOnlyWhenTheyCarrySomething) {
     game::NodeSpecsText::save(file, nodes, rep);
     EXPECT_EQ(file, game::NodeSpecsText::build_block(nodes) + "\n");
 }
+
+TEST(ConstantRules, KeysInsideTextsOverSeveralLinesAreNotDeclarations) {
+    const std::string decl = "const WAYPOINT_PX: Array[Vector2] = [";
+    const std::string text = "const NOTE = \"copy of\n" + decl + "\n]\"\n" + decl + "\n\tVector2(1.0, 1.0),\n]\n";
+    std::string block = text, line = text, route = text;
+    TextEditReport rep;
+    ASSERT_TRUE(ConstantBlockRules::replace_block(block, decl, '[', ']', decl + "\n]", "WAYPOINT_PX", rep));
+    EXPECT_EQ(block, "const NOTE = \"copy of\n" + decl + "\n]\"\n" + decl + "\n]\n");
+    GeometryBlocks::save_route(route, "WAYPOINT_PX", {{2, 2}}, rep);
+    ASSERT_TRUE(rep.ok());
+    EXPECT_EQ(route, "const NOTE = \"copy of\n" + decl + "\n]\"\n" + decl + "\n\tVector2(2.0, 2.0),\n]\n");
+    eng::ConstantsFile f;
+    ASSERT_EQ(f.parse(route), eng::Error::OK);
+    EXPECT_EQ(f.get_value("WAYPOINT_PX").as_array().size(), 1u);
+}
+
+TEST(ConstantRules, RouteDeclarationMustStandAloneAndLineValuesGoWhole) {
+    const std::string decl = "const A: Array[Vector2] = [";
+    const std::string inline_points = decl + "Vector2(1.0, 1.0),\n]\n";
+    std::string t = inline_points;
+    TextEditReport rep;
+    EXPECT_FALSE(ConstantBlockRules::replace_route_lines(t, decl, {"\tx,"}, "A", rep));
+    EXPECT_EQ(t, inline_points);
+    std::string commented = decl + " # west\n]\n";
+    EXPECT_TRUE(ConstantBlockRules::replace_route_lines(commented, decl, {"\tx,"}, "A", rep));
+    EXPECT_EQ(commented, decl + " # west\n\tx,\n]\n");
+
+    std::string spread = "const S: Vector2 = Vector2(1.0,\n\t2.0) # old\nconst T = 1\n";
+    ASSERT_TRUE(ConstantBlockRules::replace_line(spread, "const S:", "const S: Vector2 = Vector2(3.0, 4.0)", "S", rep));
+    EXPECT_EQ(spread, "const S: Vector2 = Vector2(3.0, 4.0)\nconst T = 1\n");
+}

@@ -19,7 +19,7 @@ const std::string kEnemies =
     "\t\"earth\": {\n"
     "\t\t\"name\": \"Golem }\",\n"
     "\t\t\"sprite_scale\": Vector2(1, 1),\n"
-    "\t\t\"sprite_offset\": Vector2(0.0, 0.0), # kept? no: the whole line goes\n"
+    "\t\t\"sprite_offset\": Vector2(0.0, 0.0), # kept\n"
     "\t\t\"tip\": \"x\",\n"
     "\t},\n"
     "\t\"fire\": {\n"
@@ -42,6 +42,7 @@ EnemyLookValues look() {
 }  // namespace
 
 TEST(EnemyEntryRule, NonFireEnemyGetsFourLinesAndMissingOnesAboveTheClosingLine) {
+    // The value is replaced with its indentation; a comment after it stays.
     std::string t = kEnemies;
     TextEditReport rep;
     ASSERT_TRUE(GameDataEntryRules::set_enemy_look(t, "earth", look(), rep));
@@ -49,7 +50,7 @@ TEST(EnemyEntryRule, NonFireEnemyGetsFourLinesAndMissingOnesAboveTheClosingLine)
     EXPECT_NE(t.find("\t\"earth\": {\n"
                      "\t\t\"name\": \"Golem }\",\n"
                      "\t\t\"sprite_scale\": Vector2(1.250, 1.250),\n"
-                     "\t\t\"sprite_offset\": Vector2(1.500, -2.000),\n"
+                     "\t\t\"sprite_offset\": Vector2(1.500, -2.000), # kept\n"
                      "\t\t\"tip\": \"x\",\n"
                      "\t\t\"shadow_scale\": Vector2(0.900, 0.500),\n"
                      "\t\t\"shadow_offset\": Vector2(-1.000, -132.000),\n"
@@ -166,4 +167,25 @@ TEST(TowerEntryRule, WithoutSpriteOffsetAboveTheClosingBrace) {
 TEST(TowerEntryRule, ExportTextHasFourLinesAtOneDecimal) {
     EXPECT_EQ(GameDataEntryRules::tower_anchor_export(TowerAnchorValues{0, 26, 4, 26}),
               "\"ground_anchor_x\": 0.0,\n\"ground_anchor_y\": 26.0,\n\"anchor_x_bias\": 4.0,\n\"anchor_y_bias\": 26.0,");
+}
+
+TEST(EntryRules, NestedKeysOneLineEntriesAndMissingCommas) {
+    // A nested dictionary that happens to carry the id is not the entry.
+    std::string nested =
+        "const ENEMY_TYPES: Dictionary = {\n\t\"earth\": {\n\t\t\"fire\": {\n\t\t\t\"a\": 1,\n\t\t},\n\t},\n"
+        "\t\"fire\": {\n\t\t\"tip\": \"x\"\n\t},\n}\n";
+    TextEditReport rep;
+    ASSERT_TRUE(GameDataEntryRules::set_enemy_look(nested, "fire", EnemyLookValues{}, rep));
+    EXPECT_NE(nested.find("\t\t\t\"a\": 1,\n\t\t},\n\t},\n\t\"fire\": {\n\t\t\"tip\": \"x\",\n\t\t\"fire_overlay_scale\""),
+              std::string::npos)
+        << nested;
+
+    std::string towers = "const TOWERS: Dictionary = {\n\t\"a\": {\n\t\t\"sprite_offset\": Vector2(0, 0) # art\n\t},\n"
+                         "\t\"b\": { \"name\": \"x\" },\n}\n";
+    ASSERT_TRUE(GameDataEntryRules::set_tower_anchor(towers, "a", TowerAnchorValues{}, rep));
+    EXPECT_NE(towers.find("\"sprite_offset\": Vector2(0, 0), # art\n\t\t\"anchor_y_bias\": 0.0,\n"), std::string::npos) << towers;
+    const std::string one_line = towers;
+    TextEditReport miss;
+    EXPECT_FALSE(GameDataEntryRules::set_tower_anchor(towers, "b", TowerAnchorValues{}, miss));
+    EXPECT_EQ(towers, one_line);
 }

@@ -5,7 +5,9 @@
 #include <filesystem>
 
 #include "DataFolderFixture.hpp"
+#include "engine/scene/Node.hpp"
 #include "engine/scene/SceneFile.hpp"
+#include "engine/ui/Control.hpp"
 #include "game/debug/ScreenRectEditorUtils.hpp"
 #include "game/debug/text/DataFileWriter.hpp"
 #include "game/debug/text/SceneBlockRules.hpp"
@@ -236,4 +238,16 @@ TEST_F(SaveRootProperties, FailuresWriteNothing) {
     EXPECT_EQ(U::save_root_properties("user://Shop.scene", "Shop", s), eng::Error::ERR_INVALID_PARAMETER);
     EXPECT_EQ(get("scenes/Shop.scene"), kShop);
     EXPECT_EQ(std::filesystem::last_write_time(path("scenes/Shop.scene")), before);
+}
+
+TEST(PreviewPassthrough, EveryControlBelowIgnoresThePointerAlsoUnderPlainNodes) {
+    auto root = std::make_unique<eng::Control>();
+    auto* plain = root->add_child(std::make_unique<eng::Node>());
+    auto* deep = plain->add_child(std::make_unique<eng::Control>());
+    auto* button = root->add_child(std::make_unique<eng::Control>());
+    button->set_mouse_filter(eng::MouseFilter::Pass);
+    U::make_preview_passthrough(root.get());
+    for (eng::Control* c : {root.get(), static_cast<eng::Control*>(deep), static_cast<eng::Control*>(button)})
+        EXPECT_EQ(c->get_mouse_filter(), eng::MouseFilter::Ignore);
+    U::make_preview_passthrough(nullptr);
 }

@@ -14,24 +14,19 @@ std::string_view trim(std::string_view s) {
 }
 }  // namespace
 
-size_t ConfigSectionRules::find_section(const std::string& text, const std::string& section) {
+size_t ConfigSectionRules::find_section(const std::string& text, const std::string& section, size_t from) {
     const std::string header = "[" + section + "]";
-    for (size_t pos = 0; pos < text.size(); pos = TextScan::next_line(text, pos))
-        if (trim(TextScan::line_at(text, pos)) == header) return pos;
+    for (const auto& l : TextScan::code_lines(text))
+        if (l.begin >= from && trim(TextScan::line_at(text, l.begin)) == header) return l.begin;
     return npos;
 }
 
-void ConfigSectionRules::set_key(std::string& text, const std::string& section, const std::string& key,
-                                 const std::string& value_text) {
-    const std::string line = key + " = " + value_text;
-    size_t head = find_section(text, section);
-    if (head == npos) {
-        if (!text.empty() && text.back() != '\n') text += '\n';
-        if (!text.empty()) text += '\n';
-        text += "[" + section + "]\n" + line + "\n";
-        return;
-    }
-    size_t insert_at = TextScan::content_end(text, head);  // end of the section's last key line
+namespace {
+// Walks the section whose header starts at `head`: replaces every line of `key` by `line`, and
+// gives the end of the section's last key line. True when the key was there.
+bool set_in_section(std::string& text, size_t head, const std::string& key, const std::string& line, size_t& last_end) {
+    last_end = TextScan::content_end(text, head);
+    bool replaced = false;
     size_t pos = TextScan::next_line(text, head);
     while (pos < text.size()) {
         std::string_view l = TextScan::line_at(text, pos);
@@ -45,16 +40,38 @@ void ConfigSectionRules::set_key(std::string& text, const std::string& section, 
         size_t eq = text.find('=', at);
         size_t v = eq == npos || eq >= pos + l.size() ? npos : TextScan::value_end(text, eq + 1);
         size_t line_end = TextScan::content_end(text, v == npos ? pos : v);
-        bool is_key = t.substr(0, key.size()) == key && eq != npos &&
+        bool is_key = t.substr(0, key.size()) == key && eq != npos && eq < pos + l.size() &&
                       trim(std::string_view(text).substr(at + key.size(), eq - at - key.size())).empty();
         if (is_key) {
+            // Every line of the key: the reader keeps the last one.
             text.replace(at, line_end - at, line);
-            return;
+            line_end = at + line.size();
+            replaced = true;
         }
-        insert_at = line_end;
+        last_end = line_end;
         pos = TextScan::next_line(text, line_end);
     }
-    text.insert(insert_at, "\n" + line);
+    return replaced;
+}
+}  // namespace
+
+void ConfigSectionRules::set_key(std::string& text, const std::string& section, const std::string& key,
+                                 const std::string& value_text) {
+    const std::string line = key + " = " + value_text;
+    bool replaced = false;
+    size_t last_end = npos;
+    // A section written twice is one section to the reader: every part of it counts.
+    for (size_t head = find_section(text, section); head != npos; head = find_section(text, section, last_end)) {
+        if (set_in_section(text, head, key, line, last_end)) replaced = true;
+    }
+    if (replaced) return;
+    if (last_end != npos) {
+        text.insert(last_end, "\n" + line);
+        return;
+    }
+    if (!text.empty() && text.back() != '\n') text += '\n';
+    if (!text.empty()) text += '\n';
+    text += "[" + section + "]\n" + line + "\n";
 }
 
 }  // namespace game

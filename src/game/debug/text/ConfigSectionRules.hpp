@@ -13,8 +13,8 @@ public:
     // after the section's last key line; a missing section is added at the end of the text.
     static void set_key(std::string& text, const std::string& section, const std::string& key,
                         const std::string& value_text);
-    // Start of the section's header line, or npos.
-    static size_t find_section(const std::string& text, const std::string& section);
+    // Start of the first header line of the section at or after `from`, or npos.
+    static size_t find_section(const std::string& text, const std::string& section, size_t from = 0);
 };
 
 }  // namespace game

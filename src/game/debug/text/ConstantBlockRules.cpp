@@ -1,5 +1,7 @@
 #include "game/debug/text/ConstantBlockRules.hpp"
 
+#include <algorithm>
+
 #include "game/debug/text/TextScan.hpp"
 
 namespace game {
@@ -28,7 +30,10 @@ bool ConstantBlockRules::replace_line(std::string& text, const std::string& key,
         report.not_found(name);
         return false;
     }
-    text.replace(at, TextScan::content_end(text, at) - at, new_line);
+    // A value written over several lines goes whole.
+    size_t eq = text.find('=', at + key.size());
+    size_t v = eq == npos || eq > TextScan::line_end(text, at) ? npos : TextScan::value_end(text, eq + 1);
+    text.replace(at, TextScan::content_end(text, v == npos ? at : v) - at, new_line);
     return true;
 }
 
@@ -48,22 +53,21 @@ bool ConstantBlockRules::replace_route_lines(std::string& text, const std::strin
                                              const std::string& name, TextEditReport& report) {
     size_t start = npos;  // start of the declaration line
     size_t close = npos;  // start of the "]" line
-    size_t pos = 0;
-    while (pos < text.size()) {
-        std::string_view line = TextScan::line_at(text, pos);
-        if (!declaration.empty() && line.substr(0, declaration.size()) == declaration) {
-            start = pos;
+    for (const auto& l : TextScan::code_lines(text)) {
+        std::string_view line = TextScan::line_at(text, l.begin);
+        std::string_view rest = line.substr(0, declaration.size()) == declaration ? line.substr(declaration.size()) : "x";
+        while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+        if (!declaration.empty() && (rest.empty() || rest.front() == '#')) {
+            start = l.begin;  // a later declaration line moves the start
             close = npos;
         } else if (start != npos && close == npos) {
             if (line == "]") {
-                close = pos;
-            } else if (line.substr(0, 6) == "const " || line.substr(0, 6) == "const\t") {
+                close = l.begin;
+            } else if (std::string_view t = line.substr(std::min(line.size(), line.find_first_not_of(" \t")));
+                       t.substr(0, 6) == "const " || t.substr(0, 6) == "const\t") {
                 start = npos;  // the next constant began before this block closed
             }
         }
-        size_t next = TextScan::next_line(text, pos);
-        if (next == pos) break;
-        pos = next;
     }
     if (start == npos || close == npos) {
         report.not_found(name);

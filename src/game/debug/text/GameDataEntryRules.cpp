@@ -14,13 +14,6 @@ std::string_view trim(std::string_view s) {
     return s;
 }
 
-// `"anything": {` standing alone on a line at one tab: the header of a table entry.
-bool is_entry_header(std::string_view line) {
-    if (line.size() < 2 || line[0] != '\t' || line[1] == '\t' || line[1] == ' ') return false;
-    std::string_view t = trim(line);
-    return t.size() >= 5 && t.front() == '"' && t.substr(t.size() - 3) == ": {";
-}
-
 bool starts_with_key(std::string_view line, const std::string& key) {
     std::string_view t = trim(line);
     const std::string q = "\"" + key + "\":";
@@ -58,50 +51,81 @@ std::vector<std::pair<std::string, eng::Vector2>> GameDataEntryRules::enemy_look
     return keys;
 }
 
+namespace {
+// The member line of `key` at the entry's own level between `from` and `to` (line starts), or npos.
+size_t find_member(const std::string& text, size_t from, size_t to, const std::string& key) {
+    for (const auto& l : TextScan::code_lines(text, from, to))
+        if (l.depth == 0 && l.begin >= from && starts_with_key(TextScan::line_at(text, l.begin), key)) return l.begin;
+    return npos;
+}
+
+// End of the member at `line`: past its value (which may run over several lines) and the comma
+// after it; what follows on the line (another key, a comment) stays.
+size_t member_end(const std::string& text, size_t line) {
+    size_t colon = text.find("\":", line);
+    size_t v = colon == npos ? npos : TextScan::value_end(text, colon + 2);
+    if (v == npos) return TextScan::content_end(text, line);
+    size_t p = v;
+    while (p < text.size() && (text[p] == ' ' || text[p] == '\t')) ++p;
+    return p < text.size() && text[p] == ',' ? p + 1 : v;
+}
+
+// Replaces every member line of `key` between `from` and `*to` by `line`; moves `*to` with the
+// text. False when there is none.
+bool replace_members(std::string& text, size_t from, size_t* to, const std::string& key, const std::string& line) {
+    bool any = false;
+    size_t at = find_member(text, from, *to, key);
+    while (at != npos) {
+        size_t end = member_end(text, at);
+        text.replace(at, end - at, line);
+        *to = *to + line.size() - (end - at);
+        any = true;
+        at = find_member(text, TextScan::next_line(text, at), *to, key);
+    }
+    return any;
+}
+
+// The entry `"id": {` at the table's own level: the line start of its header and its braces.
+struct Entry {
+    size_t header = npos, open = npos, close = npos;
+};
+Entry find_entry(const std::string& text, size_t table_open, size_t table_close, const std::string& id, bool last) {
+    const std::string header = "\"" + id + "\": {";
+    Entry e;
+    for (const auto& l : TextScan::code_lines(text, table_open + 1, table_close)) {
+        if (l.depth != 0 || trim(TextScan::line_at(text, l.begin)) != header) continue;
+        e.header = l.begin;
+        if (!last) break;
+    }
+    if (e.header == npos) return e;
+    e.open = text.find(": {", e.header) + 2;
+    e.close = TextScan::matching_close(text, e.open, '{', '}');
+    return e;
+}
+}  // namespace
+
 bool GameDataEntryRules::set_enemy_look(std::string& text, const std::string& enemy_id, const EnemyLookValues& look,
                                         TextEditReport& report) {
     const std::string name = "ENEMY_TYPES[\"" + enemy_id + "\"]";
     size_t open = 0, close = 0;
-    if (!find_table(text, "ENEMY_TYPES", open, close)) {
+    Entry e;
+    if (find_table(text, "ENEMY_TYPES", open, close)) e = find_entry(text, open, close, enemy_id, true);
+    // The entry must close on a line of its own, one tab and "},", as the table is written.
+    size_t closing = e.close == npos ? npos : TextScan::line_begin(text, e.close);
+    if (closing == npos || closing <= e.header || TextScan::line_at(text, closing) != "\t},") {
         report.not_found(name);
         return false;
     }
-    const std::string header = "\"" + enemy_id + "\": {";
-    size_t head = npos, closing = npos;
-    for (size_t pos = TextScan::next_line(text, open); pos < close; pos = TextScan::next_line(text, pos)) {
-        std::string_view line = TextScan::line_at(text, pos);
-        if (trim(line) == header) {
-            head = pos;
-            closing = npos;
-        } else if (head != npos && closing == npos) {
-            if (line == "\t},") closing = pos;
-            else if (is_entry_header(line)) head = npos;  // the next entry began first
-        }
-    }
-    if (head == npos || closing == npos) {
-        report.not_found(name);
-        return false;
-    }
-    // The entry's lines, header to closing line (exclusive), edited as a list.
-    std::vector<std::string> lines;
-    for (size_t pos = head; pos < closing; pos = TextScan::next_line(text, pos))
-        lines.emplace_back(text.substr(pos, TextScan::next_line(text, pos) - pos));
-    const size_t found_count = lines.size();
+    // Missing keys go where the closing line stood when the entry was found, so the one set last
+    // stands first.
+    size_t insert_at = closing;
     for (const auto& [key, value] : enemy_look_keys(enemy_id, look)) {
-        std::string key_line = "\t\t\"" + key + "\": " + SourceNotation::point(value, 3) + ",\n";
-        bool replaced = false;
-        for (size_t i = 0; i < found_count; ++i) {
-            if (starts_with_key(lines[i], key)) {
-                lines[i] = key_line;
-                replaced = true;
-                break;
-            }
+        const std::string key_line = "\t\t\"" + key + "\": " + SourceNotation::point(value, 3) + ",";
+        if (!replace_members(text, e.open + 1, &insert_at, key, key_line)) {
+            insert_at += TextScan::ensure_comma_before(text, e.open + 1, insert_at);
+            text.insert(insert_at, key_line + "\n");
         }
-        if (!replaced) lines.insert(lines.begin() + static_cast<long>(found_count), key_line);
     }
-    std::string joined;
-    for (const auto& l : lines) joined += l;
-    text.replace(head, closing - head, joined);
     return true;
 }
 
@@ -116,15 +140,10 @@ bool GameDataEntryRules::set_tower_anchor(std::string& text, const std::string& 
                                           TextEditReport& report) {
     const std::string name = "TOWERS[\"" + tower_id + "\"]";
     size_t open = 0, close = 0;
-    if (!find_table(text, "TOWERS", open, close)) {
-        report.not_found(name);
-        return false;
-    }
-    const std::string key = "\"" + tower_id + "\": {";
-    size_t at = TextScan::find_line_key(std::string_view(text).substr(0, close), key, open + 1);
-    size_t brace = at == npos ? npos : at + key.size() - 1;
-    size_t end = brace == npos ? npos : TextScan::matching_close(text, brace, '{', '}');
-    if (end == npos || end > close) {
+    Entry e;
+    if (find_table(text, "TOWERS", open, close)) e = find_entry(text, open, close, tower_id, false);
+    // An entry written on its one line has no line to add keys to.
+    if (e.close == npos || TextScan::line_begin(text, e.close) <= e.header) {
         report.not_found(name);
         return false;
     }
@@ -136,27 +155,20 @@ bool GameDataEntryRules::set_tower_anchor(std::string& text, const std::string& 
     };
     for (const auto& [k, value] : keys) {
         const std::string line = "\t\t\"" + std::string(k) + "\": " + SourceNotation::fixed(value, 1) + ",";
-        // Lines of the entry after its header line, up to the closing brace's line.
-        size_t first = TextScan::next_line(text, at);
-        size_t closing_line = TextScan::line_begin(text, end);
-        size_t key_at = npos, offset_at = npos;
-        for (size_t pos = first; pos < closing_line; pos = TextScan::next_line(text, pos)) {
-            std::string_view l = TextScan::line_at(text, pos);
-            if (key_at == npos && starts_with_key(l, k)) key_at = pos;
-            if (offset_at == npos && starts_with_key(l, "sprite_offset")) offset_at = pos;
-        }
-        if (key_at != npos) {
-            text.replace(key_at, TextScan::content_end(text, key_at) - key_at, line);
-        } else if (offset_at != npos) {
-            text.insert(TextScan::content_end(text, offset_at), "\n" + line);
-        } else if (closing_line > at) {
-            text.insert(closing_line, line + "\n");
+        size_t closing_line = TextScan::line_begin(text, e.close);
+        size_t offset = find_member(text, e.open + 1, closing_line, "sprite_offset");
+        if (replace_members(text, e.open + 1, &closing_line, k, line)) {
+            // replaced where it stood
+        } else if (offset != npos) {
+            size_t end = TextScan::content_end(text, member_end(text, offset));
+            end += TextScan::ensure_comma_before(text, offset, end);
+            text.insert(end, "\n" + line);
         } else {
-            // The entry closes on its own header line ("id": { ... }): open it up.
-            text.insert(end, "\n" + line + "\n\t");
+            closing_line += TextScan::ensure_comma_before(text, e.open + 1, closing_line);
+            text.insert(closing_line, line + "\n");
         }
-        end = TextScan::matching_close(text, brace, '{', '}');
-        if (end == npos) {  // cannot happen: the inserted lines hold no braces or quotes that open
+        e.close = TextScan::matching_close(text, e.open, '{', '}');
+        if (e.close == npos) {  // the key lines hold no brackets or quotes that open, so never
             report.not_found(name);
             return false;
         }

@@ -1,5 +1,7 @@
 #include "game/debug/text/SceneBlockRules.hpp"
 
+#include <vector>
+
 #include "game/debug/text/TextScan.hpp"
 
 namespace game {
@@ -15,11 +17,38 @@ bool is_blank(char c) { return c == ' ' || c == '\t'; }
 bool is_content_line(std::string_view line) { return !TextScan::is_blank_line(line) && !TextScan::is_comment_line(line); }
 }  // namespace
 
+namespace {
+// The lines of the block that start a statement (the header, properties, comments, blanks): the
+// lines that continue a value written over several lines are left out.
+std::vector<size_t> statement_lines(std::string_view text, size_t begin, size_t end) {
+    std::vector<size_t> out;
+    size_t pos = begin;
+    while (pos < end) {
+        out.push_back(pos);
+        std::string_view l = TextScan::line_at(text, pos);
+        size_t first = l.find_first_not_of(" \t");
+        size_t eq = l.find('=');
+        size_t v = pos == begin || first == npos || l[first] == '[' || TextScan::is_comment_line(l) || eq == npos
+                       ? npos
+                       : TextScan::value_end(text.substr(0, end), pos + eq + 1);
+        size_t next = TextScan::next_line(text, v == npos ? pos : v);
+        if (next <= pos) break;
+        pos = next;
+    }
+    return out;
+}
+}  // namespace
+
 size_t SceneBlockRules::block_end(std::string_view text, size_t header) {
-    size_t pos = TextScan::line_end(text, header);
+    // Line by line as the scene reader goes: a property's value may run over several lines.
+    size_t pos = TextScan::next_line(text, header);
     while (pos < text.size()) {
-        if (pos + 1 < text.size() && text[pos + 1] == '[') return pos;
-        pos = TextScan::line_end(text, pos + 1);
+        std::string_view l = TextScan::line_at(text, pos);
+        size_t first = l.find_first_not_of(" \t");
+        if (first != npos && l[first] == '[') return pos - 1;
+        size_t eq = l.find('=');
+        size_t v = first == npos || TextScan::is_comment_line(l) || eq == npos ? npos : TextScan::value_end(text, pos + eq + 1);
+        pos = TextScan::next_line(text, v == npos ? pos : v);
     }
     return text.size();
 }
@@ -31,11 +60,8 @@ SceneBlock SceneBlockRules::find_named(std::string_view text, const std::string&
 }
 
 SceneBlock SceneBlockRules::find_exact_header(std::string_view text, const std::string& header_line) {
-    size_t pos = 0;
-    while (pos < text.size()) {
-        if (TextScan::line_at(text, pos) == header_line) return {pos, block_end(text, pos)};
-        pos = TextScan::next_line(text, pos);
-    }
+    for (const auto& l : TextScan::code_lines(text))
+        if (TextScan::line_at(text, l.begin) == header_line) return {l.begin, block_end(text, l.begin)};
     return {};
 }
 
@@ -63,16 +89,15 @@ SceneBlock SceneBlockRules::find_child(std::string_view text, const std::string&
 }
 
 size_t SceneBlockRules::find_property(std::string_view text, const SceneBlock& block, const std::string& name) {
-    if (!block.found() || name.empty()) return npos;
-    std::string_view body = text.substr(0, block.end);
-    size_t from = TextScan::next_line(body, block.begin);  // the header line is never a property
-    while (from < body.size()) {
-        size_t hit = TextScan::find_line_key(body, name, from);
-        if (hit == npos) return npos;
-        size_t p = hit + name.size();
-        while (p < body.size() && is_blank(body[p])) ++p;
-        if (p < body.size() && body[p] == '=') return hit;
-        from = hit + 1;
+    if (!block.found() || name.empty() || block.end > text.size()) return npos;
+    for (size_t pos : statement_lines(text, block.begin, block.end)) {
+        if (pos == block.begin) continue;  // the header line is never a property
+        std::string_view l = TextScan::line_at(text, pos);
+        size_t first = l.find_first_not_of(" \t");
+        if (first == npos || l.substr(first, name.size()) != name) continue;
+        size_t p = first + name.size();
+        while (p < l.size() && is_blank(l[p])) ++p;
+        if (p < l.size() && l[p] == '=') return pos + first;
     }
     return npos;
 }
@@ -83,32 +108,41 @@ bool SceneBlockRules::set_property(std::string& text, const SceneBlock& block, c
     const std::string line = name + " = " + value_text;
     size_t at = find_property(text, block, name);
     if (at != npos) {
-        // A value written over several lines is replaced whole, not just its first line.
-        size_t eq = text.find('=', at + name.size());
-        size_t v = TextScan::value_end(std::string_view(text).substr(0, block.end), eq + 1);
-        size_t e = TextScan::content_end(text, v == npos ? at : v);
-        text.replace(at, e - at, line);
+        // Every line of the property, so a repeated one (the reader keeps the last) cannot hide
+        // the new value; a value written over several lines is replaced whole.
+        SceneBlock b = block;
+        while (at != npos) {
+            size_t eq = text.find('=', at + name.size());
+            size_t v = TextScan::value_end(std::string_view(text).substr(0, b.end), eq + 1);
+            size_t e = TextScan::content_end(text, v == npos ? at : v);
+            text.replace(at, e - at, line);
+            b.end = b.end + line.size() - (e - at);
+            SceneBlock rest{TextScan::line_begin(text, at), b.end};
+            at = find_property(text, rest, name);
+        }
         return true;
     }
     // The line after which the new one goes.
+    const auto lines = statement_lines(text, block.begin, block.end);
     size_t anchor_line = npos;
     if (where.mode == Insert::UnderAnchor && !where.anchor.empty()) {
-        size_t pos = TextScan::next_line(text, block.begin);
-        while (pos < block.end) {
-            std::string_view l = TextScan::line_at(text, pos);
-            if (!TextScan::is_comment_line(l) && l.find(where.anchor) != npos) {
-                anchor_line = pos;
+        for (size_t l : lines) {
+            std::string_view s = TextScan::line_at(text, l);
+            if (l != block.begin && !TextScan::is_comment_line(s) && s.find(where.anchor) != npos) {
+                anchor_line = l;
                 break;
             }
-            pos = TextScan::next_line(text, pos);
         }
     }
     if (anchor_line == npos) {
-        size_t pos = block.begin;
-        while (pos < block.end) {
-            if (is_content_line(TextScan::line_at(text, pos))) anchor_line = pos;
-            pos = TextScan::next_line(text, pos);
-        }
+        for (size_t l : lines)
+            if (is_content_line(TextScan::line_at(text, l))) anchor_line = l;
+    }
+    // A property over several lines: go past its last line.
+    size_t eq = text.find('=', anchor_line);
+    if (anchor_line != block.begin && eq != npos && eq < TextScan::line_end(text, anchor_line)) {
+        size_t v = TextScan::value_end(std::string_view(text).substr(0, block.end), eq + 1);
+        if (v != npos) anchor_line = TextScan::line_begin(text, v);
     }
     size_t e = TextScan::content_end(text, anchor_line);
     text.insert(e, "\n" + line);

@@ -1,5 +1,7 @@
 #include "game/debug/text/TextScan.hpp"
 
+#include <algorithm>
+
 #include "engine/core/Notation.hpp"
 
 namespace game {
@@ -54,6 +56,7 @@ bool TextScan::is_comment_line(std::string_view line) {
 
 size_t TextScan::find_line_key(std::string_view text, std::string_view key, size_t from) {
     if (key.empty()) return npos;
+    std::vector<Line> lines;  // computed on the first hit only
     size_t pos = from;
     while (pos <= text.size()) {
         size_t hit = text.find(key, pos);
@@ -65,10 +68,86 @@ size_t TextScan::find_line_key(std::string_view text, std::string_view key, size
                 at_start = false;
                 break;
             }
-        if (at_start) return hit;  // a comment line has '#' before the key, so it never gets here
+        // A comment line has '#' before the key, so only lines inside texts are left to rule out.
+        if (at_start) {
+            if (lines.empty()) lines = code_lines(text);
+            auto it = std::lower_bound(lines.begin(), lines.end(), b, [](const Line& l, size_t v) { return l.begin < v; });
+            if (it != lines.end() && it->begin == b) return hit;
+        }
         pos = hit + 1;
     }
     return npos;
+}
+
+std::vector<TextScan::Line> TextScan::code_lines(std::string_view text, size_t from, size_t to) {
+    std::vector<Line> out;
+    if (to > text.size()) to = text.size();
+    int depth = 0;
+    size_t i = from;
+    bool line_start = true;
+    while (i < to) {
+        if (line_start) {
+            out.push_back({i, depth});
+            line_start = false;
+            size_t j = i;
+            while (j < to && is_space(text[j])) ++j;
+            if (j < to && text[j] == ';') {  // a comment line of the scene and settings files
+                i = line_end(text, j);
+                continue;
+            }
+        }
+        char c = text[i];
+        if (c == '\n') {
+            line_start = true;
+            ++i;
+        } else if (c == '"') {
+            ++i;
+            while (i < text.size() && text[i] != '"') {
+                if (text[i] == '\\') ++i;
+                ++i;
+            }
+            ++i;
+        } else if (c == '#') {
+            i = line_end(text, i);
+        } else {
+            if (c == '[' || c == '{') ++depth;
+            else if (c == ']' || c == '}') --depth;
+            ++i;
+        }
+    }
+    return out;
+}
+
+bool TextScan::is_code_line(std::string_view text, size_t begin) {
+    auto lines = code_lines(text, 0, begin + 1);
+    return !lines.empty() && lines.back().begin == begin;
+}
+
+size_t TextScan::ensure_comma_before(std::string& text, size_t from, size_t pos) {
+    size_t last = npos;
+    size_t i = from;
+    while (i < pos && i < text.size()) {
+        char c = text[i];
+        if (c == '"') {
+            ++i;
+            while (i < text.size() && text[i] != '"') {
+                if (text[i] == '\\') ++i;
+                ++i;
+            }
+            last = i;
+            ++i;
+        } else if (c == '#') {
+            i = line_end(text, i);
+        } else {
+            if (!is_space(c) && c != '\n' && c != '\r') last = i;
+            ++i;
+        }
+    }
+    if (last == npos || last >= text.size()) return 0;
+    char c = text[last];
+    if (c == ',' || c == '{' || c == '[') return 0;
+    text.insert(last + 1, ",");
+    return 1;
 }
 
 size_t TextScan::find_declaration(std::string_view text, std::string_view key, size_t from) {

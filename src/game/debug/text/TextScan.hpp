@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace game {
 
@@ -40,6 +41,20 @@ public:
     // (`close`) that brings the count back to zero. Brackets inside double-quoted texts (with
     // backslash escapes) and '#' comments do not count. npos when the count never returns to
     // zero, or when `open_pos` does not hold `open`.
+    struct Line {
+        size_t begin = 0;
+        int depth = 0;  // brackets ('[' and '{') open before the line, counted from `from`
+    };
+    // The lines between `from` (a line start in code) and `to` that start in code, not inside a
+    // quoted text that runs over several lines; with the bracket depth at each.
+    static std::vector<Line> code_lines(std::string_view text, size_t from = 0, size_t to = npos);
+    // Whether the line starting at `begin` starts in code (scanning from the start of the text).
+    static bool is_code_line(std::string_view text, size_t begin);
+    // Inserts a comma after the last character of code in [from, pos) unless that character is a
+    // comma or an opening bracket, so that an entry added at `pos` follows a complete one.
+    // Returns how many characters were inserted (0 or 1).
+    static size_t ensure_comma_before(std::string& text, size_t from, size_t pos);
+
     // End of the notation value that starts after `value_from` (blanks skipped), which may
     // span lines; npos when it does not parse.
     static size_t value_end(std::string_view text, size_t value_from);
