@@ -146,7 +146,7 @@ size_t TextScan::ensure_comma_before(std::string& text, size_t from, size_t pos)
     if (last == npos || last >= text.size()) return 0;
     char c = text[last];
     if (c == ',' || c == '{' || c == '[') return 0;
-    text.insert(last + 1, ",");
+    text.insert(text.begin() + static_cast<std::ptrdiff_t>(last + 1), ',');
     return 1;
 }
 
