@@ -264,7 +264,8 @@ public:
     // Reads the run save file and applies it. A file that cannot be read or whose payload is not
     // a record changes nothing and is moved aside (a numbered byte copy, then the save removed),
     // so a new run cannot overwrite it; a file that loads only with some keys defaulted is
-    // applied and a byte copy is kept beside it. Converts to true when the run was applied.
+    // applied and a byte copy is kept beside it; a file without a payload loads as a fresh run and
+    // is moved aside. Converts to true when the run was applied.
     SaveLoadOutcome load_progress();
     // Absolute paths of the kept copies with that prefix, oldest first.
     std::vector<std::string> kept_save_copies(const char* prefix) const;

@@ -153,7 +153,6 @@ SaveLoadOutcome RunState::load_progress() {
     // Not a save: the run in memory stays, and the file goes aside so that nothing replaces it
     // and the menu does not promise a run that is not there.
     auto set_aside = [&](const char* why) {
-        out.kind = SaveLoadOutcome::Kind::Unreadable;
         out.kept_copy = _keep_save_copy(path, UNREADABLE_SAVE_COPY_PREFIX);
         if (!out.kept_copy.empty()) {
             clear_saved_progress();
@@ -163,21 +162,24 @@ SaveLoadOutcome RunState::load_progress() {
             eng::log_error(std::string("[Save] Partida ilegible (") + why + "); no se pudo apartar: " +
                            eng::OS::globalize_path(path));
         }
+    };
+    auto unreadable = [&](const char* why) {
+        out.kind = SaveLoadOutcome::Kind::Unreadable;
+        set_aside(why);
         return out;
     };
 
     eng::ConfigFile file;
-    if (file.load(path) != eng::Error::OK) return set_aside("no se puede leer");
+    if (file.load(path) != eng::Error::OK) return unreadable("no se puede leer");
     const bool has_payload = file.has_section_key("run", "payload");
     eng::Variant payload = file.get_value("run", "payload", eng::Variant(eng::Dictionary()));
-    if (!payload.is_dict()) return set_aside("el contenido no es un registro");
+    if (!payload.is_dict()) return unreadable("el contenido no es un registro");
 
     out.kind = SaveLoadOutcome::Kind::Loaded;
     out.defaulted_keys = _apply_save_payload(payload.as_dict());
     if (!has_payload) {
         // Loads as a fresh run; the file itself is not a save worth keeping in place.
         set_aside("sin contenido");
-        out.kind = SaveLoadOutcome::Kind::Loaded;
         return out;
     }
     if (!out.defaulted_keys.empty()) {
