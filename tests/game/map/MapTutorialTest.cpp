@@ -136,6 +136,7 @@ TEST_F(TutorialRig, AProcessLostRightAfterTheTutorialResumesWithItsProgress) {
     read_to_the_end();
     ASSERT_TRUE(rs().tutorial_completed);
     const int gold = rs().gold;
+    shot("map_tutorial_end_saved.png");  // the status line says the run was saved
 
     start_app(1536, 1024);  // the process is gone; no autosave ran
     ASSERT_TRUE(rs().load_progress());
