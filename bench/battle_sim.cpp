@@ -1,17 +1,22 @@
 // A whole headless battle: the elite battle (battle 11, depth 10, dual-route field) with six
-// mages of each of the six shop mage kinds (36) on the build grid, run at speed 3 with fixed
-// 1/60 s frames until it is won or lost. Real enemies (Enemy) walk the routes, real mages (Tower)
-// target them and fire real projectiles (Bullet) into CombatManager/Bullets; diamond drops fall.
-// Nothing is drawn.
+// mages of each of the six shop mage kinds (36), run at speed 3 with fixed 1/60 s frames until it
+// is won or lost. The mages stand where they cover the most road: kind by kind, each takes the
+// free build cell whose reach holds the most of both routes, so no mage stands out of reach and
+// their fire meets where the routes run close (spreading them along the road kills fewer).
+// Real enemies (Enemy) walk the routes, real mages (Tower) target them and fire real projectiles
+// (Bullet) into CombatManager/Bullets; enemies die, diamond drops fall. Nothing is drawn.
 //
-// BM_EliteBattleAtSpeed3 counters: sim_s_per_wall_s (seconds of game time per wall-clock second), frames, peak_enemies,
-// peak_projectiles, peak_frame_ms (mean cost of the frames whose enemies + projectiles reach 90 %
-// of the battle's peak), worst_frame_ms, won, kills, leaks.
+// BM_EliteBattleAtSpeed3 counters: sim_s_per_wall_s (seconds of game time per wall-clock second),
+// frames, mages, spawned, kills, leaks, lives_lost, won, peak_enemies, peak_projectiles,
+// peak_frame_ms (mean cost of the frames whose enemies + projectiles reach 90 % of the battle's
+// peak), worst_frame_ms. A battle in which no enemy dies measures no hits, deaths or drops: it is
+// reported as an error and the program exits with 1.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -29,6 +34,7 @@
 #include "game/services/ElementData.hpp"
 #include "game/services/GameData.hpp"
 #include "game/services/RunState.hpp"
+#include "game/services/TowerDef.hpp"
 
 namespace {
 
@@ -41,14 +47,17 @@ struct BattleResult {
     size_t peak_enemies = 0, peak_projectiles = 0, peak_load = 0;
     double peak_frame_ms = 0, worst_frame_ms = 0;
     bool won = false;
-    int mages = 0, kills = 0, leaks = 0, lives_left = 0;
+    int mages = 0, spawned = 0, kills = 0, leaks = 0, lives_lost = 0;
 };
+
+bool g_battle_without_deaths = false;
 
 struct Rig {
     std::string root;
     std::unique_ptr<eng::SceneTree> tree;
     game::CombatManager* cm = nullptr;
     game::RunState* rs = nullptr;
+    int spawned = 0;  // enemies made for the battle
 
     static constexpr const char* kKinds[] = {"cannon", "flamethrower", "glacier", "prism", "archer", "lancer"};
 
@@ -69,7 +78,10 @@ struct Rig {
         tree->set_current_scene_now(std::move(scene), "scenes/CombatScene");
         cm = s->add_child(std::make_unique<game::CombatManager>());
         cm->rng().set_seed(11);
-        cm->enemy_scene = [] { return std::make_unique<game::Enemy>(); };
+        cm->enemy_scene = [this] {
+            ++spawned;
+            return std::make_unique<game::Enemy>();
+        };
         cm->tower_scene = [] { return std::make_unique<game::Tower>(); };
         // Damage upgrades through the run's bundles, as shop levels would give them.
         if (damage_factor != 1.0)
@@ -95,16 +107,44 @@ struct Rig {
         tree->flush();
     }
 
+    // Points every 8 px along every route.
+    std::vector<eng::Vector2> route_samples() const {
+        std::vector<eng::Vector2> out;
+        for (const game::WorldRoute& route : cm->get_path_routes())
+            for (size_t i = 0; i + 1 < route.size(); ++i) {
+                const int steps = std::max(1, static_cast<int>(route[i].distance_to(route[i + 1]) / 8.0));
+                for (int k = 0; k < steps; ++k) out.push_back(route[i] + (route[i + 1] - route[i]) * (double(k) / steps));
+            }
+        return out;
+    }
+
+    double reach_px(const char* kind) {
+        auto* gd = tree->service<game::GameData>("GameData");
+        const game::TowerDef def = game::TowerDef::from(kind, gd ? gd->get_tower_base_data(kind) : eng::Dictionary{});
+        return def.range * game::Tower::CELL_SIZE;
+    }
+
     int place_mages() {
         rs->gold = 9999;
+        const std::vector<eng::Vector2> road = route_samples();
         int placed = 0;
-        size_t k = 0;
-        for (const game::CellId& cell : cm->build_cell_centers.keys()) {
-            if (placed >= 36) break;
-            if (cm->place_tower(kKinds[k % 6], cell)) {
-                ++placed;
-                ++k;
+        for (int k = 0; k < 36; ++k) {
+            const char* kind = kKinds[k % 6];
+            const double reach = reach_px(kind);
+            game::CellId best = game::INVALID_CELL;
+            double best_value = 0.0;
+            for (const auto& [cell, stand] : cm->build_cell_centers) {
+                if (cm->get_tower_at(cell)) continue;
+                double value = 0.0;
+                for (const eng::Vector2& p : road)
+                    if (p.distance_to(stand) <= reach) value += 1.0;
+                if (value > best_value) {
+                    best_value = value;
+                    best = cell;
+                }
             }
+            if (best_value <= 0.0 || !cm->place_tower(kind, best)) continue;
+            ++placed;
         }
         return placed;
     }
@@ -114,6 +154,8 @@ struct Rig {
         r.mages = place_mages();
         cm->set_speed(kSpeed);
         cm->life_leaked.connect([&r](int) { ++r.leaks; });
+        const int lives_before = rs->lives;
+        const int kills_before = rs->total_kills;
         cm->start_combat();
         std::vector<std::pair<size_t, double>> frame_costs;  // load, ms
         const auto t0 = std::chrono::steady_clock::now();
@@ -132,8 +174,9 @@ struct Rig {
         }
         r.wall_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         r.won = cm->is_done;
-        r.kills = rs->total_kills;
-        r.lives_left = rs->lives;
+        r.kills = rs->total_kills - kills_before;
+        r.spawned = spawned;
+        r.lives_lost = lives_before - rs->lives;
         for (const auto& fc : frame_costs) r.peak_load = std::max(r.peak_load, fc.first);
         double sum = 0;
         int n = 0;
@@ -170,8 +213,17 @@ void BM_EliteBattleAtSpeed3(benchmark::State& state) {
     state.counters["peak_frame_ms"] = last.peak_frame_ms;
     state.counters["worst_frame_ms"] = last.worst_frame_ms;
     state.counters["won"] = last.won ? 1 : 0;
+    state.counters["spawned"] = last.spawned;
     state.counters["kills"] = last.kills;
     state.counters["leaks"] = last.leaks;
+    state.counters["lives_lost"] = last.lives_lost;
+    std::fprintf(stderr, "[bench_battle_sim] damage x%d: %d mages, %d enemies, %d killed, %d leaked, %d lives lost, %s\n",
+                 static_cast<int>(state.range(0)), last.mages, last.spawned, last.kills, last.leaks, last.lives_lost,
+                 last.won ? "won" : "lost");
+    if (last.kills == 0) {
+        g_battle_without_deaths = true;
+        state.SkipWithError("no enemy died: the battle measured no hits, deaths or drops");
+    }
 }
 // Argument: the mages' damage upgrade factor (1: as authored, no upgrades).
 BENCHMARK(BM_EliteBattleAtSpeed3)->Arg(1)->Arg(3)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -203,4 +255,14 @@ BENCHMARK(BM_CrowdedFrame)->Arg(30)->Arg(60)->Arg(120)->Unit(benchmark::kMicrose
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (g_battle_without_deaths) {
+        std::fprintf(stderr, "[bench_battle_sim] FAILED: a battle ended with no enemy killed\n");
+        return 1;
+    }
+    return 0;
+}

@@ -33,6 +33,10 @@ bool SdlSystem::ensure_video(bool headless) {
     // A tap gives one touch event; we do not want SDL to invent touches from the mouse.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    // The phone build plays in landscape only: every screen is laid out for 4:3 to 20:9 landscape
+    // shapes, and a portrait phone would show the battlefield at a third of its size. Phones read
+    // this when the window is made; desktop windows ignore it.
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         // No display: fall back to the dummy driver so headless tools still run.

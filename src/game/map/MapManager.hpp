@@ -45,6 +45,10 @@ public:
     static constexpr int FIRST_PLAY_TUTORIAL_NODE_ID = 2;
     static constexpr const char* DEFAULT_MAP_TEXTURE_PATH = "assets/mapa/mapa stage 1.png";
     static constexpr double MIN_NODE_RADIUS = 8.0;  // px
+    // A node counts as on screen when its plaza (its radius times this, plus the margin in px)
+    // lies whole inside the screen.
+    static constexpr double NODE_ON_SCREEN_RADIUS_SCALE = 1.3;
+    static constexpr double NODE_ON_SCREEN_MARGIN = 4.0;
     static constexpr eng::Vector2 MIN_MAP_SIZE{320.0, 240.0};
 
     // ---- the node table ----
@@ -76,7 +80,11 @@ public:
     // ---- operations ----
     // Builds the node list from the table, stores it in RunState and refreshes availability.
     void generate_map();
+    // Where the stage picture lies on screen, its shape kept: it may reach past two opposite
+    // edges of the screen (cover) or leave bands there (fit).
     eng::Rect2 get_map_bounds() const { return _map_rect; }
+    // The part of the map rectangle that is on screen: where controls over the map go.
+    eng::Rect2 get_visible_map_bounds() const;
     // The node's `pos`; (0, 0) for an id that is not on the map.
     eng::Vector2 get_node_screen_position(int id) const;
     // A square about the node's `pos` of half side hit radius + extra_padding; all zero for an id
@@ -108,6 +116,8 @@ public:
     void use_run_state_nodes();
 
     // ---- layout, radii, hit testing ----
+    // The stage picture keeps its 3:2 shape: it covers the screen when every node's plaza then
+    // stays on screen, else it is fitted whole (at least 320 x 240 pixels either way).
     void layout_nodes();
     // Screen radius of a node record (null: the default size).
     double get_node_radius(const eng::Dictionary* node) const;

@@ -133,7 +133,7 @@ std::string MapManager::tooltip_state(const Dictionary& node) const {
 
 Rect2 MapManager::tooltip_rect(const Dictionary& node) const {
     const Vector2 pos = node.get("pos", kNil).as_vector2();
-    const Rect2& r = _map_rect;
+    const Rect2 r = get_visible_map_bounds();
     double x = pos.x + 28.0, y = pos.y - 54.0;
     // min before max: on a map too small for the box the left and top edges win.
     x = std::max(r.position.x + 10.0, std::min(x, r.position.x + r.size.x - 182.0));

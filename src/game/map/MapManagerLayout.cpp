@@ -31,17 +31,52 @@ Vector2 MapManager::_screen_size() const {
 void MapManager::layout_nodes() {
     const Vector2 s = _screen_size();
     const Vector2 m = MAP_SAFE_MARGIN;
-    _map_rect = eng::Rect2(std::floor(m.x * 0.5), std::floor(m.y * 0.5), std::floor(std::max(MIN_MAP_SIZE.x, s.x - m.x)),
-                           std::floor(std::max(MIN_MAP_SIZE.y, s.y - m.y)));
-    for (Variant& v : nodes()) {
-        if (!v.is_dict()) continue;
-        Dictionary& n = v.dict_mut();
-        const Vector2 px = n.get("map_pos_px", kNil).as_vector2();
-        Vector2 anchor(px.x / MAP_DESIGN_SIZE.x, px.y / MAP_DESIGN_SIZE.y);
-        if (px.x == 0.0 && px.y == 0.0) anchor = n.get("anchor", kNil).as_vector2(Vector2(0.5, 0.5));
-        n.set("pos", Variant(Vector2(_map_rect.position.x + anchor.x * _map_rect.size.x,
-                                     _map_rect.position.y + anchor.y * _map_rect.size.y)));
-    }
+    const eng::Rect2 room(std::floor(m.x * 0.5), std::floor(m.y * 0.5), std::max(1.0, s.x - m.x),
+                          std::max(1.0, s.y - m.y));
+    const Vector2 D = MAP_DESIGN_SIZE;
+    // Never smaller than 320 x 240 pixels, whatever the screen.
+    const double least = std::max(MIN_MAP_SIZE.x / D.x, MIN_MAP_SIZE.y / D.y);
+    auto frame_at = [&](double scale) {
+        scale = std::max(scale, least);
+        const Vector2 size(std::floor(D.x * scale), std::floor(D.y * scale));
+        return eng::Rect2(std::floor(room.position.x + (room.size.x - size.x) / 2),
+                          std::floor(room.position.y + (room.size.y - size.y) / 2), size.x, size.y);
+    };
+    auto place = [&] {
+        for (Variant& v : nodes()) {
+            if (!v.is_dict()) continue;
+            Dictionary& n = v.dict_mut();
+            const Vector2 px = n.get("map_pos_px", kNil).as_vector2();
+            Vector2 anchor(px.x / D.x, px.y / D.y);
+            if (px.x == 0.0 && px.y == 0.0) anchor = n.get("anchor", kNil).as_vector2(Vector2(0.5, 0.5));
+            n.set("pos", Variant(Vector2(_map_rect.position.x + anchor.x * _map_rect.size.x,
+                                         _map_rect.position.y + anchor.y * _map_rect.size.y)));
+        }
+    };
+    auto all_nodes_on_screen = [&] {
+        const eng::Rect2 screen(Vector2(), s);
+        for (const Variant& v : nodes()) {
+            if (!v.is_dict()) continue;
+            const Dictionary& n = v.as_dict();
+            const Vector2 p = n.get("pos", kNil).as_vector2();
+            const double r = NODE_ON_SCREEN_RADIUS_SCALE * get_node_radius(&n) + NODE_ON_SCREEN_MARGIN;
+            if (p.x - r < screen.position.x || p.y - r < screen.position.y || p.x + r > screen.end().x ||
+                p.y + r > screen.end().y)
+                return false;
+        }
+        return true;
+    };
+    // Stretching the picture to the screen would turn its round plazas into ovals.
+    _map_rect = frame_at(std::max(room.size.x / D.x, room.size.y / D.y));
+    place();
+    if (all_nodes_on_screen()) return;
+    _map_rect = frame_at(std::min(room.size.x / D.x, room.size.y / D.y));
+    place();
+}
+
+eng::Rect2 MapManager::get_visible_map_bounds() const {
+    const eng::Rect2 on_screen = _map_rect.intersection(eng::Rect2(Vector2(), _screen_size()));
+    return on_screen.has_area() ? on_screen : _map_rect;
 }
 
 double MapManager::get_node_radius(const Dictionary* node) const {

@@ -185,7 +185,7 @@ void MapScreen::_notification_resized() {
 }
 
 void MapScreen::layout_top_bar() {
-    const eng::Rect2 R = _map->get_map_bounds();
+    const eng::Rect2 R = _map->get_visible_map_bounds();
     const double right = R.position.x + R.size.x;
     const double top = std::max(14.0, R.position.y - 52.0);
     const double menu_w = std::max(_menu_btn->get_combined_minimum_size().x, MENU_BUTTON_WIDTH);
@@ -222,7 +222,7 @@ double MapScreen::_fit_counters() {
 
 void MapScreen::_place_counters() {
     if (!_counter_style) return;
-    const eng::Rect2 R = _map->get_map_bounds();
+    const eng::Rect2 R = _map->get_visible_map_bounds();
     const double top = std::max(14.0, R.position.y - 52.0);
     const double extra = std::max(0.0, _fit_counters() - COUNTERS_WIDTH);
     const double left = R.position.x + COUNTERS_LEFT;

@@ -122,15 +122,50 @@ TEST_F(MapRig, NodeZeroOnADesktopScreenAndOtherSizes) {
     EXPECT_EQ(&map()->nodes(), &rs().map_data["nodes"].array_mut());
     EXPECT_EQ(v(rs().map_data["nodes"].as_array()[0].as_dict(), "pos").as_vector2(), Vector2(560, 683));
 
+    // The picture keeps its shape. Covering 3072 x 1024 would push the top and bottom nodes off
+    // screen, so it is fitted, with bands at the sides; the menu stays at the picture's corner.
     tree->set_viewport_size(Vector2(3072, 1024));
-    EXPECT_EQ(map()->get_node_screen_position(0), Vector2(1120, 683));
+    EXPECT_EQ(map()->get_map_bounds(), eng::Rect2(768, 0, 1536, 1024));
+    EXPECT_EQ(map()->get_node_screen_position(0), Vector2(768 + 560, 683));
     EXPECT_DOUBLE_EQ(map()->get_node_radius(base), 33.0);
-    EXPECT_EQ(screen()->get_menu_button()->get_rect().position.x, 3072 - 8 - 188);
+    EXPECT_EQ(screen()->get_menu_button()->get_rect().position.x, 768 + 1536 - 8 - 188);
 
     tree->set_viewport_size(Vector2(300, 200));
-    EXPECT_EQ(map()->get_map_bounds(), eng::Rect2(0, 0, 320, 240));
+    EXPECT_EQ(map()->get_map_bounds(), eng::Rect2(-30, -20, 360, 240));
     EXPECT_DOUBLE_EQ(map()->get_node_radius(base), MapManager::MIN_NODE_RADIUS);
     EXPECT_DOUBLE_EQ(map()->get_node_hit_radius(base), MapManager::TOUCH_NODE_HIT_RADIUS);  // compact
+}
+
+// On every screen shape the stage picture keeps its 3:2 shape (its round plazas stay round) and
+// every node's plaza stays whole on screen; it covers the screen wherever that keeps the nodes on it.
+TEST_F(MapRig, MapKeepsItsShapeAndEveryNodeOnScreen) {
+    open_map();
+    struct Case {
+        Vector2 screen;
+        bool covers;
+    };
+    const Case cases[] = {{{2340, 1080}, true}, {{2400, 1080}, true}, {{1920, 1080}, true}, {{1536, 1024}, true},
+                          {{1280, 720}, true},  {{1024, 768}, true},  {{3072, 1024}, false}, {{1080, 2340}, false}};
+    for (const Case& c : cases) {
+        tree->set_viewport_size(c.screen);
+        const std::string at = std::to_string(int(c.screen.x)) + "x" + std::to_string(int(c.screen.y));
+        const eng::Rect2 r = map()->get_map_bounds();
+        EXPECT_NEAR(r.size.x / r.size.y, 1.5, 2.0 / r.size.y) << at;
+        const eng::Rect2 screen_rect(Vector2(), c.screen);
+        EXPECT_EQ(r.intersection(screen_rect) == screen_rect, c.covers) << at;
+        EXPECT_EQ(map()->get_visible_map_bounds(), r.intersection(screen_rect)) << at;
+        for (const eng::Variant& v : map()->nodes()) {
+            const Dictionary& n = v.as_dict();
+            const Vector2 p = n.get("pos", eng::Variant()).as_vector2();
+            const double h = MapManager::NODE_ON_SCREEN_RADIUS_SCALE * map()->get_node_radius(&n);
+            EXPECT_TRUE(p.x - h >= 0 && p.y - h >= 0 && p.x + h <= c.screen.x && p.y + h <= c.screen.y)
+                << at << " node " << n.get("id", eng::Variant()).as_int();
+        }
+        // The menu button stays on screen.
+        const eng::Rect2 menu = screen()->get_menu_button()->get_rect();
+        EXPECT_LE(menu.position.x + menu.size.x, c.screen.x) << at;
+        EXPECT_GE(menu.position.x, 0) << at;
+    }
 }
 
 TEST_F(MapRig, StoredMapIsReusedOnlyWhenItMatchesTheTable) {
