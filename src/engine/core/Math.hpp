@@ -17,6 +17,13 @@ inline double clampd(double v, double lo, double hi) { return v < lo ? lo : (v >
 inline double lerpd(double a, double b, double t) { return a + (b - a) * t; }
 inline double deg_to_rad(double d) { return d * PI / 180.0; }
 inline double rad_to_deg(double r) { return r * 180.0 / PI; }
+// x wrapped into [0, y) for a positive y (a negative x wraps too, unlike fmod). A zero divisor
+// gives 0, not NaN, so a layout of no size never poisons the positions drawn from it.
+inline double fposmod(double x, double y) {
+    if (y == 0) return 0;
+    double r = std::fmod(x, y);
+    return r < 0 ? r + y : r;
+}
 
 struct Vector2 {
     double x = 0.0;

@@ -14,14 +14,9 @@ namespace game {
 using eng::Color;
 using eng::Rect2;
 using eng::Vector2;
+using eng::fposmod;
 
 namespace {
-
-double fposmod(double x, double y) {
-    double r = std::fmod(x, y);
-    if (r < 0) r += y;
-    return r;
-}
 
 Color rgba(double r, double g, double b, double a) { return Color(r, g, b, a); }
 

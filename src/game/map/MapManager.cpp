@@ -69,8 +69,6 @@ Array int_list(const Variant& v) {
     return out;
 }
 
-int id_of(const Variant& node) { return static_cast<int>(node.get("id", Variant(-1)).as_int(-1)); }
-
 double size_of(const Variant& node) {
     const Variant& s = node.get("node_size_px", kNil);
     return s.is_number() ? s.as_float(MapManager::DEFAULT_NODE_SIZE_PX) : MapManager::DEFAULT_NODE_SIZE_PX;
@@ -175,16 +173,20 @@ Dictionary MapManager::build_map_node(const Dictionary& authored) {
     return n;
 }
 
+int MapManager::node_id(const Dictionary& node) {
+    return static_cast<int>(node.get("id", Variant(-1)).as_int(-1));
+}
+
 bool MapManager::can_reuse_nodes(const Dictionary& map_data, const Array& specs) {
     const Variant* list = map_data.find(Variant("nodes"));
     if (!list || !list->is_array()) return false;
     const Array& stored = list->as_array();
     if (stored.empty() || stored.size() != specs.size()) return false;
     for (const Variant& authored : specs) {
-        const int id = id_of(authored);
+        const int id = node_id(authored.as_dict());
         const Variant* match = nullptr;
         for (const Variant& n : stored)
-            if (n.is_dict() && n.get("id", kNil).is_number() && id_of(n) == id) {
+            if (n.is_dict() && n.get("id", kNil).is_number() && node_id(n.as_dict()) == id) {
                 match = &n;
                 break;
             }
@@ -311,7 +313,7 @@ void MapManager::generate_map() {
 
 Dictionary* MapManager::find_node(int id) {
     for (Variant& n : nodes())
-        if (n.is_dict() && id_of(n) == id) return &n.dict_mut();
+        if (n.is_dict() && node_id(n.as_dict()) == id) return &n.dict_mut();
     return nullptr;
 }
 

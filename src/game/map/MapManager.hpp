@@ -72,6 +72,8 @@ public:
     static eng::Dictionary build_map_node(const eng::Dictionary& authored);
     // Whether a stored list matches the table closely enough to be reused.
     static bool can_reuse_nodes(const eng::Dictionary& map_data, const eng::Array& specs);
+    // The `id` of a node record; -1 when it has none.
+    static int node_id(const eng::Dictionary& node);
 
     MapManager();
     ~MapManager() override;

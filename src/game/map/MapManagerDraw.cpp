@@ -20,18 +20,13 @@ using eng::Rect2;
 using eng::TAU;
 using eng::Variant;
 using eng::Vector2;
+using eng::fposmod;
 
 namespace {
 
 const Variant kNil;
 
 Color hex(const char* h) { return Color::from_hex(h); }
-Color alpha(const Color& c, double a) { return Color(c.r, c.g, c.b, a); }
-double fposmod(double a, double b) {
-    double r = std::fmod(a, b);
-    return r < 0 ? r + b : r;
-}
-int id_of(const Dictionary& n) { return static_cast<int>(n.get("id", Variant(-1)).as_int(-1)); }
 
 // Outline of a circle as a polyline of `segments` pieces.
 void ring(Canvas& c, const Vector2& center, double radius, int segments, const Color& col, double width) {
@@ -96,7 +91,7 @@ struct Look {
 
 MapManager::NodeLook MapManager::node_look(const Dictionary& node) const {
     const RunState* rs = _run_state();
-    const int id = id_of(node);
+    const int id = MapManager::node_id(node);
     NodeLook s;
     s.shop = node.get("type", kNil).as_string() == "shop";
     s.replayable = rs && rs->is_replayable_battle_node(id);
@@ -123,7 +118,7 @@ std::string MapManager::tooltip_title(const Dictionary& node) const {
 
 std::string MapManager::tooltip_state(const Dictionary& node) const {
     const RunState* rs = _run_state();
-    const int id = id_of(node);
+    const int id = MapManager::node_id(node);
     if (node.get("type", kNil).as_string() == "shop") return "Disponible";
     if (rs && rs->is_replayable_battle_node(id)) return "Rejugar";
     if ((rs && rs->is_node_completed(id)) || node.get("visited", kNil).as_bool()) return "Completado";
@@ -155,7 +150,7 @@ void MapManager::_draw(Canvas& c) {
         if (!v.is_dict()) continue;
         const Dictionary& n = v.as_dict();
         _draw_marker(c, n);
-        if (_tutorial_highlight_id >= 0 && id_of(n) == _tutorial_highlight_id) _draw_tutorial_marker(c, n);
+        if (_tutorial_highlight_id >= 0 && MapManager::node_id(n) == _tutorial_highlight_id) _draw_tutorial_marker(c, n);
         if (node_look(n).done) _draw_stars(c, n);
     }
     _draw_bursts(c);
@@ -165,7 +160,7 @@ void MapManager::_draw(Canvas& c) {
 void MapManager::_draw_backdrop(Canvas& c) const {
     const Vector2 s = _screen_size();
     c.draw_rect(Rect2(0, 0, s.x, s.y), hex("100A08"));
-    disc(c, Vector2(0.14 * s.x, 0.18 * s.y), 220, alpha(get_world_color(), 0.06));
+    disc(c, Vector2(0.14 * s.x, 0.18 * s.y), 220, get_world_color().with_alpha(0.06));
     disc(c, Vector2(0.83 * s.x, 0.8 * s.y), 260, Color(0.16, 0.28, 0.2, 0.09));
     disc(c, Vector2(0.5 * s.x, 0.12 * s.y), 180, Color(0.28, 0.42, 0.72, 0.04));
 }
@@ -185,10 +180,10 @@ void MapManager::_draw_glows(Canvas& c) const {
         const Vector2 center = at_anchor(_map_rect, g.anchor);
         const Color col = hex(g.color);
         const double p = 0.82 + 0.18 * std::sin(2.3 * t + g.phase);
-        disc(c, center, g.radius * (1.25 + 0.12 * p), alpha(col, 0.06));
-        disc(c, center, g.radius * (0.72 + 0.08 * p), alpha(col, 0.11));
-        ring(c, center, g.radius * (0.9 + 0.08 * p), 28, alpha(col, 0.22), 2.0);
-        disc(c, center + Vector2(0, 6 * std::sin(2.8 * t + g.phase)), 0.24 * g.radius, alpha(col, 0.18));
+        disc(c, center, g.radius * (1.25 + 0.12 * p), col.with_alpha(0.06));
+        disc(c, center, g.radius * (0.72 + 0.08 * p), col.with_alpha(0.11));
+        ring(c, center, g.radius * (0.9 + 0.08 * p), 28, col.with_alpha(0.22), 2.0);
+        disc(c, center + Vector2(0, 6 * std::sin(2.8 * t + g.phase)), 0.24 * g.radius, col.with_alpha(0.18));
     }
 }
 
@@ -217,12 +212,12 @@ void MapManager::_draw_props(Canvas& c) const {
         } else {
             const Color col = prop.color ? hex(prop.color) : hex("5CC3FF");
             const double p = 0.76 + 0.24 * std::sin(3.6 * t + 0.008 * center.x);
-            disc(c, center, 24 * I, alpha(col, 0.08 * p));
-            disc(c, center, 14 * I, alpha(col, 0.14 * p));
+            disc(c, center, 24 * I, col.with_alpha(0.08 * p));
+            disc(c, center, 14 * I, col.with_alpha(0.14 * p));
             for (int k = 0; k <= 3; ++k) {
                 const double a = 0.9 * t + k * PI / 2.0;
                 const Vector2 d(std::cos(a), std::sin(a));
-                c.draw_line(center - d * 6.0, center + d * (16 + 7 * p), alpha(col, 0.18), 1.4);
+                c.draw_line(center - d * 6.0, center + d * (16 + 7 * p), col.with_alpha(0.18), 1.4);
             }
             for (int k = 0; k <= 6; ++k) {
                 const double a = (1.3 + 0.18 * k) * t + 0.92 * k;
@@ -245,7 +240,7 @@ void MapManager::_draw_motes_and_streaks(Canvas& c) const {
                          10 * std::sin(t * (1.2 + std::fmod(s, 0.7)) + s);
         const Color col = mote_colors[i % 3];
         disc(c, Vector2(x, y), 1.2 + std::fmod(2.3 * s, 1.6), col);
-        if (i % 4 == 0) c.draw_line(Vector2(x - 4, y), Vector2(x + 4, y), alpha(col, col.a * 0.5), 1.1);
+        if (i % 4 == 0) c.draw_line(Vector2(x - 4, y), Vector2(x + 4, y), col.with_alpha(col.a * 0.5), 1.1);
     }
     for (int i = 0; i <= 15; ++i) {
         const double s = 0.83 * i;
@@ -258,7 +253,7 @@ void MapManager::_draw_motes_and_streaks(Canvas& c) const {
 
 void MapManager::_draw_marker(Canvas& c, const Dictionary& node) const {
     const double t = _effect_clock;
-    const int id = id_of(node);
+    const int id = MapManager::node_id(node);
     const Vector2 pos = node.get("pos", kNil).as_vector2();
     const double r = get_node_radius(&node);
     const NodeLook st = node_look(node);
@@ -300,38 +295,38 @@ void MapManager::_draw_marker(Canvas& c, const Dictionary& node) const {
     const double b = look.aura_alpha;
     const Color white(1, 1, 1, 1);
 
-    disc(c, pos, S, alpha(X, look.shell_alpha));
-    disc(c, pos + Vector2(-0.12 * r, -0.16 * r), 0.36 * S, alpha(white, st.pressed ? 0.1 : 0.06));
-    c.draw_arc(pos, S + 2, 1.02 * PI, 1.96 * PI, 24, alpha(white, 0.055), 1.2);
+    disc(c, pos, S, X.with_alpha(look.shell_alpha));
+    disc(c, pos + Vector2(-0.12 * r, -0.16 * r), 0.36 * S, white.with_alpha(st.pressed ? 0.1 : 0.06));
+    c.draw_arc(pos, S + 2, 1.02 * PI, 1.96 * PI, 24, white.with_alpha(0.055), 1.2);
     const bool lit = st.available || st.hovered || st.pressed;
-    ring(c, pos, rho, 32, alpha(X, lit ? 0.74 : 0.34), st.pressed ? 1.8 : 1.5);
-    c.draw_arc(pos, std::max(8.0, rho - 7), -0.22 * PI, 0.42 * PI, 20, alpha(X, 0.2), 1.1);
-    disc(c, pos, kappa, alpha(X, look.core_alpha));
-    disc(c, pos + Vector2(-0.08 * r, -0.1 * r), 0.42 * kappa, alpha(white, 0.16));
+    ring(c, pos, rho, 32, X.with_alpha(lit ? 0.74 : 0.34), st.pressed ? 1.8 : 1.5);
+    c.draw_arc(pos, std::max(8.0, rho - 7), -0.22 * PI, 0.42 * PI, 20, X.with_alpha(0.2), 1.1);
+    disc(c, pos, kappa, X.with_alpha(look.core_alpha));
+    disc(c, pos + Vector2(-0.08 * r, -0.1 * r), 0.42 * kappa, white.with_alpha(0.16));
     if (st.done)
         disc(c, pos, std::max(2.4, 0.26 * kappa), Color(0.96, 1, 0.92, 0.88));
     else if (st.available || st.hovered)
-        disc(c, pos, std::max(1.8, 0.2 * kappa), alpha(white, 0.92));
+        disc(c, pos, std::max(1.8, 0.2 * kappa), white.with_alpha(0.92));
 
     if (st.available || st.done || st.hovered || st.pressed) {
-        disc(c, pos, A + 7 * q, alpha(X, b));
-        disc(c, pos, 0.72 * A + 2.2 * q, alpha(X, 0.58 * b));
-        ring(c, pos, 0.84 * A + 2.2 * q, 28, alpha(X, 2.2 * b), 1.4);
+        disc(c, pos, A + 7 * q, X.with_alpha(b));
+        disc(c, pos, 0.72 * A + 2.2 * q, X.with_alpha(0.58 * b));
+        ring(c, pos, 0.84 * A + 2.2 * q, 28, X.with_alpha(2.2 * b), 1.4);
         if (st.hovered) {
-            disc(c, pos, A + 16 + 9 * q, alpha(X, 0.09));
+            disc(c, pos, A + 16 + 9 * q, X.with_alpha(0.09));
             for (int j = 0; j <= 3; ++j) {
                 const double a = 1.8 * t + j * PI / 3.0;
                 const Vector2 d(std::cos(a), std::sin(a));
-                c.draw_line(pos + d * 10.0, pos + d * (22 + 8 * q), alpha(X, 0.16), 1.4);
+                c.draw_line(pos + d * 10.0, pos + d * (22 + 8 * q), X.with_alpha(0.16), 1.4);
             }
         }
         if (st.pressed) {
-            disc(c, pos, A + 22 + 10 * q, alpha(X, 0.08));
-            ring(c, pos, rho + 12 + 2 * q, 26, alpha(white, 0.24), 1.8);
+            disc(c, pos, A + 22 + 10 * q, X.with_alpha(0.08));
+            ring(c, pos, rho + 12 + 2 * q, 26, white.with_alpha(0.24), 1.8);
         }
     } else {
-        disc(c, pos, 0.62 * A + 1.4 * q, alpha(X, 0.022));
-        ring(c, pos, rho + 0.9 * q, 24, alpha(X, 0.14), 1.0);
+        disc(c, pos, 0.62 * A + 1.4 * q, X.with_alpha(0.022));
+        ring(c, pos, rho + 0.9 * q, 24, X.with_alpha(0.14), 1.0);
     }
 
     for (int j = 0; j < look.spark_count; ++j) {
@@ -342,7 +337,7 @@ void MapManager::_draw_marker(Canvas& c, const Dictionary& node) const {
         orbit += orbit_bias;
         const double wobble = 2.2 * std::sin(2.2 * t + 1.7 * s);
         disc(c, pos + Vector2(std::cos(angle), std::sin(angle)) * (orbit + wobble), 1.6 + std::fmod(2.7 * s, 1.2),
-             alpha(X, look.spark_alpha));
+             X.with_alpha(look.spark_alpha));
     }
 }
 
@@ -356,7 +351,7 @@ void MapManager::_draw_tutorial_marker(Canvas& c, const Dictionary& node) const 
     const Vector2 tip = pos + Vector2(0, -r - 10);
     const Vector2 tail = tip + Vector2(0, -(34 + 6 * p));
     const Color H(1, 0.95, 0.62, 0.9);
-    disc(c, pos, rho + 12, alpha(N, 0.08));
+    disc(c, pos, rho + 12, N.with_alpha(0.08));
     ring(c, pos, rho, 36, H, 3.0);
     c.draw_line(tail, tip, H, 4.0);
     c.draw_colored_polygon({tip, tip + Vector2(-10, -18), tip + Vector2(10, -18)}, H);
@@ -366,7 +361,7 @@ void MapManager::_draw_stars(Canvas& c, const Dictionary& node) const {
     RunState* rs = _run_state();
     const Vector2 pos = node.get("pos", kNil).as_vector2();
     const double r = get_node_radius(&node);
-    const int stars = std::clamp(rs ? rs->get_node_stars(id_of(node)) : 0, 0, 3);
+    const int stars = std::clamp(rs ? rs->get_node_stars(MapManager::node_id(node)) : 0, 0, 3);
     const Vector2 row = pos + Vector2(0, r + 22);
     for (int j = 0; j < 3; ++j) {
         const Vector2 center = row + Vector2(-15.0 + 15.0 * j, 0);
@@ -386,13 +381,13 @@ void MapManager::_draw_stars(Canvas& c, const Dictionary& node) const {
 void MapManager::_draw_bursts(Canvas& c) const {
     for (const ClickBurst& b : _bursts) {
         const double p = std::clamp(b.age / std::max(0.001, b.duration), 0.0, 1.0);
-        ring(c, b.center, 10 + 46 * p, 36, alpha(b.color, 0.34 * (1 - p)), 2.3);
-        disc(c, b.center, 10 + 12 * p, alpha(b.color, 0.34 * 0.32 * (1 - p)));
+        ring(c, b.center, 10 + 46 * p, 36, b.color.with_alpha(0.34 * (1 - p)), 2.3);
+        disc(c, b.center, 10 + 12 * p, b.color.with_alpha(0.34 * 0.32 * (1 - p)));
         for (int j = 0; j <= 9; ++j) {
             const double s = 0.628 * j + b.seed;
             const double angle = s + p * (4.6 + std::fmod(s, 1.4));
             disc(c, b.center + Vector2(std::cos(angle), std::sin(angle)) * (6 + 34 * p), 1.8,
-                 alpha(b.color, 0.45 * (1 - p)));
+                 b.color.with_alpha(0.45 * (1 - p)));
         }
     }
 }

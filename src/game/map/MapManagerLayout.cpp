@@ -19,7 +19,6 @@ using eng::Vector2;
 
 namespace {
 const Variant kNil;
-int id_of(const Dictionary& n) { return static_cast<int>(n.get("id", Variant(-1)).as_int(-1)); }
 }  // namespace
 
 Vector2 MapManager::_screen_size() const {
@@ -105,7 +104,7 @@ int MapManager::hit_test(const Vector2& point) const {
         const double d = point.distance_to(n.get("pos", kNil).as_vector2());
         if (d > get_node_hit_radius(&n)) continue;
         if (best < 0 || d < best_dist) {
-            best = id_of(n);
+            best = MapManager::node_id(n);
             best_dist = d;
         }
     }
@@ -171,7 +170,7 @@ void MapManager::_handle_press(const Vector2& point) {
 }
 
 void MapManager::_enter_node(Dictionary& node) {
-    const int id = id_of(node);
+    const int id = MapManager::node_id(node);
     const std::string type = node.get("type", kNil).as_string();
     RunState* rs = _run_state();
     const bool first_entry = rs && !rs->node_cache.has(Variant(id));

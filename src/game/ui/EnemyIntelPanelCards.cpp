@@ -41,11 +41,6 @@ std::unique_ptr<eng::Label> make_label(const std::string& name, const std::strin
     return label;
 }
 
-Color with_alpha(Color c, double a) {
-    c.a = a;
-    return c;
-}
-
 // The first character of a UTF-8 text (a whole code point), "?" for an empty one.
 std::string first_character(const std::string& text) {
     if (text.empty()) return "?";
@@ -73,7 +68,7 @@ eng::TextureRef usable(eng::TextureRef tex) {
 
 std::unique_ptr<eng::Control> EnemyIntelPanel::_build_badge(const std::string& text, const Color& accent) {
     auto badge = std::make_unique<eng::PanelContainer>("Badge");
-    auto box = rounded_box(with_alpha(accent, 0.18), 1, accent, 12, 12);
+    auto box = rounded_box(accent.with_alpha(0.18), 1, accent, 12, 12);
     box->set_content_margin(0, 10);
     box->set_content_margin(2, 10);
     box->set_content_margin(1, 4);
@@ -101,7 +96,7 @@ std::unique_ptr<eng::Control> EnemyIntelPanel::_build_weakness_chip(const std::s
         }
     }
     auto chip = std::make_unique<eng::PanelContainer>("Chip");
-    auto box = rounded_box(with_alpha(accent, 0.22), 1, with_alpha(accent, 0.98), 14, 14);
+    auto box = rounded_box(accent.with_alpha(0.22), 1, accent.with_alpha(0.98), 14, 14);
     box->set_content_margin(0, 10);
     box->set_content_margin(2, 10);
     box->set_content_margin(1, 6);

@@ -17,28 +17,17 @@ namespace game {
 
 using eng::Canvas;
 using eng::Color;
+using eng::PI;
 using eng::Rect2;
 using eng::Vector2;
+using eng::fposmod;
 
 namespace {
-
-constexpr double PI = 3.14159265358979323846;
 
 Color hexc(const char* h, double a = 1.0) {
     Color c = Color::from_hex(h);
     c.a = a;
     return c;
-}
-
-Color with_alpha(Color c, double a) {
-    c.a = a;
-    return c;
-}
-
-double fposmod(double a, double b) {
-    if (b == 0) return 0;
-    double m = std::fmod(a, b);
-    return m < 0 ? m + b : m;
 }
 
 void box(Canvas& c, const Rect2& r, const Color& bg, const Color& border, double border_w, double radius,
@@ -179,7 +168,7 @@ void paint_top_bar(Canvas& c, const Vector2& size, const BattleHudLayout& l) {
 
 void glyph(Canvas& c, const std::string& id, const Vector2& p, double r, const Color& accent) {
     const Color ink = Color(1, 0.97, 0.9, 0.95);
-    c.draw_circle(p, r, with_alpha(accent, 0.9));
+    c.draw_circle(p, r, accent.with_alpha(0.9));
     c.draw_ring(p, r * 0.86, r, Color(1, 1, 1, 0.35), 32);
     if (id == "cannon") {
         c.draw_circle(p, r * 0.45, hexc("1A0F2E"));
@@ -247,7 +236,7 @@ void HUD::build_art() {
                 const Rect2 r = local_of(g, battle_hud_layout->get_rect("card_" + id), size);
                 if (!(r.size.x > 0 && r.size.y > 0)) continue;
                 const Color accent = card_accent(id);
-                box(c, r, hexc("170F1F"), with_alpha(accent, 0.85), std::max(1.0, 2 * k), 14 * k);
+                box(c, r, hexc("170F1F"), accent.with_alpha(0.85), std::max(1.0, 2 * k), 14 * k);
                 glyph(c, id, r.position + Vector2(r.size.x / 2, r.size.y * 0.4), r.size.y * 0.24, accent);
                 int cost = 0;
                 if (gd)
@@ -315,8 +304,8 @@ void HUD::draw_effects(Canvas& c) {
         const double p = 0.5 + 0.5 * std::sin(t * (h ? 4.5 : 3.0) + L);
         const double glow = hold_glow("card:" + id, active ? 0.18 + 0.18 * p + (h ? 0.16 : 0.08) : 0.0);
         const Color accent = card_accent(id);
-        if (glow > 0.001) box(c, r.grow(10), with_alpha(accent, 0.22 * glow), Color(0, 0, 0, 0), 0, 26, 10,
-                              with_alpha(accent, 0.18 * glow));
+        if (glow > 0.001) box(c, r.grow(10), accent.with_alpha(0.22 * glow), Color(0, 0, 0, 0), 0, 26, 10,
+                              accent.with_alpha(0.18 * glow));
         if (!active) continue;
         for (int k = 0; k < 7; ++k) {
             const double phi = t * (1.35 + 0.22 * k) + 1.17 * k + L;
@@ -386,8 +375,8 @@ void HUD::draw_effects(Canvas& c) {
                                                        (held ? 0.1 : 0)
                                                  : 0.0);
         const Color accent = hexc(accents[i]);
-        if (glow > 0.001) box(c, r.grow(3), with_alpha(accent, 0.22 * glow), Color(0, 0, 0, 0), 0, 14, 6,
-                              with_alpha(accent, 0.2 * glow));
+        if (glow > 0.001) box(c, r.grow(3), accent.with_alpha(0.22 * glow), Color(0, 0, 0, 0), 0, 14, 6,
+                              accent.with_alpha(0.2 * glow));
         if (!active) continue;
         const double q = 0.5 + 0.5 * std::sin(t * (2.1 + 0.03 * L) + 0.6 * L);
         const double width = std::max(6.0, 0.16 * r.size.x);

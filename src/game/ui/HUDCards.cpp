@@ -16,11 +16,6 @@ using eng::Color;
 
 namespace {
 
-Color with_alpha(Color c, double a) {
-    c.a = a;
-    return c;
-}
-
 Color lightened(const Color& c, double f) {
     return Color(c.r + (1 - c.r) * f, c.g + (1 - c.g) * f, c.b + (1 - c.b) * f, c.a);
 }
@@ -43,9 +38,9 @@ void HUD::style_card(eng::Button* b, const Color& a) {
     for (const char* name : {"font_color", "font_hover_color", "font_pressed_color", "font_hover_pressed_color",
                              "font_focus_color", "font_disabled_color"})
         b->add_theme_color_override(name, Color(0, 0, 0, 0));
-    b->add_theme_stylebox_override("normal", make_overlay_style(Color(0, 0, 0, 0), with_alpha(a, 0), 22, 0));
-    b->add_theme_stylebox_override("hover", make_overlay_style(with_alpha(a, 0.14), with_alpha(a, 0.92), 22, 0.34));
-    auto pressed = make_overlay_style(with_alpha(a, 0.22), lightened(a, 0.16), 22, 0.5);
+    b->add_theme_stylebox_override("normal", make_overlay_style(Color(0, 0, 0, 0), a.with_alpha(0), 22, 0));
+    b->add_theme_stylebox_override("hover", make_overlay_style(a.with_alpha(0.14), a.with_alpha(0.92), 22, 0.34));
+    auto pressed = make_overlay_style(a.with_alpha(0.22), lightened(a, 0.16), 22, 0.5);
     b->add_theme_stylebox_override("pressed", pressed);
     b->add_theme_stylebox_override("hover_pressed", pressed);
     b->add_theme_stylebox_override("focus", pressed);

@@ -29,11 +29,6 @@ constexpr TopLook TOP_LOOKS[] = {
     {"speed_3x", "F0B84A", 18}, {"restart", "55C9FF", 42}, {"back", "FF7A4D", 42},
 };
 
-Color with_alpha(Color c, double a) {
-    c.a = a;
-    return c;
-}
-
 void make_overlay(eng::Button* b) {
     b->set_focus_mode(eng::FocusMode::None);
     b->mouse_default_cursor_shape = eng::CursorShape::PointingHand;
@@ -52,7 +47,7 @@ std::shared_ptr<eng::StyleBoxFlat> HUD::make_overlay_style(const Color& fill, co
     s->set_border_color(border);
     s->set_corner_radius_all(radius);
     s->set_shadow_size(shadow_opacity > 0 ? 8 : 0);
-    s->set_shadow_color(with_alpha(border, shadow_opacity));
+    s->set_shadow_color(border.with_alpha(shadow_opacity));
     return s;
 }
 
@@ -80,13 +75,13 @@ void HUD::style_top_controls() {
         if (!b) continue;
         const Color a = Color::from_hex(look.accent);
         make_overlay(b);
-        b->add_theme_stylebox_override("normal", make_overlay_style(Color(0, 0, 0, 0), with_alpha(a, 0), look.radius, 0));
-        b->add_theme_stylebox_override("hover", make_overlay_style(with_alpha(a, 0.16), with_alpha(a, 0.95), look.radius, 0.28));
-        auto pressed = make_overlay_style(with_alpha(a, 0.24), Color(1.0, 0.97, 0.84, 1.0), look.radius, 0.42);
+        b->add_theme_stylebox_override("normal", make_overlay_style(Color(0, 0, 0, 0), a.with_alpha(0), look.radius, 0));
+        b->add_theme_stylebox_override("hover", make_overlay_style(a.with_alpha(0.16), a.with_alpha(0.95), look.radius, 0.28));
+        auto pressed = make_overlay_style(a.with_alpha(0.24), Color(1.0, 0.97, 0.84, 1.0), look.radius, 0.42);
         b->add_theme_stylebox_override("pressed", pressed);
         b->add_theme_stylebox_override("hover_pressed", pressed);
-        b->add_theme_stylebox_override("focus", make_overlay_style(with_alpha(a, 0.18), a, look.radius, 0.32));
-        b->add_theme_stylebox_override("disabled", make_overlay_style(Color(0, 0, 0, 0), with_alpha(a, 0), look.radius, 0));
+        b->add_theme_stylebox_override("focus", make_overlay_style(a.with_alpha(0.18), a, look.radius, 0.32));
+        b->add_theme_stylebox_override("disabled", make_overlay_style(Color(0, 0, 0, 0), a.with_alpha(0), look.radius, 0));
         const bool speed = std::string(look.id).rfind("speed_", 0) == 0;
         b->set_modulate(Color(1, 1, 1, speed ? 0.12 : 0.18));
         track_top_control(b, look.id);

@@ -27,17 +27,12 @@ namespace game {
 using eng::Canvas;
 using eng::Color;
 using eng::Control;
+using eng::PI;
 using eng::Rect2;
 using eng::Vector2;
+using eng::fposmod;
 
 namespace {
-
-constexpr double PI = 3.14159265358979323846;
-
-Color with_alpha(Color c, double a) {
-    c.a = a;
-    return c;
-}
 
 std::shared_ptr<eng::StyleBoxFlat> box_style(Color bg, double border, Color border_color, double radius,
                                              Color shadow = Color(0, 0, 0, 0), double shadow_size = 0) {
@@ -63,12 +58,6 @@ void set_alpha(eng::CanvasItem* c, double a) {
     Color m = c->get_modulate();
     m.a = a;
     c->set_modulate(m);
-}
-
-double fposmod(double a, double b) {
-    if (b <= 0) return 0;
-    const double m = std::fmod(a, b);
-    return m < 0 ? m + b : m;
 }
 
 }  // namespace
@@ -217,7 +206,7 @@ void PostBattleScreen::_apply_theme() {
     const Color a = accent(), soft = soft_accent();
     if (auto* r = get_node_as<eng::ColorRect>("Backdrop"))
         r->set_color(defeat ? Color(0.12, 0.03, 0.03, 0.58) : Color(0.03, 0.07, 0.04, 0.56));
-    if (auto* r = get_node_as<eng::ColorRect>("Aura")) r->set_color(with_alpha(a, 0.16));
+    if (auto* r = get_node_as<eng::ColorRect>("Aura")) r->set_color(a.with_alpha(0.16));
     if (Control* panel = _ctl("CenterWrap/Panel"))
         panel->add_theme_stylebox_override(
             "panel", box_style(defeat ? Color(0.09, 0.05, 0.05, 0.44) : Color(0.03, 0.06, 0.04, 0.42), 0,
@@ -226,14 +215,14 @@ void PostBattleScreen::_apply_theme() {
     if (Control* seal = _ctl((col + "SealWrap/MainSeal").c_str()))
         seal->add_theme_stylebox_override(
             "panel", box_style(defeat ? Color(0.13, 0.06, 0.06, 0.74) : Color(0.1, 0.1, 0.06, 0.72), 3,
-                               with_alpha(a, 0.82), 84, with_alpha(a, 0.22), 18));
+                               a.with_alpha(0.82), 84, a.with_alpha(0.22), 18));
     const std::string rewards = col + "RewardsRowWrap/Rewards/";
     const std::string cards[] = {rewards + "LivesReward", rewards + "GoldReward",
                                  "CenterWrap/ContentRoot/DiamondRewardFloating"};
     for (const std::string& card : cards) {
         Control* c = _ctl(card.c_str());
         if (!c) continue;
-        c->add_theme_stylebox_override("panel", box_style(Color(0.08, 0.1, 0.08, 0.52), 1, with_alpha(a, 0.14), 16,
+        c->add_theme_stylebox_override("panel", box_style(Color(0.08, 0.1, 0.08, 0.52), 1, a.with_alpha(0.14), 16,
                                                           Color(0, 0, 0, 0.12), 6));
         // The scene's captions and the diamond card's own: small, plain, unoutlined.
         if (Control* cap = _ctl((card + "/CardMargin/VBox/Caption").c_str()))
@@ -274,11 +263,11 @@ void PostBattleScreen::_apply_theme() {
         b->set_focus_mode(eng::FocusMode::None);
         b->set_custom_minimum_size(Vector2(std::round(min_size.x), std::round(min_size.y)));
         b->add_theme_font_size_override("font_size", font);
-        auto normal = box_style(filled ? with_alpha(a, 0.18) : Color(0, 0, 0, 0.18), 2, with_alpha(a, 0.8), 16,
-                                with_alpha(a, 0.16), 8);
-        auto hover = box_style(filled ? with_alpha(a, 0.28) : with_alpha(a, 0.08), 2, with_alpha(a, 0.8), 16,
-                               with_alpha(a, 0.28), 12);
-        auto pressed = box_style(with_alpha(a, 0.36), 2, with_alpha(a, 0.8), 16, with_alpha(a, 0.28), 12);
+        auto normal = box_style(filled ? a.with_alpha(0.18) : Color(0, 0, 0, 0.18), 2, a.with_alpha(0.8), 16,
+                                a.with_alpha(0.16), 8);
+        auto hover = box_style(filled ? a.with_alpha(0.28) : a.with_alpha(0.08), 2, a.with_alpha(0.8), 16,
+                               a.with_alpha(0.28), 12);
+        auto pressed = box_style(a.with_alpha(0.36), 2, a.with_alpha(0.8), 16, a.with_alpha(0.28), 12);
         // Room between the caption and the border, so a long caption ("Tienda de mejoras") widens
         // the button instead of running into its frame.
         for (const auto& st : {normal, hover, pressed}) {
@@ -324,13 +313,13 @@ void PostBattleScreen::_draw_screen(Canvas& c) const {
     c.draw_rect(Rect2(size.x - 150, 0, 150, size.y), Color(0, 0, 0, a - 0.04));
     if (const Control* panel = _ctl("CenterWrap/Panel")) {
         const Vector2 p = panel->get_position() + Vector2(panel->get_size().x * 0.5, panel->get_size().y * 0.16);
-        c.draw_circle(p, 170 + 12 * std::sin(1.4 * _t), with_alpha(acc, 0.08));
-        c.draw_circle(p, 96 + 8 * std::sin(1.1 * _t), with_alpha(soft, 0.06));
+        c.draw_circle(p, 170 + 12 * std::sin(1.4 * _t), acc.with_alpha(0.08));
+        c.draw_circle(p, 96 + 8 * std::sin(1.1 * _t), soft.with_alpha(0.06));
     }
     for (const Spark& sp : _sparks) {
         const double x = sp.base.x + 12 * std::sin(_t * sp.drift + sp.base.y * 0.01);
         const double y = fposmod(sp.base.y - 42 * sp.speed * _t, size.y + 160) - 80;
-        c.draw_circle(Vector2(x, y), sp.radius, with_alpha(soft, sp.alpha));
+        c.draw_circle(Vector2(x, y), sp.radius, soft.with_alpha(sp.alpha));
         c.draw_circle(Vector2(x, y - 1.5 * sp.radius), sp.radius * 0.45, Color(1, 1, 1, sp.alpha * 0.8));
     }
 }
@@ -436,9 +425,9 @@ void PostBattleScreen::paint_placeholder_frame(Canvas& c, Vector2 size) const {
     c.draw_rect(Rect2(outer.position.x, outer.end().y - band, outer.size.x, band), dark);
     c.draw_rect(Rect2(outer.position.x, outer.position.y + band, band, outer.size.y - 2 * band), dark);
     c.draw_rect(Rect2(outer.end().x - band, outer.position.y + band, band, outer.size.y - 2 * band), dark);
-    c.draw_polyline(rect_path(outer), with_alpha(acc, 0.95), std::max(2.0, 4 * k), true);
-    c.draw_polyline(rect_path(inner), with_alpha(soft, 0.85), std::max(1.0, 2 * k), true);
-    c.draw_polyline(rect_path(outer.grow(-11 * k)), with_alpha(acc, 0.35), std::max(1.0, 1.5 * k), true);
+    c.draw_polyline(rect_path(outer), acc.with_alpha(0.95), std::max(2.0, 4 * k), true);
+    c.draw_polyline(rect_path(inner), soft.with_alpha(0.85), std::max(1.0, 2 * k), true);
+    c.draw_polyline(rect_path(outer.grow(-11 * k)), acc.with_alpha(0.35), std::max(1.0, 1.5 * k), true);
     // Corner jewels.
     const Vector2 corners[] = {outer.position + Vector2(11, 11) * k, Vector2(outer.end().x - 11 * k, outer.position.y + 11 * k),
                                outer.end() - Vector2(11, 11) * k, Vector2(outer.position.x + 11 * k, outer.end().y - 11 * k)};
@@ -454,11 +443,11 @@ void PostBattleScreen::paint_placeholder_frame(Canvas& c, Vector2 size) const {
     for (int i = 1; i < 12; ++i) {
         if (i == 6) continue;
         const double x = outer.position.x + outer.size.x * i / 12.0;
-        for (double y : {outer.position.y + band / 2, outer.end().y - band / 2}) c.draw_circle(Vector2(x, y), 3.5 * k, with_alpha(soft, 0.8));
+        for (double y : {outer.position.y + band / 2, outer.end().y - band / 2}) c.draw_circle(Vector2(x, y), 3.5 * k, soft.with_alpha(0.8));
     }
     for (int i = 1; i < 8; ++i) {
         const double y = outer.position.y + outer.size.y * i / 8.0;
-        for (double x : {outer.position.x + band / 2, outer.end().x - band / 2}) c.draw_circle(Vector2(x, y), 3.5 * k, with_alpha(soft, 0.8));
+        for (double x : {outer.position.x + band / 2, outer.end().x - band / 2}) c.draw_circle(Vector2(x, y), 3.5 * k, soft.with_alpha(0.8));
     }
     // Bottom crest.
     const Vector2 b(size.x / 2, outer.end().y - band / 2);
@@ -500,10 +489,10 @@ void PostBattleScreen::paint_placeholder_shield(Canvas& c, Vector2 size) const {
         return pts;
     };
     c.draw_colored_polygon(outline(-0.015), Color(0, 0, 0, 0.35));  // soft shadow rim
-    c.draw_colored_polygon(outline(0), with_alpha(acc, 1));
+    c.draw_colored_polygon(outline(0), acc.with_alpha(1));
     c.draw_colored_polygon(outline(0.03), defeat ? Color(0.22, 0.07, 0.07, 1) : Color(0.1, 0.16, 0.1, 1));
     c.draw_colored_polygon(outline(0.06), defeat ? Color(0.3, 0.09, 0.08, 1) : Color(0.13, 0.22, 0.13, 1));
-    c.draw_polyline(outline(0.045), with_alpha(soft, 0.7), std::max(1.0, side * 0.006), true);
+    c.draw_polyline(outline(0.045), soft.with_alpha(0.7), std::max(1.0, side * 0.006), true);
     // Highlight on the upper left of the field.
     c.draw_colored_polygon({P(0.23, 0.2), P(0.42, 0.17), P(0.3, 0.45)}, Color(1, 1, 1, 0.06));
     const Vector2 centre = P(0.5, 0.46);
@@ -520,7 +509,7 @@ void PostBattleScreen::paint_placeholder_shield(Canvas& c, Vector2 size) const {
             star.push_back(centre + Vector2(std::cos(ang), std::sin(ang)) * r);
         }
         c.draw_colored_polygon(star, soft);
-        c.draw_polyline(star, with_alpha(acc, 1), std::max(1.0, side * 0.006), true);
+        c.draw_polyline(star, acc.with_alpha(1), std::max(1.0, side * 0.006), true);
     } else {
         const Vector2 a = centre + Vector2(-0.16, 0.18) * side, m = centre + Vector2(-0.02, 0.0) * side;
         c.draw_line(a, m, Color(0.75, 0.75, 0.78, 1), side * 0.03);
