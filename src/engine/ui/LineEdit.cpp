@@ -10,9 +10,7 @@
 namespace eng {
 
 LineEdit::LineEdit() : LineEdit("LineEdit") {}
-LineEdit::LineEdit(std::string name) : Control(std::move(name)) {
-    focus_mode = FocusMode::All;
-    mouse_default_cursor_shape = CursorShape::IBeam;
+LineEdit::LineEdit(std::string name) : TextField(std::move(name)) {
     update_minimum_size();
 }
 
@@ -117,34 +115,26 @@ void LineEdit::_draw(Canvas& c) {
     c.set_clip_rect(old);
 }
 
-bool LineEdit::_gui_input(const InputEvent& ev) {
-    if (ev.type == InputType::MouseButton && ev.button == MouseButton::Left && ev.pressed) {
-        grab_focus();
-        // Caret to the nearest character boundary under the pointer.
-        TextStyle st = text_style();
-        std::string shown = shown_text();
-        double tw = shown.empty() ? 0 : Canvas::measure_text(shown, st).x;
-        double x = ev.position.x - text_x(tw);
-        size_t best = 0;
-        double best_d = std::fabs(x);
-        for (size_t p = utf8_next(shown, 0), col = 1; p <= shown.size() && !shown.empty(); p = utf8_next(shown, p), ++col) {
-            double d = std::fabs(Canvas::measure_text(std::string_view(shown).substr(0, p), st).x - x);
-            if (d < best_d) {
-                best_d = d;
-                best = col;
-            }
-            if (p == shown.size()) break;
+size_t LineEdit::_caret_at(const Vector2& local) const {
+    // The nearest character boundary of the shown text (bullets when secret), as a column.
+    TextStyle st = text_style();
+    std::string shown = shown_text();
+    double tw = shown.empty() ? 0 : Canvas::measure_text(shown, st).x;
+    double x = local.x - text_x(tw);
+    size_t best = 0;
+    double best_d = std::fabs(x);
+    for (size_t p = utf8_next(shown, 0), col = 1; p <= shown.size() && !shown.empty(); p = utf8_next(shown, p), ++col) {
+        double d = std::fabs(Canvas::measure_text(std::string_view(shown).substr(0, p), st).x - x);
+        if (d < best_d) {
+            best_d = d;
+            best = col;
         }
-        set_caret_column(int(best));
-        return true;
+        if (p == shown.size()) break;
     }
-    if (ev.type == InputType::MouseButton) return true;
-    if (!has_focus()) return false;
-    if (ev.type == InputType::Text) {
-        if (editable) insert_text_at_caret(ev.text);
-        return true;
-    }
-    if (ev.type != InputType::Key || !ev.pressed) return false;
+    return utf8_offset(text_, best);
+}
+
+bool LineEdit::_key_pressed(const InputEvent& ev) {
     switch (ev.key) {
         case Key::Backspace:
             if (editable) delete_char_before_caret();

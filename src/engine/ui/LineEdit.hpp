@@ -7,11 +7,11 @@
 #include <string>
 
 #include "engine/render/Canvas.hpp"
-#include "engine/ui/Control.hpp"
+#include "engine/ui/TextField.hpp"
 
 namespace eng {
 
-class LineEdit : public Control {
+class LineEdit : public TextField {
 public:
     LineEdit();
     explicit LineEdit(std::string name);
@@ -29,7 +29,7 @@ public:
     // Caret as a code-point index.
     int get_caret_column() const;
     void set_caret_column(int col);
-    void insert_text_at_caret(const std::string& t);
+    void insert_text_at_caret(const std::string& t) override;
     void delete_char_before_caret();
     void clear() { set_text({}); }
 
@@ -38,14 +38,16 @@ public:
 
     Vector2 _get_minimum_size() const override;
     void _draw(Canvas& c) override;
-    bool _gui_input(const InputEvent& ev) override;
+
+protected:
+    bool _accepts_typing() const override { return editable; }
+    size_t _caret_at(const Vector2& local) const override;
+    bool _key_pressed(const InputEvent& ev) override;
 
 private:
     TextStyle text_style() const;
     std::string shown_text() const;
     double text_x(double text_width) const;
-    std::string text_;
-    size_t caret_ = 0;  // byte offset, always on a code-point boundary
     double scroll_x_ = 0;
 };
 

@@ -25,10 +25,7 @@ std::string shown(std::string_view s) {
 }  // namespace
 
 TextEdit::TextEdit() : TextEdit("TextEdit") {}
-TextEdit::TextEdit(std::string name) : Control(std::move(name)) {
-    focus_mode = FocusMode::All;
-    mouse_default_cursor_shape = CursorShape::IBeam;
-}
+TextEdit::TextEdit(std::string name) : TextField(std::move(name)) {}
 
 TextStyle TextEdit::text_style() const {
     return make_text_style("font_color", 14, theme_defaults::font_color());
@@ -152,7 +149,7 @@ void TextEdit::_draw(Canvas& c) {
     c.set_clip_rect(old);
 }
 
-size_t TextEdit::caret_at(const Vector2& p) const {
+size_t TextEdit::_caret_at(const Vector2& p) const {
     Rect2 cr = content_rect();
     TextStyle st = text_style();
     double lh = Canvas::line_height(st);
@@ -204,25 +201,17 @@ void TextEdit::keep_caret_visible() {
 }
 
 bool TextEdit::_gui_input(const InputEvent& ev) {
-    double lh = Canvas::line_height(text_style());
     if (ev.type == InputType::MouseButton && ev.pressed &&
         (ev.button == MouseButton::WheelUp || ev.button == MouseButton::WheelDown)) {
         double before = v_scroll_;
+        double lh = Canvas::line_height(text_style());
         set_v_scroll(v_scroll_ + (ev.button == MouseButton::WheelUp ? -3 : 3) * lh);
         return v_scroll_ != before;
     }
-    if (ev.type == InputType::MouseButton && ev.button == MouseButton::Left && ev.pressed) {
-        grab_focus();
-        caret_ = caret_at(ev.position);
-        return true;
-    }
-    if (ev.type == InputType::MouseButton) return true;
-    if (!has_focus()) return false;
-    if (ev.type == InputType::Text) {
-        if (editable) insert_text_at_caret(ev.text);
-        return true;
-    }
-    if (ev.type != InputType::Key || !ev.pressed) return false;
+    return TextField::_gui_input(ev);
+}
+
+bool TextEdit::_key_pressed(const InputEvent& ev) {
     auto line_start = [&](size_t p) {
         size_t s = p == 0 ? std::string::npos : text_.rfind('\n', p - 1);
         return s == std::string::npos ? size_t(0) : s + 1;

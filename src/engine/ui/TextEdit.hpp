@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "engine/render/Canvas.hpp"
-#include "engine/ui/Control.hpp"
+#include "engine/ui/TextField.hpp"
 
 namespace eng {
 
-class TextEdit : public Control {
+class TextEdit : public TextField {
 public:
     TextEdit();
     explicit TextEdit(std::string name);
@@ -33,13 +33,18 @@ public:
     // Caret as (line, column in code points) of the unwrapped text.
     int get_caret_line() const;
     int get_caret_column() const;
-    void insert_text_at_caret(const std::string& t);
+    void insert_text_at_caret(const std::string& t) override;
 
     Signal<> text_changed;
 
     Vector2 _get_minimum_size() const override;
     void _draw(Canvas& c) override;
     bool _gui_input(const InputEvent& ev) override;
+
+protected:
+    bool _accepts_typing() const override { return editable; }
+    size_t _caret_at(const Vector2& local) const override;
+    bool _key_pressed(const InputEvent& ev) override;
 
 private:
     struct Line {
@@ -48,12 +53,9 @@ private:
     std::vector<Line> lines() const;
     TextStyle text_style() const;
     Rect2 content_rect() const;
-    size_t caret_at(const Vector2& local) const;
     void erase_range(size_t from, size_t to);
     void keep_caret_visible();
 
-    std::string text_;
-    size_t caret_ = 0;  // byte offset on a code-point boundary
     double v_scroll_ = 0;
 };
 

@@ -29,18 +29,7 @@ namespace {
 // 1/60 s add up to a hair under one second).
 constexpr double TIME_EPSILON = 1e-9;
 
-template <class T>
-T* ensure_child(eng::Node* parent, const std::string& name, bool* made = nullptr) {
-    if (made) *made = false;
-    if (!parent) return nullptr;
-    if (eng::Node* n = parent->find_child(name)) {
-        if (T* t = dynamic_cast<T*>(n)) return t;
-        eng::log_error("LoadingScreen: el nodo " + name + " no es del tipo esperado.");
-        return nullptr;
-    }
-    if (made) *made = true;
-    return parent->add_child(std::make_unique<T>(name));
-}
+constexpr const char* OWNER = "LoadingScreen";
 
 void anchor_top_left(Control* c) {
     for (eng::Side s : {eng::Side::Left, eng::Side::Top, eng::Side::Right, eng::Side::Bottom}) c->set_anchor(s, 0.0, true);
@@ -94,9 +83,9 @@ void LoadingScreen::_enter_tree() {
     if (_tip_label) _tip_label->set_text(tips()[size_t(_tip_index)]);
     if (get_tree()) get_tree()->size_changed.connect(this, [this] { _layout_screen(); });
     _layout_screen();
-    if (_background) {
-        _background->set_scale(Vector2(1, 1));
-        _background->set_modulate(Color(1, 1, 1, 1));
+    if (_skeleton.poster) {
+        _skeleton.poster->set_scale(Vector2(1, 1));
+        _skeleton.poster->set_modulate(Color(1, 1, 1, 1));
     }
     _entered = true;
     _apply_debug_preview_state();
@@ -104,73 +93,52 @@ void LoadingScreen::_enter_tree() {
 
 void LoadingScreen::_ensure_skeleton() {
     set_mouse_filter(eng::MouseFilter::Ignore);
-    _center_wrap = ensure_child<Control>(this, "CenterWrap");
-    if (_center_wrap) {
-        _center_wrap->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
-        _center_wrap->mouse_filter = eng::MouseFilter::Ignore;
-    }
-    _poster_wrap = ensure_child<Control>(_center_wrap, "PosterWrap");
-    if (!_poster_wrap) return;
-    _poster_wrap->mouse_filter = eng::MouseFilter::Ignore;
+    _skeleton = PosterFrame::ensure(this, OWNER, "PosterWrap", "Background", &PosterArt::loading_poster);
     bool made = false;
-    _shadow = ensure_child<eng::ColorRect>(_poster_wrap, "PosterShadow", &made);
-    if (_shadow && made) {
-        _shadow->set_color(Color(0, 0, 0, 0.5));
-        _poster_wrap->move_child(_shadow, 0);
-    }
-    _background = ensure_child<eng::TextureRect>(_poster_wrap, "Background");
-    if (_background) {
-        _background->mouse_filter = eng::MouseFilter::Ignore;
-        _background->set_expand_mode(eng::ExpandMode::IgnoreSize);
-        _background->set_stretch_mode(eng::StretchMode::Scale);
-        if (!_background->get_texture() || _background->get_texture()->is_placeholder())
-            _background->set_texture(PosterArt::loading_poster());
-        if (_shadow) _poster_wrap->move_child(_background, size_t(_shadow->get_index() + 1));
-    }
-    _overlay = ensure_child<Control>(_poster_wrap, "Overlay");
+    _overlay = ensure_scene_child<Control>(_skeleton.poster_wrap, "Overlay", OWNER);
     if (!_overlay) return;
     _overlay->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
     _overlay->mouse_filter = eng::MouseFilter::Ignore;
     if (!PosterArt::has_packaged_loading_poster()) {
-        _title = ensure_child<eng::Label>(_poster_wrap, "Title");
+        _title = ensure_scene_child<eng::Label>(_skeleton.poster_wrap, "Title", OWNER);
         if (_title) {
             _title->mouse_filter = eng::MouseFilter::Ignore;
             _title->horizontal_alignment = eng::HAlign::Center;
             _title->vertical_alignment = eng::VAlign::Center;
             if (_title->get_text().empty()) _title->set_text("GUARDIANES DE LOS ELEMENTOS");
-            _poster_wrap->move_child(_title, size_t(_overlay->get_index()));
+            _skeleton.poster_wrap->move_child(_title, size_t(_overlay->get_index()));
         }
     }
 
-    _progress_wrap = ensure_child<Control>(_overlay, "ProgressWrap", &made);
+    _progress_wrap = ensure_scene_child<Control>(_overlay, "ProgressWrap", OWNER, &made);
     if (_progress_wrap) {
         _progress_wrap->mouse_filter = eng::MouseFilter::Ignore;
-        _bar_back = ensure_child<eng::Panel>(_progress_wrap, "BarBack", &made);
+        _bar_back = ensure_scene_child<eng::Panel>(_progress_wrap, "BarBack", OWNER, &made);
         if (_bar_back && made) place_frac(_bar_back, 0.18, 0.3, 0.97, 0.78);
-        _fill_mask = ensure_child<Control>(_progress_wrap, "FillMask", &made);
+        _fill_mask = ensure_scene_child<Control>(_progress_wrap, "FillMask", OWNER, &made);
         if (_fill_mask && made) place_frac(_fill_mask, 0.2, 0.38, 0.95, 0.7);
         if (_fill_mask) {
             _fill_mask->set_clip_contents(true);
             _fill_mask->mouse_filter = eng::MouseFilter::Ignore;
         }
-        _bar_fill = ensure_child<eng::ColorRect>(_fill_mask, "BarFill", &made);
+        _bar_fill = ensure_scene_child<eng::ColorRect>(_fill_mask, "BarFill", OWNER, &made);
         if (_bar_fill && made) place_frac(_bar_fill, 0, 0, 0, 1);
-        _bar_glow = ensure_child<eng::ColorRect>(_bar_fill, "BarGlow", &made);
+        _bar_glow = ensure_scene_child<eng::ColorRect>(_bar_fill, "BarGlow", OWNER, &made);
         if (_bar_glow && made) place_frac(_bar_glow, 0, 0, 1, 1, 0, -4, 0, 4);
-        _top_shine = ensure_child<eng::ColorRect>(_bar_fill, "TopShine", &made);
+        _top_shine = ensure_scene_child<eng::ColorRect>(_bar_fill, "TopShine", OWNER, &made);
         if (_top_shine && made) place_frac(_top_shine, 0, 0, 1, 0.3);
-        _mid_sheen = ensure_child<eng::ColorRect>(_bar_fill, "MidSheen", &made);
+        _mid_sheen = ensure_scene_child<eng::ColorRect>(_bar_fill, "MidSheen", OWNER, &made);
         if (_mid_sheen && made) place_frac(_mid_sheen, 0, 0.42, 1, 0.58);
-        _bottom_shade = ensure_child<eng::ColorRect>(_bar_fill, "BottomShade", &made);
+        _bottom_shade = ensure_scene_child<eng::ColorRect>(_bar_fill, "BottomShade", OWNER, &made);
         if (_bottom_shade && made) place_frac(_bottom_shade, 0, 0.72, 1, 1);
-        _progress_text = ensure_child<eng::Label>(_progress_wrap, "ProgressText");
-        _shimmer = ensure_child<eng::ColorRect>(_progress_wrap, "Shimmer", &made);
+        _progress_text = ensure_scene_child<eng::Label>(_progress_wrap, "ProgressText", OWNER);
+        _shimmer = ensure_scene_child<eng::ColorRect>(_progress_wrap, "Shimmer", OWNER, &made);
         if (_shimmer && made) place_frac(_shimmer, 0, 0, 0, 0, 0, 52, 60, 88);
     }
-    _tip_panel = ensure_child<eng::Panel>(_overlay, "TipPanel");
-    _tip_label = ensure_child<eng::Label>(_tip_panel, "TipLabel", &made);
+    _tip_panel = ensure_scene_child<eng::Panel>(_overlay, "TipPanel", OWNER);
+    _tip_label = ensure_scene_child<eng::Label>(_tip_panel, "TipLabel", OWNER, &made);
     if (_tip_label && made) _tip_label->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect, 6);
-    _fx = ensure_child<LoadingScreenFx>(_overlay, "FxOverlay", &made);
+    _fx = ensure_scene_child<LoadingScreenFx>(_overlay, "FxOverlay", OWNER, &made);
     if (_fx) {
         _fx->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
         _fx->mouse_filter = eng::MouseFilter::Ignore;
@@ -238,27 +206,15 @@ void LoadingScreen::_apply_absolute_rect_to_child(Control* c, const Rect2& r, do
 }
 
 void LoadingScreen::_layout_screen() {
-    if (!get_tree() || !_poster_wrap) return;
+    if (!get_tree() || !_skeleton.poster_wrap) return;
     Vector2 vp = get_tree()->get_viewport_size();
     Vector2 P(std::max(320.0, vp.x), std::max(240.0, vp.y));
     double sx = P.x / LOADING_DESIGN_SIZE.x, sy = P.y / LOADING_DESIGN_SIZE.y;
     double fit = eng::clampd(std::min(sx, sy), LOADING_SCALE_MIN, LOADING_SCALE_MAX);
     Vector2 whole(std::round(P.x), std::round(P.y));
 
-    anchor_top_left(_poster_wrap);
-    _poster_wrap->set_offsets(0, 0, whole.x, whole.y);
-    _poster_wrap->set_custom_minimum_size(P);
-    if (_background) {
-        anchor_top_left(_background);
-        _background->set_offsets(0, 0, whole.x, whole.y);
-        _background->set_custom_minimum_size(P);
-        _background->set_pivot_offset(P * 0.5);
-    }
-    if (_shadow) {
-        double dx = std::max(12.0, 18.0 * fit), dy = std::max(14.0, 22.0 * fit);
-        _shadow->set_anchors_preset(eng::LayoutPreset::FullRect, true);
-        _shadow->set_offsets(dx, dy, dx, dy);
-    }
+    _skeleton.place(Rect2(0, 0, whole.x, whole.y), P, fit);
+    if (_skeleton.poster) _skeleton.poster->set_pivot_offset(P * 0.5);
     if (_title) {
         _apply_rect(_title, Rect2(268, 606, 1000, 80), sx, sy);
         _title->add_theme_font_size_override("font_size", int(std::lround(50 * fit)));
@@ -288,10 +244,10 @@ void LoadingScreen::_apply_progress_visuals(double ratio, bool animated) {
         double a = animated ? 0.18 + 0.12 * std::sin(8.0 * _effect_time) : 0.28;
         _shimmer->set_modulate(Color(1.0, 0.76, 0.22, a));
     }
-    if (_background) {
-        _background->set_scale(Vector2(1, 1));
+    if (_skeleton.poster) {
+        _skeleton.poster->set_scale(Vector2(1, 1));
         double a = animated ? 0.985 + 0.015 * std::sin(0.9 * _effect_time) : 1.0;
-        _background->set_modulate(Color(1, 1, 1, a));
+        _skeleton.poster->set_modulate(Color(1, 1, 1, a));
     }
     if (_fx) _fx->set_progress_ratio(ratio);
 }

@@ -11,6 +11,7 @@
 
 #include "engine/core/Math.hpp"
 #include "engine/ui/Control.hpp"
+#include "game/ui/PosterFrame.hpp"
 
 namespace eng {
 class ClassRegistry;
@@ -59,9 +60,9 @@ public:
     eng::Label* progress_text() const { return _progress_text; }
     eng::Panel* tip_panel() const { return _tip_panel; }
     eng::Label* tip_label() const { return _tip_label; }
-    eng::TextureRect* poster() const { return _background; }
-    eng::Control* poster_wrap() const { return _poster_wrap; }
-    eng::ColorRect* shadow() const { return _shadow; }
+    eng::TextureRect* poster() const { return _skeleton.poster; }
+    eng::Control* poster_wrap() const { return _skeleton.poster_wrap; }
+    eng::ColorRect* shadow() const { return _skeleton.shadow; }
     LoadingScreenFx* fx() const { return _fx; }
 
     void _enter_tree() override;
@@ -83,10 +84,7 @@ private:
     bool _switched = false;
     int _tip_index = 0;
 
-    eng::Control* _center_wrap = nullptr;
-    eng::Control* _poster_wrap = nullptr;
-    eng::ColorRect* _shadow = nullptr;
-    eng::TextureRect* _background = nullptr;
+    PosterFrame _skeleton;  // CenterWrap, PosterWrap, PosterShadow, Background
     eng::Label* _title = nullptr;  // only over the generated poster
     eng::Control* _overlay = nullptr;
     eng::Control* _progress_wrap = nullptr;

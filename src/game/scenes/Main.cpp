@@ -37,16 +37,7 @@ const Color IDLE_HIGHLIGHT(1.0, 0.86, 0.45, 1.0);
 const Color PLAY_BASE_TINT(1.0, 0.98, 0.92, 1.0);
 const Color OPTIONS_BASE_TINT(1.0, 0.95, 0.86, 0.97);
 
-// The child `name` of `parent` as a T, made (and appended) when the scene lacks it.
-template <class T>
-T* ensure_child(eng::Node* parent, const std::string& name) {
-    if (eng::Node* n = parent->find_child(name)) {
-        if (T* t = dynamic_cast<T*>(n)) return t;
-        eng::log_error("Main: el nodo " + name + " no es del tipo esperado.");
-        return nullptr;
-    }
-    return parent->add_child(std::make_unique<T>(name));
-}
+constexpr const char* OWNER = "Main";
 
 void anchor_top_left(Control* c) {
     for (eng::Side s : {eng::Side::Left, eng::Side::Top, eng::Side::Right, eng::Side::Bottom}) c->set_anchor(s, 0.0, true);
@@ -127,53 +118,32 @@ void Main::_enter_tree() {
 }
 
 void Main::_ensure_skeleton() {
-    _center_wrap = ensure_child<Control>(this, "CenterWrap");
-    if (!_center_wrap) _center_wrap = add_child(std::make_unique<Control>("CenterWrap_"));
-    fill_parent(_center_wrap);
-    _center_wrap->mouse_filter = eng::MouseFilter::Ignore;
-    _menu_panel = ensure_child<Control>(_center_wrap, "MenuPanel");
-    if (!_menu_panel) _menu_panel = _center_wrap->add_child(std::make_unique<Control>("MenuPanel_"));
-    _menu_panel->mouse_filter = eng::MouseFilter::Ignore;
-
-    bool made_shadow = !_menu_panel->find_child("PosterShadow");
-    _shadow = ensure_child<eng::ColorRect>(_menu_panel, "PosterShadow");
-    if (_shadow && made_shadow) {
-        _shadow->set_color(Color(0.0, 0.0, 0.0, 0.5));
-        _menu_panel->move_child(_shadow, 0);
-    }
-    _poster = ensure_child<eng::TextureRect>(_menu_panel, "Poster");
-    if (_poster) {
-        _poster->mouse_filter = eng::MouseFilter::Ignore;
-        _poster->set_expand_mode(eng::ExpandMode::IgnoreSize);
-        _poster->set_stretch_mode(eng::StretchMode::Scale);
-        if (!_poster->get_texture() || _poster->get_texture()->is_placeholder()) _poster->set_texture(PosterArt::menu_poster());
-        if (_shadow) _menu_panel->move_child(_poster, size_t(_shadow->get_index() + 1));
-    }
-    _menu = ensure_child<Control>(_menu_panel, "Menu");
-    if (!_menu) _menu = _menu_panel->add_child(std::make_unique<Control>("Menu_"));
+    _skeleton = PosterFrame::ensure(this, OWNER, "MenuPanel", "Poster", &PosterArt::menu_poster);
+    _menu = ensure_scene_child<Control>(_skeleton.poster_wrap, "Menu", OWNER);
+    if (!_menu) _menu = _skeleton.poster_wrap->add_child(std::make_unique<Control>("Menu_"));
     _menu->mouse_filter = eng::MouseFilter::Ignore;
 
     // The generated poster has no painted title: write one between the poster and the menu.
-    if (!PosterArt::has_packaged_menu_poster() && _poster) {
-        _title = ensure_child<eng::Label>(_menu_panel, "Title");
-        _subtitle = ensure_child<eng::Label>(_menu_panel, "Subtitle");
+    if (!PosterArt::has_packaged_menu_poster() && _skeleton.poster) {
+        _title = ensure_scene_child<eng::Label>(_skeleton.poster_wrap, "Title", OWNER);
+        _subtitle = ensure_scene_child<eng::Label>(_skeleton.poster_wrap, "Subtitle", OWNER);
         for (eng::Label* l : {_title, _subtitle}) {
             if (!l) continue;
             l->mouse_filter = eng::MouseFilter::Ignore;
             l->horizontal_alignment = eng::HAlign::Center;
             l->vertical_alignment = eng::VAlign::Center;
-            _menu_panel->move_child(l, size_t(_menu->get_index()));
+            _skeleton.poster_wrap->move_child(l, size_t(_menu->get_index()));
         }
         if (_title && _title->get_text().empty()) _title->set_text("GUARDIANES");
         if (_subtitle && _subtitle->get_text().empty()) _subtitle->set_text("DE LOS ELEMENTOS");
     }
 
-    _play = ensure_child<Button>(_menu, "PlayButton");
-    _options = ensure_child<Button>(_menu, "OptionsButton");
-    _reset = ensure_child<Button>(_menu, "ResetButton");
-    _how_to_play = ensure_child<Button>(_menu, "HowToPlayButton");
-    _info_panel = ensure_child<eng::Panel>(_menu, "InfoPanel");
-    _info_label = _info_panel ? ensure_child<eng::Label>(_info_panel, "InfoLabel") : nullptr;
+    _play = ensure_scene_child<Button>(_menu, "PlayButton", OWNER);
+    _options = ensure_scene_child<Button>(_menu, "OptionsButton", OWNER);
+    _reset = ensure_scene_child<Button>(_menu, "ResetButton", OWNER);
+    _how_to_play = ensure_scene_child<Button>(_menu, "HowToPlayButton", OWNER);
+    _info_panel = ensure_scene_child<eng::Panel>(_menu, "InfoPanel", OWNER);
+    _info_label = _info_panel ? ensure_scene_child<eng::Label>(_info_panel, "InfoLabel", OWNER) : nullptr;
     if (_info_label) {
         fill_parent(_info_label);
         _info_label->set_autowrap_mode(eng::AutowrapMode::Word);
@@ -280,26 +250,14 @@ void Main::_place_menu_controls() {
 }
 
 void Main::_layout_menu() {
-    if (!get_tree() || !_menu_panel) return;
+    if (!get_tree() || !_skeleton.poster_wrap) return;
     Vector2 viewport = get_tree()->get_viewport_size();
     _frame = DisplayProfile::cover_frame_for(viewport, MENU_DESIGN_SIZE, MENU_SCALE_MIN, MENU_SCALE_MAX);
     Vector2 fs = _frame.size;
 
-    anchor_top_left(_menu_panel);
-    _menu_panel->set_offsets(_frame.position.x, _frame.position.y, _frame.position.x + fs.x, _frame.position.y + fs.y);
-    _menu_panel->set_custom_minimum_size(fs);
-    if (_menu) fill_parent(_menu);
-    if (_poster) {
-        anchor_top_left(_poster);
-        _poster->set_offsets(0, 0, fs.x, fs.y);
-        _poster->set_custom_minimum_size(fs);
-    }
     double fit = fs.x / MENU_DESIGN_SIZE.x;
-    if (_shadow) {
-        double dx = std::max(12.0, 18.0 * fit), dy = std::max(14.0, 22.0 * fit);
-        _shadow->set_anchors_preset(eng::LayoutPreset::FullRect, true);
-        _shadow->set_offsets(dx, dy, dx, dy);
-    }
+    _skeleton.place(_frame, fs, fit);
+    if (_menu) fill_parent(_menu);
     if (_title) {
         _apply_rect(_title, Rect2(318, 236, 900, 120));
         _title->add_theme_font_size_override("font_size", int(std::lround(104 * fit)));
@@ -363,7 +321,7 @@ void Main::_process(double delta) {
     if (is_reset_armed() && (_reset_confirm_left -= delta) <= 0.0) _disarm_reset();
     _apply_button_idle(_play, 0.0, 0.03, PLAY_BASE_TINT);
     _apply_button_idle(_options, 1.7, 0.018, OPTIONS_BASE_TINT);
-    if (_poster) _poster->set_modulate(Color(1, 1, 1, 0.98 + 0.02 * std::sin(0.9 * _menu_clock)));
+    if (_skeleton.poster) _skeleton.poster->set_modulate(Color(1, 1, 1, 0.98 + 0.02 * std::sin(0.9 * _menu_clock)));
 }
 
 void Main::_apply_button_idle(Button* b, double phase, double amplitude, const Color& base_tint) {

@@ -17,6 +17,7 @@
 
 #include "engine/core/Math.hpp"
 #include "engine/ui/Control.hpp"
+#include "game/ui/PosterFrame.hpp"
 
 namespace eng {
 class Button;
@@ -163,10 +164,7 @@ private:
     // Buttons whose exit tween still runs: the idle motion waits for it.
     bool _idle_blocked[2] = {false, false};
 
-    eng::Control* _center_wrap = nullptr;
-    eng::Control* _menu_panel = nullptr;
-    eng::ColorRect* _shadow = nullptr;
-    eng::TextureRect* _poster = nullptr;
+    PosterFrame _skeleton;  // CenterWrap, MenuPanel, PosterShadow, Poster
     eng::Label* _title = nullptr;     // only over the generated poster
     eng::Label* _subtitle = nullptr;
     eng::Control* _menu = nullptr;

@@ -18,11 +18,12 @@
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Label.hpp"
 #include "game/GameSetup.hpp"
-#include "game/entities/CombatHooks.hpp"
 #include "game/combat/CombatManager.hpp"
+#include "game/entities/CombatHooks.hpp"
 #include "game/scenes/BattleScenes.hpp"
 #include "game/scenes/CombatScene.hpp"
 #include "game/services/RunState.hpp"
+#include "game/services/ServiceTreeFixture.hpp"
 #include "game/ui/HUD.hpp"
 #include "support/TestFiles.hpp"
 
@@ -39,29 +40,18 @@ private:
     std::string id_;
 };
 
-class BattleSceneFixture : public ::testing::Test {
+class BattleSceneFixture : public game::testing::ServiceTreeFixture {
 protected:
-    void SetUp() override {
-        root_ = testfiles::make_temp_folder("game-battle");
-        ASSERT_FALSE(root_.empty());
-        data_dir_ = root_ + "/data";
-        testfiles::copy_game_data(data_dir_, {"constants/GameData.consts", "constants/CombatManager.consts",
-                                              "constants/MapManager.consts", "resources/ui/battle_hud_layout.cfg"});
-        std::filesystem::create_directories(root_ + "/user");
-        eng::ConstantsFile::clear_cache();
-    }
-
-    void TearDown() override {
-        tree_.reset();
-        eng::ConstantsFile::clear_cache();
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
+    BattleSceneFixture() {
+        folder_prefix_ = "game-battle";
+        data_files_ = {"constants/GameData.consts", "constants/CombatManager.consts", "constants/MapManager.consts",
+                       "resources/ui/battle_hud_layout.cfg"};
     }
 
     // Services, scenes and the battle scene, with these user arguments on the command line.
     void start(const std::vector<std::string>& args = {}, eng::Vector2 viewport = {1536, 1024},
                bool with_result_scenes = true) {
-        eng::OS::init_for_tests(root_ + "/user", data_dir_, args);
+        use_folders(args);
         tree_ = std::make_unique<eng::SceneTree>();
         tree_->set_viewport_size(viewport);
         game::add_services(*tree_);
@@ -118,8 +108,6 @@ protected:
     std::string message() const { return hud_->get_message(); }
 
     bool first_battle = false;
-    std::string root_, data_dir_;
-    std::unique_ptr<eng::SceneTree> tree_;
     game::RunState* run_state_ = nullptr;
     game::CombatScene* scene_ = nullptr;
     game::CombatManager* combat_ = nullptr;

@@ -17,12 +17,13 @@
 #include "engine/core/OS.hpp"
 #include "engine/scene/CanvasItem.hpp"
 #include "engine/scene/SceneTree.hpp"
-#include "game/entities/CombatHooks.hpp"
 #include "game/combat/CombatManager.hpp"
+#include "game/entities/CombatHooks.hpp"
 #include "game/services/DisplayProfile.hpp"
 #include "game/services/ElementData.hpp"
 #include "game/services/GameData.hpp"
 #include "game/services/RunState.hpp"
+#include "game/services/ServiceTreeFixture.hpp"
 
 namespace combat_test {
 
@@ -56,25 +57,18 @@ public:
     void sync_depth_sort() override { ++depth_sorts; }
 };
 
-class CombatFixture : public ::testing::Test {
+class CombatFixture : public game::testing::ServiceTreeFixture {
 protected:
-    void SetUp() override {
-        root_ = testfiles::make_temp_folder("game-combat");
-        ASSERT_FALSE(root_.empty());
-        data_dir_ = root_ + "/data";
-        testfiles::copy_game_data(data_dir_, {"constants/GameData.consts", "constants/CombatManager.consts",
-                                              "resources/ui/battle_hud_layout.cfg"});
-        std::filesystem::create_directories(root_ + "/user");
-        eng::OS::init_for_tests(root_ + "/user", data_dir_);
-        eng::ConstantsFile::clear_cache();
-        start_tree();
+    CombatFixture() {
+        folder_prefix_ = "game-combat";
+        data_files_ = {"constants/GameData.consts", "constants/CombatManager.consts",
+                       "resources/ui/battle_hud_layout.cfg"};
     }
 
-    void TearDown() override {
-        tree_.reset();
-        eng::ConstantsFile::clear_cache();
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
+    void SetUp() override {
+        ServiceTreeFixture::SetUp();
+        if (HasFatalFailure()) return;
+        start_tree();
     }
 
     void start_tree(eng::Vector2 viewport = {1536, 1024}) {
@@ -124,9 +118,6 @@ protected:
     std::string consts_path() const { return data_dir_ + "/constants/CombatManager.consts"; }
     std::string hud_layout_path() const { return data_dir_ + "/resources/ui/battle_hud_layout.cfg"; }
 
-    std::string root_, data_dir_;
-    std::unique_ptr<eng::SceneTree> tree_;
-    game::GameData* game_data_ = nullptr;
     game::RunState* run_state_ = nullptr;
     eng::Node2D* scene_ = nullptr;
     game::CombatManager* cm_ = nullptr;

@@ -13,23 +13,17 @@
 #include "engine/scene/CanvasItem.hpp"
 #include "engine/scene/SceneTree.hpp"
 #include "game/entities/Enemy.hpp"
+#include "game/services/ActorFieldFixture.hpp"
 #include "game/services/RunState.hpp"
-#include "game/services/ServiceTreeFixture.hpp"
 #include "game/vfx/FloatingText.hpp"
 
 namespace game::testing {
 
-class BattlefieldFixture : public ServiceTreeFixture {
+class BattlefieldFixture : public ActorFieldFixture {
 protected:
-    static constexpr double FRAME = 1.0 / 60.0;
-
     void SetUp() override {
-        ServiceTreeFixture::SetUp();
-        start_services();
-        run_state = tree_->add_service(std::make_unique<RunState>());
-        auto scene = std::make_unique<eng::Node2D>("Battle");
-        scene_ = scene.get();
-        tree_->set_current_scene_now(std::move(scene), "scenes/Battle");
+        ActorFieldFixture::SetUp();
+        if (HasFatalFailure()) return;
         enemies = scene_->add_child(std::make_unique<eng::Node2D>("Enemies"));
     }
 
@@ -42,12 +36,6 @@ protected:
         return e;
     }
 
-    void step(double seconds, double dt = FRAME) {
-        int frames = int(std::lround(seconds / dt));
-        for (int i = 0; i < frames; ++i) tree_->process_frame(dt);
-    }
-    void frame(double dt = FRAME) { tree_->process_frame(dt); }
-
     // Damage numbers now in the scene.
     std::vector<FloatingText*> numbers() const {
         std::vector<FloatingText*> out;
@@ -58,9 +46,7 @@ protected:
 
     static bool alive(const eng::NodeRef<Enemy>& e) { return e.get() != nullptr; }
 
-    eng::Node2D* scene_ = nullptr;
     eng::Node2D* enemies = nullptr;
-    RunState* run_state = nullptr;
 };
 
 }  // namespace game::testing

@@ -16,24 +16,19 @@
 #include "game/entities/Bullet.hpp"
 #include "game/entities/Enemy.hpp"
 #include "game/entities/Tower.hpp"
+#include "game/services/ActorFieldFixture.hpp"
 #include "game/services/CameraManager.hpp"
 #include "game/services/RunState.hpp"
-#include "game/services/ServiceTreeFixture.hpp"
 
 namespace game::testing {
 
-class MageFixture : public ServiceTreeFixture {
+class MageFixture : public ActorFieldFixture {
 protected:
-    static constexpr double FRAME = 1.0 / 60.0;
+    void add_services() override { camera = tree_->add_service(std::make_unique<CameraManager>()); }
 
     void SetUp() override {
-        ServiceTreeFixture::SetUp();
-        start_services();
-        run_state = tree_->add_service(std::make_unique<RunState>());
-        camera = tree_->add_service(std::make_unique<CameraManager>());
-        auto scene = std::make_unique<eng::Node2D>("Battle");
-        scene_ = scene.get();
-        tree_->set_current_scene_now(std::move(scene), "scenes/Battle");
+        ActorFieldFixture::SetUp();
+        if (HasFatalFailure()) return;
         auto* cm = scene_->add_child(std::make_unique<eng::Node2D>("CombatManager"));
         enemies = cm->add_child(std::make_unique<eng::Node2D>("Enemies"));
         bullets = cm->add_child(std::make_unique<eng::Node2D>("Bullets"));
@@ -78,21 +73,13 @@ protected:
         return out;
     }
 
-    void step(double seconds, double dt = FRAME) {
-        int frames = int(std::lround(seconds / dt));
-        for (int i = 0; i < frames; ++i) tree_->process_frame(dt);
-    }
-    void frame(double dt = FRAME) { tree_->process_frame(dt); }
-
     void set_level(const std::string& tower, const std::string& kind, int level) {
         run_state->tower_upgrade_levels.set(RunState::get_tower_upgrade_key(tower, kind), level);
     }
 
-    eng::Node2D* scene_ = nullptr;
     eng::Node2D* enemies = nullptr;
     eng::Node2D* bullets = nullptr;
     eng::Node2D* towers = nullptr;
-    RunState* run_state = nullptr;
     CameraManager* camera = nullptr;
 };
 

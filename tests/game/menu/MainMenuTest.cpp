@@ -107,7 +107,7 @@ TEST_F(MainMenuTest, UnreadableSaveIsMovedAsideAndThePlayButtonReadsJugar) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove_all(user_ + "/saves");
+        fs::remove_all(user_dir_ + "/saves");
         write_text(save_file(), c.text);
         make_tree();
         game::Main* m = open_menu();

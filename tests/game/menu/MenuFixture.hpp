@@ -26,6 +26,7 @@
 #include "game/scenes/Main.hpp"
 #include "game/services/AudioManager.hpp"
 #include "game/services/RunState.hpp"
+#include "game/services/ServiceTreeFixture.hpp"
 
 namespace menutest {
 
@@ -40,25 +41,25 @@ public:
     MapStandIn() : eng::Node("MapStandIn") {}
 };
 
-class MenuFixture : public ::testing::Test {
+class MenuFixture : public game::testing::ServiceTreeFixture {
 protected:
     static constexpr double FRAME = 1.0 / 60.0;
 
+    MenuFixture() {
+        folder_prefix_ = "game-menu";
+        checkout_data_ = true;
+        in_memory_ = true;
+    }
+
     void SetUp() override {
-        std::error_code ec;
-        fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-        root_ = testfiles::make_temp_folder("game-menu", base);
-        ASSERT_FALSE(root_.empty());
-        user_ = root_ + "/user";
-        fs::create_directories(user_);
-        eng::OS::init_for_tests(user_, std::string(GAME_SOURCE_DIR) + "/data");
+        ServiceTreeFixture::SetUp();
+        if (HasFatalFailure()) return;
         make_tree();
     }
 
     void TearDown() override {
         tree.reset();
-        std::error_code ec;
-        fs::remove_all(root_, ec);
+        ServiceTreeFixture::TearDown();
     }
 
     // The program as it starts: services, scenes, no current scene yet.
@@ -118,10 +119,10 @@ protected:
     }
     static eng::Vector2 center_of(const eng::Control* c) { return c->get_screen_rect().center(); }
 
-    std::string save_file() const { return user_ + "/saves/current_run.cfg"; }
+    std::string save_file() const { return user_dir_ + "/saves/current_run.cfg"; }
     // The first set-aside copy of a damaged save in a fresh user folder.
-    std::string copy_file() const { return user_ + "/saves/current_run.cfg.unreadable.1"; }
-    std::string settings_file() const { return user_ + "/settings.cfg"; }
+    std::string copy_file() const { return user_dir_ + "/saves/current_run.cfg.unreadable.1"; }
+    std::string settings_file() const { return user_dir_ + "/settings.cfg"; }
 
     // Draws the current tree headless and writes it under the test artefacts folder.
     eng::Image screenshot(const std::string& name) {
@@ -136,7 +137,6 @@ protected:
         return img;
     }
 
-    std::string root_, user_;
     std::unique_ptr<eng::SceneTree> tree;
     game::RunState* rs = nullptr;
     game::AudioManager* audio = nullptr;

@@ -29,6 +29,7 @@
 #include "engine/ui/TextureRect.hpp"
 #include "game/GameSetup.hpp"
 #include "game/services/RunState.hpp"
+#include "game/services/ServiceTreeFixture.hpp"
 #include "game/ui/PostBattleScreen.hpp"
 #include "support/TestFiles.hpp"
 
@@ -40,30 +41,17 @@ using game::PostBattleScreen;
 
 const std::string COL = "CenterWrap/ContentRoot/Margin/VBox/";
 
-class ResultScreenTest : public ::testing::Test {
+class ResultScreenTest : public game::testing::ServiceTreeFixture {
 protected:
-    void SetUp() override {
-        root_ = testfiles::make_temp_folder("game-results");
-        ASSERT_FALSE(root_.empty());
-        data_dir_ = root_ + "/data";
-        testfiles::copy_game_data(data_dir_, {"constants/GameData.consts", "constants/CombatManager.consts",
-                                              "constants/MapManager.consts", "scenes/BattleVictory.scene",
-                                              "scenes/GameOver.scene"});
-        std::filesystem::create_directories(root_ + "/user");
-        eng::ConstantsFile::clear_cache();
-        eng::SceneFile::clear_cache();
-    }
-    void TearDown() override {
-        tree_.reset();
-        eng::ConstantsFile::clear_cache();
-        eng::SceneFile::clear_cache();
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
+    ResultScreenTest() {
+        folder_prefix_ = "game-results";
+        data_files_ = {"constants/GameData.consts", "constants/CombatManager.consts", "constants/MapManager.consts",
+                       "scenes/BattleVictory.scene", "scenes/GameOver.scene"};
     }
 
     // The game's tree with stand-ins for the screens the buttons open.
     void make_tree(Vector2 viewport = {1536, 1024}) {
-        eng::OS::init_for_tests(root_ + "/user", data_dir_, {});
+        use_folders();
         tree_ = std::make_unique<eng::SceneTree>();
         tree_->set_viewport_size(viewport);
         game::register_game(*tree_);
@@ -118,8 +106,6 @@ protected:
         return tree_->get_current_scene() ? tree_->get_current_scene()->get_name() : "";
     }
 
-    std::string root_, data_dir_;
-    std::unique_ptr<eng::SceneTree> tree_;
     game::RunState* rs_ = nullptr;
 };
 

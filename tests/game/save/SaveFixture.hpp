@@ -21,6 +21,7 @@
 #include "game/GameSetup.hpp"
 #include "game/runstate/RunStateTestSupport.hpp"
 #include "game/services/RunState.hpp"
+#include "game/services/ServiceTreeFixture.hpp"
 
 namespace savetest {
 
@@ -49,25 +50,25 @@ inline const std::vector<std::string>& payload_keys() {
     return keys;
 }
 
-class SaveFixture : public ::testing::Test {
+class SaveFixture : public game::testing::ServiceTreeFixture {
 protected:
+    SaveFixture() {
+        folder_prefix_ = "game-save";
+        checkout_data_ = true;
+    }
+
     void SetUp() override {
         // Memory-backed when the system has it: every save and load syncs files to the disk.
-        std::error_code ec;
-        fs::path base = !on_disk_ && fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
-        root_ = testfiles::make_temp_folder("game-save", base);
-        ASSERT_FALSE(root_.empty());
-        user_ = root_ + "/user";
-        fs::create_directories(user_);
-        eng::OS::init_for_tests(user_, std::string(GAME_SOURCE_DIR) + "/data");
+        in_memory_ = !on_disk_;
+        ServiceTreeFixture::SetUp();
+        if (HasFatalFailure()) return;
         start();
     }
 
     void TearDown() override {
         eng::OS::set_write_fault_for_tests(eng::WriteFault::None);
         tree.reset();
-        std::error_code ec;
-        fs::remove_all(root_, ec);
+        ServiceTreeFixture::TearDown();
     }
 
     // The services in start-up order, as the game creates them.
@@ -93,9 +94,9 @@ protected:
         start();
     }
 
-    std::string save_file() const { return user_ + "/saves/current_run.cfg"; }
-    std::string log_file() const { return user_ + "/logs/save_events.log"; }
-    std::string tutorial_file() const { return user_ + "/settings/tutorial.cfg"; }
+    std::string save_file() const { return user_dir_ + "/saves/current_run.cfg"; }
+    std::string log_file() const { return user_dir_ + "/logs/save_events.log"; }
+    std::string tutorial_file() const { return user_dir_ + "/settings/tutorial.cfg"; }
     std::vector<std::string> log_lines() const { return read_lines(log_file()); }
 
     // A save file whose payload is the given text in the value notation.
@@ -149,7 +150,6 @@ protected:
     }
 
     bool on_disk_ = false;  // set before SetUp to work in the real temporary folder
-    std::string root_, user_;
     std::unique_ptr<eng::SceneTree> tree;
     game::RunState* rs = nullptr;
     std::vector<std::string> events;

@@ -334,7 +334,7 @@ TEST_F(SaveFixture, TutorialSettingsFileLayoutAndStartUpRead) {
 }
 
 TEST_F(SaveFixture, TutorialSettingsFolderThatCannotBeMadeFailsQuietly) {
-    write_text(user_ + "/settings", "a file where the folder should be");
+    write_text(user_dir_ + "/settings", "a file where the folder should be");
     EXPECT_FALSE(rs->save_tutorial_settings());
     rs->mark_first_reward_completed();  // still marks in memory
     EXPECT_TRUE(rs->reward_tutorial_completed);

@@ -44,15 +44,15 @@ TEST_F(SaveFixture, EachSaveAttemptLogsOneLine) {
     EXPECT_FALSE(fs::exists(save_file() + ".tmp"));
 
     // A file where the save folder should be.
-    fs::remove_all(user_ + "/saves");
-    write_text(user_ + "/saves", "not a folder");
+    fs::remove_all(user_dir_ + "/saves");
+    write_text(user_dir_ + "/saves", "not a folder");
     EXPECT_FALSE(rs->save_progress());
     ASSERT_EQ(log_lines().size(), 3u);
     std::string folder_failed = std::string(STAMP) + R"(\[ERROR\] trigger=manual world=1 node=0 nodes_done=3 )" +
                                 R"(path=user://saves/current_run\.cfg detail=No se pudo preparar la carpeta de guardado\.)";
     EXPECT_TRUE(std::regex_match(log_lines()[2], std::regex(folder_failed))) << log_lines()[2];
     EXPECT_EQ(saved.back(), std::make_pair(false, std::string("No se pudo preparar la carpeta de guardado.")));
-    EXPECT_EQ(read_text(user_ + "/saves"), "not a folder");
+    EXPECT_EQ(read_text(user_dir_ + "/saves"), "not a folder");
 }
 
 TEST_F(SaveFixture, FailedWriteKeepsTheOldFileAndTheFields) {
@@ -73,13 +73,13 @@ TEST_F(SaveFixture, FailedWriteKeepsTheOldFileAndTheFields) {
 }
 
 TEST_F(SaveFixture, LogThatCannotBeOpenedLeavesTheSaveAlone) {
-    write_text(user_ + "/logs", "a file where the log folder should be");
+    write_text(user_dir_ + "/logs", "a file where the log folder should be");
     eng::LogCapture capture;
     rs->add_diamonds(1);
     EXPECT_TRUE(rs->save_progress());
-    EXPECT_TRUE(capture.contains("[Save] No se pudo preparar el directorio de logs: " + user_ + "/logs"));
+    EXPECT_TRUE(capture.contains("[Save] No se pudo preparar el directorio de logs: " + user_dir_ + "/logs"));
 
-    fs::remove(user_ + "/logs");
+    fs::remove(user_dir_ + "/logs");
     fs::create_directories(log_file());  // a folder where the log file should be
     capture.clear();
     EXPECT_TRUE(rs->save_progress());
@@ -209,7 +209,7 @@ TEST_F(SaveFixture, AppDeliversEscapeAndCloseToTheAutosave) {
 
 TEST_F(SaveFixture, SavingFromAnEmptyUserFolderCreatesTheFolders) {
     tree.reset();
-    fs::remove_all(user_);
+    fs::remove_all(user_dir_);
     restart();
     rs->add_diamonds(1);
     EXPECT_TRUE(rs->save_progress());
