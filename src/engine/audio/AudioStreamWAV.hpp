@@ -1,6 +1,7 @@
 // AudioStreamWAV: a WAV file decoded through SDL into 16-bit PCM in memory (short effects).
 // Any format SDL reads (8/16/32-bit integer, float, mono to surround) becomes mono or stereo
-// 16-bit at the file's own rate; the mixer resamples.
+// 16-bit at the file's own rate; the mixer resamples. Declared here for the stream loader; the
+// decoding lives with SDL in engine/platform.
 #pragma once
 
 #include <memory>

@@ -1,5 +1,6 @@
 // Picture files through SDL_image: decoding PNG, JPEG, WebP and GIF into straight RGBA, and
 // writing PNG (our own encoder) atomically (temporary file beside the target, then rename).
+// Declared here for the drawing code; the decoder side lives with SDL in engine/platform.
 #pragma once
 
 #include <string>

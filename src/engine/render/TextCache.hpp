@@ -2,6 +2,7 @@
 // every frame cost one textured quad. Lines are rendered in white and tinted when drawn, so a
 // colour change (or a fade) reuses the same texture. Text is UTF-8; invalid bytes, control
 // characters and emoji joiners are dropped, and a glyph the font lacks shows as its box.
+// Declared here for the drawing code; lines are rendered with SDL_ttf in engine/platform.
 #pragma once
 
 #include <cstddef>
