@@ -48,7 +48,7 @@ public:
     // A node counts as on screen when its plaza (its radius times this, plus the margin in px)
     // lies whole inside the screen.
     static constexpr double NODE_ON_SCREEN_RADIUS_SCALE = 1.3;
-    static constexpr double NODE_ON_SCREEN_MARGIN = 4.0;
+    static constexpr double NODE_ON_SCREEN_MARGIN = 12.0;
     static constexpr eng::Vector2 MIN_MAP_SIZE{320.0, 240.0};
 
     // ---- the node table ----

@@ -145,7 +145,7 @@ TEST_F(MapRig, MapKeepsItsShapeAndEveryNodeOnScreen) {
         bool covers;
     };
     const Case cases[] = {{{2340, 1080}, true}, {{2400, 1080}, true}, {{1920, 1080}, true}, {{1536, 1024}, true},
-                          {{1280, 720}, true},  {{1024, 768}, true},  {{3072, 1024}, false}, {{1080, 2340}, false}};
+                          {{1280, 720}, true},  {{1024, 768}, false},  {{3072, 1024}, false}, {{1080, 2340}, false}};
     for (const Case& c : cases) {
         tree->set_viewport_size(c.screen);
         const std::string at = std::to_string(int(c.screen.x)) + "x" + std::to_string(int(c.screen.y));
@@ -157,7 +157,7 @@ TEST_F(MapRig, MapKeepsItsShapeAndEveryNodeOnScreen) {
         for (const eng::Variant& v : map()->nodes()) {
             const Dictionary& n = v.as_dict();
             const Vector2 p = n.get("pos", eng::Variant()).as_vector2();
-            const double h = MapManager::NODE_ON_SCREEN_RADIUS_SCALE * map()->get_node_radius(&n);
+            const double h = MapManager::NODE_ON_SCREEN_RADIUS_SCALE * map()->get_node_radius(&n) + MapManager::NODE_ON_SCREEN_MARGIN;
             EXPECT_TRUE(p.x - h >= 0 && p.y - h >= 0 && p.x + h <= c.screen.x && p.y + h <= c.screen.y)
                 << at << " node " << n.get("id", eng::Variant()).as_int();
         }
