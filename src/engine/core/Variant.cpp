@@ -68,9 +68,43 @@ void Dictionary::invalidate_index() { index_.reset(); }
 
 bool Dictionary::has(const Variant& key) const { return index_of(key) >= 0; }
 
-const Variant& Dictionary::get(const Variant& key, const Variant& def) const {
+Variant Dictionary::get(const Variant& key, const Variant& def) const {
     ptrdiff_t i = index_of(key);
     return i < 0 ? def : entries_[static_cast<size_t>(i)].second;
+}
+bool Dictionary::get_bool(const Variant& key, bool def) const {
+    const Variant* v = find(key);
+    return v ? v->as_bool(def) : def;
+}
+int64_t Dictionary::get_int(const Variant& key, int64_t def) const {
+    const Variant* v = find(key);
+    return v && v->is_number() ? v->as_int(def) : def;
+}
+double Dictionary::get_float(const Variant& key, double def) const {
+    const Variant* v = find(key);
+    if (!v || !v->is_number()) return def;
+    const double x = v->as_float(def);
+    return std::isfinite(x) ? x : def;
+}
+std::string Dictionary::get_string(const Variant& key, const std::string& def) const {
+    const Variant* v = find(key);
+    return v ? v->as_string(def) : def;
+}
+Vector2 Dictionary::get_vector2(const Variant& key, const Vector2& def) const {
+    const Variant* v = find(key);
+    return v ? v->as_vector2(def) : def;
+}
+Color Dictionary::get_color(const Variant& key, const Color& def) const {
+    const Variant* v = find(key);
+    return v ? v->as_color(def) : def;
+}
+const Array& Dictionary::get_array(const Variant& key) const {
+    const Variant* v = find(key);
+    return (v ? *v : Variant::nil()).as_array();
+}
+const Dictionary& Dictionary::get_dict(const Variant& key) const {
+    const Variant* v = find(key);
+    return (v ? *v : Variant::nil()).as_dict();
 }
 Variant Dictionary::get(const Variant& key) const {
     ptrdiff_t i = index_of(key);
@@ -230,7 +264,11 @@ bool Variant::truthy() const {
     return false;
 }
 
-const Variant& Variant::get(const Variant& key, const Variant& def) const {
+const Variant& Variant::nil() {
+    static const Variant value;
+    return value;
+}
+Variant Variant::get(const Variant& key, const Variant& def) const {
     if (auto p = ptr<Dictionary>()) return p->get(key, def);
     return def;
 }

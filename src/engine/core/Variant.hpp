@@ -39,9 +39,21 @@ public:
     size_t size() const;
     bool empty() const;
     bool has(const Variant& key) const;
-    // The value, or `def` when the key is missing. Never inserts.
-    const Variant& get(const Variant& key, const Variant& def) const;
+    // The value, or `def` when the key is missing. Never inserts. A copy, so it never refers to
+    // the caller's default after the statement.
+    Variant get(const Variant& key, const Variant& def) const;
     Variant get(const Variant& key) const;  // nil when missing
+    // Typed readers: `def` when the key is missing or holds another type. Ints and floats convert
+    // into each other (a float that is not finite reads as `def`); a number reads as a bool.
+    bool get_bool(const Variant& key, bool def = false) const;
+    int64_t get_int(const Variant& key, int64_t def = 0) const;
+    double get_float(const Variant& key, double def = 0.0) const;
+    std::string get_string(const Variant& key, const std::string& def = {}) const;
+    Vector2 get_vector2(const Variant& key, const Vector2& def = {}) const;
+    Color get_color(const Variant& key, const Color& def = {}) const;
+    // The stored container, or a shared empty one; valid as long as this dictionary is.
+    const Array& get_array(const Variant& key) const;
+    const Dictionary& get_dict(const Variant& key) const;
     const Variant* find(const Variant& key) const;
     Variant* find(const Variant& key);
     // Inserts nil when missing (keeps the key's position when present).
@@ -129,10 +141,25 @@ public:
     // Truthiness as scripting languages use it (nil, false, 0, "", empty containers are false).
     bool truthy() const;
 
+    // The one shared nil value (for "no value" defaults that must outlive a statement).
+    static const Variant& nil();
+
     // Dictionary helpers; on a non-dictionary they read as missing.
-    const Variant& get(const Variant& key, const Variant& def) const;
+    Variant get(const Variant& key, const Variant& def) const;
     Variant get(const Variant& key) const;
     bool has(const Variant& key) const;
+    bool get_bool(const Variant& key, bool def = false) const { return as_dict().get_bool(key, def); }
+    int64_t get_int(const Variant& key, int64_t def = 0) const { return as_dict().get_int(key, def); }
+    double get_float(const Variant& key, double def = 0.0) const { return as_dict().get_float(key, def); }
+    std::string get_string(const Variant& key, const std::string& def = {}) const {
+        return as_dict().get_string(key, def);
+    }
+    eng::Vector2 get_vector2(const Variant& key, const eng::Vector2& def = {}) const {
+        return as_dict().get_vector2(key, def);
+    }
+    eng::Color get_color(const Variant& key, const eng::Color& def = {}) const { return as_dict().get_color(key, def); }
+    const eng::Array& get_array(const Variant& key) const { return as_dict().get_array(key); }
+    const eng::Dictionary& get_dict(const Variant& key) const { return as_dict().get_dict(key); }
     Variant& operator[](const Variant& key) { return dict_mut()[key]; }
 
     // Strict equality: same type and value (1 != 1.0). Floats compare by value (NaN != NaN).

@@ -18,6 +18,7 @@
 #include "game/services/ElementData.hpp"
 #include "game/services/GameData.hpp"
 #include "game/services/RunState.hpp"
+#include "game/services/EnemyTypeDef.hpp"
 
 namespace game {
 
@@ -275,9 +276,7 @@ Enemy* CombatManager::_spawn_enemy(const std::string& enemy_type, int route_inde
     if (route_index < 0 || route_index >= static_cast<int>(path_routes.size())) return nullptr;
     ensure_containers();
     GameData* gd = _game_data();
-    const Dictionary& record =
-        gd ? gd->ENEMY_TYPES().get(enemy_type, Variant(Dictionary{})).as_dict() : Dictionary{};
-    const bool is_boss = record.get("is_boss", Variant(false)).as_bool(false);
+    const bool is_boss = gd && gd->get_enemy_type_def(enemy_type)->is_boss;
     const SceneFactory& factory = is_boss && boss_scene ? boss_scene : enemy_scene;
     if (!factory) {
         eng::log_error("CombatManager: enemy_scene no asignado.");

@@ -3,6 +3,7 @@
 // scattered on rings around the battlefield's centre.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/Log.hpp"
 #include "engine/scene/SceneTree.hpp"
@@ -21,10 +22,10 @@ using eng::Variant;
 
 namespace {
 
-const Dictionary* tower_entry(const ElementData* ed, const std::string& tower_id) {
-    if (!ed) return nullptr;
-    const Variant* v = ed->TOWER_TYPES().find(tower_id);
-    return v && v->is_dict() ? &v->as_dict() : nullptr;
+// The table's entry as a record; none for an id without one.
+std::optional<TowerDef> tower_entry(const ElementData* ed, const std::string& tower_id) {
+    if (!ed || !ed->TOWER_TYPES().get(tower_id).is_dict()) return std::nullopt;
+    return ed->get_tower_def(tower_id);
 }
 
 }  // namespace
@@ -35,10 +36,10 @@ eng::Node2D* CombatManager::get_tower_at(const CellId& cell) const {
 }
 
 bool CombatManager::place_tower(const std::string& tower_id, const CellId& cell) {
-    const Dictionary* entry = tower_entry(_element_data(), tower_id);
+    const std::optional<TowerDef> entry = tower_entry(_element_data(), tower_id);
     if (!entry) return false;
-    const int64_t price = std::max<int64_t>(0, entry->get("cost", Variant(0)).as_int(0));
-    const bool on_path = entry->get("on_path", Variant(false)).as_bool(false);
+    const int64_t price = std::max<int64_t>(0, entry->cost);
+    const bool on_path = entry->on_path;
 
     BuildTileRef tile;
     if (on_path) {
@@ -80,8 +81,8 @@ void CombatManager::remove_tower(const CellId& cell) {
         std::string tower_id;
         if (auto* placeable = dynamic_cast<PlaceableTower*>(mage)) tower_id = placeable->get_tower_id();
         // The price of the table now: a tuned price refunds from the new value.
-        const Dictionary* entry = tower_entry(_element_data(), tower_id);
-        const double cost = entry ? entry->get("cost", Variant(0)).as_float(0.0) : 0.0;
+        const std::optional<TowerDef> entry = tower_entry(_element_data(), tower_id);
+        const double cost = entry ? entry->cost : 0.0;
         const int64_t refund = static_cast<int64_t>(std::floor(std::max(0.0, cost) * TOWER_REFUND_FACTOR));
         if (RunState* rs = _run_state()) rs->add_gold(refund);
         mage->queue_free();

@@ -13,6 +13,7 @@
 #include "game/entities/BossDorazuv.hpp"
 #include "game/entities/EnemyArt.hpp"
 #include "game/entities/EnemyHpBar.hpp"
+#include "game/services/EnemyTypeDef.hpp"
 
 namespace game {
 
@@ -26,11 +27,6 @@ const char* FOOTPRINT_NAME = "FootprintParticles";
 const char* ART_DIR = "assets/personajes/";
 const char* BURST_KEY = "boss_burst_dot";
 
-Vector2 vec(const eng::Dictionary& e, const char* k, Vector2 def) {
-    const eng::Variant* v = e.find(k);
-    Vector2 r = v && v->is_vector2() ? v->as_vector2(def) : def;
-    return std::isfinite(r.x) && std::isfinite(r.y) ? r : def;
-}
 }  // namespace
 
 // ---------------------------------------------------------------- nodes
@@ -104,11 +100,10 @@ eng::TextureRef BossDorazuv::_find_sheet_picture(bool& packaged_sheet) const {
         packaged_sheet = true;
         return t;
     }
-    const eng::Dictionary* entry = &_type_entry();
-    if (entry->empty())
-        if (GameData* gd = _game_data())
-            if (const eng::Variant* v = gd->ENEMY_TYPES().find("dorazuv"); v && v->is_dict()) entry = &v->as_dict();
-    const std::string key = entry->get("sprite", eng::Variant("")).as_string();
+    // A boss of a type without an entry takes the art key of the table's boss.
+    std::string key = _type_def().look.sprite;
+    if (GameData* gd = _game_data(); gd && !gd->ENEMY_TYPES().has(enemy_type))
+        key = gd->get_enemy_type_def("dorazuv")->look.sprite;
     if (key.empty()) return nullptr;
     for (const std::string& ext : BOSS_TEXTURE_EXTENSIONS)
         if (eng::TextureRef t = _load_texture_from_path(ART_DIR + key + "." + ext)) return t;
@@ -118,14 +113,14 @@ eng::TextureRef BossDorazuv::_find_sheet_picture(bool& packaged_sheet) const {
 // The generated giant as a sheet whose cells, drawn at the ordinary sprite's scale and place,
 // put its feet on the boss's shadow, as the placeholder of any other enemy would stand.
 eng::TextureRef BossDorazuv::_generated_sheet() {
-    const eng::Dictionary& entry = _type_entry();
-    const Vector2 s = vec(entry, "sprite_scale", {1, 1}) * VISUAL_SCALE_MULT;
-    Vector2 o = vec(entry, "sprite_offset", {0, 0});
+    const EnemyLookDef& look = _type_def().look;
+    const Vector2 s = look.sprite_scale * VISUAL_SCALE_MULT;
+    Vector2 o = look.sprite_offset;
     if (_is_route_anchored()) o = o + GOLEM_GROUND_OFFSET;
     o = o * VISUAL_SCALE_MULT;
     const double sx = std::max(0.05, std::fabs(s.x)), sy = std::max(0.05, std::fabs(s.y));
     const double anchor = _is_route_anchored() ? 27.0 : 22.0;
-    const double feet = anchor + vec(entry, "shadow_offset", {0, 0}).y + 4.0;
+    const double feet = anchor + look.shadow_offset.y + 4.0;
     const double fig_h = GENERATED_FIGURE_HEIGHT, fig_w = fig_h * 1.08;
     const double half = std::max(fig_h * 0.5 + 6.0, std::fabs(feet - o.y) + 2.0);
     const int H = std::clamp(int(std::ceil(2.0 * half / sy)), 8, 512);

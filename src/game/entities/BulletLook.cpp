@@ -7,7 +7,6 @@
 #include "engine/render/Sprite2D.hpp"
 #include "engine/scene/SceneTree.hpp"
 #include "game/entities/Bullet.hpp"
-#include "game/entities/BulletStyleRead.hpp"
 #include "game/entities/ImpactBurst.hpp"
 #include "game/services/ElementData.hpp"
 
@@ -17,9 +16,6 @@ namespace {
 
 eng::Color hex(unsigned v) { return eng::Color(((v >> 16) & 255) / 255.0, ((v >> 8) & 255) / 255.0, (v & 255) / 255.0, 1.0); }
 
-using bullet_style::colour;
-using bullet_style::flag;
-using bullet_style::num;
 
 // Packaged picture, remembered once found; a miss is tried again next time.
 eng::TextureRef picture(const char* file) {
@@ -95,7 +91,7 @@ eng::Dictionary Bullet::_get_projectile_style() const {
         const eng::SceneTree* tree = get_tree();
         if (ElementData* ed = tree ? tree->service<ElementData>("ElementData") : nullptr; ed && !tower_element.empty()) {
             const eng::Variant* e = ed->ELEMENTS().find(tower_element);
-            if (e && e->is_dict()) c = colour(e->as_dict(), "color", c);
+            if (e && e->is_dict()) c = e->as_dict().get_color("color", c);
         }
         s.set("color", c);
         s.set("trail", hex(0xEEE6D8));
@@ -110,9 +106,9 @@ eng::Image Bullet::_build_projectile_texture(int size, const eng::Color& B, cons
     eng::Image img(size, size, eng::Color(0, 0, 0, 0));
     const double S = size, cy = 0.5 * S;
     auto dist = [](double x, double y, double cx, double cyy) { return std::hypot(x - cx, y - cyy); };
-    const bool meteor = flag(st, "meteor"), fireball = flag(st, "fireball"), frost = flag(st, "frost"), ray = flag(st, "ray");
+    const bool meteor = st.get_bool("meteor"), fireball = st.get_bool("fireball"), frost = st.get_bool("frost"), ray = st.get_bool("ray");
     const double ember_k = meteor ? 0.12 : fireball ? 0.18 : 0.2;
-    const eng::Color E = colour(st, "ember", B.lightened(ember_k));
+    const eng::Color E = st.get_color("ember", B.lightened(ember_k));
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
             eng::Color px(0, 0, 0, 0);
@@ -258,19 +254,19 @@ void Bullet::_apply_look() {
                        : source_tower_id == "glacier"      ? "ice_mage_projectile.png"
                        : source_tower_id == "prism"        ? "light_mage_projectile.png"
                                                            : nullptr;
-    eng::TextureRef pic = flag(st, "has_texture") && file ? picture(file) : nullptr;
-    if (flag(st, "arrow")) {
+    eng::TextureRef pic = st.get_bool("has_texture") && file ? picture(file) : nullptr;
+    if (st.get_bool("arrow")) {
         look_sprite->texture = pic;
         look_sprite->offset = st.get("sprite_offset", eng::Vector2(-170, 0)).as_vector2();
-        _look_rest_scale = num(st, "sprite_scale", 0.16);
+        _look_rest_scale = st.get_float("sprite_scale", 0.16);
         look_sprite->set_z_index(3);
     } else if (pic) {
         look_sprite->texture = pic;
-        _look_rest_scale = num(st, "sprite_scale", 1.0);
+        _look_rest_scale = st.get_float("sprite_scale", 1.0);
     } else {
-        const int size = int(num(st, "size", 18));
-        const eng::Color body = colour(st, "color", hex(0xC8C0A0));
-        const eng::Color core = colour(st, "core", body.lightened(0.25));
+        const int size = int(st.get_float("size", 18));
+        const eng::Color body = st.get_color("color", hex(0xC8C0A0));
+        const eng::Color core = st.get_color("core", body.lightened(0.25));
         const std::string key = "projectile/" + source_tower_id + "/" + std::to_string(size);
         look_sprite->texture = eng::TextureCache::generated(key, [&] { return _build_projectile_texture(size, body, core, st); });
         _look_rest_scale = 1.0;
@@ -284,11 +280,11 @@ eng::Vector2 Bullet::_look_scale_factors() const {
     const eng::Dictionary st = _get_projectile_style();
     const double t = _visual_time;
     const double P = 1.0 + 0.12 * std::sin(18 * t);
-    if (flag(st, "arrow"))
+    if (st.get_bool("arrow"))
         return eng::Vector2(1.02 + 0.04 * std::sin(24 * t + 0.3), 0.98 - 0.25 * 0.035 * std::sin(19 * t));
-    if (flag(st, "meteor")) return eng::Vector2(P * (1.0 + 0.18 * std::sin(15 * t + 0.4)), P * 0.92);
-    if (flag(st, "ray")) return eng::Vector2(1.06 + 0.08 * std::sin(22 * t), 0.94 + 0.04 * std::sin(16 * t));
-    if (flag(st, "frost")) {
+    if (st.get_bool("meteor")) return eng::Vector2(P * (1.0 + 0.18 * std::sin(15 * t + 0.4)), P * 0.92);
+    if (st.get_bool("ray")) return eng::Vector2(1.06 + 0.08 * std::sin(22 * t), 0.94 + 0.04 * std::sin(16 * t));
+    if (st.get_bool("frost")) {
         const double F = 1.0 + 0.06 * std::sin(16 * t + 0.8);
         return eng::Vector2(1.06 * F, 0.98 * F);
     }

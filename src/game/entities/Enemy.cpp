@@ -14,11 +14,6 @@
 namespace game {
 
 namespace {
-const eng::Dictionary& empty_entry() {
-    static const eng::Dictionary e;
-    return e;
-}
-
 // A finite value at or above 0; anything else counts as 0.
 double sane_non_negative(double v) { return std::isfinite(v) && v > 0.0 ? v : 0.0; }
 
@@ -48,11 +43,14 @@ RunState* Enemy::_run_state() const {
     return t ? t->service<RunState>("RunState") : nullptr;
 }
 
-const eng::Dictionary& Enemy::_type_entry() const {
-    GameData* gd = _game_data();
-    if (!gd) return empty_entry();
-    const eng::Variant* v = gd->ENEMY_TYPES().find(enemy_type);
-    return v && v->is_dict() ? v->as_dict() : empty_entry();
+const EnemyTypeDef& Enemy::_type_def() const {
+    static const EnemyTypeDef none = EnemyTypeDef::from("", {});
+    if (!_type || _type->id != enemy_type) {
+        GameData* gd = _game_data();
+        if (!gd) return none;
+        _type = gd->get_enemy_type_def(enemy_type);
+    }
+    return *_type;
 }
 
 // ---------------------------------------------------------------- set-up
@@ -71,7 +69,8 @@ void Enemy::setup(const std::string& type, double base_hp_value, double speed, c
 
     if (!std::isfinite(base_hp_value) || base_hp_value < 0.0 || !std::isfinite(speed) || speed < 0.0)
         eng::log_warning("[Enemy] setup de '" + type + "' con valores no validos; se usan 0.");
-    EnemyTypeDef def = EnemyTypeDef::from(enemy_type, _type_entry());
+    _type.reset();
+    const EnemyTypeDef& def = _type_def();
     max_hp = sane_non_negative(sane_non_negative(base_hp_value) * def.hp_mul);
     hp = max_hp;
     base_speed = sane_non_negative(sane_non_negative(speed) * def.speed_mul);

@@ -36,6 +36,8 @@ namespace game {
 class FloatingText;
 class RunState;
 class EnemyHpBar;
+struct EnemyTypeDef;
+struct EnemyLookDef;
 
 // One status of an enemy: a small string-keyed record. burn {duration, dps, source},
 // chill {duration, factor}, frozen {duration}, exposed {duration, multiplier}; durations in
@@ -184,7 +186,7 @@ public:
     std::string _get_directional_anim_suffix();
     double _get_animation_cycle_ratio() const;
     static double _sample_loop_profile(const std::vector<double>& profile, double ratio);
-    void _apply_placeholder_sprite(const eng::Dictionary& entry);
+    void _apply_placeholder_sprite(const EnemyTypeDef& type);
 
 protected:
     // ---- gameplay steps (the boss overrides some) ----
@@ -200,7 +202,8 @@ protected:
     void _start_hold(double seconds, std::function<void()> done);
     void _update_facing_for_path(const eng::Vector2& direction);
     void _update_look_clocks(double delta);
-    const eng::Dictionary& _type_entry() const;
+    // The record of enemy_type (defaults without GameData or for a type without an entry).
+    const EnemyTypeDef& _type_def() const;
     GameData* _game_data() const;
     RunState* _run_state() const;
 
@@ -221,9 +224,10 @@ protected:
     bool _damage_is_burn_tick = false;
     double _burn_number_carry = 0.0;
     eng::NodeRef<FloatingText> _active_damage_text;
+    mutable std::shared_ptr<const EnemyTypeDef> _type;
 
     void _ensure_look_nodes();
-    bool _apply_runtime_sprite_frames(const eng::Dictionary& entry);
+    bool _apply_runtime_sprite_frames(const EnemyLookDef& look);
     void _sync_animation();
     void _sync_visual_config();
     void _apply_status_tints();

@@ -12,6 +12,7 @@
 #include "engine/ui/Label.hpp"
 #include "game/entities/Enemy.hpp"
 #include "game/entities/EnemyHpBar.hpp"
+#include "game/services/EnemyTypeDef.hpp"
 #include "game/vfx/DeathBurstArt.hpp"
 
 namespace game {
@@ -40,10 +41,6 @@ eng::SpriteFramesRef& generated_death_fx_cache() {
     return c;
 }
 
-Vector2 vec_of(const eng::Dictionary& e, const char* k, Vector2 def) {
-    const eng::Variant* v = e.find(k);
-    return v && v->is_vector2() ? v->as_vector2(def) : def;
-}
 
 // Wall-clock milliseconds since the program started (the overlay's float keeps its pace at any
 // game speed and in pause).
@@ -221,9 +218,9 @@ void Enemy::_sync_fire_overlay_fx() {
     if (enemy_type != "fire" || !_fire_main.valid() || !_fire_glow.valid() || !_fire_particles.valid()) return;
     eng::AnimatedSprite2D* spr = get_sprite();
     if (!spr) return;
-    const eng::Dictionary& entry = _type_entry();
-    Vector2 o = _debug_fire_overlay_offset_override.value_or(vec_of(entry, "fire_overlay_offset", {0, -8}));
-    Vector2 sc = _debug_fire_overlay_scale_override.value_or(vec_of(entry, "fire_overlay_scale", {2.6, 3.1}));
+    const EnemyLookDef& look = _type_def().look;
+    Vector2 o = _debug_fire_overlay_offset_override.value_or(look.fire_overlay_offset);
+    Vector2 sc = _debug_fire_overlay_scale_override.value_or(look.fire_overlay_scale);
     const double tau = wall_ms();
     const double pulse = 0.05 * std::sin(tau / 200.0), fl = 0.5 * std::sin(tau / 150.0);
     const Vector2 P = spr->position;

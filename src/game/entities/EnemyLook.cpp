@@ -14,6 +14,7 @@
 #include "game/entities/Enemy.hpp"
 #include "game/entities/EnemyArt.hpp"
 #include "game/entities/EnemyHpBar.hpp"
+#include "game/services/EnemyTypeDef.hpp"
 
 namespace game {
 
@@ -25,33 +26,6 @@ std::map<std::string, eng::SpriteFramesRef>& runtime_frames_cache() {
     return c;
 }
 
-double num(const eng::Dictionary& e, const char* k, double def) {
-    const eng::Variant* v = e.find(k);
-    double d = v && v->is_number() ? v->as_float(def) : def;
-    return std::isfinite(d) ? d : def;
-}
-bool flag(const eng::Dictionary& e, const char* k, bool def) {
-    const eng::Variant* v = e.find(k);
-    return v && v->is_bool() ? v->as_bool(def) : def;
-}
-eng::Vector2 vec(const eng::Dictionary& e, const char* k, eng::Vector2 def) {
-    const eng::Variant* v = e.find(k);
-    eng::Vector2 r = v && v->is_vector2() ? v->as_vector2(def) : def;
-    return std::isfinite(r.x) && std::isfinite(r.y) ? r : def;
-}
-std::vector<double> profile(const eng::Dictionary& e, const char* k) {
-    std::vector<double> out;
-    const eng::Variant* v = e.find(k);
-    if (v && v->is_array())
-        for (const eng::Variant& x : v->as_array())
-            if (x.is_number() && std::isfinite(x.as_float())) out.push_back(x.as_float());
-    return out;
-}
-const eng::Dictionary& dict(const eng::Dictionary& e, const char* k) {
-    static const eng::Dictionary empty;
-    const eng::Variant* v = e.find(k);
-    return v && v->is_dict() ? v->as_dict() : empty;
-}
 
 std::string folder_path(const std::string& folder) {
     std::string dir = eng::ResourcePath::resolve(folder);
@@ -158,8 +132,8 @@ void Enemy::_ensure_look_nodes() {
 eng::AnimatedSprite2D* Enemy::get_sprite() const { return _sprite.valid() ? _sprite.get() : nullptr; }
 EnemyHpBar* Enemy::get_hp_bar() const { return _hp_bar.valid() ? _hp_bar.get() : nullptr; }
 
-bool Enemy::_apply_runtime_sprite_frames(const eng::Dictionary& entry) {
-    const std::string key = entry.get("sprite", eng::Variant("")).as_string();
+bool Enemy::_apply_runtime_sprite_frames(const EnemyLookDef& look) {
+    const std::string& key = look.sprite;
     if (key.empty()) return false;
     auto give = [&](eng::SpriteFramesRef set) {
         runtime_frames_cache()[key] = set;
@@ -170,7 +144,7 @@ bool Enemy::_apply_runtime_sprite_frames(const eng::Dictionary& entry) {
         get_sprite()->set_sprite_frames(cached);
         return true;
     }
-    const double fps = std::max(0.0, num(entry, "frame_anim_speed", 8.0));
+    const double fps = std::max(0.0, look.frame_anim_speed);
 
     auto single_picture = [&]() -> bool {
         for (const char* ext : {".webp", ".png", ".gif", ".jpg", ".jpeg"}) {
@@ -187,8 +161,8 @@ bool Enemy::_apply_runtime_sprite_frames(const eng::Dictionary& entry) {
         return false;
     };
     auto sheet = [&]() -> bool {
-        const eng::Dictionary& anims = dict(entry, "sheet_anims");
-        int cols = int(num(entry, "sheet_cols", 1)), rows = int(num(entry, "sheet_rows", 1));
+        const eng::Dictionary& anims = look.sheet_anims;
+        const int cols = look.sheet_cols, rows = look.sheet_rows;
         eng::TextureRef t = _load_texture_from_path(ART_DIR + key + ".webp");
         if (!t) t = _load_texture_from_path(ART_DIR + key + ".png");
         if (!t || cols <= 0 || rows <= 0) return false;
@@ -199,16 +173,16 @@ bool Enemy::_apply_runtime_sprite_frames(const eng::Dictionary& entry) {
             const eng::Dictionary& def = def_v.as_dict();
             std::string name = name_v.as_string();
             if (!set->add_animation(name)) continue;
-            set->set_animation_speed(name, num(def, "speed", 8.0));
+            set->set_animation_speed(name, def.get_float("speed", 8.0));
             const eng::Variant* frames = def.find("frames");
             if (frames && frames->is_array()) {
                 for (const eng::Variant& cell : frames->as_array()) {
-                    const eng::Dictionary& c = cell.is_dict() ? cell.as_dict() : dict(def, "__none__");
-                    set->add_frame_region(name, t, eng::Rect2(num(c, "col", 0) * cw, num(c, "row", 0) * ch, cw, ch));
+                    const eng::Dictionary& c = cell.as_dict();
+                    set->add_frame_region(name, t, eng::Rect2(c.get_float("col", 0) * cw, c.get_float("row", 0) * ch, cw, ch));
                 }
             } else {
-                int count = int(num(def, "count", cols));
-                double row = num(def, "row", 0);
+                int count = int(def.get_float("count", cols));
+                double row = def.get_float("row", 0);
                 for (int i = 0; i < count; ++i) set->add_frame_region(name, t, eng::Rect2(i * cw, row * ch, cw, ch));
             }
         }
@@ -216,7 +190,7 @@ bool Enemy::_apply_runtime_sprite_frames(const eng::Dictionary& entry) {
         return give(set);
     };
     auto directional = [&]() -> bool {
-        const eng::Dictionary& dirs = dict(entry, "directional_runtime_anims");
+        const eng::Dictionary& dirs = look.directional_runtime_anims;
         if (dirs.size() == 0) return false;
         auto set = std::make_shared<eng::SpriteFrames>();
         std::vector<eng::TextureRef> front;
@@ -260,27 +234,27 @@ bool Enemy::_apply_runtime_sprite_frames(const eng::Dictionary& entry) {
         return give(set);
     };
 
-    if (flag(entry, "prefer_texture", false) && single_picture()) return true;
-    if (entry.find("sheet_anims") && sheet()) return true;
-    if (entry.find("directional_runtime_anims") && directional()) return true;
+    if (look.prefer_texture && single_picture()) return true;
+    if (look.has_sheet_anims && sheet()) return true;
+    if (look.has_directional_anims && directional()) return true;
     return numbered();
 }
 
-void Enemy::_apply_placeholder_sprite(const eng::Dictionary& entry) {
+void Enemy::_apply_placeholder_sprite(const EnemyTypeDef& type) {
     _ensure_look_nodes();
     const std::string key = "enemy_placeholder_" + enemy_type;
     eng::SpriteFramesRef set = cached_frames(key);
     if (!set) {
         // The figure is painted so that, at this type's scale and offset, its feet stand on the
         // shadow and it is about as tall as the packaged art would be.
-        eng::Vector2 s = vec(entry, "sprite_scale", {1, 1}) * VISUAL_SCALE_MULT;
-        eng::Vector2 o = vec(entry, "sprite_offset", {0, 0});
+        eng::Vector2 s = type.look.sprite_scale * VISUAL_SCALE_MULT;
+        eng::Vector2 o = type.look.sprite_offset;
         if (_is_route_anchored()) o = o + GOLEM_GROUND_OFFSET;
         o = o * VISUAL_SCALE_MULT;
         double sx = std::max(0.05, std::fabs(s.x)), sy = std::max(0.05, std::fabs(s.y));
-        bool boss = flag(entry, "is_boss", false);
+        bool boss = type.is_boss;
         double anchor = _is_route_anchored() ? 27.0 : 22.0;
-        double feet = enemy_type == "earth" ? 27.0 : anchor + vec(entry, "shadow_offset", {0, 0}).y + 4.0;
+        double feet = enemy_type == "earth" ? 27.0 : anchor + type.look.shadow_offset.y + 4.0;
         double fig_h = boss ? 104.0 : (enemy_type == "earth" ? 66.0 : 58.0);  // screen px
         if (enemy_type == "fire") {
             // The flame spirit hovers: centred on the sprite so the fire overlay wraps it.
@@ -296,7 +270,7 @@ void Enemy::_apply_placeholder_sprite(const eng::Dictionary& entry) {
         eng::Rect2 box((W - fig_w / sx) * 0.5, feet_px - fig_h / sy, fig_w / sx, fig_h / sy);
         GameData* gd = _game_data();
         std::string family = gd ? gd->get_enemy_family(enemy_type) : enemy_type;
-        eng::Color color = entry.get("color", eng::Variant(eng::Color(1, 1, 1, 1))).as_color(eng::Color(1, 1, 1, 1));
+        eng::Color color = type.look.color.value_or(eng::Color(1, 1, 1, 1));
         set = std::make_shared<eng::SpriteFrames>();
         set->add_animation(key);
         set->set_animation_speed(key, EnemyArt::WALK_FPS);
@@ -317,8 +291,8 @@ void Enemy::_apply_placeholder_sprite(const eng::Dictionary& entry) {
 void Enemy::_setup_look() {
     set_modulate(eng::Color(1, 1, 1, 1));
     _ensure_look_nodes();
-    const eng::Dictionary& entry = _type_entry();
-    _base_sprite_tint = entry.get("sprite_tint", eng::Variant(eng::Color(1, 1, 1, 1))).as_color(eng::Color(1, 1, 1, 1));
+    const EnemyTypeDef& type = _type_def();
+    _base_sprite_tint = type.look.sprite_tint;
     eng::AnimatedSprite2D* spr = get_sprite();
     spr->show();
     spr->set_modulate(eng::Color(1, 1, 1, 1));
@@ -327,15 +301,15 @@ void Enemy::_setup_look() {
     _last_directional_anim_suffix = "front";
     _sync_visual_config();
     _set_fire_overlay_enabled(enemy_type == "fire");
-    bool runtime = _apply_runtime_sprite_frames(entry);
+    bool runtime = _apply_runtime_sprite_frames(type.look);
     if (runtime) {
         _update_animation_state();
     } else {
         const eng::SpriteFramesRef& own = spr->get_sprite_frames();
-        const std::string key = entry.get("sprite", eng::Variant("")).as_string();
+        const std::string& key = type.look.sprite;
         if (own && !key.empty() && own->has_animation(key)) spr->play(key);
         else if (own && own->has_animation("default")) spr->play("default");
-        else _apply_placeholder_sprite(entry);
+        else _apply_placeholder_sprite(type);
         _recompute_state();
     }
     _setup_hp_bar();
@@ -352,7 +326,7 @@ void Enemy::_sync_animation() {
     eng::AnimatedSprite2D* spr = get_sprite();
     if (!spr || !spr->get_sprite_frames()) return;
     const eng::SpriteFrames& set = *spr->get_sprite_frames();
-    const bool directional = _type_entry().find("directional_runtime_anims") != nullptr;
+    const bool directional = _type_def().look.has_directional_anims;
     std::string suffix = directional ? _get_directional_anim_suffix() : std::string();
     std::string walk = directional ? "walk_" + suffix : "walk";
     std::string idle = directional ? "idle_" + suffix : "idle";
@@ -422,15 +396,15 @@ double Enemy::_sample_loop_profile(const std::vector<double>& p, double ratio) {
 // ---------------------------------------------------------------- visual configuration
 
 bool Enemy::_is_route_anchored() const {
-    return enemy_type == "earth" || flag(_type_entry(), "anchor_to_golem_path", true);
+    return enemy_type == "earth" || _type_def().look.anchor_to_golem_path;
 }
 
 void Enemy::_sync_visual_config() {
     eng::AnimatedSprite2D* spr = get_sprite();
     if (!spr) return;
-    const eng::Dictionary& entry = _type_entry();
-    eng::Vector2 s = _debug_sprite_scale_override.value_or(vec(entry, "sprite_scale", {1, 1}));
-    eng::Vector2 o = _debug_sprite_offset_override.value_or(vec(entry, "sprite_offset", {0, 0}));
+    const EnemyLookDef& look = _type_def().look;
+    eng::Vector2 s = _debug_sprite_scale_override.value_or(look.sprite_scale);
+    eng::Vector2 o = _debug_sprite_offset_override.value_or(look.sprite_offset);
     if (_is_route_anchored()) o = o + GOLEM_GROUND_OFFSET;
     _base_scale = s * VISUAL_SCALE_MULT;
     _base_sprite_offset = o * VISUAL_SCALE_MULT;
@@ -479,10 +453,10 @@ eng::Vector2 Enemy::_get_current_frame_size() const {
 void Enemy::_update_visuals() {
     eng::AnimatedSprite2D* spr = get_sprite();
     if (!spr) return;
-    const eng::Dictionary& entry = _type_entry();
+    const EnemyLookDef& look = _type_def().look;
     const bool golem = enemy_type == "earth";
-    const bool directional = entry.find("directional_runtime_anims") != nullptr;
-    const bool hop = flag(entry, "hop_motion", false);
+    const bool directional = look.has_directional_anims;
+    const bool hop = look.hop_motion;
     const double m = get_speed_factor();
     const double k = is_frozen() ? 0.0 : std::clamp(0.28 + 0.94 * m, 0.18, 1.18);
     const double t = _visual_time, phi = _trail_phase;
@@ -497,15 +471,15 @@ void Enemy::_update_visuals() {
     double bob = 0.0, lean = 0.0;
     eng::Vector2 forward, sway;
     if (!golem) {
-        const double bob_amp = num(entry, "move_bob_amp", 1.8);
+        const double bob_amp = look.move_bob_amp;
         if (hop && walking) {
             double c = _get_animation_cycle_ratio();
-            std::vector<double> hp_prof = profile(entry, "frame_hop_profile");
-            std::vector<double> fw_prof = profile(entry, "frame_forward_profile");
+            const std::vector<double>& hp_prof = look.frame_hop_profile;
+            const std::vector<double>& fw_prof = look.frame_forward_profile;
             double h;
             if (hp_prof.size() >= 2) h = _sample_loop_profile(hp_prof, c);
             else {
-                double w = 0.5 + 0.5 * std::sin(t * num(entry, "hop_rate", 7.2) + 0.35 * phi);
+                double w = 0.5 + 0.5 * std::sin(t * look.hop_rate + 0.35 * phi);
                 h = w * w * (3.0 - 2.0 * w);
             }
             bob = -h * bob_amp * k + std::sin(t * (1.6 + 1.1 * k) + phi) * (0.1 + 0.08 * k);
@@ -513,20 +487,20 @@ void Enemy::_update_visuals() {
             eng::Vector2 dir = move_direction.x * move_direction.x + move_direction.y * move_direction.y <= 0.0001
                                    ? eng::Vector2(1, 0)
                                    : move_direction;
-            if (!_is_route_anchored()) forward = dir * (fp * num(entry, "hop_forward_amount", 0.0) * k);
+            if (!_is_route_anchored()) forward = dir * (fp * look.hop_forward_amount * k);
         } else {
             bob = walking ? std::sin(t * (3.0 + 2.0 * k)) * bob_amp * k
-                          : std::sin(t * 2.4) * num(entry, "idle_bob_amp", 0.9);
+                          : std::sin(t * 2.4) * look.idle_bob_amp;
             if (walking) {
                 double kp = std::clamp(k, 0.55, 1.0);
-                double amount = std::sin(t * num(entry, "walk_sway_rate", 7.6) * kp + phi) * num(entry, "walk_sway_amp", 1.1) * k;
+                double amount = std::sin(t * look.walk_sway_rate * kp + phi) * look.walk_sway_amp * k;
                 eng::Vector2 dir = move_direction;
                 double len = std::sqrt(dir.x * dir.x + dir.y * dir.y);
                 eng::Vector2 side = len > 1e-6 ? eng::Vector2(-dir.y / len, dir.x / len) : eng::Vector2(0, 1);
                 sway = side * amount;
             }
         }
-        if (walking) lean = num(entry, "walk_lean_amp", hop ? 0.012 : 0.05) * k * std::sin(t * (3.2 + 2.8 * k) + phi);
+        if (walking) lean = look.walk_lean_amp.value_or(hop ? 0.012 : 0.05) * k * std::sin(t * (3.2 + 2.8 * k) + phi);
     }
     _current_visual_bob = bob;
     _current_visual_forward = forward + sway;
@@ -545,7 +519,7 @@ void Enemy::_update_visuals() {
         double b = (hop ? 0.012 : 0.022) * (is_frozen() ? 0.35 : 0.55 + 0.45 * std::clamp(m, 0.45, 1.0));
         spr->set_scale(_base_scale * (1.0 + b * std::sin(t * (1.8 + 1.2 * k)) + 0.05 * _hit_flash));
         double turn = 0.0;
-        if (flag(entry, "rotate_with_path", true) && std::fabs(move_direction.y) > std::fabs(move_direction.x))
+        if (look.rotate_with_path && std::fabs(move_direction.y) > std::fabs(move_direction.x))
             turn = move_direction.y >= 0 ? eng::PI / 2 : -eng::PI / 2;
         spr->set_rotation(turn + (facing_right ? -lean : lean));
     }

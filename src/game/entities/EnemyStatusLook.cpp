@@ -9,6 +9,7 @@
 #include "engine/render/CPUParticles2D.hpp"
 #include "engine/render/Canvas.hpp"
 #include "game/entities/Enemy.hpp"
+#include "game/services/EnemyTypeDef.hpp"
 
 namespace game {
 
@@ -31,10 +32,6 @@ void ellipse(eng::Canvas& c, const Vector2& at, double rx, double ry, double alp
 }
 void ring(eng::Canvas& c, const Vector2& at, double r, int pts, const Color& col, double w) {
     c.draw_arc(at, r, 0.0, 2.0 * eng::PI, pts, col, w);
-}
-Vector2 vec_of(const eng::Dictionary& e, const char* k, Vector2 def) {
-    const eng::Variant* v = e.find(k);
-    return v && v->is_vector2() ? v->as_vector2(def) : def;
 }
 }  // namespace
 
@@ -97,8 +94,7 @@ void Enemy::_draw(eng::Canvas& c) {
     _draw_shadow(c, s, lift, any_status);
     (void)p;
 
-    const eng::Dictionary& entry = _type_entry();
-    Color col = entry.get("color", eng::Variant(Color(1, 1, 1, 1))).as_color(Color(1, 1, 1, 1));
+    const Color col = _type_def().look.color.value_or(Color(1, 1, 1, 1));
     double pp = 0.5 + 0.5 * std::sin(5.0 * t);
     c.draw_circle({0.0, golem ? -6.0 : -4.0}, 17.0 + 3.0 * pp, Color(col.r, col.g, col.b, 0.08 + 0.08 * h));
     if (h > 0.0) ring(c, {0, -8}, 25.0 + 4.0 * h, 36, Color(1, 1, 1, 0.22 * h), 2.0);
@@ -112,14 +108,13 @@ void Enemy::_draw_shadow(eng::Canvas& c, double s, double lift, bool any_status)
         ellipse(c, {0, 27}, 34, 8.5, 0.28);
         return;
     }
-    const eng::Dictionary& entry = _type_entry();
+    const EnemyLookDef& look = _type_def().look;
     const double p = 0.5 + 0.5 * std::sin(5.0 * _visual_time);
     Vector2 anchor = _is_route_anchored() ? Vector2(0, 27) : Vector2(0, 22);
-    Vector2 off = _debug_shadow_offset_override.value_or(vec_of(entry, "shadow_offset", {0, 0}));
-    Vector2 sc = _debug_shadow_scale_override.value_or(vec_of(entry, "shadow_scale", {1, 1}));
-    const eng::Variant* gv = entry.find("shadow_strength");
-    double g = gv && gv->is_number() ? gv->as_float(1.0) : 1.0;
-    const bool hop = entry.find("hop_motion") && entry.find("hop_motion")->as_bool(false);
+    Vector2 off = _debug_shadow_offset_override.value_or(look.shadow_offset);
+    Vector2 sc = _debug_shadow_scale_override.value_or(look.shadow_scale);
+    double g = look.shadow_strength;
+    const bool hop = look.hop_motion;
     Vector2 o = anchor + off;
     double kx = sc.x, ky = sc.y;
     if (any_status) {

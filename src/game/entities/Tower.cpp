@@ -17,13 +17,6 @@ namespace game {
 namespace {
 // Small slack so a countdown summed from frame times ends on the frame it is due.
 constexpr double TIMER_EPSILON = 1e-9;
-
-double num(const eng::Dictionary& d, const char* key, double def) {
-    const eng::Variant* v = d.find(key);
-    if (!v || v->is_nil()) return def;
-    double x = v->as_float(def);
-    return std::isfinite(x) ? x : def;
-}
 }  // namespace
 
 bool Tower::RepeatingTimer::advance(double delta) {
@@ -58,14 +51,9 @@ RunState* Tower::_run_state() const {
     return t ? t->service<RunState>("RunState") : nullptr;
 }
 
-// TowerStats of this run, else the raw table entry, else empty.
-eng::Dictionary Tower::_current_stats() const {
+TowerDef Tower::_current_stats() const {
     ElementData* ed = _element_data();
-    if (!ed) return {};
-    eng::Dictionary stats = ed->get_tower_data(tower_id);
-    if (!stats.empty()) return stats;
-    const eng::Variant* raw = ed->TOWER_TYPES().find(tower_id);
-    return raw && raw->is_dict() ? raw->as_dict() : eng::Dictionary{};
+    return ed ? ed->get_tower_stats(tower_id) : TowerDef::from(tower_id, {});
 }
 
 // ---------------------------------------------------------------- set-up
@@ -73,20 +61,16 @@ eng::Dictionary Tower::_current_stats() const {
 void Tower::setup(const std::string& id, const CellId& grid_cell) {
     tower_id = id;
     cell = grid_cell;
-    const eng::Dictionary stats = _current_stats();
-    dmg = std::max(0.0, num(stats, "dmg", 0.0));
-    rate = std::max(0.0, num(stats, "rate", 0.0));
-    range_cells = std::max(0.0, num(stats, "range", 0.0));
+    const TowerDef stats = _current_stats();
+    dmg = std::max(0.0, stats.dmg);
+    rate = std::max(0.0, stats.rate);
+    range_cells = std::max(0.0, stats.range);
     base_rate = rate;
     base_range_cells = range_cells;
-    effect = stats.get("effect", "").as_string();
-    element = stats.get("element", "").as_string();
-    int mode = int(stats.get("target_mode", 0).as_int(0));
-    target_mode = (mode >= 0 && mode <= 3) ? TargetMode(mode) : TargetMode::WEAKEST;
-
-    const eng::Variant* off = stats.find("bullet_spawn_offset");
-    eng::Vector2 muzzle = off && off->is_vector2() ? off->as_vector2() : eng::Vector2(20.0, 0.0);
-    _base_bullet_spawn_offset = muzzle * VISUAL_SCALE_MULT;
+    effect = stats.effect;
+    element = stats.element;
+    target_mode = TargetMode(stats.target_mode);
+    _base_bullet_spawn_offset = stats.bullet_spawn_offset * VISUAL_SCALE_MULT;
     _build_look();
     bullet_spawn->position = _base_bullet_spawn_offset;
 
@@ -107,7 +91,7 @@ void Tower::setup(const std::string& id, const CellId& grid_cell) {
         fire_timer.start();
     }
     if (id == "freeze") {
-        freeze_timer.wait_time = num(stats, "freeze_duration", num(stats, "status_duration", 3.0));
+        freeze_timer.wait_time = stats.freeze_duration;
         if (!(freeze_timer.wait_time > 0.0)) freeze_timer.wait_time = 3.0;
         freeze_timer.start();
     }

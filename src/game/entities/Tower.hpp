@@ -23,6 +23,7 @@
 #include "engine/scene/CanvasItem.hpp"
 #include "game/entities/CellId.hpp"
 #include "game/entities/CombatHooks.hpp"
+#include "game/services/TowerDef.hpp"
 
 namespace eng {
 class AnimatedSprite2D;
@@ -161,11 +162,11 @@ public:
     void _on_fire_timer_timeout();
     void _on_freeze_timer_timeout();
     void _fire(Enemy* target);
-    Bullet* _spawn_projectile_at_target(Enemy* target, const eng::Dictionary& stats);
+    Bullet* _spawn_projectile_at_target(Enemy* target, const TowerDef& stats);
     double _get_target_damage_multiplier(const Enemy* target) const;
     // Status power handed to a projectile: the table's power times the run's multiplier, except
     // for a chill, where a stronger upgrade lowers the speed share the enemy keeps.
-    double _get_projectile_status_power(const eng::Dictionary& stats) const;
+    double _get_projectile_status_power(const TowerDef& stats) const;
     int _get_upgrade_level(const std::string& kind) const;
 
     void _on_click_area_input(const eng::InputEvent& ev);
@@ -180,7 +181,8 @@ public:
 protected:
     ElementData* _element_data() const;
     RunState* _run_state() const;
-    eng::Dictionary _current_stats() const;
+    // TowerStats of this run as a record (the defaults for an id without a table entry).
+    TowerDef _current_stats() const;
     void _enter_tree() override;
 
     // ---- look hooks (TowerLook.cpp) ----
@@ -231,13 +233,15 @@ public:
     static bool runtime_frames_cached(const std::string& key);
     void apply_debug_visual_overrides(const eng::Dictionary& override_data);
     void clear_debug_visual_overrides();
-    void _apply_ground_anchor(const eng::Dictionary& data);
+    void _apply_ground_anchor(const TowerDef& data);
     bool _apply_runtime_sprite_frames(const std::string& key);
     bool _apply_gif_fallback(const std::string& key);
-    void _apply_placeholder_sprite(const eng::Dictionary& data);
+    void _apply_placeholder_sprite(const TowerDef& data);
     void _sync_tower_animation(bool has_target);
     bool _should_use_directional_back_idle() const;
     eng::Dictionary _get_draw_tower_data() const;
+    // The same, read as a record.
+    TowerDef _get_draw_tower_def() const;
     bool has_back_view() const;
     static std::string default_sprite_key(const std::string& id);
     static double idle_fps_for_key(const std::string& key);
@@ -250,7 +254,7 @@ public:
 private:
     bool _click_connected = false;
     eng::Dictionary _raw_tower_def() const;
-    void _apply_visual_values(const eng::Dictionary& data);
+    void _apply_visual_values(const TowerDef& data);
 };
 
 }  // namespace game

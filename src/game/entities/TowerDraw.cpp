@@ -13,13 +13,6 @@ namespace game {
 
 namespace {
 
-double num(const eng::Dictionary& d, const char* key, double def) {
-    const eng::Variant* v = d.find(key);
-    if (!v || !v->is_number()) return def;
-    const double x = v->as_float(def);
-    return std::isfinite(x) ? x : def;
-}
-
 void ellipse(eng::Canvas& c, eng::Vector2 centre, double rx, double ry, const eng::Color& col) {
     if (rx <= 0.0 || ry <= 0.0) return;
     std::vector<eng::Vector2> pts;
@@ -44,19 +37,20 @@ eng::Dictionary Tower::_get_draw_tower_data() const {
     return d;
 }
 
+TowerDef Tower::_get_draw_tower_def() const { return TowerDef::from(tower_id, _get_draw_tower_data()); }
+
 void Tower::_draw(eng::Canvas& c) {
-    const eng::Dictionary data = _get_draw_tower_data();
+    const TowerDef data = _get_draw_tower_def();
     const bool field = tower_id != "freeze";
-    const eng::Variant* cv = data.find("color");
-    const eng::Color e = cv && cv->is_color() ? cv->as_color() : eng::Color(0.9, 0.9, 1.0, 1.0);
-    const double y0 = num(data, "ground_anchor_y", 18.0) + 7.0 + TOWER_VISUAL_SHIFT_Y;
+    const eng::Color e = data.color.value_or(eng::Color(0.9, 0.9, 1.0, 1.0));
+    const double y0 = data.ground_anchor_y + 7.0 + TOWER_VISUAL_SHIFT_Y;
     const double sprite_y = anim_sprite ? anim_sprite->position.y : _grounded_sprite_offset.y;
     const double lift = std::clamp(_grounded_sprite_offset.y - sprite_y, -2.0, 16.0);
     const double squash = std::clamp(1.0 - 0.035 * lift, 0.6, 1.0);
     const double fade = std::clamp(1.0 - 0.04 * lift, 0.45, 1.0);
-    const double k = num(data, "shadow_scale", field ? 1.26 : 1.0);
-    const double a = num(data, "shadow_alpha", field ? 1.35 : 1.0);
-    const double dy = num(data, "shadow_offset_y", field ? 1.0 : 0.0);
+    const double k = data.shadow_scale.value_or(field ? 1.26 : 1.0);
+    const double a = data.shadow_alpha.value_or(field ? 1.35 : 1.0);
+    const double dy = data.shadow_offset_y.value_or(field ? 1.0 : 0.0);
     const double t = _visual_time;
     const double p = 0.55 + 0.45 * std::sin(3.6 * t + _idle_phase);
     const double flash = _cast_flash;

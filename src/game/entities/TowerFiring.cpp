@@ -13,22 +13,6 @@
 
 namespace game {
 
-namespace {
-double num(const eng::Dictionary& d, const char* key, double def) {
-    const eng::Variant* v = d.find(key);
-    if (!v || v->is_nil()) return def;
-    double x = v->as_float(def);
-    return std::isfinite(x) ? x : def;
-}
-
-// The first key present among `keys`, else def.
-double first_num(const eng::Dictionary& d, std::initializer_list<const char*> keys, double def) {
-    for (const char* k : keys)
-        if (const eng::Variant* v = d.find(k); v && v->is_number()) return num(d, k, def);
-    return def;
-}
-}  // namespace
-
 // ---------------------------------------------------------------- upgrade levels
 
 int Tower::_get_upgrade_level(const std::string& kind) const {
@@ -68,7 +52,7 @@ void Tower::_fire(Enemy* target) {
     if (eng::SceneTree* tree = get_tree())
         if (auto* audio = tree->service<AudioManager>("AudioManager")) audio->play_tower_shot(tower_id);
 
-    const eng::Dictionary stats = _current_stats();
+    const TowerDef stats = _current_stats();
     _spawn_projectile_at_target(target, stats);
 
     const int extra = get_multishot_extra_targets();
@@ -102,8 +86,8 @@ double Tower::_get_target_damage_multiplier(const Enemy* target) const {
     return m;
 }
 
-double Tower::_get_projectile_status_power(const eng::Dictionary& stats) const {
-    const double power = num(stats, "status_power", 0.0);
+double Tower::_get_projectile_status_power(const TowerDef& stats) const {
+    const double power = stats.status_power;
     if (effect != "chill") return power;
     // The chill power is the share of speed the enemy keeps: each slow level divides it by the
     // run's multiplier (a stronger slow), instead of raising it towards full speed.
@@ -114,7 +98,7 @@ double Tower::_get_projectile_status_power(const eng::Dictionary& stats) const {
     return std::max(MIN_CHILL_FACTOR, table_power / mul);
 }
 
-Bullet* Tower::_spawn_projectile_at_target(Enemy* target, const eng::Dictionary& stats) {
+Bullet* Tower::_spawn_projectile_at_target(Enemy* target, const TowerDef& stats) {
     eng::NodeRef<Enemy> ref(target);
     if (!target || !ref.valid()) return nullptr;
     eng::SceneTree* tree = get_tree();
@@ -126,8 +110,8 @@ Bullet* Tower::_spawn_projectile_at_target(Enemy* target, const eng::Dictionary&
     if (!made) return nullptr;
     Bullet* b = parent->add_child(std::move(made));
     b->setup(bullet_spawn->get_global_position(), target, dmg * _get_target_damage_multiplier(target),
-             num(stats, "bullet_speed", 300.0), num(stats, "bullet_radius", 4.0), num(stats, "aoe", 0.0), effect,
-             element, num(stats, "status_duration", 0.0), _get_projectile_status_power(stats), tower_id);
+             stats.bullet_speed, stats.bullet_radius, stats.aoe, effect, element, stats.status_duration,
+             _get_projectile_status_power(stats), tower_id);
     b->source_tower = eng::NodeRef<Tower>(this);
     return b;
 }
@@ -138,9 +122,9 @@ void Tower::_on_freeze_timer_timeout() {
     if (tower_id != "freeze" || is_disabled() || is_queued_for_deletion()) return;
     _cast_flash = 1.0;
     _attack_anim_time = _attack_duration();
-    const eng::Dictionary stats = _current_stats();
-    const double radius = first_num(stats, {"freeze_aoe_range", "aoe"}, 3.0) * CELL_SIZE + 1e-6;  // px, edge included
-    const double duration = first_num(stats, {"freeze_duration", "status_duration"}, 3.0);
+    const TowerDef stats = _current_stats();
+    const double radius = stats.freeze_aoe_range * CELL_SIZE + 1e-6;  // px, edge included
+    const double duration = stats.freeze_duration;
     const eng::Vector2 here = get_global_position();
     if (eng::SceneTree* tree = get_tree()) {
         for (eng::Node* n : tree->get_nodes_in_group(Enemy::GROUP)) {
@@ -150,7 +134,7 @@ void Tower::_on_freeze_timer_timeout() {
         }
     }
     if (RunState* rs = _run_state())
-        rs->add_gold(int64_t(std::floor(num(stats, "cost", 40.0) * FREEZE_REFUND_SHARE)));
+        rs->add_gold(int64_t(std::floor(stats.seal_cost() * FREEZE_REFUND_SHARE)));
     freeze_timer.stop();
     queue_free();
 }

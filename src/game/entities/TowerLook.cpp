@@ -26,25 +26,6 @@ std::map<std::string, eng::SpriteFramesRef>& frames_cache() {
     return cache;
 }
 
-double num(const eng::Dictionary& d, const char* key, double def) {
-    const eng::Variant* v = d.find(key);
-    if (!v || !v->is_number()) return def;
-    const double x = v->as_float(def);
-    return std::isfinite(x) ? x : def;
-}
-
-eng::Vector2 vec(const eng::Dictionary& d, const char* key, eng::Vector2 def) {
-    const eng::Variant* v = d.find(key);
-    if (!v) return def;
-    if (v->is_vector2()) return v->as_vector2(def);
-    if (v->is_number()) return eng::Vector2(v->as_float(def.x), v->as_float(def.x));
-    return def;
-}
-
-eng::Color col(const eng::Dictionary& d, const char* key, eng::Color def) {
-    const eng::Variant* v = d.find(key);
-    return v && v->is_color() ? v->as_color() : def;
-}
 
 // Frame index from the base name's last underscore part; 0 without a number.
 int frame_index(const std::string& file) {
@@ -136,17 +117,16 @@ eng::Dictionary Tower::_raw_tower_def() const {
 }
 
 void Tower::_build_look() {
-    const eng::Dictionary data = _current_stats();
-    _base_scale = vec(data, "sprite_scale", {1.0, 1.0}) * VISUAL_SCALE_MULT;
-    _base_sprite_offset = vec(data, "sprite_offset", {0.0, 0.0}) * VISUAL_SCALE_MULT + eng::Vector2(0.0, TOWER_VISUAL_SHIFT_Y);
+    const TowerDef data = _current_stats();
+    _base_scale = data.sprite_scale * VISUAL_SCALE_MULT;
+    _base_sprite_offset = data.sprite_offset * VISUAL_SCALE_MULT + eng::Vector2(0.0, TOWER_VISUAL_SHIFT_Y);
     if (anim_sprite) {
         anim_sprite->scale = _base_scale;
         anim_sprite->position = _base_sprite_offset;
     }
     _idle_phase = std::fabs(31.0 * cell.x + 17.0 * cell.y) * 0.13;
 
-    std::string key = default_sprite_key(tower_id);
-    if (const eng::Variant* k = data.find("sprite_key"); k && k->is_string()) key = k->as_string();
+    const std::string key = data.sprite_key.value_or(default_sprite_key(tower_id));
     if (_apply_runtime_sprite_frames(key)) {
         _use_sprite_color_modulate = false;
         if (anim_sprite) anim_sprite->set_self_modulate(eng::Color(1, 1, 1, 1));
@@ -246,7 +226,7 @@ bool Tower::_apply_gif_fallback(const std::string& key) {
 
 // Painted art: idle, attack and back-view frames, plus the placeholder-named loop. The art is in
 // full colour, so it is not tinted by the table colour.
-void Tower::_apply_placeholder_sprite(const eng::Dictionary& data) {
+void Tower::_apply_placeholder_sprite(const TowerDef& data) {
     if (!anim_sprite) return;
     const std::string name = PLACEHOLDER_PREFIX + tower_id;
     auto& cache = frames_cache();
@@ -254,7 +234,7 @@ void Tower::_apply_placeholder_sprite(const eng::Dictionary& data) {
     if (auto it = cache.find(name); it != cache.end()) {
         set = it->second;
     } else {
-        const eng::Color c = col(data, "color", eng::Color(1, 1, 1, 1));
+        const eng::Color c = data.color.value_or(eng::Color(1, 1, 1, 1));
         const int side = painted_side(_base_scale.y);
         const std::string id = tower_id;
         auto tex = [&](TowerArt::Pose pose, int f, const char* tag) {
@@ -294,7 +274,7 @@ eng::Vector2 Tower::_get_sprite_frame_size() const {
 
 // ---------------------------------------------------------------- ground anchoring
 
-void Tower::_apply_ground_anchor(const eng::Dictionary& data) {
+void Tower::_apply_ground_anchor(const TowerDef& data) {
     if (!anim_sprite) return;
     _grounded_sprite_offset = _base_sprite_offset;
     const auto& set = anim_sprite->get_sprite_frames();
@@ -322,8 +302,8 @@ void Tower::_apply_ground_anchor(const eng::Dictionary& data) {
             }
         }
         const eng::Vector2 s = anim_sprite->scale;
-        const eng::Vector2 off(num(data, "ground_anchor_x", 0.0) - (centre_x - w * 0.5) * s.x + num(data, "anchor_x_bias", 0.0),
-                               num(data, "ground_anchor_y", 18.0) - (bottom - h * 0.5) * s.y + num(data, "anchor_y_bias", 0.0));
+        const eng::Vector2 off(data.ground_anchor_x - (centre_x - w * 0.5) * s.x + data.anchor_x_bias,
+                               data.ground_anchor_y - (bottom - h * 0.5) * s.y + data.anchor_y_bias);
         _grounded_sprite_offset = _base_sprite_offset + off;
     }
     anim_sprite->position = _grounded_sprite_offset;
@@ -331,11 +311,11 @@ void Tower::_apply_ground_anchor(const eng::Dictionary& data) {
 
 // ---------------------------------------------------------------- developer overrides
 
-void Tower::_apply_visual_values(const eng::Dictionary& data) {
-    _base_scale = vec(data, "sprite_scale", {1.0, 1.0}) * VISUAL_SCALE_MULT;
+void Tower::_apply_visual_values(const TowerDef& data) {
+    _base_scale = data.sprite_scale * VISUAL_SCALE_MULT;
     if (anim_sprite) anim_sprite->scale = _base_scale;
-    _base_sprite_offset = vec(data, "sprite_offset", {0.0, 0.0}) * VISUAL_SCALE_MULT + eng::Vector2(0.0, TOWER_VISUAL_SHIFT_Y);
-    _base_bullet_spawn_offset = vec(data, "bullet_spawn_offset", {20.0, 0.0}) * VISUAL_SCALE_MULT;
+    _base_sprite_offset = data.sprite_offset * VISUAL_SCALE_MULT + eng::Vector2(0.0, TOWER_VISUAL_SHIFT_Y);
+    _base_bullet_spawn_offset = data.bullet_spawn_offset * VISUAL_SCALE_MULT;
     Enemy* t = focus_target.get();
     _update_target_pose(t && !t->is_queued_for_deletion() ? t : nullptr);
     _apply_ground_anchor(data);
@@ -346,15 +326,12 @@ void Tower::apply_debug_visual_overrides(const eng::Dictionary& override_data) {
     _debug_visual_overrides = override_data;  // Dictionary copies are deep
     eng::Dictionary merged = _raw_tower_def();
     merged.merge(_debug_visual_overrides, true);
-    _apply_visual_values(merged);
+    _apply_visual_values(TowerDef::from(tower_id, merged));
 }
 
 void Tower::clear_debug_visual_overrides() {
     _debug_visual_overrides.clear();
-    eng::Dictionary data;
-    if (ElementData* ed = _element_data()) data = ed->get_tower_data(tower_id);
-    if (data.empty()) data = _raw_tower_def();
-    _apply_visual_values(data);
+    _apply_visual_values(_current_stats());
 }
 
 // ---------------------------------------------------------------- every frame
@@ -439,7 +416,7 @@ void Tower::_update_visuals(bool has_target) {
     _sync_tower_animation(has_target);
 
     eng::Color tint(1, 1, 1, 1);
-    if (_use_sprite_color_modulate) tint = col(_raw_tower_def(), "color", tint);
+    if (_use_sprite_color_modulate) tint = TowerDef::from(tower_id, _raw_tower_def()).color.value_or(tint);
     if (_cast_flash > 0.0) tint = tint.lerp(eng::Color(1, 1, 1, 1), std::min(0.45, 0.4 * _cast_flash));
     if (has_stone_prison()) tint = tint.lerp(eng::Color(0.56, 0.58, 0.62, 1.0), 0.82);
     if (is_disabled()) tint = tint.lerp(eng::Color(0.48, 0.5, 0.56, 1.0), 0.72);

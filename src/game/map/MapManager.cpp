@@ -26,7 +26,6 @@ using eng::Vector2;
 
 namespace {
 
-const Variant kNil;
 const Dictionary kEmptyRecord;
 
 // 8 bits a channel: the editor's rounded components and the authored hex digits meet here.
@@ -70,7 +69,7 @@ Array int_list(const Variant& v) {
 }
 
 double size_of(const Variant& node) {
-    const Variant& s = node.get("node_size_px", kNil);
+    const Variant s = node.get("node_size_px");
     return s.is_number() ? s.as_float(MapManager::DEFAULT_NODE_SIZE_PX) : MapManager::DEFAULT_NODE_SIZE_PX;
 }
 
@@ -110,23 +109,23 @@ Array MapManager::normalize_node_specs(const Variant& raw) {
     int index = 0;
     for (const Variant& row : raw.as_array()) {
         ++index;
-        if (!row.is_dict() || !row.get("id", kNil).is_int()) {
+        if (!row.is_dict() || !row.get("id").is_int()) {
             eng::log_warning("[MapManager] NODE_SPECS row " + std::to_string(index) + " has no integer id; skipped");
             continue;
         }
         Dictionary authored;
-        authored.set("id", Variant(row.get("id", kNil).as_int()));
-        authored.set("type", Variant(row.get("type", kNil).as_string()));
-        authored.set("label", Variant(row.get("label", kNil).as_string()));
+        authored.set("id", Variant(row.get("id").as_int()));
+        authored.set("type", Variant(row.get_string("type")));
+        authored.set("label", Variant(row.get_string("label")));
         Color color;
-        if (read_color(row.get("marker_color", kNil), color)) authored.set("marker_color", Variant(color));
+        if (read_color(row.get("marker_color"), color)) authored.set("marker_color", Variant(color));
         Vector2 pos;
-        if (read_point(row.get("map_pos_px", kNil), pos)) authored.set("map_pos_px", Variant(pos));
-        if (row.get("node_size_px", kNil).is_number()) authored.set("node_size_px", Variant(size_of(row)));
-        if (row.get("starts_available", kNil).as_bool()) authored.set("starts_available", Variant(true));
-        Array req = int_list(row.get("requires", kNil));
+        if (read_point(row.get("map_pos_px"), pos)) authored.set("map_pos_px", Variant(pos));
+        if (row.get("node_size_px").is_number()) authored.set("node_size_px", Variant(size_of(row)));
+        if (row.get_bool("starts_available")) authored.set("starts_available", Variant(true));
+        Array req = int_list(row.get("requires"));
         if (!req.empty()) authored.set("requires", Variant(std::move(req)));
-        authored.set("connections", Variant(int_list(row.get("connections", kNil))));
+        authored.set("connections", Variant(int_list(row.get("connections"))));
         out.emplace_back(std::move(authored));
     }
     return out;
@@ -143,24 +142,24 @@ bool MapManager::load_node_specs(const std::string& path, Array& out) {
 }
 
 Color MapManager::node_color_for_type(const std::string& type) {
-    const Variant& c = NODE_COLORS().get(Variant(type), kNil);
+    const Variant c = NODE_COLORS().get(Variant(type));
     return c.is_color() ? c.as_color() : Color(1, 1, 1, 1);
 }
 
 Dictionary MapManager::build_map_node(const Dictionary& authored) {
     const int id = static_cast<int>(authored.get("id", Variant(-1)).as_int(-1));
-    const std::string type = authored.get("type", kNil).as_string();
-    const bool starts_available = authored.get("starts_available", kNil).as_bool();
+    const std::string type = authored.get_string("type");
+    const bool starts_available = authored.get_bool("starts_available");
     const bool available = id == 0 || starts_available;
     Color color = node_color_for_type(type);
-    read_color(authored.get("marker_color", kNil), color);
+    read_color(authored.get("marker_color"), color);
     Vector2 pos;
-    read_point(authored.get("map_pos_px", kNil), pos);
+    read_point(authored.get("map_pos_px"), pos);
 
     Dictionary n;
     n.set("id", Variant(id));
     n.set("type", Variant(type));
-    n.set("label", Variant(authored.get("label", kNil).as_string()));
+    n.set("label", Variant(authored.get_string("label")));
     n.set("marker_color", Variant(color));
     n.set("map_pos_px", Variant(pos));
     n.set("node_size_px", Variant(size_of(Variant(authored))));
@@ -168,8 +167,8 @@ Dictionary MapManager::build_map_node(const Dictionary& authored) {
     n.set("available", Variant(available));
     n.set("locked", Variant(!available));
     n.set("starts_available", Variant(starts_available));
-    n.set("requires", Variant(int_list(authored.get("requires", kNil))));
-    n.set("connections", Variant(int_list(authored.get("connections", kNil))));
+    n.set("requires", Variant(int_list(authored.get("requires"))));
+    n.set("connections", Variant(int_list(authored.get("connections"))));
     return n;
 }
 
@@ -186,17 +185,17 @@ bool MapManager::can_reuse_nodes(const Dictionary& map_data, const Array& specs)
         const int id = node_id(authored.as_dict());
         const Variant* match = nullptr;
         for (const Variant& n : stored)
-            if (n.is_dict() && n.get("id", kNil).is_number() && node_id(n.as_dict()) == id) {
+            if (n.is_dict() && n.get("id").is_number() && node_id(n.as_dict()) == id) {
                 match = &n;
                 break;
             }
         if (!match) return false;
         Vector2 want, have;
-        read_point(authored.get("map_pos_px", kNil), want);
-        if (!read_point(match->get("map_pos_px", kNil), have) || have != want) return false;
+        read_point(authored.get("map_pos_px"), want);
+        if (!read_point(match->get("map_pos_px"), have) || have != want) return false;
         if (size_of(*match) != size_of(authored)) return false;
-        const Array want_req = int_list(authored.get("requires", kNil));
-        const Array& have_req = match->get("requires", kNil).as_array();
+        const Array want_req = int_list(authored.get("requires"));
+        const Array& have_req = match->get_array("requires");
         if (have_req.size() != want_req.size()) return false;
         for (size_t i = 0; i < want_req.size(); ++i)
             if (!have_req[i].is_number() || have_req[i].as_int() != want_req[i].as_int()) return false;
@@ -240,7 +239,7 @@ void MapManager::_ready() {
 }
 
 void MapManager::_load_map_texture() {
-    std::string path = _world_data.get("map_texture", kNil).as_string();
+    std::string path = _world_data.get_string("map_texture");
     if (path.empty()) path = DEFAULT_MAP_TEXTURE_PATH;
     eng::TextureRef tex = eng::TextureCache::try_load(path);
     _map_texture_generated = false;
@@ -254,7 +253,7 @@ void MapManager::_load_map_texture() {
 }
 
 Color MapManager::get_world_color() const {
-    const Variant& c = _world_data.get("theme_color", kNil);
+    const Variant c = _world_data.get("theme_color");
     return c.is_color() ? c.as_color() : Color::from_hex("C84A24");
 }
 
@@ -326,21 +325,21 @@ const Dictionary& MapManager::get_node_by_id(int id) const {
 
 Vector2 MapManager::get_node_screen_position(int id) const {
     const Dictionary* n = find_node(id);
-    return n ? n->get("pos", kNil).as_vector2() : Vector2();
+    return n ? n->get_vector2("pos") : Vector2();
 }
 
 eng::Rect2 MapManager::get_node_input_rect(int id, double extra_padding) const {
     const Dictionary* n = find_node(id);
     if (!n) return eng::Rect2();
     const double half = get_node_hit_radius(n) + extra_padding;
-    const Vector2 pos = n->get("pos", kNil).as_vector2();
+    const Vector2 pos = n->get_vector2("pos");
     return eng::Rect2(pos.x - half, pos.y - half, half * 2.0, half * 2.0);
 }
 
 int MapManager::get_total_node_count() const {
     int count = 0;
     for (const Variant& authored : NODE_SPECS())
-        if (authored.get("type", kNil).as_string() != "shop") ++count;
+        if (authored.get_string("type") != "shop") ++count;
     return count;
 }
 

@@ -24,7 +24,6 @@ using eng::fposmod;
 
 namespace {
 
-const Variant kNil;
 
 Color hex(const char* h) { return Color::from_hex(h); }
 
@@ -93,10 +92,10 @@ MapManager::NodeLook MapManager::node_look(const Dictionary& node) const {
     const RunState* rs = _run_state();
     const int id = MapManager::node_id(node);
     NodeLook s;
-    s.shop = node.get("type", kNil).as_string() == "shop";
+    s.shop = node.get_string("type") == "shop";
     s.replayable = rs && rs->is_replayable_battle_node(id);
-    const bool visited = node.get("visited", kNil).as_bool();
-    s.available = (node.get("available", kNil).as_bool() && !visited) || s.shop || s.replayable;
+    const bool visited = node.get_bool("visited");
+    s.available = (node.get_bool("available") && !visited) || s.shop || s.replayable;
     s.done = !s.shop && ((rs && rs->is_node_completed(id)) || visited);
     s.hovered = id == _hovered_id;
     s.pressed = id == _pressed_id && _press_timer > 0.0;
@@ -104,9 +103,9 @@ MapManager::NodeLook MapManager::node_look(const Dictionary& node) const {
 }
 
 std::string MapManager::tooltip_title(const Dictionary& node) const {
-    std::string label = node.get("label", kNil).as_string();
+    std::string label = node.get_string("label");
     if (!label.empty()) return label;
-    const std::string type = node.get("type", kNil).as_string();
+    const std::string type = node.get_string("type");
     if (type == "combat") return "Batalla";
     if (type == "elite") return "Elite";
     if (type == "treasure") return "Tesoro";
@@ -119,15 +118,15 @@ std::string MapManager::tooltip_title(const Dictionary& node) const {
 std::string MapManager::tooltip_state(const Dictionary& node) const {
     const RunState* rs = _run_state();
     const int id = MapManager::node_id(node);
-    if (node.get("type", kNil).as_string() == "shop") return "Disponible";
+    if (node.get_string("type") == "shop") return "Disponible";
     if (rs && rs->is_replayable_battle_node(id)) return "Rejugar";
-    if ((rs && rs->is_node_completed(id)) || node.get("visited", kNil).as_bool()) return "Completado";
-    if (node.get("available", kNil).as_bool()) return "Disponible";
+    if ((rs && rs->is_node_completed(id)) || node.get_bool("visited")) return "Completado";
+    if (node.get_bool("available")) return "Disponible";
     return "Bloqueado";
 }
 
 Rect2 MapManager::tooltip_rect(const Dictionary& node) const {
-    const Vector2 pos = node.get("pos", kNil).as_vector2();
+    const Vector2 pos = node.get_vector2("pos");
     const Rect2 r = get_visible_map_bounds();
     double x = pos.x + 28.0, y = pos.y - 54.0;
     // min before max: on a map too small for the box the left and top edges win.
@@ -254,10 +253,10 @@ void MapManager::_draw_motes_and_streaks(Canvas& c) const {
 void MapManager::_draw_marker(Canvas& c, const Dictionary& node) const {
     const double t = _effect_clock;
     const int id = MapManager::node_id(node);
-    const Vector2 pos = node.get("pos", kNil).as_vector2();
+    const Vector2 pos = node.get_vector2("pos");
     const double r = get_node_radius(&node);
     const NodeLook st = node_look(node);
-    const Color N = node.get("marker_color", kNil).as_color(node_color_for_type(node.get("type", kNil).as_string()));
+    const Color N = node.get("marker_color").as_color(node_color_for_type(node.get_string("type")));
 
     Look look;
     Color X = N;
@@ -343,9 +342,9 @@ void MapManager::_draw_marker(Canvas& c, const Dictionary& node) const {
 
 void MapManager::_draw_tutorial_marker(Canvas& c, const Dictionary& node) const {
     const double t = _effect_clock;
-    const Vector2 pos = node.get("pos", kNil).as_vector2();
+    const Vector2 pos = node.get_vector2("pos");
     const double r = get_node_radius(&node);
-    const Color N = node.get("marker_color", kNil).as_color(node_color_for_type(node.get("type", kNil).as_string()));
+    const Color N = node.get("marker_color").as_color(node_color_for_type(node.get_string("type")));
     const double p = 0.5 + 0.5 * std::sin(5 * t);
     const double rho = r + 18 + 8 * p;
     const Vector2 tip = pos + Vector2(0, -r - 10);
@@ -359,7 +358,7 @@ void MapManager::_draw_tutorial_marker(Canvas& c, const Dictionary& node) const 
 
 void MapManager::_draw_stars(Canvas& c, const Dictionary& node) const {
     RunState* rs = _run_state();
-    const Vector2 pos = node.get("pos", kNil).as_vector2();
+    const Vector2 pos = node.get_vector2("pos");
     const double r = get_node_radius(&node);
     const int stars = std::clamp(rs ? rs->get_node_stars(MapManager::node_id(node)) : 0, 0, 3);
     const Vector2 row = pos + Vector2(0, r + 22);
@@ -397,8 +396,8 @@ void MapManager::_draw_tooltip(Canvas& c) const {
     if (_hovered_id < 0 || !node) return;
     const Rect2 box = tooltip_rect(*node);
     Color outline = get_world_color();
-    const Variant& own = node->get("marker_color", kNil);
-    const Variant& by_type = NODE_COLORS().get(node->get("type", kNil), kNil);
+    const Variant own = node->get("marker_color");
+    const Variant by_type = NODE_COLORS().get(node->get("type"));
     if (own.is_color())
         outline = own.as_color();
     else if (by_type.is_color())

@@ -18,7 +18,6 @@ using eng::Variant;
 using eng::Vector2;
 
 namespace {
-const Variant kNil;
 }  // namespace
 
 Vector2 MapManager::_screen_size() const {
@@ -45,9 +44,9 @@ void MapManager::layout_nodes() {
         for (Variant& v : nodes()) {
             if (!v.is_dict()) continue;
             Dictionary& n = v.dict_mut();
-            const Vector2 px = n.get("map_pos_px", kNil).as_vector2();
+            const Vector2 px = n.get_vector2("map_pos_px");
             Vector2 anchor(px.x / D.x, px.y / D.y);
-            if (px.x == 0.0 && px.y == 0.0) anchor = n.get("anchor", kNil).as_vector2(Vector2(0.5, 0.5));
+            if (px.x == 0.0 && px.y == 0.0) anchor = n.get_vector2("anchor", Vector2(0.5, 0.5));
             n.set("pos", Variant(Vector2(_map_rect.position.x + anchor.x * _map_rect.size.x,
                                          _map_rect.position.y + anchor.y * _map_rect.size.y)));
         }
@@ -57,7 +56,7 @@ void MapManager::layout_nodes() {
         for (const Variant& v : nodes()) {
             if (!v.is_dict()) continue;
             const Dictionary& n = v.as_dict();
-            const Vector2 p = n.get("pos", kNil).as_vector2();
+            const Vector2 p = n.get_vector2("pos");
             const double r = NODE_ON_SCREEN_RADIUS_SCALE * get_node_radius(&n) + NODE_ON_SCREEN_MARGIN;
             if (p.x - r < screen.position.x || p.y - r < screen.position.y || p.x + r > screen.end().x ||
                 p.y + r > screen.end().y)
@@ -82,7 +81,7 @@ double MapManager::get_node_radius(const Dictionary* node) const {
     const double scale = std::min(_map_rect.size.x / MAP_DESIGN_SIZE.x, _map_rect.size.y / MAP_DESIGN_SIZE.y);
     double size = DEFAULT_NODE_SIZE_PX;
     if (node) {
-        const Variant& s = node->get("node_size_px", kNil);
+        const Variant s = node->get("node_size_px");
         if (s.is_number() && std::isfinite(s.as_float())) size = s.as_float();
     }
     return std::max(MIN_NODE_RADIUS, size * scale * 0.5);
@@ -101,7 +100,7 @@ int MapManager::hit_test(const Vector2& point) const {
     for (const Variant& v : nodes()) {
         if (!v.is_dict()) continue;
         const Dictionary& n = v.as_dict();
-        const double d = point.distance_to(n.get("pos", kNil).as_vector2());
+        const double d = point.distance_to(n.get_vector2("pos"));
         if (d > get_node_hit_radius(&n)) continue;
         if (best < 0 || d < best_dist) {
             best = MapManager::node_id(n);
@@ -141,10 +140,10 @@ void MapManager::_handle_press(const Vector2& point) {
     Dictionary* node = find_node(selected);
     if (!node) return;
     RunState* rs = _run_state();
-    const bool shop = node->get("type", kNil).as_string() == "shop";
+    const bool shop = node->get_string("type") == "shop";
     const bool replayable = rs && rs->is_replayable_battle_node(selected);
-    if (!node->get("available", kNil).as_bool()) return;
-    if (node->get("visited", kNil).as_bool() && !shop && !replayable) return;
+    if (!node->get_bool("available")) return;
+    if (node->get_bool("visited") && !shop && !replayable) return;
 
     const bool first_play = first_play_rules_active();
     if (first_play) {
@@ -153,8 +152,8 @@ void MapManager::_handle_press(const Vector2& point) {
     }
 
     ClickBurst burst;
-    burst.center = node->get("pos", kNil).as_vector2();
-    burst.color = node->get("marker_color", kNil).as_color(eng::Color(1, 1, 1, 1));
+    burst.center = node->get_vector2("pos");
+    burst.color = node->get_color("marker_color", eng::Color(1, 1, 1, 1));
     burst.age = 0.0;
     burst.duration = CLICK_BURST_DURATION;
     burst.seed = selected * 0.71 + _effect_clock;
@@ -171,7 +170,7 @@ void MapManager::_handle_press(const Vector2& point) {
 
 void MapManager::_enter_node(Dictionary& node) {
     const int id = MapManager::node_id(node);
-    const std::string type = node.get("type", kNil).as_string();
+    const std::string type = node.get_string("type");
     RunState* rs = _run_state();
     const bool first_entry = rs && !rs->node_cache.has(Variant(id));
     if (AudioManager* audio = _audio()) audio->play_ui_click();

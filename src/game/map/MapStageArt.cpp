@@ -19,7 +19,6 @@ using eng::Vector2;
 
 namespace {
 
-const Variant kNilArt;
 constexpr double DESIGN_W = 1536.0;
 constexpr double DESIGN_H = 1024.0;
 
@@ -107,7 +106,7 @@ std::vector<NodeSpot> read_nodes(const Array& specs) {
     std::vector<NodeSpot> out;
     for (const Variant& s : specs) {
         if (!s.is_dict()) continue;
-        const Vector2 p = s.get("map_pos_px", Variant()).as_vector2();
+        const Vector2 p = s.get_vector2("map_pos_px");
         out.push_back({static_cast<int>(s.get("id", Variant(-1)).as_int(-1)), p,
                        s.get("marker_color", Variant()).as_color(Color(1, 1, 1, 1))});
     }
@@ -125,7 +124,7 @@ std::vector<std::vector<Vector2>> road_curves(const Array& specs, const std::vec
     for (const Variant& s : specs) {
         const NodeSpot* a = find(static_cast<int>(s.get("id", Variant(-1)).as_int(-1)));
         if (!a) continue;
-        for (const Variant& to : s.get("connections", kNilArt).as_array()) {
+        for (const Variant& to : s.get_array("connections")) {
             const NodeSpot* b = find(static_cast<int>(to.as_int(-1)));
             if (!b || b == a) continue;
             const Vector2 d = b->pos - a->pos;

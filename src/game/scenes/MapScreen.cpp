@@ -29,7 +29,6 @@ using eng::Vector2;
 
 namespace {
 
-const Variant kNil;
 
 std::shared_ptr<eng::StyleBoxFlat> button_box(const Color& bg) {
     auto box = eng::StyleBoxFlat::make(bg);
@@ -94,7 +93,7 @@ void MapScreen::_ready() {
     RunState* rs = _run_state();
     if (AudioManager* audio = _audio()) audio->play_menu_music();
     const GameData* gd = get_tree()->service<GameData>("GameData");
-    const Variant& theme = gd ? gd->get_world_data(rs ? rs->world : 1).get("theme_color", kNil) : kNil;
+    const Variant theme = gd ? gd->get_world_data(rs ? rs->world : 1).get("theme_color") : Variant();
     _world_color = theme.is_color() ? theme.as_color() : Color::from_hex("C84A24");
     _portrait = DarkMagePortrait::texture();  // the packaged picture, else the generated one
 
@@ -253,7 +252,7 @@ void MapScreen::refresh_map_state() {
 
 void MapScreen::route_node(const Dictionary& node) {
     const int id = static_cast<int>(node.get("id", Variant(-1)).as_int(-1));
-    const std::string type = node.get("type", kNil).as_string();
+    const std::string type = node.get_string("type");
     if (_awaited_action == FIRST_PLAY_TUTORIAL_ACTION_BASE && id == TUTORIAL_BASE_NODE_ID) {
         _base_action();
         return;

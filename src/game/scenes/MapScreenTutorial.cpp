@@ -18,7 +18,6 @@ using eng::Dictionary;
 using eng::Variant;
 
 namespace {
-const Variant kNil;
 
 Dictionary base_highlight() {
     return Dictionary{{"kind", "node"}, {"id", MapScreen::TUTORIAL_BASE_NODE_ID}, {"radius", 120.0}};
@@ -125,13 +124,13 @@ void MapScreen::_on_tutorial_step_changed(const Dictionary& step) {
     _set_base_available(false);
     _clear_panel_guidance();
     if (step.empty()) return;
-    if (step.get("type", kNil).as_string() == "action") {
-        _awaited_action = step.get("action_id", kNil).as_string();
+    if (step.get_string("type") == "action") {
+        _awaited_action = step.get_string("action_id");
         if (_awaited_action == FIRST_PLAY_TUTORIAL_ACTION_BASE) _set_base_available(true);
     }
-    const Variant& highlight = step.get("highlight", kNil);
+    const Variant highlight = step.get("highlight");
     if (!highlight.is_dict()) return;
-    if (highlight.get("kind", kNil).as_string() != "node") return;
+    if (highlight.get_string("kind") != "node") return;
     const int id = static_cast<int>(highlight.get("id", Variant(-1)).as_int(-1));
     const double radius = highlight.get("radius", Variant(100.0)).as_float(100.0);
     _map->set_tutorial_highlight_node(id);

@@ -10,6 +10,7 @@
 #include "engine/core/Variant.hpp"
 #include "engine/scene/Node.hpp"
 #include "game/services/GameData.hpp"
+#include "game/services/TowerDef.hpp"
 
 namespace game {
 
@@ -38,6 +39,10 @@ public:
     // multiplied by the RunState service's upgrade bundle (unchanged without RunState); an
     // empty record for an id not in the table.
     eng::Dictionary get_tower_data(const std::string& tower_id) const;
+    // The same effective stats as a record (every default of an unknown id).
+    TowerDef get_tower_stats(const std::string& tower_id) const;
+    // The raw table entry as a record, without the run's upgrades.
+    TowerDef get_tower_def(const std::string& tower_id) const;
     // "Dano %.1f | Vel %.2f | Alc %.1f" of the effective stats, under the tower's summary when
     // it has one; the id itself for an unknown tower.
     std::string get_tower_battle_summary(const std::string& tower_id) const;

@@ -26,15 +26,21 @@ eng::Dictionary ElementData::get_tower_data(const std::string& tower_id) const {
     return stats;
 }
 
+TowerDef ElementData::get_tower_stats(const std::string& tower_id) const {
+    return TowerDef::from(tower_id, get_tower_data(tower_id));
+}
+
+TowerDef ElementData::get_tower_def(const std::string& tower_id) const {
+    return TowerDef::from(tower_id, tower_types_->get_dict(tower_id));
+}
+
 std::string ElementData::get_tower_battle_summary(const std::string& tower_id) const {
     const eng::Variant* entry = tower_types_->find(eng::Variant(tower_id));
     if (!entry) return tower_id;
-    eng::Dictionary stats = get_tower_data(tower_id);
+    const TowerDef stats = get_tower_stats(tower_id);
     char line[128];
-    std::snprintf(line, sizeof line, "Dano %.1f | Vel %.2f | Alc %.1f", stats.get("dmg", eng::Variant(0.0)).as_float(),
-                  stats.get("rate", eng::Variant(0.0)).as_float(), stats.get("range", eng::Variant(0.0)).as_float());
-    std::string summary = entry->get("summary", eng::Variant("")).as_string();
-    return summary.empty() ? std::string(line) : summary + "\n" + line;
+    std::snprintf(line, sizeof line, "Dano %.1f | Vel %.2f | Alc %.1f", stats.dmg, stats.rate, stats.range);
+    return stats.summary.empty() ? std::string(line) : stats.summary + "\n" + line;
 }
 
 }  // namespace game

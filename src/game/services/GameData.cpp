@@ -7,6 +7,7 @@
 
 #include "engine/core/ConstantsFile.hpp"
 #include "engine/core/Log.hpp"
+#include "game/services/EnemyTypeDef.hpp"
 
 namespace game {
 
@@ -16,8 +17,6 @@ using eng::Variant;
 
 namespace {
 
-// Default for lookups bound to a reference (a temporary default would dangle).
-const Variant kNil;
 
 const std::pair<const char*, GameData::Element> kElementIds[] = {
     {"", GameData::Element::NONE},       {"fire", GameData::Element::FUEGO}, {"ice", GameData::Element::HIELO},
@@ -97,7 +96,38 @@ eng::Error GameData::load_constants() {
     take_array("SHOP_CHARACTER_DEFS", shop_character_defs_);
     take_array("IAP_PRODUCT_DEFS", iap_product_defs_);
     take_dict("REWARDED_AD_CONFIG", rewarded_ad_config_);
+    build_records();
     return first_error;
+}
+
+void GameData::build_records() {
+    enemy_defs_.clear();
+    for (const auto& [k, v] : *enemy_types_) {
+        const std::string id = k.as_string();
+        enemy_defs_[id] = std::make_shared<const EnemyTypeDef>(EnemyTypeDef::from(id, v.as_dict()));
+        report_unknown_keys("ENEMY_TYPES", id, EnemyTypeDef::unknown_keys(v.as_dict()));
+    }
+    for (const auto& [k, v] : *towers_)
+        report_unknown_keys("TOWERS", k.as_string(), TowerDef::unknown_keys(v.as_dict()));
+}
+
+void GameData::report_unknown_keys(const char* table, const std::string& id, const std::vector<std::string>& keys) {
+    for (const std::string& key : keys) {
+        if (!reported_unknown_keys_.insert(std::string(table) + "/" + id + "/" + key).second) continue;
+        eng::log_warning(std::string("[GameData] ") + CONSTANTS_PATH + ": " + table + " '" + id +
+                         "' tiene una clave desconocida: " + key);
+    }
+}
+
+std::shared_ptr<const EnemyTypeDef> GameData::get_enemy_type_def(const std::string& enemy_type) const {
+    auto it = enemy_defs_.find(enemy_type);
+    if (it != enemy_defs_.end()) return it->second;
+    // An entry added through the shared table after the load gets its record on first use; an
+    // id without an entry gets a record of defaults that is not kept (the entry may come later).
+    const Variant* entry = enemy_types_->find(enemy_type);
+    auto made = std::make_shared<const EnemyTypeDef>(EnemyTypeDef::from(enemy_type, entry ? entry->as_dict() : Dictionary{}));
+    if (entry) enemy_defs_[enemy_type] = made;
+    return made;
 }
 
 eng::Error GameData::reload_constants() {
@@ -146,22 +176,15 @@ const Dictionary* GameData::find_enemy(const std::string& enemy_type) const {
 
 double GameData::get_damage_multiplier(const std::string& tower_element, const std::string& enemy_type) const {
     if (tower_element.empty()) return 1.0;
-    const Dictionary* e = find_enemy(enemy_type);
-    if (!e) return 1.0;
-    const Variant& weak = e->get("weak", kNil);
-    if (weak.has(tower_element)) return weak.get(tower_element).as_float(1.0);
-    const Variant& res = e->get("res", kNil);
-    if (res.has(tower_element)) return res.get(tower_element).as_float(1.0);
+    const std::shared_ptr<const EnemyTypeDef> e = get_enemy_type_def(enemy_type);
+    for (const auto* list : {&e->weak, &e->res})
+        for (const auto& [id, factor] : *list)
+            if (id == tower_element) return factor;
     return 1.0;
 }
 
 bool GameData::is_enemy_weak_to_element(const std::string& enemy_type, Element element) const {
-    if (element == Element::NONE) return false;
-    const Dictionary* e = find_enemy(enemy_type);
-    if (!e) return false;
-    for (const Variant& m : e->get("weakness_elements", kNil).as_array())
-        if (element_from_member(m) == element) return true;
-    return false;
+    return get_enemy_type_def(enemy_type)->is_weak_to(element);
 }
 
 double GameData::get_enemy_elemental_crit_multiplier(const std::string& enemy_type, Element element) const {
@@ -169,28 +192,21 @@ double GameData::get_enemy_elemental_crit_multiplier(const std::string& enemy_ty
 }
 
 std::string GameData::get_enemy_family(const std::string& enemy_type) const {
-    const Dictionary* e = find_enemy(enemy_type);
-    return e ? e->get("family", enemy_type).as_string(enemy_type) : enemy_type;
+    return get_enemy_type_def(enemy_type)->family;
 }
 
 std::string GameData::get_enemy_name(const std::string& enemy_type) const {
-    const Dictionary* e = find_enemy(enemy_type);
-    return e ? e->get("name", enemy_type).as_string(enemy_type) : enemy_type;
+    return get_enemy_type_def(enemy_type)->name;
 }
 
 std::string GameData::get_enemy_tip(const std::string& enemy_type) const {
-    const Dictionary* e = find_enemy(enemy_type);
-    return e ? e->get("tip", "").as_string() : "";
+    return get_enemy_type_def(enemy_type)->tip;
 }
 
 StringList GameData::get_enemy_weakness_elements(const std::string& enemy_type) const {
-    const Dictionary* e = find_enemy(enemy_type);
-    if (!e) return {};
     std::vector<std::pair<std::string, double>> entries;
-    for (const auto& [k, v] : e->get("weak", kNil).as_dict()) {
-        std::string id = k.as_string();
-        if (!id.empty()) entries.emplace_back(id, v.as_float(1.0));
-    }
+    for (const auto& [id, factor] : get_enemy_type_def(enemy_type)->weak)
+        if (!id.empty()) entries.emplace_back(id, factor);
     std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
     StringList out;
     for (auto& [id, f] : entries) out.push_back(id);
@@ -200,7 +216,7 @@ StringList GameData::get_enemy_weakness_elements(const std::string& enemy_type) 
 StringList GameData::get_enemy_weakness_names(const std::string& enemy_type) const {
     StringList out;
     for (const std::string& id : get_enemy_weakness_elements(enemy_type)) {
-        const Variant& def = elements_->get(id, kNil);
+        const Variant def = elements_->get(id);
         out.push_back(def.get("name", capitalize(id)).as_string(capitalize(id)));
     }
     return out;
@@ -265,7 +281,7 @@ std::string GameData::get_enemy_hint_for_towers(const std::string& enemy_type, c
 StringList GameData::get_enemy_pool_for_family(const std::string& family, int max_entries,
                                                const Dictionary& world) const {
     Array pool;
-    const Variant& variants = world.get("enemy_variants", kNil);
+    const Variant variants = world.get("enemy_variants");
     if (variants.has(family)) pool = variants.get(family).as_array();
     else if (enemy_variants_by_family_.has(family)) pool = enemy_variants_by_family_.get(family).as_array();
     else pool = eng::varr(family);
@@ -296,7 +312,7 @@ StringList GameData::get_unlocked_enemy_types(int world_id, int battle_number) c
     }
     if (out.empty()) {
         const Array& list = unlocks->as_array();
-        std::string first = list.empty() ? "" : list.front().get("enemy", kNil).as_string();
+        std::string first = list.empty() ? "" : list.front().get_string("enemy");
         out.push_back(first.empty() ? "earth" : first);
     }
     return out;
@@ -308,8 +324,8 @@ StringList GameData::get_world_enemy_intel(int world_id) const {
     auto add = [&](const std::string& id) {
         if (!id.empty() && enemy_types_->has(id) && !contains(out, id)) out.push_back(id);
     };
-    for (const Variant& entry : world.get("enemy_unlocks", kNil).as_array()) add(entry.get("enemy", "").as_string());
-    for (const Variant& id : world.get("enemy_pool", kNil).as_array()) add(id.as_string());
+    for (const Variant& entry : world.get_array("enemy_unlocks")) add(entry.get("enemy", "").as_string());
+    for (const Variant& id : world.get_array("enemy_pool")) add(id.as_string());
     add(world.get("boss_enemy_type", "").as_string());
     return out;
 }

@@ -10,18 +10,22 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "engine/core/Error.hpp"
 #include "engine/core/Variant.hpp"
 #include "engine/scene/Node.hpp"
+#include "game/services/TowerDef.hpp"
 #include "game/services/UpgradeMultipliers.hpp"
 
 namespace game {
 
 using StringList = std::vector<std::string>;
+struct EnemyTypeDef;
 
 class GameData : public eng::Node {
 public:
@@ -69,6 +73,9 @@ public:
     std::shared_ptr<eng::Dictionary> shared_towers() const { return towers_; }
 
     // ---- elements and enemy types ----
+    // The record of an enemy type, built when the table loads (an id not in the table gets a
+    // record of defaults). The handle stays valid across a reload of the constants file.
+    std::shared_ptr<const EnemyTypeDef> get_enemy_type_def(const std::string& enemy_type) const;
     static Element get_element_enum(const std::string& element_id);
     static std::string get_element_id_from_enum(Element element);
     // An Element member as the tables write it: its name ("HIELO") or its position (2).
@@ -110,6 +117,8 @@ public:
 
     // ---- mages and the developer tuning file ----
     std::string get_tower_name(const std::string& tower_id) const;
+    // The live entry as a record; every default for an id not in the table.
+    TowerDef get_tower_def(const std::string& tower_id) const;
     std::string get_tower_summary(const std::string& tower_id) const;
     // Deep copy of the authored entry (taken before any tuning); empty for an unknown id.
     eng::Dictionary get_tower_base_data(const std::string& tower_id);
@@ -142,6 +151,9 @@ private:
     void restore_towers_from_snapshot();
     void apply_tower_override(const std::string& tower_id, const eng::Dictionary& values);
     const eng::Dictionary* find_enemy(const std::string& enemy_type) const;
+    void build_records();
+    // Logs each key of a table entry that no record reads, once per table, id and key.
+    void report_unknown_keys(const char* table, const std::string& id, const std::vector<std::string>& keys);
 
     std::shared_ptr<eng::Dictionary> elements_ = std::make_shared<eng::Dictionary>();
     std::shared_ptr<eng::Dictionary> enemy_types_ = std::make_shared<eng::Dictionary>();
@@ -153,6 +165,9 @@ private:
     eng::Array shop_character_defs_;
     eng::Array iap_product_defs_;
     eng::Dictionary rewarded_ad_config_;
+
+    mutable std::map<std::string, std::shared_ptr<const EnemyTypeDef>> enemy_defs_;
+    std::set<std::string> reported_unknown_keys_;
 
     // Authored tower entries, taken once (again only after reload_constants).
     eng::Dictionary tower_snapshot_;

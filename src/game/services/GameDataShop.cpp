@@ -10,7 +10,6 @@ using eng::Dictionary;
 using eng::Variant;
 
 namespace {
-const Variant kNil;
 }  // namespace
 
 Array GameData::get_shop_character_defs() const { return shop_character_defs_; }
@@ -18,14 +17,14 @@ Array GameData::get_shop_character_defs() const { return shop_character_defs_; }
 Dictionary GameData::get_shop_character_def_for_tower(const std::string& tower_id) const {
     for (const Variant& def : shop_character_defs_) {
         // Announced mages have no tower yet and are found by their own id.
-        const Variant& key = def.has("tower_id") ? def.get("tower_id") : def.get("id", kNil);
+        const Variant key = def.has("tower_id") ? def.get("tower_id") : def.get("id");
         if (key.as_string() == tower_id) return def.as_dict();
     }
     return {};
 }
 
 Array GameData::get_shop_upgrade_defs_for_tower(const std::string& tower_id) const {
-    return get_shop_character_def_for_tower(tower_id).get("upgrades", kNil).as_array();
+    return get_shop_character_def_for_tower(tower_id).get_array("upgrades");
 }
 
 Dictionary GameData::get_shop_upgrade_def(const std::string& tower_id, const std::string& kind) const {

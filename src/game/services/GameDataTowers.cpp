@@ -10,15 +10,13 @@ using eng::Dictionary;
 using eng::Error;
 using eng::Variant;
 
-std::string GameData::get_tower_name(const std::string& tower_id) const {
-    const Variant* entry = towers_->find(tower_id);
-    return entry ? entry->get("name", tower_id).as_string(tower_id) : tower_id;
+TowerDef GameData::get_tower_def(const std::string& tower_id) const {
+    return TowerDef::from(tower_id, towers_->get_dict(tower_id));
 }
 
-std::string GameData::get_tower_summary(const std::string& tower_id) const {
-    const Variant* entry = towers_->find(tower_id);
-    return entry ? entry->get("summary", "").as_string() : "";
-}
+std::string GameData::get_tower_name(const std::string& tower_id) const { return get_tower_def(tower_id).name; }
+
+std::string GameData::get_tower_summary(const std::string& tower_id) const { return get_tower_def(tower_id).summary; }
 
 void GameData::take_tower_snapshot() {
     if (has_tower_snapshot_) return;
@@ -66,6 +64,7 @@ void GameData::reload_tower_tuning_overrides() {
         if (!towers_->has(section)) continue;
         Dictionary values;
         for (const std::string& key : cfg.get_section_keys(section)) values.set(key, cfg.get_value(section, key));
+        report_unknown_keys("tower_tuning_overrides", section, TowerDef::unknown_keys(values));
         apply_tower_override(section, values);
     }
 }

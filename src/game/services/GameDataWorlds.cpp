@@ -9,7 +9,6 @@ using eng::Variant;
 
 namespace {
 const Dictionary kEmptyWorld;
-const Variant kNil;
 }  // namespace
 
 const Dictionary& GameData::get_world_data(int world_id) const {
@@ -25,7 +24,7 @@ Dictionary GameData::get_battle_layout_info(int world_id, int battle_number) con
     const std::string fallback_texture = world.get("battle_texture", "").as_string();
     Dictionary selection{{"layout", fallback_layout}, {"texture", fallback_texture}};
 
-    const Array& unlocks = world.get("battle_layout_unlocks", kNil).as_array();
+    const Array& unlocks = world.get_array("battle_layout_unlocks");
     for (const Variant& entry : unlocks) {
         if (!entry.is_dict()) continue;
         // The last entry reached in list order wins, whatever its battle number.
@@ -50,13 +49,13 @@ StringList GameData::get_unlocked_towers_for_battle(int world_id, int battle_num
         for (const Variant& v : towers.as_array()) out.push_back(v.as_string());
         return out;
     };
-    const Array& unlocks = get_world_data(world_id).get("tower_unlocks", kNil).as_array();
+    const Array& unlocks = get_world_data(world_id).get_array("tower_unlocks");
     if (unlocks.empty()) return {"cannon", "flamethrower", "glacier", "prism", "archer", "lancer"};
     StringList result;
     for (const Variant& entry : unlocks)
-        if (entry.get("battle", 1).as_int(1) <= battle_number) result = to_list(entry.get("towers", kNil));
+        if (entry.get("battle", 1).as_int(1) <= battle_number) result = to_list(entry.get("towers"));
     if (result.empty()) {
-        result = to_list(unlocks.front().get("towers", kNil));
+        result = to_list(unlocks.front().get("towers"));
         if (result.empty()) result = {"cannon"};
     }
     return result;
@@ -66,7 +65,7 @@ double GameData::get_world_damage_multiplier(int world_id, const std::string& to
                                              const std::string& enemy_type) const {
     // Keyed by the enemy type, not its family: "ice_vs_fire" is the Ifrit only.
     const std::string key = tower_element + "_vs_" + enemy_type;
-    const Variant& bonus = get_world_data(world_id).get("element_bonus", kNil);
+    const Variant bonus = get_world_data(world_id).get("element_bonus");
     return bonus.has(key) ? bonus.get(key).as_float(1.0) : 1.0;
 }
 

@@ -35,9 +35,8 @@ int RunState::_cannon_cost() const {
     constexpr int fallback = 60;
     GameData* gd = _game_data();
     if (!gd) return fallback;
-    const eng::Variant* cannon = gd->TOWERS().find(eng::Variant("cannon"));
-    if (!cannon) return fallback;
-    return static_cast<int>(cannon->get("cost", eng::Variant(fallback)).as_int(fallback));
+    const TowerDef cannon = gd->get_tower_def("cannon");
+    return cannon.has_cost ? cannon.cost : fallback;
 }
 
 std::string RunState::_enemy_family(const std::string& enemy_type) const {

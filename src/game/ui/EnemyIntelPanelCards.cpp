@@ -13,6 +13,7 @@
 #include "engine/ui/TextureRect.hpp"
 #include "game/services/GameData.hpp"
 #include "game/ui/EnemyIntelPanel.hpp"
+#include "game/services/EnemyTypeDef.hpp"
 
 namespace game {
 
@@ -108,14 +109,11 @@ std::unique_ptr<eng::Control> EnemyIntelPanel::_build_weakness_chip(const std::s
 }
 
 std::unique_ptr<eng::Control> EnemyIntelPanel::_build_enemy_card(const std::string& enemy_id, int wave_count) const {
-    eng::Dictionary def;
-    if (GameData* gd = game_data()) {
-        const eng::Variant v = gd->ENEMY_TYPES().get(enemy_id, eng::Variant());
-        if (v.is_dict()) def = v.as_dict();
-    }
-    std::string name = def.get("name", eng::Variant()).as_string();
+    GameData* gd = game_data();
+    const EnemyTypeDef def = gd ? *gd->get_enemy_type_def(enemy_id) : EnemyTypeDef::from(enemy_id, {});
+    std::string name = def.name;
     if (name.empty()) name = enemy_id;
-    const Color border = def.get("color", eng::Variant()).as_color(Color::from_hex("75A0B7"));
+    const Color border = def.look.color.value_or(Color::from_hex("75A0B7"));
 
     auto card = std::make_unique<eng::PanelContainer>("Card_" + enemy_id);
     auto box = rounded_box(Color(0.08, 0.11, 0.15, 0.92), 2, border, 20, 18);
@@ -168,7 +166,7 @@ std::unique_ptr<eng::Control> EnemyIntelPanel::_build_enemy_card(const std::stri
     auto* name_label = name_row->add_child(make_label("Name", name, 24, Color::from_hex("FFF2CB")));
     name_label->set_h_size_flags(eng::SizeFlags::EXPAND_FILL);
     name_row->add_child(_build_badge("Oleadas: " + std::to_string(std::max(1, wave_count)), Color::from_hex("46D0FF")));
-    if (def.get("is_boss", eng::Variant()).as_bool(false))
+    if (def.is_boss)
         name_row->add_child(_build_badge("Boss", Color::from_hex("B95CFF")));
 
     column->add_child(make_label("WeakLabel", "Debil a", 15, Color::from_hex("D7E3EA")));
@@ -211,18 +209,18 @@ eng::TextureRef EnemyIntelPanel::_load_first_png_from_dir(const std::string& dir
 eng::TextureRef EnemyIntelPanel::_load_enemy_preview_texture(const std::string& enemy_id) const {
     GameData* gd = game_data();
     if (!gd) return nullptr;
-    const eng::Variant v = gd->ENEMY_TYPES().get(enemy_id, eng::Variant());
-    if (!v.is_dict()) return nullptr;
-    const eng::Dictionary& def = v.as_dict();
-    const std::string sprite = def.get("sprite", eng::Variant()).as_string();
+    if (!gd->ENEMY_TYPES().get(enemy_id).is_dict()) return nullptr;
+    const std::shared_ptr<const EnemyTypeDef> type = gd->get_enemy_type_def(enemy_id);
+    const EnemyLookDef& look = type->look;
+    const std::string& sprite = look.sprite;
 
-    if (def.get("prefer_texture", eng::Variant()).as_bool(false))
+    if (look.prefer_texture)
         if (eng::TextureRef tex = _load_texture_fallback(sprite)) return tex;
 
-    const eng::Variant anims = def.get("directional_runtime_anims", eng::Variant());
-    if (anims.is_dict() && !anims.as_dict().empty()) {
-        std::string folder = anims.as_dict().get("walk_front", eng::Variant()).as_string();
-        if (folder.empty()) folder = anims.as_dict().begin()->second.as_string();
+    const eng::Dictionary& anims = look.directional_runtime_anims;
+    if (!anims.empty()) {
+        std::string folder = anims.get_string("walk_front");
+        if (folder.empty()) folder = anims.begin()->second.as_string();
         // An empty folder name would list the picture folder itself; skip it.
         if (!folder.empty())
             if (eng::TextureRef tex = _load_first_png_from_dir(std::string(ENEMY_PICTURE_DIR) + folder)) return tex;

@@ -238,10 +238,7 @@ void HUD::build_art() {
                 const Color accent = card_accent(id);
                 box(c, r, hexc("170F1F"), accent.with_alpha(0.85), std::max(1.0, 2 * k), 14 * k);
                 glyph(c, id, r.position + Vector2(r.size.x / 2, r.size.y * 0.4), r.size.y * 0.24, accent);
-                int cost = 0;
-                if (gd)
-                    if (const eng::Variant* def = gd->TOWERS().find(id); def && def->is_dict())
-                        cost = def->as_dict().get("cost", eng::Variant(0)).as_int32(0);
+                const int cost = gd ? gd->get_tower_def(id).cost : 0;
                 const Rect2 price(r.position.x, r.position.y + r.size.y * 0.7, r.size.x, r.size.y * 0.26);
                 coin(c, Vector2(price.position.x + r.size.x * 0.3, price.position.y + price.size.y / 2), 4.5 * k);
                 text_in(c, Rect2(price.position.x + r.size.x * 0.36, price.position.y, r.size.x * 0.5, price.size.y),

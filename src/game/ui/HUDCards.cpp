@@ -24,12 +24,8 @@ Color lightened(const Color& c, double f) {
 
 Color HUD::card_accent(const std::string& tower_id) const {
     GameData* gd = game_data();
-    const eng::Variant* def = gd ? gd->TOWERS().find(tower_id) : nullptr;
-    if (!def || !def->is_dict()) return Color::from_hex("79808A");
-    const eng::Variant c = def->as_dict().get("color", eng::Variant());
-    if (c.is_color()) return c.as_color();
-    if (c.is_string()) return Color::from_hex(c.as_string(), Color::from_hex("79808A"));
-    return Color::from_hex("79808A");
+    if (!gd) return Color::from_hex("79808A");
+    return gd->get_tower_def(tower_id).color.value_or(Color::from_hex("79808A"));
 }
 
 void HUD::style_card(eng::Button* b, const Color& a) {

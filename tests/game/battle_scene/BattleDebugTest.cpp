@@ -48,7 +48,7 @@ TEST_F(BattleSceneFixture, SeedingCompletesEarlierBattlesAndEntersTheChosenOne) 
         EXPECT_EQ(run_state_->current_node_id, c.node);
         EXPECT_EQ(run_state_->nodes_done, c.done);
         EXPECT_EQ(run_state_->lives, run_state_->max_lives);
-        const eng::Array& nodes = run_state_->map_data.get("nodes", eng::Variant()).as_array();
+        const eng::Array& nodes = run_state_->map_data.get_array("nodes");
         EXPECT_EQ(nodes.size(), 12u);
         int completed = 0;
         for (const eng::Variant& n : nodes)

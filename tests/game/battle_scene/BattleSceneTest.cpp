@@ -397,13 +397,13 @@ TEST_F(BattleSceneFixture, FocusEnemyRewritesTheFirstWaveOnly) {
     start({"--battle-test=3", "--focus-enemy=golem"});
     ASSERT_GE(combat_->rounds.size(), 2u);
     const eng::Dictionary& w0 = combat_->rounds[0].as_dict();
-    const eng::Array& types = w0.get("enemy_types", eng::Variant()).as_array();
+    const eng::Array& types = w0.get_array("enemy_types");
     ASSERT_EQ(types.size(), 1u);
     EXPECT_EQ(types[0].as_string(), "golem");
     EXPECT_GE(w0.get("count", eng::Variant()).as_int(), 4);
     auto* gd = tree_->service<game::GameData>("GameData");
-    EXPECT_EQ(w0.get("elements", eng::Variant()).as_array()[0].as_string(), gd->get_enemy_family("golem"));
-    const eng::Array& t1 = combat_->rounds[1].as_dict().get("enemy_types", eng::Variant()).as_array();
+    EXPECT_EQ(w0.get_array("elements")[0].as_string(), gd->get_enemy_family("golem"));
+    const eng::Array& t1 = combat_->rounds[1].as_dict().get_array("enemy_types");
     EXPECT_FALSE(t1.size() == 1 && t1[0].as_string() == "golem" &&
                  combat_->rounds[1].as_dict().get("hint", eng::Variant()) == w0.get("hint", eng::Variant()));
 }
@@ -431,7 +431,7 @@ TEST_F(BattleSceneFixture, CardSelectionStaysAndActionsCarryTheirPayloads) {
     EXPECT_FALSE(hud_->shop_button("glacier")->is_pressed());
     ASSERT_EQ(actions.size(), 3u);
     EXPECT_EQ(actions[2].first, "tower_selected");
-    EXPECT_EQ(actions[2].second.get("tower_id", eng::Variant()).as_string(), "cannon");
+    EXPECT_EQ(actions[2].second.get_string("tower_id"), "cannon");
 
     actions.clear();
     click(hud_->start_button());
@@ -440,7 +440,7 @@ TEST_F(BattleSceneFixture, CardSelectionStaysAndActionsCarryTheirPayloads) {
     ASSERT_EQ(actions.size(), 3u);
     EXPECT_EQ(actions[0].first, "start_wave");
     EXPECT_EQ(actions[1].first, "pause_toggled");
-    EXPECT_TRUE(actions[1].second.get("is_paused", eng::Variant()).as_bool());
+    EXPECT_TRUE(actions[1].second.get_bool("is_paused"));
     EXPECT_EQ(actions[2].first, "pause_toggled");
     EXPECT_FALSE(actions[2].second.get("is_paused", eng::Variant(true)).as_bool(true));
 }

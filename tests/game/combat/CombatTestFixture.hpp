@@ -110,7 +110,7 @@ protected:
     int64_t wave_i(size_t i, const char* key) const { return wave(i).get(key, eng::Variant()).as_int(-1); }
     std::vector<std::string> wave_list(size_t i, const char* key) const {
         std::vector<std::string> out;
-        for (const eng::Variant& v : wave(i).get(key, eng::Variant()).as_array()) out.push_back(v.as_string());
+        for (const eng::Variant& v : wave(i).get_array(key)) out.push_back(v.as_string());
         return out;
     }
 

@@ -180,7 +180,7 @@ TEST_F(EnemyArtSourcesTest, DebugOverridesReplaceTheTypeValuesUntilCleared) {
     EXPECT_FALSE(e->_debug_sprite_scale_override.has_value());
     EXPECT_NEAR(e->_base_scale.x, 0.33, 1e-9);
     // The table is never written.
-    EXPECT_NEAR(game_data_->ENEMY_TYPES().get("fire", eng::Variant()).as_dict().get("sprite_scale", eng::Variant()).as_vector2().x,
+    EXPECT_NEAR(game_data_->ENEMY_TYPES().get_dict("fire").get_vector2("sprite_scale").x,
                 0.11, 1e-9);
 }
 

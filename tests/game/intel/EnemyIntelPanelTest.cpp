@@ -62,7 +62,7 @@ TEST_F(EnemyIntelPanelTest, ListsTheGeneratedBattlesTypesWithTheirWaveCounts) {
         std::map<std::string, int> expected;
         for (const eng::Variant& round : cm_->rounds) {
             std::vector<std::string> seen;
-            for (const eng::Variant& v : round.as_dict().get("enemy_types", eng::Variant()).as_array())
+            for (const eng::Variant& v : round.as_dict().get_array("enemy_types"))
                 if (std::find(seen.begin(), seen.end(), v.as_string()) == seen.end()) seen.push_back(v.as_string());
             for (const std::string& id : seen) ++expected[id];
         }

@@ -41,7 +41,7 @@ protected:
             ASSERT_EQ(img.save_png(dir + "/frame_" + num + ".png"), eng::Error::OK);
         }
     }
-    eng::Dictionary archer_def() { return element_data_->TOWER_TYPES().get("archer", eng::Dictionary{}).as_dict(); }
+    eng::Dictionary archer_def() { return element_data_->TOWER_TYPES().get_dict("archer"); }
 };
 
 TEST_F(MageLookTest, OpaqueBottomMeetsTheGroundAnchor) {
@@ -98,7 +98,7 @@ TEST_F(MageLookTest, PaintedArtIsSharedPerMageAndStandsOnTheGround) {
     ASSERT_TRUE(f && f->texture);
     const eng::Rect2 ob = Tower::_get_opaque_bounds(f->texture->image());
     const double bottom = a->_grounded_sprite_offset.y + (ob.position.y + ob.size.y - f->size().y / 2) * a->anim_sprite->scale.y;
-    const eng::Dictionary def = element_data_->TOWER_TYPES().get("gale", eng::Dictionary{}).as_dict();
+    const eng::Dictionary def = element_data_->TOWER_TYPES().get_dict("gale");
     EXPECT_NEAR(bottom, def.get("ground_anchor_y", 18.0).as_float() + def.get("anchor_y_bias", 0.0).as_float() +
                             a->_base_sprite_offset.y, 1e-6);
     // Clearing one key leaves the painted entries alone.
@@ -184,7 +184,7 @@ TEST_F(MageLookTest, DeveloperOverridesMoveScaleAndReanchor) {
     EXPECT_NE(t->_grounded_sprite_offset, before);
     EXPECT_EQ(t->_get_draw_tower_data().get("ground_anchor_y", 0.0).as_float(), 30.0);
     // The table is not changed.
-    EXPECT_NE(element_data_->TOWER_TYPES().get("void_t", eng::Dictionary{}).as_dict().get("ground_anchor_y", 18.0).as_float(), 30.0);
+    EXPECT_NE(element_data_->TOWER_TYPES().get_dict("void_t").get("ground_anchor_y", 18.0).as_float(), 30.0);
     t->clear_debug_visual_overrides();
     EXPECT_NEAR(t->_grounded_sprite_offset.x, before.x, 1e-9);
     EXPECT_NEAR(t->_grounded_sprite_offset.y, before.y, 1e-9);

@@ -118,11 +118,11 @@ struct RunStateFixture : ::testing::Test {
         rs->refresh_map_availability();
     }
     const eng::Dictionary& node(int id) const {
-        return rs->map_data.get("nodes", eng::Variant()).as_array().at(static_cast<size_t>(id)).as_dict();
+        return rs->map_data.get_array("nodes").at(static_cast<size_t>(id)).as_dict();
     }
-    bool available(int id) const { return node(id).get("available", eng::Variant()).as_bool(); }
-    bool locked(int id) const { return node(id).get("locked", eng::Variant()).as_bool(); }
-    bool visited(int id) const { return node(id).get("visited", eng::Variant()).as_bool(); }
+    bool available(int id) const { return node(id).get_bool("available"); }
+    bool locked(int id) const { return node(id).get_bool("locked"); }
+    bool visited(int id) const { return node(id).get_bool("visited"); }
     static std::string type_of(int id) {
         return make_stage_nodes().at(static_cast<size_t>(id)).get("type", eng::Variant("")).as_string();
     }

@@ -11,7 +11,7 @@ using namespace savetest;
 
 namespace {
 const Dictionary& node_of(const game::RunState& rs, int id) {
-    return rs.map_data.get("nodes", Variant()).as_array().at(static_cast<size_t>(id)).as_dict();
+    return rs.map_data.get_array("nodes").at(static_cast<size_t>(id)).as_dict();
 }
 }  // namespace
 
@@ -247,8 +247,8 @@ TEST_F(SaveFixture, LoadedMapIsRefreshedAndPlayable) {
 
     restart();
     ASSERT_TRUE(rs->load_progress());
-    EXPECT_TRUE(node_of(*rs, 1).get("available", Variant()).as_bool());
-    EXPECT_FALSE(node_of(*rs, 1).get("locked", Variant()).as_bool());
+    EXPECT_TRUE(node_of(*rs, 1).get_bool("available"));
+    EXPECT_FALSE(node_of(*rs, 1).get_bool("locked"));
     rs->enter_node(1, "combat");
     EXPECT_EQ(rs->get_current_battle_number(), 2);
 }

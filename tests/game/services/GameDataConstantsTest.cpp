@@ -36,7 +36,7 @@ TEST_F(ConstantsFile, LoadsEveryTableWithoutComplaint) {
     EXPECT_EQ(game_data_->ENEMY_TYPES().size(), 5u);
     EXPECT_EQ(game_data_->TOWERS().size(), 11u);
     EXPECT_EQ(game_data_->WORLDS().size(), 2u);
-    EXPECT_EQ(game_data_->ENEMY_VARIANTS_BY_FAMILY().get("fire", {}).as_array().size(), 2u);
+    EXPECT_EQ(game_data_->ENEMY_VARIANTS_BY_FAMILY().get_array("fire").size(), 2u);
     EXPECT_EQ(game_data_->reload_constants(), eng::Error::OK);
 }
 
@@ -94,6 +94,18 @@ TEST_F(ConstantsFile, ReloadAfterAToolRewroteAnEntry) {
     EXPECT_DOUBLE_EQ(game_data_->get_tower_base_data("cannon").get("anchor_x_bias").as_float(), 7.5);
     EXPECT_DOUBLE_EQ(game_data_->get_tower_base_data("cannon").get("anchor_y_bias").as_float(), 26.0);
     EXPECT_EQ(element_data_->ENEMY_TYPES().get("red_orc", {}).get("sprite_offset").as_vector2(), eng::Vector2(1, -7));
+}
+
+// A misspelt key would silently fall back to its default: it is reported, once, at load.
+TEST_F(ConstantsFile, UnknownEntryKeysAreReportedOnceAtLoad) {
+    replace_in_file("\t\t\"anchor_x_bias\": 4.0,", "\t\t\"anchor_x_bias\": 4.0,\n\t\t\"anchor_x_bais\": 4.0,");
+    eng::LogCapture log;
+    start_services();
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(log.contains("TOWERS 'cannon'")) << log.lines().front();
+    EXPECT_TRUE(log.contains("anchor_x_bais"));
+    ASSERT_EQ(game_data_->reload_constants(), eng::Error::OK);
+    EXPECT_EQ(log.lines().size(), 1u);
 }
 
 TEST_F(ConstantsFile, ABrokenDeclarationIsSkippedAndTheRestLoads) {
