@@ -23,6 +23,7 @@
 
 #include "engine/core/Math.hpp"
 #include "engine/core/RandomNumberGenerator.hpp"
+#include "game/entities/BattleRandom.hpp"
 #include "engine/core/Variant.hpp"
 #include "engine/render/Image.hpp"
 #include "engine/scene/CanvasItem.hpp"
@@ -48,7 +49,7 @@ struct WaveInfo {
     std::string state;       // wave_state
 };
 
-class CombatManager : public eng::Node2D {
+class CombatManager : public eng::Node2D, public BattleRandomSource {
 public:
     // ================================================================ constants
     static constexpr const char* CONSTANTS_PATH = "res://constants/CombatManager.consts";
@@ -304,6 +305,7 @@ public:
 
     // Source of the spawn route and queue order and the diamond drops; tests seed it.
     eng::RandomNumberGenerator& rng() { return rng_; }
+    eng::RandomNumberGenerator& battle_rng() override { return rng_; }
 
     // The node type the waves are generated for ("combat" when missing).
     std::string get_node_type() const;

@@ -16,6 +16,7 @@
 
 #include "engine/core/Math.hpp"
 #include "engine/ui/Area2D.hpp"
+#include "game/entities/DamageRule.hpp"
 #include "game/services/GameData.hpp"
 
 namespace eng {
@@ -39,7 +40,7 @@ public:
     static constexpr double HIT_MARGIN = 18.0;        // px added to radius
     static constexpr double OFFSCREEN_MARGIN = 60.0;  // px
     static constexpr double WATER_VS_BURN_MULT = 1.4;
-    static constexpr double PRISM_HEALTHY_RATIO = 0.9;
+    static constexpr double PRISM_HEALTHY_RATIO = DamageRule::HEALTHY_RATIO;
     static constexpr double PRISM_HEALTHY_MULT = 1.25;
     static constexpr double TIDE_CHILL_FACTOR = 0.82;
     static constexpr double TIDE_CHILL_DURATION = 0.9;  // s

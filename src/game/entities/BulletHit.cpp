@@ -2,9 +2,10 @@
 #include <cmath>
 
 #include "engine/audio/AudioStreamPlayer.hpp"
-#include "engine/core/RandomNumberGenerator.hpp"
 #include "engine/scene/SceneTree.hpp"
+#include "game/entities/BattleRandom.hpp"
 #include "game/entities/Bullet.hpp"
+#include "game/entities/DamageRule.hpp"
 #include "game/entities/Enemy.hpp"
 #include "game/entities/Tower.hpp"
 #include "game/services/AudioManager.hpp"
@@ -76,9 +77,13 @@ void Bullet::_area_hit(GameData::Element element) {
 
 void Bullet::_single_hit(Enemy* tgt, GameData::Element element) {
     eng::NodeRef<Enemy> ref(tgt);
-    double final_damage = damage;
-    if (source_tower_id == "water_mage" && tgt->has_burn()) final_damage *= WATER_VS_BURN_MULT;
-    if (source_tower_id == "prism" && tgt->get_hp_ratio() >= PRISM_HEALTHY_RATIO) final_damage *= PRISM_HEALTHY_MULT;
+    DamageRule::Hit hit;
+    hit.amount = damage;
+    hit.vs_burning = source_tower_id == "water_mage" ? WATER_VS_BURN_MULT : 1.0;
+    hit.vs_healthy = source_tower_id == "prism" ? PRISM_HEALTHY_MULT : 1.0;
+    hit.burning = tgt->has_burn();
+    hit.hp_ratio = tgt->get_hp_ratio();
+    const double final_damage = DamageRule::apply(DamageRule::Stage::IMPACT, hit).amount;
     const bool counts = _takes_damage(tgt);
     tgt->take_damage(final_damage, element);
     if (counts) _report_damage_to_source(final_damage);
@@ -86,7 +91,7 @@ void Bullet::_single_hit(Enemy* tgt, GameData::Element element) {
     if (source_tower_id == "lancer") {
         Tower* src = source_tower.valid() ? source_tower.get() : nullptr;
         const double chance = src ? src->get_double_hit_chance() : 0.0;
-        if (chance > 0.0 && eng::RandomNumberGenerator::global().randf() < chance && ref.valid() &&
+        if (chance > 0.0 && battle_rng_for(this).randf() < chance && ref.valid() &&
             !ref.get()->_is_dying) {
             ref.get()->take_damage(final_damage, element);
             _report_damage_to_source(final_damage);

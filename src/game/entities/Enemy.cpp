@@ -7,6 +7,7 @@
 #include "engine/core/RandomNumberGenerator.hpp"
 #include "engine/scene/SceneTree.hpp"
 #include "game/entities/EnemySounds.hpp"
+#include "game/entities/DamageRule.hpp"
 #include "game/services/EnemyTypeDef.hpp"
 #include "game/services/RunState.hpp"
 #include "game/vfx/FloatingText.hpp"
@@ -21,14 +22,16 @@ double sane_non_negative(double v) { return std::isfinite(v) && v > 0.0 ? v : 0.
 // three frames, not four.
 constexpr double HOLD_EPSILON = 1e-9;
 
-// Largest amount a damage number can show (keeps the rounding inside an int).
-constexpr double MAX_NUMBER_AMOUNT = 999999999.0;
 }  // namespace
 
 Enemy::Enemy() : Enemy("Enemy") {}
 
 Enemy::Enemy(std::string name) : eng::Node2D(std::move(name)) {
     floating_text_scene = [] { return std::make_unique<FloatingText>(); };
+    // The signal is the enemy's own, so this connection lives exactly as long as the enemy.
+    static_cast<void>(damage_taken.connect([this](double amount, bool weak, bool burn_tick) {
+        _on_damage_taken(amount, weak, burn_tick);
+    }));
 }
 
 // ---------------------------------------------------------------- services
@@ -113,45 +116,17 @@ void Enemy::take_damage(double amount, GameData::Element element) {
     if (_is_dying || _has_reached_end) return;
     // A NaN or negative amount would poison or heal the hit points: it is no hit at all.
     if (!(amount >= 0.0)) return;
-    GameData* gd = _game_data();
-    double m = gd ? gd->get_enemy_elemental_crit_multiplier(enemy_type, element) : 1.0;
-    bool weakness_hit = m > 1.0;
-    amount *= m;
-    if (has_exposed()) amount *= status_value(exposed, "multiplier", 1.0);
-    if (!(amount >= 0.0)) amount = 0.0;  // a negative exposure never heals
-    _show_damage_number(amount, weakness_hit);
-    hp = std::max(0.0, hp - amount);
-    _hit_flash = 1.0;
-    if (!_damage_is_burn_tick) _hit_whiten = 1.0;
+    DamageRule::Hit hit;
+    hit.amount = amount;
+    hit.weak = _type_def().is_weak_to(element);
+    hit.exposed = has_exposed();
+    hit.exposure = status_value(exposed, "multiplier", 1.0);
+    const DamageRule::Result taken = DamageRule::apply(DamageRule::Stage::TAKEN, hit);
+    hp = std::max(0.0, hp - taken.amount);
+    damage_taken.emit(taken.amount, taken.weakness_hit, _damage_is_burn_tick);
     if (hp <= 0.0) _die();
 }
 
-void Enemy::_show_damage_number(double amount, bool is_weakness_hit) {
-    eng::SceneTree* tree = get_tree();
-    eng::Node* scene = tree ? tree->get_current_scene() : nullptr;
-    if (!scene) return;
-    int shown = 0;
-    if (_damage_is_burn_tick) {
-        // Ticks come every frame with fractions of a point: only whole points reach the number.
-        _burn_number_carry += std::min(amount, MAX_NUMBER_AMOUNT);
-        double whole = std::floor(_burn_number_carry + 1e-9);
-        if (whole < 1.0) return;
-        _burn_number_carry = std::max(0.0, _burn_number_carry - whole);
-        shown = int(whole);
-    } else {
-        shown = int(std::lround(std::min(amount, MAX_NUMBER_AMOUNT)));
-    }
-    if (FloatingText* ft = _active_damage_text.valid() ? _active_damage_text.get() : nullptr) {
-        ft->add_damage(shown, is_weakness_hit);
-        return;
-    }
-    std::unique_ptr<FloatingText> made = floating_text_scene ? floating_text_scene() : nullptr;
-    if (!made) return;
-    FloatingText* ft = scene->add_child(std::move(made));
-    ft->track_enemy(this, DAMAGE_TEXT_OFFSET);
-    ft->start(shown, is_weakness_hit);
-    _active_damage_text = eng::NodeRef<FloatingText>(ft);
-}
 
 FloatingText* Enemy::get_active_damage_text() const {
     return _active_damage_text.valid() ? _active_damage_text.get() : nullptr;

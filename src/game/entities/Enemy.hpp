@@ -117,6 +117,9 @@ public:
     // ---- signals ----
     eng::Signal<Enemy*> died;         // 0.05 s after the killing hit, just before the free
     eng::Signal<Enemy*> reached_end;  // at once when the route's end is reached
+    // After every hit that took hit points: the amount taken, whether it crit on a weakness and
+    // whether it was a burn tick. The enemy's look shows the damage number and the flash from it.
+    eng::Signal<double, bool, bool> damage_taken;
 
     // ---- operations ----
     virtual void setup(const std::string& type, double base_hp_value, double speed,
@@ -196,7 +199,8 @@ protected:
     virtual void _die();
     void _spread_burn();
     void _thermal_shock(double trigger_damage);
-    void _show_damage_number(double amount, bool is_weakness_hit);
+    void _on_damage_taken(double amount, bool is_weakness_hit, bool is_burn_tick);
+    void _show_damage_number(double amount, bool is_weakness_hit, bool is_burn_tick);
     void _recompute_state();
     // Runs `done` once `seconds` of game time have passed, counted from the next frame.
     void _start_hold(double seconds, std::function<void()> done);

@@ -12,6 +12,7 @@
 #include "engine/render/AnimatedSprite2D.hpp"
 #include "engine/scene/SceneTree.hpp"
 #include "game/entities/Enemy.hpp"
+#include "game/vfx/FloatingText.hpp"
 #include "game/entities/EnemyArt.hpp"
 #include "game/entities/EnemyHpBar.hpp"
 #include "game/services/EnemyTypeDef.hpp"
@@ -20,6 +21,8 @@ namespace game {
 
 namespace {
 const char* ART_DIR = "assets/personajes/";
+// Largest amount a damage number can show (keeps the rounding inside an int).
+constexpr double MAX_NUMBER_AMOUNT = 999999999.0;
 
 std::map<std::string, eng::SpriteFramesRef>& runtime_frames_cache() {
     static std::map<std::string, eng::SpriteFramesRef> c;
@@ -284,6 +287,43 @@ void Enemy::_apply_placeholder_sprite(const EnemyTypeDef& type) {
     }
     get_sprite()->set_sprite_frames(set);
     get_sprite()->play(key);
+}
+
+// ---------------------------------------------------------------- hits
+
+// Connected to damage_taken: the damage number (one per enemy, adding up while it shows) and
+// the hit flash.
+void Enemy::_on_damage_taken(double amount, bool is_weakness_hit, bool is_burn_tick) {
+    _show_damage_number(amount, is_weakness_hit, is_burn_tick);
+    _hit_flash = 1.0;
+    if (!is_burn_tick) _hit_whiten = 1.0;
+}
+
+void Enemy::_show_damage_number(double amount, bool is_weakness_hit, bool is_burn_tick) {
+    eng::SceneTree* tree = get_tree();
+    eng::Node* scene = tree ? tree->get_current_scene() : nullptr;
+    if (!scene) return;
+    int shown = 0;
+    if (is_burn_tick) {
+        // Ticks come every frame with fractions of a point: only whole points reach the number.
+        _burn_number_carry += std::min(amount, MAX_NUMBER_AMOUNT);
+        double whole = std::floor(_burn_number_carry + 1e-9);
+        if (whole < 1.0) return;
+        _burn_number_carry = std::max(0.0, _burn_number_carry - whole);
+        shown = int(whole);
+    } else {
+        shown = int(std::lround(std::min(amount, MAX_NUMBER_AMOUNT)));
+    }
+    if (FloatingText* ft = _active_damage_text.valid() ? _active_damage_text.get() : nullptr) {
+        ft->add_damage(shown, is_weakness_hit);
+        return;
+    }
+    std::unique_ptr<FloatingText> made = floating_text_scene ? floating_text_scene() : nullptr;
+    if (!made) return;
+    FloatingText* ft = scene->add_child(std::move(made));
+    ft->track_enemy(this, DAMAGE_TEXT_OFFSET);
+    ft->start(shown, is_weakness_hit);
+    _active_damage_text = eng::NodeRef<FloatingText>(ft);
 }
 
 // ---------------------------------------------------------------- set-up

@@ -23,6 +23,7 @@
 #include "engine/scene/CanvasItem.hpp"
 #include "game/entities/CellId.hpp"
 #include "game/entities/CombatHooks.hpp"
+#include "game/entities/DamageRule.hpp"
 #include "game/services/TowerDef.hpp"
 
 namespace eng {
@@ -72,9 +73,9 @@ public:
     static constexpr double HEAT_AURA_RATE_MULT = 1.5;
     static constexpr double HEAT_AURA_OVERHEAT_CHANCE = 0.2;
     static constexpr double HEAT_AURA_OVERHEAT_DURATION = 1.0;  // s
-    static constexpr double EXECUTE_HP_RATIO = 0.35;
-    static constexpr double EXECUTE_MULT = 1.35;
-    static constexpr double EXECUTE_EXPOSED_MULT = 2.0;
+    static constexpr double EXECUTE_HP_RATIO = DamageRule::EXECUTE_HP_RATIO;
+    static constexpr double EXECUTE_MULT = DamageRule::EXECUTE_MULT;
+    static constexpr double EXECUTE_EXPOSED_MULT = DamageRule::EXECUTE_EXPOSED_MULT;
     static constexpr double FREEZE_REFUND_SHARE = 0.4;
     static constexpr double CAST_FLASH_DECAY = 3.2;  // per second
     // Lowest share of its speed a chilled enemy keeps however far the slow upgrade goes.

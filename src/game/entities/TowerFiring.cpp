@@ -2,9 +2,10 @@
 #include <cmath>
 
 #include "engine/core/Log.hpp"
-#include "engine/core/RandomNumberGenerator.hpp"
 #include "engine/scene/SceneTree.hpp"
+#include "game/entities/BattleRandom.hpp"
 #include "game/entities/Bullet.hpp"
+#include "game/entities/DamageRule.hpp"
 #include "game/entities/Enemy.hpp"
 #include "game/entities/Tower.hpp"
 #include "game/services/AudioManager.hpp"
@@ -70,20 +71,22 @@ void Tower::_fire(Enemy* target) {
         }
     }
 
-    if (_heat_aura_active && eng::RandomNumberGenerator::global().randf() < HEAT_AURA_OVERHEAT_CHANCE)
+    if (_heat_aura_active && battle_rng_for(this).randf() < HEAT_AURA_OVERHEAT_CHANCE)
         disable_for_duration(HEAT_AURA_OVERHEAT_DURATION);
 }
 
 double Tower::_get_target_damage_multiplier(const Enemy* target) const {
-    double m = 1.0;
+    DamageRule::Hit hit;
+    hit.amount = 1.0;
     if (ElementData* ed = _element_data()) {
         RunState* rs = _run_state();
-        m = ed->get_world_damage_multiplier(rs ? rs->world : 1, element, target->enemy_type);
-        if (!std::isfinite(m)) m = 1.0;
+        hit.world_bonus = ed->get_world_damage_multiplier(rs ? rs->world : 1, element, target->enemy_type);
+        if (!std::isfinite(hit.world_bonus)) hit.world_bonus = 1.0;
     }
-    if (tower_id == "cannon" && target->get_hp_ratio() <= EXECUTE_HP_RATIO)
-        m *= target->has_exposed() ? EXECUTE_EXPOSED_MULT : EXECUTE_MULT;
-    return m;
+    hit.execute = tower_id == "cannon";
+    hit.hp_ratio = target->get_hp_ratio();
+    hit.exposed = target->has_exposed();
+    return DamageRule::apply(DamageRule::Stage::LAUNCH, hit).amount;
 }
 
 double Tower::_get_projectile_status_power(const TowerDef& stats) const {
