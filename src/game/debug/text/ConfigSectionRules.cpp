@@ -16,8 +16,8 @@ std::string_view trim(std::string_view s) {
 
 size_t ConfigSectionRules::find_section(const std::string& text, const std::string& section, size_t from) {
     const std::string header = "[" + section + "]";
-    for (const auto& l : TextScan::code_lines(text))
-        if (l.begin >= from && trim(TextScan::line_at(text, l.begin)) == header) return l.begin;
+    for (size_t pos : TextScan::statement_lines(text))
+        if (pos >= from && trim(TextScan::line_at(text, pos)) == header) return pos;
     return npos;
 }
 

@@ -18,50 +18,42 @@ bool is_content_line(std::string_view line) { return !TextScan::is_blank_line(li
 }  // namespace
 
 namespace {
-// The lines of the block that start a statement (the header, properties, comments, blanks): the
-// lines that continue a value written over several lines are left out.
 std::vector<size_t> statement_lines(std::string_view text, size_t begin, size_t end) {
-    std::vector<size_t> out;
-    size_t pos = begin;
-    while (pos < end) {
-        out.push_back(pos);
+    return TextScan::statement_lines(text, begin, end);
+}
+
+// The first header line at or after `from` that opens with `key`, or npos.
+size_t find_header(std::string_view text, const std::string& key, size_t from = 0) {
+    for (size_t pos : TextScan::statement_lines(text)) {
+        if (pos < from) continue;
         std::string_view l = TextScan::line_at(text, pos);
         size_t first = l.find_first_not_of(" \t");
-        size_t eq = l.find('=');
-        size_t v = pos == begin || first == npos || l[first] == '[' || TextScan::is_comment_line(l) || eq == npos
-                       ? npos
-                       : TextScan::value_end(text.substr(0, end), pos + eq + 1);
-        size_t next = TextScan::next_line(text, v == npos ? pos : v);
-        if (next <= pos) break;
-        pos = next;
+        if (first != npos && l.substr(first, key.size()) == key) return pos + first;
     }
-    return out;
+    return npos;
 }
 }  // namespace
 
 size_t SceneBlockRules::block_end(std::string_view text, size_t header) {
     // Line by line as the scene reader goes: a property's value may run over several lines.
-    size_t pos = TextScan::next_line(text, header);
-    while (pos < text.size()) {
+    for (size_t pos : TextScan::statement_lines(text, TextScan::line_begin(text, header))) {
+        if (pos <= header) continue;
         std::string_view l = TextScan::line_at(text, pos);
         size_t first = l.find_first_not_of(" \t");
         if (first != npos && l[first] == '[') return pos - 1;
-        size_t eq = l.find('=');
-        size_t v = first == npos || TextScan::is_comment_line(l) || eq == npos ? npos : TextScan::value_end(text, pos + eq + 1);
-        pos = TextScan::next_line(text, v == npos ? pos : v);
     }
     return text.size();
 }
 
 SceneBlock SceneBlockRules::find_named(std::string_view text, const std::string& name) {
-    size_t hit = TextScan::find_line_key(text, header_key(name));
+    size_t hit = find_header(text, header_key(name));
     if (hit == npos) return {};
     return {hit, block_end(text, hit)};
 }
 
 SceneBlock SceneBlockRules::find_exact_header(std::string_view text, const std::string& header_line) {
-    for (const auto& l : TextScan::code_lines(text))
-        if (TextScan::line_at(text, l.begin) == header_line) return {l.begin, block_end(text, l.begin)};
+    for (size_t pos : TextScan::statement_lines(text))
+        if (TextScan::line_at(text, pos) == header_line) return {pos, block_end(text, pos)};
     return {};
 }
 
@@ -79,7 +71,7 @@ SceneBlock SceneBlockRules::find_child(std::string_view text, const std::string&
     const std::string key = header_key(name);
     size_t from = 0;
     while (from < text.size()) {
-        size_t hit = TextScan::find_line_key(text, key, from);
+        size_t hit = find_header(text, key, from);
         if (hit == npos) return {};
         std::string_view line = text.substr(hit, TextScan::content_end(text, hit) - hit);
         if (header_parent(line) == parent_path) return {hit, block_end(text, hit)};

@@ -118,6 +118,26 @@ std::vector<TextScan::Line> TextScan::code_lines(std::string_view text, size_t f
     return out;
 }
 
+std::vector<size_t> TextScan::statement_lines(std::string_view text, size_t from, size_t to) {
+    std::vector<size_t> out;
+    if (to > text.size()) to = text.size();
+    std::string_view bounded = text.substr(0, to);
+    size_t pos = from;
+    while (pos < to) {
+        out.push_back(pos);
+        std::string_view l = line_at(text, pos);
+        size_t first = 0;
+        while (first < l.size() && is_space(l[first])) ++first;
+        size_t eq = l.find('=');
+        size_t v = npos;
+        if (first < l.size() && l[first] != '[' && !is_comment_line(l) && eq != npos) v = value_end(bounded, pos + eq + 1);
+        size_t next = next_line(text, v == npos ? pos : v);
+        if (next <= pos) break;
+        pos = next;
+    }
+    return out;
+}
+
 bool TextScan::is_code_line(std::string_view text, size_t begin) {
     auto lines = code_lines(text, 0, begin + 1);
     return !lines.empty() && lines.back().begin == begin;

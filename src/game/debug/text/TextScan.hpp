@@ -48,6 +48,10 @@ public:
     // The lines between `from` (a line start in code) and `to` that start in code, not inside a
     // quoted text that runs over several lines; with the bracket depth at each.
     static std::vector<Line> code_lines(std::string_view text, size_t from = 0, size_t to = npos);
+    // The lines of a scene or settings text (header lines, "key = value" lines, comments and
+    // blanks) between `from` (a statement start) and `to` that start a statement, read as those
+    // readers read them: the lines that continue a value written over several lines are left out.
+    static std::vector<size_t> statement_lines(std::string_view text, size_t from = 0, size_t to = npos);
     // Whether the line starting at `begin` starts in code (scanning from the start of the text).
     static bool is_code_line(std::string_view text, size_t begin);
     // Inserts a comma after the last character of code in [from, pos) unless that character is a
