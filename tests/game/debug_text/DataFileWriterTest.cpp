@@ -124,3 +124,17 @@ TEST(ConfigSection, KeysOverSeveralLinesAndSimilarNames) {
     game::ConfigSectionRules::set_key(t, "s", "key", "2");
     EXPECT_EQ(t, "[s]\nlist = [3]\nkey_long = 1\nkey = 2\n[t]\nkey = 5\n");
 }
+
+TEST(ConfigSection, HeadersInsideTextValuesAreNotSections) {
+    // The reader sees one key whose text runs over the "[s]" line; a new section goes at the end.
+    std::string t = "[a]\nnote = \"x\n[s]\nk = 1\"\n";
+    game::ConfigSectionRules::set_key(t, "s", "k", "2");
+    eng::ConfigFile cfg;
+    ASSERT_EQ(cfg.parse(t), eng::Error::OK);
+    EXPECT_EQ(cfg.get_value("a", "note").as_string(), "x\n[s]\nk = 1");
+    EXPECT_EQ(cfg.get_value("s", "k").as_int(), 2);
+    // A section written twice is one section: the key is set where it stands.
+    std::string twice = "[s]\na = 1\n[t]\nb = 1\n[s]\nk = 1\n";
+    game::ConfigSectionRules::set_key(twice, "s", "k", "5");
+    EXPECT_EQ(twice, "[s]\na = 1\n[t]\nb = 1\n[s]\nk = 5\n");
+}

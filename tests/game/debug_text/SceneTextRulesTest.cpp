@@ -251,3 +251,18 @@ TEST(PreviewPassthrough, EveryControlBelowIgnoresThePointerAlsoUnderPlainNodes) 
         EXPECT_EQ(c->get_mouse_filter(), eng::MouseFilter::Ignore);
     U::make_preview_passthrough(nullptr);
 }
+
+TEST(SceneRootBlock, HeadersInsideTextValuesDoNotEndTheBlock) {
+    const std::string text =
+        "[node name=\"M\" type=\"Main\"]\n"
+        "note = \"a\n[node name=\\\"C\\\" type=\\\"Control\\\" parent=\\\".\\\"]\nb\"\n"
+        "a = 1\n"
+        "\n"
+        "[node name=\"C\" type=\"Control\" parent=\".\"]\n";
+    std::string out = U::replace_scene_root_property(text, "M", "a", "2");
+    EXPECT_NE(out.find("b\"\na = 2\n\n[node name=\"C\""), std::string::npos) << out;
+    eng::SceneFile f;
+    ASSERT_EQ(f.parse(out), eng::Error::OK);
+    EXPECT_EQ(f.nodes().size(), 2u);
+    EXPECT_EQ(f.root()->properties.get(Variant("a")).as_int(), 2);
+}
