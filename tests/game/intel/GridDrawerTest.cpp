@@ -127,6 +127,61 @@ TEST_F(GridDrawerDrawTest, GroundGlowAndMarkers) {
     EXPECT_GT(pad.r, pad.b + 0.2) << "warm pad centre";
 }
 
+// The generated ground stands in for a painted battle picture, so it paints what those pictures
+// paint: a stone base on every build cell, where the mage stands. A real picture paints its own.
+// On a screen wider than the field the same ground continues beside it, not a flat colour.
+TEST_F(GridDrawerDrawTest, StandInPaintsABaseOnEveryCellAndGroundBesideTheField) {
+    generate("combat", 1, 0);
+    GridDrawer* grid = add_grid();
+    cm_->show_path_overlay = false;
+    ASSERT_EQ(cm_->build_tiles.size(), 49u);
+    auto stone_at = [](const eng::Image& img, const eng::Vector2& p) {
+        const eng::Color c = img.get_pixel(int(p.x), int(p.y));
+        const double lum = 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
+        return lum > 0.25 && std::abs(c.r - c.b) < 0.2;  // light grey stone, not dark soil or moss
+    };
+    const eng::Image shown = draw();
+    int bases = 0, soil_beside = 0;
+    for (const auto& [cell, tile] : cm_->build_tiles) {
+        // Half a slab's width to the side of the stand point lies on the ground again.
+        const eng::Rect2 b = GridDrawer::base_rect(tile->hitbox, tile->world_position);
+        if (stone_at(shown, tile->world_position + eng::Vector2(0, -4))) ++bases;
+        if (!stone_at(shown, eng::Vector2(b.position.x - 6, tile->world_position.y))) ++soil_beside;
+    }
+    EXPECT_GE(bases, 47) << "a base under (nearly) every stand point; a passing mote may hide one";
+    EXPECT_GE(soil_beside, 47);
+
+    // A painted picture: no generated bases over it.
+    eng::Image plain(64, 64, eng::Color(0.1, 0.2, 0.7, 1));
+    grid->battle_texture = eng::Texture::from_image(plain, "test/plain_battle_picture");
+    const eng::Image painted = draw();
+    int painted_bases = 0;
+    for (const auto& [cell, tile] : cm_->build_tiles)
+        if (stone_at(painted, tile->world_position + eng::Vector2(0, -4))) ++painted_bases;
+    EXPECT_LE(painted_bases, 2);
+
+    // A 2:1 screen: the field is fitted by its height and the ground goes on at both sides.
+    grid->battle_texture.reset();
+    tree_->set_viewport_size({2048, 1024});
+    ASSERT_TRUE(view.open(2048, 1024));
+    tree_->process_frame(FRAME);
+    const eng::Rect2 R = cm_->get_battle_rect();
+    ASSERT_GT(R.position.x, 100);
+    const eng::Image wide = draw();
+    double spread = 0, flat = 0;
+    int n = 0;
+    const eng::Color plain_ground = eng::Color::from_hex("08120B");
+    for (int y = 40; y < 1000; y += 16) {
+        for (int x : {20, 60, int(R.position.x) - 40, 2048 - 40}) {
+            flat += diff(wide.get_pixel(x, y), plain_ground);
+            ++n;
+        }
+        spread += diff(wide.get_pixel(60, y), wide.get_pixel(60, y + 8));
+    }
+    EXPECT_GT(flat / n, 0.08) << "the spare width shows ground, not the plain backdrop colour";
+    EXPECT_GT(spread, 0.5) << "with the ground's texture";
+}
+
 TEST_F(GridDrawerDrawTest, PlaceholderGroundIsPaintedOnceAsItWouldBeDirectlyAndFollowsTheRoutes) {
     generate("combat", 1, 0);
     GridDrawer* grid = add_grid();
