@@ -344,7 +344,7 @@ void CombatManager::_on_enemy_reached_end(Enemy* /*enemy*/) {
     rs->lose_lives(damage);
     life_leaked.emit(damage);
     if (rs->lives > 0) return;
-    if (rs->has_relic("phoenix") && !rs->phoenix_used) {
+    if (rs->has_relic_effect(RelicEffect::Kind::REVIVE) && !rs->phoenix_used) {
         rs->phoenix_used = true;
         rs->add_lives(PHOENIX_LIVES);
     } else {

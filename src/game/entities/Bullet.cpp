@@ -23,6 +23,15 @@ Bullet::Bullet() : eng::Area2D("Bullet") {
     add_circle_shape(radius);
 }
 
+const MageKind& Bullet::kind() const {
+    if (!_kind || _kind->id != source_tower_id) {
+        const eng::SceneTree* tree = get_tree();
+        GameData* gd = tree ? tree->service<GameData>("GameData") : nullptr;
+        _kind = gd ? gd->get_mage_kind(source_tower_id) : std::make_shared<const MageKind>(MageKind::build(source_tower_id));
+    }
+    return *_kind;
+}
+
 void Bullet::setup(const eng::Vector2& start_pos, Enemy* tgt, double dmg, double spd, double rad, double aoe,
                    const std::string& eff, const std::string& element, double eff_duration, double eff_power,
                    const std::string& tower_id) {

@@ -18,6 +18,7 @@
 #include "engine/ui/Area2D.hpp"
 #include "game/entities/DamageRule.hpp"
 #include "game/services/GameData.hpp"
+#include "game/services/MageKind.hpp"
 
 namespace eng {
 class Image;
@@ -39,9 +40,9 @@ public:
     static constexpr double MIN_CHASE_SPEED = 520.0;  // px/s
     static constexpr double HIT_MARGIN = 18.0;        // px added to radius
     static constexpr double OFFSCREEN_MARGIN = 60.0;  // px
-    static constexpr double WATER_VS_BURN_MULT = 1.4;
+    static constexpr double WATER_VS_BURN_MULT = MageKind::WATER_VS_BURN_MULT;
     static constexpr double PRISM_HEALTHY_RATIO = DamageRule::HEALTHY_RATIO;
-    static constexpr double PRISM_HEALTHY_MULT = 1.25;
+    static constexpr double PRISM_HEALTHY_MULT = MageKind::PRISM_HEALTHY_MULT;
     static constexpr double TIDE_CHILL_FACTOR = 0.82;
     static constexpr double TIDE_CHILL_DURATION = 0.9;  // s
     static constexpr double GALE_PUSHBACK = 18.0;       // px
@@ -66,10 +67,13 @@ public:
     double status_duration = 0.0;  // s
     double status_power = 0.0;
     std::string source_tower_id;
+    // The kind of source_tower_id: its hit rules and its look.
+    const MageKind& kind() const;
     eng::NodeRef<Tower> source_tower;  // not owned; may be removed during the flight
     eng::Vector2 velocity;  // px/s
     bool _dead = false;
     double _visual_time = 0.0;  // s of flight
+    mutable MageKindRef _kind;
 
     // Once, right after the projectile entered the tree.
     void setup(const eng::Vector2& start_pos, Enemy* tgt, double dmg, double spd, double rad, double aoe,

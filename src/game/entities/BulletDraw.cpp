@@ -106,9 +106,9 @@ void Bullet::_draw(eng::Canvas& c) {
         }
     }
 
-    if (source_tower_id == "void_t" || source_tower_id == "cannon")
+    if (kind().projectile_glow == MageKind::ProjectileGlow::DARK)
         ring(c, 2.4 * r + 2.0 * p, 24, eng::Color(0.78, 0.55, 1.0, 0.55), 1.6);
-    else if (source_tower_id == "prism")
+    else if (kind().projectile_glow == MageKind::ProjectileGlow::LIGHT)
         ring(c, 2.0 * r + 1.6 * p, 24, eng::Color(1.0, 0.95, 0.7, 0.6), 1.4);
 
     // The trail line lies over the glows (the picture lies over both).

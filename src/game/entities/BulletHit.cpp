@@ -43,13 +43,15 @@ void Bullet::_hit(Enemy* tgt) {
 }
 
 void Bullet::_spawn_impact_effect(Enemy* tgt) {
-    if (source_tower_id == "void_t") {
-        _spawn_void_burst();
-    } else if (source_tower_id == "cannon") {
-        const bool exists = tgt && eng::NodeRef<Enemy>(tgt).valid();
-        _spawn_dark_mage_impact_fx(exists ? tgt->get_global_position() : get_global_position());
-    } else if (source_tower_id == "archer") {
-        _spawn_archer_burst();
+    switch (kind().impact_fx) {
+        case MageKind::ImpactFx::VOID_BURST: _spawn_void_burst(); break;
+        case MageKind::ImpactFx::DARK_EXPLOSION: {
+            const bool exists = tgt && eng::NodeRef<Enemy>(tgt).valid();
+            _spawn_dark_mage_impact_fx(exists ? tgt->get_global_position() : get_global_position());
+            break;
+        }
+        case MageKind::ImpactFx::ARCHER_BURST: _spawn_archer_burst(); break;
+        case MageKind::ImpactFx::NONE: break;
     }
 }
 
@@ -79,8 +81,8 @@ void Bullet::_single_hit(Enemy* tgt, GameData::Element element) {
     eng::NodeRef<Enemy> ref(tgt);
     DamageRule::Hit hit;
     hit.amount = damage;
-    hit.vs_burning = source_tower_id == "water_mage" ? WATER_VS_BURN_MULT : 1.0;
-    hit.vs_healthy = source_tower_id == "prism" ? PRISM_HEALTHY_MULT : 1.0;
+    hit.vs_burning = kind().vs_burning;
+    hit.vs_healthy = kind().vs_healthy;
     hit.burning = tgt->has_burn();
     hit.hp_ratio = tgt->get_hp_ratio();
     const double final_damage = DamageRule::apply(DamageRule::Stage::IMPACT, hit).amount;
@@ -88,7 +90,7 @@ void Bullet::_single_hit(Enemy* tgt, GameData::Element element) {
     tgt->take_damage(final_damage, element);
     if (counts) _report_damage_to_source(final_damage);
 
-    if (source_tower_id == "lancer") {
+    if (kind().second_hit) {
         Tower* src = source_tower.valid() ? source_tower.get() : nullptr;
         const double chance = src ? src->get_double_hit_chance() : 0.0;
         if (chance > 0.0 && battle_rng_for(this).randf() < chance && ref.valid() &&
@@ -120,12 +122,12 @@ void Bullet::_apply_effect(Enemy* enemy, double applied_damage) {
     } else if (effect == "frozen") {
         enemy->apply_frozen(std::max(status_duration, 1.5));
     }
-    if (source_tower_id == "tide")
-        enemy->apply_chill(TIDE_CHILL_FACTOR, TIDE_CHILL_DURATION, p);
-    else if (source_tower_id == "gale")
-        enemy->apply_pushback(GALE_PUSHBACK);
-    else if (source_tower_id == "void_t")
-        enemy->apply_exposed(VOID_EXPOSE_DURATION, VOID_EXPOSE_MULT);
+    switch (kind().on_hit) {
+        case MageKind::OnHit::TIDE_CHILL: enemy->apply_chill(TIDE_CHILL_FACTOR, TIDE_CHILL_DURATION, p); break;
+        case MageKind::OnHit::PUSHBACK: enemy->apply_pushback(GALE_PUSHBACK); break;
+        case MageKind::OnHit::EXPOSE: enemy->apply_exposed(VOID_EXPOSE_DURATION, VOID_EXPOSE_MULT); break;
+        case MageKind::OnHit::NONE: break;
+    }
 }
 
 void Bullet::_spawn_dark_mage_impact_fx(const eng::Vector2& impact_global) {

@@ -27,66 +27,13 @@ void put(eng::Image& img, int x, int y, const eng::Color& c) { img.set_pixel(x, 
 }  // namespace
 
 eng::Dictionary Bullet::_get_projectile_style() const {
-    eng::Dictionary s;
-    auto kind = [&](unsigned c, unsigned t, unsigned core, int size) {
-        s.set("color", hex(c));
-        s.set("trail", hex(t));
-        s.set("core", hex(core));
-        s.set("size", size);
-    };
-    auto trail = [&](double len, double mid, double tip, double w, double a) {
-        s.set("trail_length", len);
-        s.set("trail_mid", mid);
-        s.set("trail_tip", tip);
-        s.set("trail_width", w);
-        s.set("trail_alpha", a);
-    };
-    const std::string& id = source_tower_id;
-    if (id == "flamethrower") {
-        kind(0xDA4C1C, 0xFF9E42, 0xFFF0A6, 24);
-        s.set("ember", hex(0xFF6C21));
-        trail(28, 12, 9, 7, 0.86);
-        s.set("fireball", true);
-        s.set("hide_trail", true);
-        if (picture("fire_mage_fireball.png")) s.set("has_texture", true), s.set("sprite_scale", 0.52);
-    } else if (id == "glacier") {
-        kind(0x67CBF8, 0xCFF6FF, 0xF8FEFF, 22);
-        s.set("ember", hex(0x93E8FF));
-        trail(24, 10, 8, 5, 0.8);
-        s.set("frost", true);
-        s.set("hide_trail", true);
-        if (picture("ice_mage_projectile.png")) s.set("has_texture", true), s.set("sprite_scale", 0.5);
-    } else if (id == "freeze") {
-        kind(0x9BE7FF, 0xE8FCFF, 0xFFFFFF, 22);
-    } else if (id == "water_mage") {
-        kind(0x1A7FC1, 0x8AD9FF, 0xDDF7FF, 18);
-    } else if (id == "tide") {
-        kind(0x2E9AD1, 0x8CCEFF, 0xE8FBFF, 18);
-    } else if (id == "cannon" || id == "void_t") {
-        kind(0x5E1FE8, 0xC177FF, 0xF6D8FF, 30);
-        s.set("ember", hex(0x8F2BFF));
-        trail(40, 18, 12, 10, 0.92);
-        s.set("meteor", true);
-        if (id == "cannon") s.set("hide_trail", true);
-        if (id == "cannon" && picture("dark_mage_projectile.png")) s.set("has_texture", true), s.set("sprite_scale", 0.5);
-    } else if (id == "prism") {
-        kind(0xF7DB72, 0xFFF1A8, 0xFFFFFF, 26);
-        s.set("ember", hex(0xFFE68E));
-        trail(36, 16, 14, 6, 0.84);
-        s.set("ray", true);
-        s.set("hide_trail", true);
-        if (picture("light_mage_projectile.png")) s.set("has_texture", true), s.set("sprite_scale", 0.48);
-    } else if (id == "archer") {
-        s.set("color", hex(0x63E655));
-        s.set("trail", hex(0xD4FF9B));
-        s.set("core", hex(0xFFFFFF));
-        s.set("arrow", true);
-        s.set("sprite_scale", 0.16);
-        s.set("sprite_offset", eng::Vector2(-170.0, 0.0));
-        if (picture("archer_arrow.png")) s.set("has_texture", true);
-    } else if (id == "gale") {
-        kind(0x74D3B5, 0xD9FFF4, 0xFFFFFF, 16);
-    } else {
+    const MageKind& k = kind();
+    eng::Dictionary s = k.projectile_style;
+    if (!k.projectile_picture.empty() && picture(k.projectile_picture.c_str())) {
+        s.set("has_texture", true);
+        if (k.projectile_picture_scale > 0.0) s.set("sprite_scale", k.projectile_picture_scale);
+    }
+    if (s.empty()) {
         eng::Color c = hex(0xC8C0A0);
         const eng::SceneTree* tree = get_tree();
         if (ElementData* ed = tree ? tree->service<ElementData>("ElementData") : nullptr; ed && !tower_element.empty()) {
@@ -248,13 +195,8 @@ void Bullet::_apply_look() {
     look_sprite->set_self_modulate(eng::Color(1, 1, 1, 1));
     look_sprite->offset = eng::Vector2();
     look_sprite->set_z_index(2);
-    const char* file = source_tower_id == "archer" ? "archer_arrow.png"
-                       : source_tower_id == "flamethrower" ? "fire_mage_fireball.png"
-                       : source_tower_id == "cannon"       ? "dark_mage_projectile.png"
-                       : source_tower_id == "glacier"      ? "ice_mage_projectile.png"
-                       : source_tower_id == "prism"        ? "light_mage_projectile.png"
-                                                           : nullptr;
-    eng::TextureRef pic = st.get_bool("has_texture") && file ? picture(file) : nullptr;
+    const std::string& file = kind().projectile_picture;
+    eng::TextureRef pic = st.get_bool("has_texture") && !file.empty() ? picture(file.c_str()) : nullptr;
     if (st.get_bool("arrow")) {
         look_sprite->texture = pic;
         look_sprite->offset = st.get("sprite_offset", eng::Vector2(-170, 0)).as_vector2();

@@ -51,6 +51,15 @@ RunState* Tower::_run_state() const {
     return t ? t->service<RunState>("RunState") : nullptr;
 }
 
+const MageKind& Tower::kind() const {
+    if (!_kind || _kind->id != tower_id) {
+        eng::SceneTree* t = get_tree();
+        GameData* gd = t ? t->service<GameData>("GameData") : nullptr;
+        _kind = gd ? gd->get_mage_kind(tower_id) : std::make_shared<const MageKind>(MageKind::build(tower_id));
+    }
+    return *_kind;
+}
+
 TowerDef Tower::_current_stats() const {
     ElementData* ed = _element_data();
     return ed ? ed->get_tower_stats(tower_id) : TowerDef::from(tower_id, {});
@@ -90,7 +99,7 @@ void Tower::setup(const std::string& id, const CellId& grid_cell) {
         fire_timer.wait_time = 1.0 / rate;
         fire_timer.start();
     }
-    if (id == "freeze") {
+    if (kind().firing == MageKind::Firing::FREEZE_SEAL) {
         freeze_timer.wait_time = stats.freeze_duration;
         if (!(freeze_timer.wait_time > 0.0)) freeze_timer.wait_time = 3.0;
         freeze_timer.start();
@@ -140,7 +149,7 @@ void Tower::_process(double delta) {
         _refresh_combat_stats();
     }
 
-    if (tower_id == "freeze") {
+    if (kind().firing == MageKind::Firing::FREEZE_SEAL) {
         _update_ash_fx();
         _update_visuals(false);
     } else if (is_disabled()) {

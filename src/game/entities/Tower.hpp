@@ -24,6 +24,7 @@
 #include "game/entities/CellId.hpp"
 #include "game/entities/CombatHooks.hpp"
 #include "game/entities/DamageRule.hpp"
+#include "game/services/MageKind.hpp"
 #include "game/services/TowerDef.hpp"
 
 namespace eng {
@@ -83,6 +84,8 @@ public:
 
     // ---- combat fields ----
     std::string tower_id = "cannon";
+    // The kind of tower_id: firing pattern, hit rules, targeting rule and look.
+    const MageKind& kind() const;
     CellId cell{0, 0};
     double dmg = 0.0;  // per projectile before per-target multipliers; fixed at setup
     double base_rate = 0.0;         // shots per second at setup
@@ -209,7 +212,7 @@ protected:
     // Size of the first idle frame of the picture, (72, 72) without art.
     virtual eng::Vector2 _get_sprite_frame_size() const;
     // Attack pose length in seconds.
-    double _attack_duration() const { return tower_id == "flamethrower" ? 0.24 : 0.34; }
+    double _attack_duration() const { return kind().attack_duration; }
 
 public:
     // ---- look (TowerLook.cpp, TowerDraw.cpp; art painted by TowerArt) ----
@@ -244,7 +247,6 @@ public:
     // The same, read as a record.
     TowerDef _get_draw_tower_def() const;
     bool has_back_view() const;
-    static std::string default_sprite_key(const std::string& id);
     static double idle_fps_for_key(const std::string& key);
     static std::string back_idle_picture_for_key(const std::string& key);
     // Start and end frame of the attack for n frames.
@@ -254,6 +256,7 @@ public:
 
 private:
     bool _click_connected = false;
+    mutable MageKindRef _kind;
     eng::Dictionary _raw_tower_def() const;
     void _apply_visual_values(const TowerDef& data);
 };

@@ -41,7 +41,8 @@ TowerDef Tower::_get_draw_tower_def() const { return TowerDef::from(tower_id, _g
 
 void Tower::_draw(eng::Canvas& c) {
     const TowerDef data = _get_draw_tower_def();
-    const bool field = tower_id != "freeze";
+    const MageKind& mage = kind();
+    const bool field = mage.firing != MageKind::Firing::FREEZE_SEAL;
     const eng::Color e = data.color.value_or(eng::Color(0.9, 0.9, 1.0, 1.0));
     const double y0 = data.ground_anchor_y + 7.0 + TOWER_VISUAL_SHIFT_Y;
     const double sprite_y = anim_sprite ? anim_sprite->position.y : _grounded_sprite_offset.y;
@@ -65,13 +66,13 @@ void Tower::_draw(eng::Canvas& c) {
     c.draw_circle({0, -4}, 19.0 + 4.0 * p, eng::Color(e.r, e.g, e.b, glow_alpha));
     c.draw_arc({0, 10}, 16.0 + 2.5 * p, 0.0, 2.0 * M_PI, 40, eng::Color(e.r, e.g, e.b, 0.22 + 0.18 * flash), 1.8);
 
-    if (effect == "burn" || tower_id == "flamethrower") {
+    if (effect == "burn" || mage.flourish == MageKind::Flourish::FIRE) {
         for (int i = 0; i < 3; ++i) {
             const double A = 1.9 * t + 1.9 * i;
             c.draw_circle({std::cos(A) * (9.0 + 2 * i), -12.0 + 7.0 * std::sin(1.7 * A)}, 2.1 + 0.3 * i,
                           eng::Color(1.0, 0.74, 0.3, 0.5 + 0.2 * flash));
         }
-        if (tower_id == "flamethrower") {
+        if (mage.flame_crown) {
             for (int i = 0; i < 4; ++i) {
                 const double B = -0.4 * M_PI + 0.28 * i + 0.08 * std::sin(2.6 * t + i);
                 c.draw_circle({std::cos(B) * (10.0 + 3 * i), -26.0 - 4 * i + 2.0 * std::sin(5.0 * t + i)}, 4.2 - 0.45 * i,
@@ -79,12 +80,12 @@ void Tower::_draw(eng::Canvas& c) {
             }
             c.draw_arc({0, -4}, 24.0 + 3.4 * p, -1.1, 0.2, 18, eng::Color(1.0, 0.5, 0.15, 0.62), 2.2);
         }
-    } else if (effect == "chill" || tower_id == "glacier" || tower_id == "freeze" || element == "ice") {
+    } else if (effect == "chill" || mage.flourish == MageKind::Flourish::ICE || element == "ice") {
         for (int i = 0; i < 4; ++i) {
             const double C = 1.5 * t + i * M_PI / 2.0;
             plus_sign(c, {11.0 * std::cos(C), -10.0 + 6.0 * std::sin(1.3 * C)}, 2.0, eng::Color(0.9, 1.0, 1.0, 0.82), 1.0);
         }
-    } else if (tower_id == "void_t" || tower_id == "cannon") {
+    } else if (mage.flourish == MageKind::Flourish::DARK) {
         for (int i = 0; i < 2; ++i) {
             const double D = -2.4 * t + i * M_PI;
             c.draw_circle({10.0 * std::cos(D), -8.0 + 5.0 * std::sin(1.4 * D)}, 2.8,

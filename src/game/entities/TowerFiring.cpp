@@ -25,7 +25,7 @@ int Tower::_get_upgrade_level(const std::string& kind) const {
 int Tower::get_multishot_extra_targets() const {
     const int level = _get_upgrade_level("multishot");
     if (level <= 0) return 0;
-    const int cap = tower_id == "prism" ? 2 : 3;
+    const int cap = kind().multishot_cap;
     return std::min(cap, 1 + (level - 1) / 2);
 }
 
@@ -36,7 +36,7 @@ double Tower::get_double_hit_chance() const {
 // ---------------------------------------------------------------- fire cycle
 
 void Tower::_on_fire_timer_timeout() {
-    if (tower_id == "freeze" || is_disabled()) return;
+    if (kind().firing != MageKind::Firing::PROJECTILE || is_disabled()) return;
     Enemy* target = _pick_target();
     focus_target = eng::NodeRef<Enemy>(target);
     if (target) _fire(target);
@@ -83,7 +83,7 @@ double Tower::_get_target_damage_multiplier(const Enemy* target) const {
         hit.world_bonus = ed->get_world_damage_multiplier(rs ? rs->world : 1, element, target->enemy_type);
         if (!std::isfinite(hit.world_bonus)) hit.world_bonus = 1.0;
     }
-    hit.execute = tower_id == "cannon";
+    hit.execute = kind().execute;
     hit.hp_ratio = target->get_hp_ratio();
     hit.exposed = target->has_exposed();
     return DamageRule::apply(DamageRule::Stage::LAUNCH, hit).amount;
@@ -122,7 +122,7 @@ Bullet* Tower::_spawn_projectile_at_target(Enemy* target, const TowerDef& stats)
 // ---------------------------------------------------------------- freeze seal
 
 void Tower::_on_freeze_timer_timeout() {
-    if (tower_id != "freeze" || is_disabled() || is_queued_for_deletion()) return;
+    if (kind().firing != MageKind::Firing::FREEZE_SEAL || is_disabled() || is_queued_for_deletion()) return;
     _cast_flash = 1.0;
     _attack_anim_time = _attack_duration();
     const TowerDef stats = _current_stats();

@@ -53,13 +53,6 @@ int painted_side(double scale_y) {
 
 // ---------------------------------------------------------------- keys and tables
 
-std::string Tower::default_sprite_key(const std::string& id) {
-    static const std::map<std::string, std::string> keys = {
-        {"flamethrower", "magodefuego"}, {"cannon", "magooscuro"}, {"glacier", "magoglaciar"},
-        {"prism", "magodeluz"},          {"archer", "arquero"},    {"lancer", "lancero"}};
-    auto it = keys.find(id);
-    return it == keys.end() ? std::string() : it->second;
-}
 
 double Tower::idle_fps_for_key(const std::string& key) {
     static const std::map<std::string, double> fps = {{"magodefuego", 18.0}, {"magooscuro", 10.0},
@@ -76,8 +69,7 @@ std::string Tower::back_idle_picture_for_key(const std::string& key) {
 }
 
 bool Tower::has_back_view() const {
-    return tower_id == "flamethrower" || tower_id == "cannon" || tower_id == "glacier" || tower_id == "prism" ||
-           tower_id == "lancer";
+    return kind().back_view;
 }
 
 std::pair<int, int> Tower::_get_attack_frame_range(int n) {
@@ -126,7 +118,7 @@ void Tower::_build_look() {
     }
     _idle_phase = std::fabs(31.0 * cell.x + 17.0 * cell.y) * 0.13;
 
-    const std::string key = data.sprite_key.value_or(default_sprite_key(tower_id));
+    const std::string key = data.sprite_key.value_or(kind().default_sprite_key);
     if (_apply_runtime_sprite_frames(key)) {
         _use_sprite_color_modulate = false;
         if (anim_sprite) anim_sprite->set_self_modulate(eng::Color(1, 1, 1, 1));
@@ -397,7 +389,7 @@ void Tower::_sync_tower_animation(bool has_target) {
 
 void Tower::_update_visuals(bool has_target) {
     if (!anim_sprite) return;
-    const double r = _attack_anim_time / (tower_id == "flamethrower" ? FIRE_MAGE_ATTACK_ANIM_DURATION : ATTACK_ANIM_DURATION);
+    const double r = _attack_anim_time / _attack_duration();
     const bool attacking = r > 0.001;
     const double sign = anim_sprite->flip_h ? -1.0 : 1.0;
     const double lift = -10.0 * r;
@@ -405,7 +397,7 @@ void Tower::_update_visuals(bool has_target) {
     const eng::Vector2 target_pos = _grounded_sprite_offset + eng::Vector2(push, lift) + _stone_prison_shake_offset;
     eng::Vector2 target_scale = _base_scale * (1.0 + 0.1 * _cast_flash + 0.08 * r);
     if (r > 0.0) target_scale = target_scale * eng::Vector2(1.08 + 0.04 * std::sin(r * M_PI), 0.94);
-    const bool directional = tower_id == "archer" || tower_id == "lancer" || tower_id == "flamethrower";
+    const bool directional = kind().aims;
     const double tilt = r * (directional ? 0.06 : 0.12) * sign;
     const double aim = directional && attacking ? (facing_right ? _aim_pitch : -_aim_pitch) * r : 0.0;
     anim_sprite->position += (target_pos - anim_sprite->position) * 0.24;

@@ -15,17 +15,6 @@ constexpr double DISTANCE_SQ_MARGIN = 1.0;  // square pixels
 // Absorbs rounding of cell-based reaches, so an enemy exactly at the range counts as in range.
 constexpr double REACH_EPSILON = 1e-6;  // px
 
-struct PitchClamp {
-    double lo, hi;  // rad, y grows downward
-};
-
-bool pitch_clamp_for(const std::string& id, PitchClamp& out) {
-    if (id == "archer") out = {-0.52, 0.42};
-    else if (id == "lancer") out = {-0.34, 0.28};
-    else if (id == "flamethrower") out = {-0.24, 0.18};
-    else return false;
-    return true;
-}
 }  // namespace
 
 std::vector<Enemy*> Tower::_get_targets_in_range(const std::vector<Enemy*>& excluded) const {
@@ -46,7 +35,7 @@ std::vector<Enemy*> Tower::_get_targets_in_range(const std::vector<Enemy*>& excl
 Enemy* Tower::_pick_target() const {
     std::vector<Enemy*> candidates = _get_targets_in_range();
     if (candidates.empty()) return nullptr;
-    if (tower_id == "glacier") {
+    if (kind().prefers_unchilled) {
         std::vector<Enemy*> unchilled;
         for (Enemy* e : candidates)
             if (!e->has_chill()) unchilled.push_back(e);
@@ -108,15 +97,15 @@ void Tower::_update_target_pose(const Enemy* target) {
     facing_right = there.x >= here.x;
     _apply_sprite_facing();
     const eng::Vector2 muzzle = facing_offset();
-    PitchClamp clamp{};
-    if (!pitch_clamp_for(tower_id, clamp)) {
+    const MageKind& k = kind();
+    if (!k.aims) {
         _aim_pitch = 0.0;
         bullet_spawn->position = muzzle;
         bullet_spawn->rotation = 0.0;
         return;
     }
     const eng::Vector2 d = there - here;
-    _aim_pitch = std::clamp(std::atan2(d.y, std::max(std::fabs(d.x), 0.001)), clamp.lo, clamp.hi);
+    _aim_pitch = std::clamp(std::atan2(d.y, std::max(std::fabs(d.x), 0.001)), k.pitch_min, k.pitch_max);
     const double signed_pitch = facing_right ? _aim_pitch : -_aim_pitch;
     bullet_spawn->position = muzzle.rotated(signed_pitch);
     bullet_spawn->rotation = (there - bullet_spawn->get_global_position()).angle();

@@ -177,7 +177,7 @@ void MapManager::_enter_node(Dictionary& node) {
     if (rs) {
         rs->enter_node(id, type);
         // After the entry, which set the battle's starting gold.
-        if (first_entry && rs->has_relic("gold_bag")) rs->add_gold(25);
+        if (const int bonus = rs->relic_bonus(RelicEffect::Kind::GOLD_ON_ENTER); first_entry && bonus > 0) rs->add_gold(bonus);
     }
     const Dictionary chosen = node;  // a copy: listeners may change the list
     node_selected.emit(chosen);

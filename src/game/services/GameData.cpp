@@ -107,8 +107,11 @@ void GameData::build_records() {
         enemy_defs_[id] = std::make_shared<const EnemyTypeDef>(EnemyTypeDef::from(id, v.as_dict()));
         report_unknown_keys("ENEMY_TYPES", id, EnemyTypeDef::unknown_keys(v.as_dict()));
     }
-    for (const auto& [k, v] : *towers_)
-        report_unknown_keys("TOWERS", k.as_string(), TowerDef::unknown_keys(v.as_dict()));
+    for (const auto& [k, v] : *towers_) {
+        const std::string id = k.as_string();
+        if (!mage_kinds_.count(id)) mage_kinds_[id] = std::make_shared<const MageKind>(MageKind::build(id));
+        report_unknown_keys("TOWERS", id, TowerDef::unknown_keys(v.as_dict()));
+    }
 }
 
 void GameData::report_unknown_keys(const char* table, const std::string& id, const std::vector<std::string>& keys) {
@@ -117,6 +120,12 @@ void GameData::report_unknown_keys(const char* table, const std::string& id, con
         eng::log_warning(std::string("[GameData] ") + CONSTANTS_PATH + ": " + table + " '" + id +
                          "' tiene una clave desconocida: " + key);
     }
+}
+
+MageKindRef GameData::get_mage_kind(const std::string& tower_id) const {
+    MageKindRef& kind = mage_kinds_[tower_id];
+    if (!kind) kind = std::make_shared<const MageKind>(MageKind::build(tower_id));
+    return kind;
 }
 
 std::shared_ptr<const EnemyTypeDef> GameData::get_enemy_type_def(const std::string& enemy_type) const {

@@ -19,6 +19,7 @@
 #include "engine/core/Error.hpp"
 #include "engine/core/Variant.hpp"
 #include "engine/scene/Node.hpp"
+#include "game/services/MageKind.hpp"
 #include "game/services/TowerDef.hpp"
 #include "game/services/UpgradeMultipliers.hpp"
 
@@ -116,6 +117,9 @@ public:
                                        const std::string& enemy_type) const;
 
     // ---- mages and the developer tuning file ----
+    // The kind record of a tower id, built once when the tables load (also for an id that only
+    // a later entry or a developer tool brings: a plain projectile mage).
+    MageKindRef get_mage_kind(const std::string& tower_id) const;
     std::string get_tower_name(const std::string& tower_id) const;
     // The live entry as a record; every default for an id not in the table.
     TowerDef get_tower_def(const std::string& tower_id) const;
@@ -167,6 +171,7 @@ private:
     eng::Dictionary rewarded_ad_config_;
 
     mutable std::map<std::string, std::shared_ptr<const EnemyTypeDef>> enemy_defs_;
+    mutable std::map<std::string, MageKindRef> mage_kinds_;
     std::set<std::string> reported_unknown_keys_;
 
     // Authored tower entries, taken once (again only after reload_constants).

@@ -152,6 +152,26 @@ bool RunState::has_relic(const std::string& id_to_check) const {
     return false;
 }
 
+// The relic id of an entry of `relics` (a plain id or a record with one).
+namespace {
+std::string relic_id_of(const eng::Variant& r) { return r.is_string() ? r.as_string() : r.get_string("id"); }
+}  // namespace
+
+int RunState::relic_bonus(RelicEffect::Kind kind) const {
+    int sum = 0;
+    for (const eng::Variant& r : relics)
+        for (const RelicEffect& e : relic_effects(relic_id_of(r)))
+            if (e.kind == kind) sum += e.amount;
+    return sum;
+}
+
+bool RunState::has_relic_effect(RelicEffect::Kind kind) const {
+    for (const eng::Variant& r : relics)
+        for (const RelicEffect& e : relic_effects(relic_id_of(r)))
+            if (e.kind == kind) return true;
+    return false;
+}
+
 void RunState::add_relic(const eng::Variant& relic) {
     eng::Dictionary rec;
     if (relic.is_string())
@@ -173,25 +193,23 @@ void RunState::add_relic(const eng::Variant& relic) {
 }
 
 void RunState::_apply_relic_effect(const std::string& id) {
-    if (id == "iron_will") {
-        max_lives += 3;
-        add_lives(1);
-    } else if (id == "fire_gem") {
-        apply_upgrade("flamethrower", 1.4, 1.0);
-    } else if (id == "ice_shard") {
-        apply_upgrade("glacier", 1.0, 1.3);
-    } else if (id == "storm_eye") {
-        apply_upgrade("gale", 1.25, 1.0);
-        apply_upgrade("gale", 1.0, 1.15);
-    } else if (id == "twin_shot") {
-        apply_upgrade("cannon", 1.0, 1.5);
-    } else if (id == "berserker") {
-        // "Todos los magos": every mage of the tower table.
-        for (const std::string& t : _all_tower_ids()) apply_upgrade(t, 1.2, 1.0);
-    } else if (id == "void_eye") {
-        apply_upgrade("void_t", 1.5, 1.0);
+    using K = RelicEffect::Kind;
+    for (const RelicEffect& e : relic_effects(id)) {
+        switch (e.kind) {
+            case K::MAX_LIVES: max_lives += e.amount; break;
+            case K::LIVES: add_lives(e.amount); break;
+            case K::TOWER_DMG: apply_upgrade(e.tower, e.factor, 1.0); break;
+            case K::TOWER_RATE: apply_upgrade(e.tower, 1.0, e.factor); break;
+            // "Todos los magos": every mage of the tower table.
+            case K::ALL_TOWERS_DMG:
+                for (const std::string& t : _all_tower_ids()) apply_upgrade(t, e.factor, 1.0);
+                break;
+            // These act later, while the relic is owned.
+            case K::GOLD_ON_ENTER:
+            case K::GOLD_PER_KILL:
+            case K::REVIVE: break;
+        }
     }
-    // gold_bag, gold_mine and phoenix act later, while owned.
 }
 
 // ---------------------------------------------------------------- tower upgrades

@@ -18,6 +18,7 @@
 
 #include "engine/core/Error.hpp"
 #include "engine/core/RandomNumberGenerator.hpp"
+#include "game/services/RelicEffects.hpp"
 #include "engine/core/Variant.hpp"
 #include "engine/scene/Node.hpp"
 #include "engine/scene/Signal.hpp"
@@ -148,6 +149,10 @@ public:
 
     // ---- relics ----
     bool has_relic(const std::string& id_to_check) const;
+    // The sum of `amount` over the owned relics' lasting effects of one kind (RelicEffects).
+    int relic_bonus(RelicEffect::Kind kind) const;
+    // Whether an owned relic has a lasting effect of this kind.
+    bool has_relic_effect(RelicEffect::Kind kind) const;
     // A relic id (string) or a RelicDef record; anything else is ignored.
     void add_relic(const eng::Variant& relic);
 

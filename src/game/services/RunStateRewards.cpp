@@ -80,7 +80,7 @@ int RunState::get_battle_passive_gold_reward(int64_t base_amount) const {
 
 int RunState::gold_for_kill(const std::string& enemy_type, int /*wave_index*/) const {
     int base = 5 + nodes_done / 2;
-    if (has_relic("gold_mine")) base += 3;
+    base += relic_bonus(RelicEffect::Kind::GOLD_PER_KILL);
     int reward = get_battle_gold_reward(base);
     if (_enemy_family(enemy_type) == "earth") reward = std::max(1, reward - 1);
     return reward;
