@@ -229,7 +229,7 @@ bool CombatScene::map_press(const eng::InputEvent& ev) {
     }
     GameData* gd = get_tree()->service<GameData>("GameData");
     hud->set_message((gd ? gd->get_tower_name(selected) : selected) + " invocado.");
-    if (selected == "cannon") _complete_battle_tutorial_action("battle_place_dark_mage");
+    if (selected == FirstBattleTutorial::DARK_MAGE_TOWER_ID) _complete_battle_tutorial_action("battle_place_dark_mage");
     return true;
 }
 

@@ -28,6 +28,7 @@ MageKind MageKind::build(const std::string& id) {
     MageKind k;
     k.id = id;
     if (id == "cannon") {
+        k.card_glyph = CardGlyph::DARK_ORB;
         k.execute = true;
         k.impact_fx = ImpactFx::DARK_EXPLOSION;
         k.default_sprite_key = "magooscuro";
@@ -46,6 +47,7 @@ MageKind MageKind::build(const std::string& id) {
         k.flourish = Flourish::ICE;
         k.projectile_style = style(0x9BE7FF, 0xE8FCFF, 0xFFFFFF, 22);
     } else if (id == "glacier") {
+        k.card_glyph = CardGlyph::SNOWFLAKE;
         k.prefers_unchilled = true;
         k.default_sprite_key = "magoglaciar";
         k.back_view = true;
@@ -63,6 +65,7 @@ MageKind MageKind::build(const std::string& id) {
         k.default_sprite_key = "lancero";
         k.back_view = true;
     } else if (id == "archer") {
+        k.card_glyph = CardGlyph::ARROW;
         k.aims = true, k.pitch_min = -0.52, k.pitch_max = 0.42;
         k.impact_fx = ImpactFx::ARCHER_BURST;
         k.default_sprite_key = "arquero";
@@ -74,6 +77,7 @@ MageKind MageKind::build(const std::string& id) {
                                              {"sprite_offset", eng::Vector2(-170.0, 0.0)}};
         k.projectile_picture = "archer_arrow.png";
     } else if (id == "flamethrower") {
+        k.card_glyph = CardGlyph::FLAME;
         k.attack_duration = 0.24;
         k.aims = true, k.pitch_min = -0.24, k.pitch_max = 0.18;
         k.default_sprite_key = "magodefuego";
@@ -97,6 +101,7 @@ MageKind MageKind::build(const std::string& id) {
         k.on_hit = OnHit::PUSHBACK;
         k.projectile_style = style(0x74D3B5, 0xD9FFF4, 0xFFFFFF, 16);
     } else if (id == "prism") {
+        k.card_glyph = CardGlyph::LIGHT_GEM;
         k.multishot_cap = 2;
         k.vs_healthy = PRISM_HEALTHY_MULT;
         k.default_sprite_key = "magodeluz";

@@ -44,6 +44,8 @@ struct MageKind {
 
     // ---- look ----
     std::string default_sprite_key;  // art key when the entry names none
+    enum class CardGlyph { LANCE, DARK_ORB, FLAME, SNOWFLAKE, LIGHT_GEM, ARROW };
+    CardGlyph card_glyph = CardGlyph::LANCE;  // the sign on its HUD card
     bool back_view = false;          // has a back-facing idle picture
     enum class Flourish { NONE, FIRE, ICE, DARK };
     Flourish flourish = Flourish::NONE;  // the small motes drawn around the mage

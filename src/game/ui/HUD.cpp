@@ -48,13 +48,12 @@ const std::vector<std::string>& HUD::TOP_BUTTON_IDS() {
 }
 
 Rect2 HUD::GRIMOIRE_REFERENCE_CARD_RECT(const std::string& id) {
-    if (id == "cannon") return {120, 773, 71, 69};
-    if (id == "flamethrower") return {204, 773, 71, 69};
-    if (id == "glacier") return {289, 773, 71, 69};
-    if (id == "prism") return {373, 773, 71, 69};
-    if (id == "archer") return {457, 773, 71, 69};
-    if (id == "lancer") return {541, 773, 71, 69};
-    return {};
+    // Left edges of the six painted slots, in the order of GRIMOIRE_BASE_CARD_IDS.
+    static constexpr double kSlotX[] = {120, 204, 289, 373, 457, 541};
+    const std::vector<std::string>& ids = GRIMOIRE_BASE_CARD_IDS();
+    const auto it = std::find(ids.begin(), ids.end(), id);
+    if (it == ids.end()) return {};
+    return {kSlotX[it - ids.begin()], 773, 71, 69};
 }
 
 HUD::HUD() : eng::CanvasLayer("HUD") {

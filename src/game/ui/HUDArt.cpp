@@ -166,28 +166,29 @@ void paint_top_bar(Canvas& c, const Vector2& size, const BattleHudLayout& l) {
     }
 }
 
-void glyph(Canvas& c, const std::string& id, const Vector2& p, double r, const Color& accent) {
+void glyph(Canvas& c, MageKind::CardGlyph sign, const Vector2& p, double r, const Color& accent) {
+    using G = MageKind::CardGlyph;
     const Color ink = Color(1, 0.97, 0.9, 0.95);
     c.draw_circle(p, r, accent.with_alpha(0.9));
     c.draw_ring(p, r * 0.86, r, Color(1, 1, 1, 0.35), 32);
-    if (id == "cannon") {
+    if (sign == G::DARK_ORB) {
         c.draw_circle(p, r * 0.45, hexc("1A0F2E"));
         c.draw_ring(p, r * 0.45, r * 0.58, hexc("D9C2FF"), 24);
-    } else if (id == "flamethrower") {
+    } else if (sign == G::FLAME) {
         c.draw_colored_polygon({p + Vector2(0, -r * 0.62), p + Vector2(r * 0.42, r * 0.2), p + Vector2(0, r * 0.55),
                                 p + Vector2(-r * 0.42, r * 0.2)},
                                hexc("FFE08A"));
-    } else if (id == "glacier") {
+    } else if (sign == G::SNOWFLAKE) {
         for (int i = 0; i < 3; ++i) {
             const double a = PI / 3 * i;
             const Vector2 d(std::cos(a) * r * 0.6, std::sin(a) * r * 0.6);
             c.draw_line(p - d, p + d, ink, std::max(1.5, r * 0.14));
         }
-    } else if (id == "prism") {
+    } else if (sign == G::LIGHT_GEM) {
         c.draw_colored_polygon({p + Vector2(0, -r * 0.62), p + Vector2(r * 0.45, 0), p + Vector2(0, r * 0.62),
                                 p + Vector2(-r * 0.45, 0)},
                                hexc("FFF6C8"));
-    } else if (id == "archer") {
+    } else if (sign == G::ARROW) {
         c.draw_line(p + Vector2(-r * 0.5, r * 0.5), p + Vector2(r * 0.35, -r * 0.35), ink, std::max(1.5, r * 0.13));
         c.draw_colored_polygon({p + Vector2(r * 0.55, -r * 0.55), p + Vector2(r * 0.12, -r * 0.4),
                                 p + Vector2(r * 0.4, -r * 0.12)},
@@ -237,7 +238,7 @@ void HUD::build_art() {
                 if (!(r.size.x > 0 && r.size.y > 0)) continue;
                 const Color accent = card_accent(id);
                 box(c, r, hexc("170F1F"), accent.with_alpha(0.85), std::max(1.0, 2 * k), 14 * k);
-                glyph(c, id, r.position + Vector2(r.size.x / 2, r.size.y * 0.4), r.size.y * 0.24, accent);
+                glyph(c, gd ? gd->get_mage_kind(id)->card_glyph : MageKind::build(id).card_glyph, r.position + Vector2(r.size.x / 2, r.size.y * 0.4), r.size.y * 0.24, accent);
                 const int cost = gd ? gd->get_tower_def(id).cost : 0;
                 const Rect2 price(r.position.x, r.position.y + r.size.y * 0.7, r.size.x, r.size.y * 0.26);
                 coin(c, Vector2(price.position.x + r.size.x * 0.3, price.position.y + price.size.y / 2), 4.5 * k);
