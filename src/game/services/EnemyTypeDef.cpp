@@ -4,11 +4,13 @@
 #include <cmath>
 #include <iterator>
 
+#include "game/services/TableKeys.hpp"
+
 namespace game {
 
 namespace {
 
-constexpr const char* kKnownKeys[] = {
+constexpr const char* const kKnownKeys[] = {
     "name", "family", "is_boss", "hp_mul", "speed_mul", "weakness_elements", "weak", "res", "tip",
     "sprite", "prefer_texture", "frame_anim_speed", "sheet_anims", "sheet_cols", "sheet_rows",
     "directional_runtime_anims", "rotate_with_path", "hop_motion", "hop_rate", "hop_forward_amount",
@@ -106,13 +108,7 @@ EnemyTypeDef EnemyTypeDef::from(const std::string& id, const eng::Dictionary& e)
 }
 
 std::vector<std::string> EnemyTypeDef::unknown_keys(const eng::Dictionary& entry) {
-    std::vector<std::string> out;
-    for (const auto& [k, v] : entry) {
-        const std::string key = k.as_string();
-        if (std::none_of(std::begin(kKnownKeys), std::end(kKnownKeys), [&](const char* n) { return key == n; }))
-            out.push_back(k.is_string() ? key : k.to_text());
-    }
-    return out;
+    return unknown_entry_keys(entry, kKnownKeys);
 }
 
 }  // namespace game

@@ -21,6 +21,15 @@ void trail(eng::Dictionary& s, double len, double mid, double tip, double w, dou
     s.set("trail_alpha", a);
 }
 
+// The dark mages' violet meteor.
+eng::Dictionary dark_meteor_style() {
+    eng::Dictionary s = style(0x5E1FE8, 0xC177FF, 0xF6D8FF, 30);
+    s.set("ember", hex(0x8F2BFF));
+    trail(s, 40, 18, 12, 10, 0.92);
+    s.set("meteor", true);
+    return s;
+}
+
 }  // namespace
 
 // The one place that knows mages by id.
@@ -35,10 +44,7 @@ MageKind MageKind::build(const std::string& id) {
         k.back_view = true;
         k.flourish = Flourish::DARK;
         k.projectile_glow = ProjectileGlow::DARK;
-        k.projectile_style = style(0x5E1FE8, 0xC177FF, 0xF6D8FF, 30);
-        k.projectile_style.set("ember", hex(0x8F2BFF));
-        trail(k.projectile_style, 40, 18, 12, 10, 0.92);
-        k.projectile_style.set("meteor", true);
+        k.projectile_style = dark_meteor_style();
         k.projectile_style.set("hide_trail", true);
         k.projectile_picture = "dark_mage_projectile.png";
         k.projectile_picture_scale = 0.5;
@@ -119,10 +125,7 @@ MageKind MageKind::build(const std::string& id) {
         k.impact_fx = ImpactFx::VOID_BURST;
         k.flourish = Flourish::DARK;
         k.projectile_glow = ProjectileGlow::DARK;
-        k.projectile_style = style(0x5E1FE8, 0xC177FF, 0xF6D8FF, 30);
-        k.projectile_style.set("ember", hex(0x8F2BFF));
-        trail(k.projectile_style, 40, 18, 12, 10, 0.92);
-        k.projectile_style.set("meteor", true);
+        k.projectile_style = dark_meteor_style();
     }
     return k;
 }

@@ -4,11 +4,13 @@
 #include <cmath>
 #include <iterator>
 
+#include "game/services/TableKeys.hpp"
+
 namespace game {
 
 namespace {
 
-constexpr const char* kKnownKeys[] = {
+constexpr const char* const kKnownKeys[] = {
     "name",          "cost",           "element",         "range",          "rate",           "dmg",
     "aoe",           "bullet_speed",   "bullet_radius",   "effect",         "status_duration", "status_power",
     "target_mode",   "on_path",        "freeze_aoe_range", "freeze_duration", "color",         "summary",
@@ -95,13 +97,7 @@ TowerDef TowerDef::from(const std::string& id, const eng::Dictionary& e) {
 }
 
 std::vector<std::string> TowerDef::unknown_keys(const eng::Dictionary& entry) {
-    std::vector<std::string> out;
-    for (const auto& [k, v] : entry) {
-        const std::string key = k.as_string();
-        if (std::none_of(std::begin(kKnownKeys), std::end(kKnownKeys), [&](const char* n) { return key == n; }))
-            out.push_back(k.is_string() ? key : k.to_text());
-    }
-    return out;
+    return unknown_entry_keys(entry, kKnownKeys);
 }
 
 }  // namespace game
