@@ -46,6 +46,7 @@ void register_classes() {
     eng::register_ui_classes(reg);
     eng::register_media_classes(reg);
     register_combat_classes(reg);
+    register_battle_scene_classes(reg);
     register_entity_classes(reg);
     register_start_screen_classes(reg);
     PostBattleScreen::register_class(reg);

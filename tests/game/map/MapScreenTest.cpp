@@ -178,9 +178,12 @@ TEST_F(MapRig, NodeScreensNotYetBuiltLeaveTheMapStanding) {
     frames(2);
     EXPECT_EQ(rs().current_node_id, 3);
     EXPECT_EQ(tree->get_current_scene_path(), "scenes/Map");
-    screen()->route_node(eng::Dictionary{{"id", 13}, {"type", "boss"}});
     screen()->route_node(eng::Dictionary{{"id", 20}, {"type", "treasure"}});
     screen()->route_node(eng::Dictionary{{"id", 21}, {"type", "portal"}});
     frames(2);
     EXPECT_EQ(tree->get_current_scene_path(), "scenes/Map");
+    // The boss node opens its arena.
+    screen()->route_node(eng::Dictionary{{"id", 13}, {"type", "boss"}});
+    frames(2);
+    EXPECT_EQ(tree->get_current_scene_path(), "scenes/BossArena");
 }
