@@ -36,10 +36,8 @@ eng::Dictionary Bullet::_get_projectile_style() const {
     if (s.empty()) {
         eng::Color c = hex(0xC8C0A0);
         const eng::SceneTree* tree = get_tree();
-        if (ElementData* ed = tree ? tree->service<ElementData>("ElementData") : nullptr; ed && !tower_element.empty()) {
-            const eng::Variant* e = ed->ELEMENTS().find(tower_element);
-            if (e && e->is_dict()) c = e->as_dict().get_color("color", c);
-        }
+        if (GameData* gd = tree ? tree->service<GameData>("GameData") : nullptr; gd && !tower_element.empty())
+            c = gd->get_element_def(tower_element).color.value_or(c);
         s.set("color", c);
         s.set("trail", hex(0xEEE6D8));
         s.set("core", hex(0xFFFFFF));

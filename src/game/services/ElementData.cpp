@@ -1,6 +1,8 @@
 // ElementData: the table side (shared tables, pass-through lookups, enemy hints).
 #include "game/services/ElementData.hpp"
 
+#include "game/services/EnemyTypeDef.hpp"
+
 namespace game {
 
 using eng::Dictionary;
@@ -25,21 +27,20 @@ double ElementData::get_damage_multiplier(const std::string& tower_element, cons
 }
 
 std::string ElementData::get_effective_hint(const std::string& enemy_type) const {
-    const Variant* type = enemy_types_->find(enemy_type);
-    if (!type) return enemy_type;
-    const std::string name = type->get("name", enemy_type).as_string(enemy_type);
+    GameData* gd = game_data_.get();
+    if (!gd || !enemy_types_->has(enemy_type)) return enemy_type;
+    const std::shared_ptr<const EnemyTypeDef> type = gd->get_enemy_type_def(enemy_type);
     std::string best;
     double best_factor = 0.0;
-    const Variant weak = type->get("weak");
-    for (const auto& [element, factor] : weak.as_dict()) {
-        if (factor.as_float(0.0) > best_factor) {
-            best_factor = factor.as_float(0.0);
-            best = element.as_string();
+    for (const auto& [element, factor] : type->weak) {
+        if (factor > best_factor) {
+            best_factor = factor;
+            best = element;
         }
     }
-    if (best.empty()) return name;
-    const Variant* def = elements_->find(best);
-    const std::string element_name = def ? def->get("name", best).as_string(best) : best;
+    if (best.empty()) return type->name;
+    const std::string element_name = gd->get_element_def(best).name.value_or(best);
+    const std::string& name = type->name;
     return name + " (debil: " + element_name + ")";
 }
 

@@ -101,6 +101,8 @@ eng::Error GameData::load_constants() {
 }
 
 void GameData::build_records() {
+    for (const auto& [k, v] : *elements_)
+        report_unknown_keys("ELEMENTS", k.as_string(), ElementDef::unknown_keys(v.as_dict()));
     enemy_defs_.clear();
     for (const auto& [k, v] : *enemy_types_) {
         const std::string id = k.as_string();
@@ -120,6 +122,10 @@ void GameData::report_unknown_keys(const char* table, const std::string& id, con
         eng::log_warning(std::string("[GameData] ") + CONSTANTS_PATH + ": " + table + " '" + id +
                          "' tiene una clave desconocida: " + key);
     }
+}
+
+ElementDef GameData::get_element_def(const std::string& element_id) const {
+    return ElementDef::from(element_id, elements_->get_dict(element_id));
 }
 
 MageKindRef GameData::get_mage_kind(const std::string& tower_id) const {
@@ -225,8 +231,7 @@ StringList GameData::get_enemy_weakness_elements(const std::string& enemy_type) 
 StringList GameData::get_enemy_weakness_names(const std::string& enemy_type) const {
     StringList out;
     for (const std::string& id : get_enemy_weakness_elements(enemy_type)) {
-        const Variant def = elements_->get(id);
-        out.push_back(def.get("name", capitalize(id)).as_string(capitalize(id)));
+        out.push_back(get_element_def(id).name.value_or(capitalize(id)));
     }
     return out;
 }

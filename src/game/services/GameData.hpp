@@ -19,6 +19,7 @@
 #include "engine/core/Error.hpp"
 #include "engine/core/Variant.hpp"
 #include "engine/scene/Node.hpp"
+#include "game/services/ElementDef.hpp"
 #include "game/services/MageKind.hpp"
 #include "game/services/TowerDef.hpp"
 #include "game/services/UpgradeMultipliers.hpp"
@@ -74,6 +75,8 @@ public:
     std::shared_ptr<eng::Dictionary> shared_towers() const { return towers_; }
 
     // ---- elements and enemy types ----
+    // The record of an element id (no name and no colour for an id not in the table).
+    ElementDef get_element_def(const std::string& element_id) const;
     // The record of an enemy type, built when the table loads (an id not in the table gets a
     // record of defaults). The handle stays valid across a reload of the constants file.
     std::shared_ptr<const EnemyTypeDef> get_enemy_type_def(const std::string& enemy_type) const;

@@ -89,12 +89,9 @@ std::unique_ptr<eng::Control> EnemyIntelPanel::_build_weakness_chip(const std::s
         name[0] = char(std::toupper(static_cast<unsigned char>(name[0])));
     }
     if (GameData* gd = game_data()) {
-        const eng::Variant def = gd->ELEMENTS().get(element_id, eng::Variant());
-        if (def.is_dict()) {
-            accent = def.as_dict().get("color", eng::Variant()).as_color(accent);
-            std::string n = def.as_dict().get("name", eng::Variant()).as_string();
-            if (!n.empty()) name = n;
-        }
+        const ElementDef def = gd->get_element_def(element_id);
+        accent = def.color.value_or(accent);
+        if (def.name && !def.name->empty()) name = *def.name;
     }
     auto chip = std::make_unique<eng::PanelContainer>("Chip");
     auto box = rounded_box(accent.with_alpha(0.22), 1, accent.with_alpha(0.98), 14, 14);

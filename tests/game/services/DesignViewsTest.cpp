@@ -130,6 +130,12 @@ TEST_F(DesignViews, EnemyRecordsAreBuiltOnceWithTheirLook) {
     EXPECT_TRUE(bare.rotate_with_path);
     EXPECT_FALSE(bare.walk_lean_amp.has_value());
     EXPECT_EQ(bare.fire_overlay_offset, eng::Vector2(0, -8));
+    // Element records: the readers' fallbacks stay theirs when an id has no entry.
+    EXPECT_EQ(game_data_->get_element_def("ice").name, std::optional<std::string>("Hielo"));
+    EXPECT_TRUE(game_data_->get_element_def("ice").color.has_value());
+    EXPECT_FALSE(game_data_->get_element_def("plasma").name.has_value());
+    EXPECT_EQ(game_data_->get_enemy_weakness_names("red_orc"), (StringList{"Oscuridad", "Hielo"}));
+    EXPECT_EQ(element_data_->get_effective_hint("red_orc"), "Orco Rojo (debil: Oscuridad)");
     // A type added to the shared table after the load gets its record from that entry.
     game_data_->shared_enemy_types()->set("slime", eng::Variant(eng::Dictionary{{"hp_mul", 3.0}}));
     EXPECT_DOUBLE_EQ(game_data_->get_enemy_type_def("slime")->hp_mul, 3.0);
