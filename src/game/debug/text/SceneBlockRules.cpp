@@ -13,11 +13,9 @@ std::string header_key(const std::string& name) { return "[node name=\"" + name 
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
-// The line that ends at `end` (exclusive) is the last header or property line of the block.
+// A header or property line (not blank, not a comment).
 bool is_content_line(std::string_view line) { return !TextScan::is_blank_line(line) && !TextScan::is_comment_line(line); }
-}  // namespace
 
-namespace {
 std::vector<size_t> statement_lines(std::string_view text, size_t begin, size_t end) {
     return TextScan::statement_lines(text, begin, end);
 }
