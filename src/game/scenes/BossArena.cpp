@@ -104,6 +104,8 @@ void BossArena::_apply_boss_arena_texture() {
         grid->show_build_cells = true;
         grid->show_build_cell_labels = false;
         grid->build_cell_visual_style = "circle";
+        // Without the painted arena the generated ground is scorched: warm and dark.
+        grid->set_modulate(tex ? eng::Color(1, 1, 1, 1) : SCORCHED_GROUND_TINT);
         grid->request_repaint();
     }
 }

@@ -60,6 +60,7 @@ public:
     static constexpr double INTRO_FADE_DURATION = 0.5;  // s
     static constexpr int INTRO_LAYER = 100;
     static constexpr double ROUTE_SAMPLE_STEP = 5.0;  // px between route samples
+    static constexpr eng::Color SCORCHED_GROUND_TINT{1.0, 0.58, 0.46, 1.0};
 
     static constexpr const char* REVEAL_MESSAGE = "Dorazuv emerge de la oscuridad. La arena tiembla bajo sus pasos.";
     static constexpr const char* CRYSTAL_MESSAGE = "El nucleo se ha estabilizado... el camino al Norte esta abierto.";
