@@ -160,12 +160,14 @@ void BM_BattleSceneRun(benchmark::State& state) {
     rig.scene->combat->start_combat();
     double sim = 0, list = 0, raster = 0, wall = 0;
     uint64_t batches = 0;
+    game::BattleCrowd::KillWatch watch;
     for (auto _ : state) {
+        watch.update(*rig.scene->combat);
         rig.frame(sim, list, raster, wall);
         batches += rig.dev->draw_calls();
     }
     report(state, rig, sim, list, raster, wall, batches);
-    state.counters["kills"] = rig.rs->total_kills;
+    state.counters["kills"] = watch.kills;
     state.counters["leaks"] = rig.leaks;
 }
 BENCHMARK(BM_BattleSceneRun)->Arg(12)->Arg(36)->ArgNames({"mages"})->Unit(benchmark::kMillisecond)->Iterations(1800);

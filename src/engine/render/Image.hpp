@@ -74,7 +74,12 @@ public:
 
     // Platform handle, used only by the renderer.
     void* native() const { return native_; }
-    void set_native(void* n, void (*deleter)(void*)) { native_ = n; native_deleter_ = deleter; }
+    // `changing` runs before update() replaces the pixels, so a device can draw what it queued.
+    void set_native(void* n, void (*deleter)(void*), void (*changing)(void*) = nullptr) {
+        native_ = n;
+        native_deleter_ = deleter;
+        native_changing_ = changing;
+    }
     uint64_t version() const { return version_; }
     // Replaces the pixels (same or new size), e.g. each video frame.
     void update(const Image& img);
@@ -86,6 +91,7 @@ protected:
     Image image_;
     void* native_ = nullptr;
     void (*native_deleter_)(void*) = nullptr;
+    void (*native_changing_)(void*) = nullptr;
     uint64_t version_ = 0;
     friend class TextureCache;
 };

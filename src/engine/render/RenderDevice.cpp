@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <limits>
 
 #include "engine/render/SoftwareRenderDevice.hpp"
 
@@ -16,13 +17,30 @@ void native_deleter(void* p) {
     delete nt;
 }
 
-// Flushing earlier than this keeps one call's arrays small enough for every backend.
+void native_changing(void* p) {
+    auto* nt = static_cast<NativeTexture*>(p);
+    if (nt && nt->owner) nt->owner->_changing(nt);
+}
+
+// Closing a batch earlier than this keeps one call's arrays small enough for every backend.
 constexpr size_t MAX_BATCH_VERTS = 65536;
+// How many queued batches back a batch looks for one to join.
+constexpr size_t MERGE_LOOKBACK = 64;
 
 }  // namespace
 
 std::unique_ptr<RenderDevice> RenderDevice::create_offscreen(int w, int h) {
     return std::make_unique<SoftwareRenderDevice>(w, h);
+}
+
+void RenderDevice::Batch::reset() {
+    verts.clear();
+    indices.clear();
+    tex = nullptr;
+    blend = BlendMode::Mix;
+    clip.reset();
+    clip_empty = false;
+    x0 = y0 = x1 = y1 = 0;
 }
 
 RenderDevice::~RenderDevice() {
@@ -37,11 +55,23 @@ void RenderDevice::release_all() {
     natives_.clear();
 }
 
+bool RenderDevice::queue_uses(const NativeTexture* nt) const {
+    if (open_.tex == nt && !open_.indices.empty()) return true;
+    for (size_t i = 0; i < queued_; ++i)
+        if (queue_[i].tex == nt) return true;
+    return false;
+}
+
 void RenderDevice::_forget(NativeTexture* nt) {
-    if (batch_tex_ == nt) flush();
+    if (queue_uses(nt)) flush();
     release(*nt);
     nt->owner = nullptr;
     natives_.erase(nt);
+}
+
+void RenderDevice::_changing(NativeTexture* nt) {
+    // Queued batches must still see the old pixels.
+    if (queue_uses(nt)) flush();
 }
 
 NativeTexture* RenderDevice::texture_for(const Texture& tex) {
@@ -51,11 +81,11 @@ NativeTexture* RenderDevice::texture_for(const Texture& tex) {
     if (tex.image().empty()) return nullptr;
     if (!nt) {
         nt = new NativeTexture();
-        const_cast<Texture&>(tex).set_native(nt, &native_deleter);
+        const_cast<Texture&>(tex).set_native(nt, &native_deleter, &native_changing);
     } else if (nt->owner && nt->owner != this) {
         nt->owner->_forget(nt);
     }
-    if (batch_tex_ == nt) flush();
+    if (queue_uses(nt)) flush();
     nt->src = &tex;
     if (!upload(*nt, tex)) {
         nt->version = tex.version();
@@ -72,9 +102,8 @@ NativeTexture* RenderDevice::texture_for(const Texture& tex) {
 
 void RenderDevice::set_clip(std::optional<Rect2> r) {
     if (r == clip_) return;
-    flush();
+    close_batch();
     clip_ = r;
-    clip_dirty_ = true;
     clip_empty_ = false;
     if (r) {
         double x0 = std::max(0.0, std::floor(r->left())), y0 = std::max(0.0, std::floor(r->top()));
@@ -91,13 +120,16 @@ void RenderDevice::draw_triangles(const DeviceVertex* verts, int nverts, const i
         nt = texture_for(*tex);
         if (!nt) return;
     }
-    if (nt != batch_tex_ || blend != batch_blend_ || verts_.size() + nverts > MAX_BATCH_VERTS) {
-        flush();
-        batch_tex_ = nt;
-        batch_blend_ = blend;
+    if (nt != open_.tex || blend != open_.blend || open_.verts.size() + nverts > MAX_BATCH_VERTS) {
+        close_batch();
+        open_.tex = nt;
+        open_.blend = blend;
     }
-    int base = static_cast<int>(verts_.size());
-    verts_.insert(verts_.end(), verts, verts + nverts);
+    if (open_.indices.empty()) {
+        open_.clip = clip_;
+        open_.clip_empty = clip_empty_;
+    }
+    const int base = static_cast<int>(open_.verts.size());
     // Vertices far outside any target (or NaN, from a zero scale or a bad tween) are dropped
     // with their triangles before they reach a rasteriser.
     bad_.assign(static_cast<size_t>(nverts), 0);
@@ -109,30 +141,98 @@ void RenderDevice::draw_triangles(const DeviceVertex* verts, int nverts, const i
             any_bad = true;
         }
     }
-    indices_.reserve(indices_.size() + nindices);
+    const size_t before = open_.indices.size();
+    open_.indices.reserve(before + nindices);
     for (int i = 0; i + 2 < nindices; i += 3) {
         int a = indices[i], b = indices[i + 1], c = indices[i + 2];
         if (a < 0 || b < 0 || c < 0 || a >= nverts || b >= nverts || c >= nverts) continue;
         if (any_bad && (bad_[a] || bad_[b] || bad_[c])) continue;
-        indices_.push_back(base + a);
-        indices_.push_back(base + b);
-        indices_.push_back(base + c);
+        open_.indices.push_back(base + a);
+        open_.indices.push_back(base + b);
+        open_.indices.push_back(base + c);
     }
+    if (open_.indices.size() == before) return;
+    const bool first = before == 0;
+    if (first) {
+        open_.x0 = open_.y0 = std::numeric_limits<float>::max();
+        open_.x1 = open_.y1 = std::numeric_limits<float>::lowest();
+    }
+    for (int i = 0; i < nverts; ++i) {
+        if (any_bad && bad_[i]) continue;
+        const DeviceVertex& v = verts[i];
+        open_.x0 = std::min(open_.x0, v.x);
+        open_.y0 = std::min(open_.y0, v.y);
+        open_.x1 = std::max(open_.x1, v.x);
+        open_.y1 = std::max(open_.y1, v.y);
+    }
+    open_.verts.insert(open_.verts.end(), verts, verts + nverts);
+}
+
+void RenderDevice::close_batch() {
+    if (open_.indices.empty()) {
+        open_.verts.clear();
+        return;
+    }
+    Batch& b = open_;
+    // Bounds in whole pixels, a pixel wider on every side, inside the clip and the target.
+    b.x0 = std::floor(b.x0) - 1, b.y0 = std::floor(b.y0) - 1;
+    b.x1 = std::ceil(b.x1) + 1, b.y1 = std::ceil(b.y1) + 1;
+    float cx0 = 0, cy0 = 0, cx1 = float(w_), cy1 = float(h_);
+    if (b.clip) {
+        cx0 = std::max(cx0, float(std::floor(b.clip->left())));
+        cy0 = std::max(cy0, float(std::floor(b.clip->top())));
+        cx1 = std::min(cx1, float(std::ceil(b.clip->right())));
+        cy1 = std::min(cy1, float(std::ceil(b.clip->bottom())));
+    }
+    b.x0 = std::max(b.x0, cx0), b.y0 = std::max(b.y0, cy0);
+    b.x1 = std::min(b.x1, cx1), b.y1 = std::min(b.y1, cy1);
+    if (!(b.x1 > b.x0 && b.y1 > b.y0)) {
+        b.reset();  // nothing of it can show
+        return;
+    }
+    // Join the latest queued batch of the same state unless a batch after it overlaps this one.
+    const size_t lookback = std::min<size_t>(queued_, MERGE_LOOKBACK);
+    for (size_t k = queued_; k > queued_ - lookback; --k) {
+        Batch& q = queue_[k - 1];
+        if (q.tex == b.tex && q.blend == b.blend && q.clip == b.clip &&
+            q.verts.size() + b.verts.size() <= MAX_BATCH_VERTS) {
+            const int base = static_cast<int>(q.verts.size());
+            q.verts.insert(q.verts.end(), b.verts.begin(), b.verts.end());
+            for (int i : b.indices) q.indices.push_back(base + i);
+            q.x0 = std::min(q.x0, b.x0), q.y0 = std::min(q.y0, b.y0);
+            q.x1 = std::max(q.x1, b.x1), q.y1 = std::max(q.y1, b.y1);
+            b.reset();
+            return;
+        }
+        if (q.overlaps(b)) break;
+    }
+    if (queued_ == queue_.size()) queue_.emplace_back();
+    std::swap(queue_[queued_], open_);
+    ++queued_;
+    open_.reset();
+}
+
+void RenderDevice::drop_queued() {
+    open_.reset();
+    for (size_t i = 0; i < queued_; ++i) queue_[i].reset();
+    queued_ = 0;
 }
 
 void RenderDevice::flush() {
-    if (indices_.empty()) {
-        verts_.clear();
-        return;
+    close_batch();
+    for (size_t i = 0; i < queued_; ++i) {
+        Batch& b = queue_[i];
+        const std::optional<Rect2> clip = b.clip_empty ? std::nullopt : b.clip;
+        if (clip_dirty_ || clip != applied_clip_) {
+            clip_dirty_ = false;
+            applied_clip_ = clip;
+            apply_clip(clip);
+        }
+        submit(b.verts, b.indices, b.tex, b.blend);
+        ++draw_calls_;
     }
-    if (clip_dirty_) {
-        clip_dirty_ = false;
-        apply_clip(clip_empty_ ? std::nullopt : clip_);
-    }
-    submit(verts_, indices_, batch_tex_, batch_blend_);
-    ++draw_calls_;
-    verts_.clear();
-    indices_.clear();
+    finish();
+    drop_queued();
 }
 
 }  // namespace eng

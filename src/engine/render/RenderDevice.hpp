@@ -1,6 +1,8 @@
 // RenderDevice: the drawing target Canvas draws through. It takes triangles (optionally
-// textured) and batches consecutive ones that share texture, blend mode and clip, so a frame of
-// many sprites becomes a few draw calls. Each kind of target says how a batch reaches its
+// textured) and batches consecutive ones that share texture, blend mode and clip. Batches wait
+// in a queue until the target must be up to date (flush); a batch joins an earlier queued batch
+// of the same texture, blend and clip when no batch queued between them overlaps it, so a frame
+// of many sprites, bars and texts becomes few draw calls with the same pixels. Each kind of target says how a batch reaches its
 // pixels: SoftwareRenderDevice (beside this file) rasterises into a CPU buffer with our own
 // SoftwareRasterizer (headless runs and tests); the platform's window devices draw through the
 // GPU or copy such a buffer to the window.
@@ -67,7 +69,7 @@ public:
     // Triangles: `indices` index `verts` (three per triangle). `tex` may be null (plain colour).
     void draw_triangles(const DeviceVertex* verts, int nverts, const int* indices, int nindices,
                         const Texture* tex, BlendMode blend);
-    // Sends the pending batch to the target (done by every call that needs the target up to date).
+    // Sends every queued batch to the target (done by every call that needs the target up to date).
     void flush();
     // The target's pixels as straight RGBA (offscreen and window devices).
     virtual Image read_pixels() = 0;
@@ -80,8 +82,9 @@ public:
     double raster_seconds() const { return raster_s_; }
     void reset_stats() { draw_calls_ = 0; raster_s_ = 0.0; }
 
-    // Internal: a texture's native copy going away.
+    // Internal: a texture's native copy going away, or its pixels about to change.
     void _forget(NativeTexture* nt);
+    void _changing(NativeTexture* nt);
 
 protected:
     RenderDevice() = default;
@@ -97,6 +100,10 @@ protected:
     // Draws one batch; `tex` is null for plain colour.
     virtual void submit(const std::vector<DeviceVertex>& verts, const std::vector<int>& indices,
                         const NativeTexture* tex, BlendMode blend) = 0;
+    // After the last submit of a flush (a target that defers its drawing finishes it here).
+    virtual void finish() {}
+    // Forgets the queued batches without drawing them (a clear of the whole target hides them).
+    void drop_queued();
     // Called from a derived destructor: releases every copy while the derived part still exists.
     void release_all();
     // The clip must be sent again (the target changed).
@@ -106,17 +113,32 @@ protected:
     double raster_s_ = 0.0;
 
 private:
+    struct Batch {
+        std::vector<DeviceVertex> verts;
+        std::vector<int> indices;
+        NativeTexture* tex = nullptr;  // null: plain colour
+        BlendMode blend = BlendMode::Mix;
+        std::optional<Rect2> clip;
+        bool clip_empty = false;
+        // Pixels it may touch (its vertices' bounds, inside the clip); empty when it has none.
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        void reset();
+        bool overlaps(const Batch& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+    };
     NativeTexture* texture_for(const Texture& tex);
+    // Puts the open batch in the queue, into an earlier batch of the same state when allowed.
+    void close_batch();
+    bool queue_uses(const NativeTexture* nt) const;
 
-    // Pending batch.
-    std::vector<DeviceVertex> verts_;
-    std::vector<int> indices_;
+    // The open batch and the queue (batches [0, queued_) of queue_; spare ones keep capacity).
+    Batch open_;
+    std::vector<Batch> queue_;
+    size_t queued_ = 0;
     std::vector<uint8_t> bad_;  // scratch: vertices to drop
-    NativeTexture* batch_tex_ = nullptr;  // null: plain colour
-    BlendMode batch_blend_ = BlendMode::Mix;
     std::optional<Rect2> clip_;
-    bool clip_dirty_ = true;
     bool clip_empty_ = false;
+    std::optional<Rect2> applied_clip_;  // the target's clip; sent again when dirty
+    bool clip_dirty_ = true;
 
     std::unordered_set<NativeTexture*> natives_;
     uint64_t draw_calls_ = 0;

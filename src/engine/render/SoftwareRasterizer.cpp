@@ -219,7 +219,8 @@ void SoftwareRasterizer::triangle(const DeviceVertex& v0, const DeviceVertex& v1
     ymin = std::max(ymin, cy0_);
     ymax = std::min(ymax, cy1_);
     if (ymin >= ymax) return;
-    int xlo = std::max(cx0_, first_centre(std::min({x0, x1, x2})));
+    const int xmin = first_centre(std::min({x0, x1, x2}));
+    int xlo = std::max(cx0_, xmin);
     int xhi = std::min(cx1_, first_centre(std::max({x0, x1, x2})));
     if (xlo >= xhi) return;
 
@@ -250,7 +251,10 @@ void SoftwareRasterizer::triangle(const DeviceVertex& v0, const DeviceVertex& v1
         double xl = yc < ym ? ta.k0 + ta.k1 * yc : tb.k0 + tb.k1 * yc;
         double xr = lg.k0 + lg.k1 * yc;
         if (mid_right) std::swap(xl, xr);
-        int xs = std::max(xlo, first_centre(xl));
+        // Where the row would start without a clip: texel walks start from there, so a tile or
+        // clip edge never shifts their fixed-point rounding.
+        const int xs_full = std::max({0, xmin, first_centre(xl)});
+        int xs = std::max(xlo, xs_full);
         int xe = std::min(xhi, first_centre(xr)) - 1;
         if (xs > xe) continue;
         uint32_t* row = px_ + size_t(y) * pitch_;
@@ -269,20 +273,21 @@ void SoftwareRasterizer::triangle(const DeviceVertex& v0, const DeviceVertex& v1
             continue;
         }
         // Texel coordinates in 16.16 fixed point, held inside the texture.
-        const double u0 = pu.at(xc, yc), v0 = pv.at(xc, yc);
-        if (!linear_ && flat && std::fabs(u0) < 30000 && std::fabs(v0) < 30000 && std::fabs(pu.ax) < 30000 && std::fabs(pv.ax) < 30000) {
+        const double xf = xs_full + 0.5;
+        const double uf = pu.at(xf, yc), vf = pv.at(xf, yc);
+        if (!linear_ && flat && std::fabs(uf) < 30000 && std::fabs(vf) < 30000 && std::fabs(pu.ax) < 30000 && std::fabs(pv.ax) < 30000) {
             raster::TexWalk walk;
             walk.texels = reinterpret_cast<const uint32_t*>(tp);
             walk.tw = tw;
             walk.th = th;
-            walk.fu = static_cast<int64_t>(u0 * 65536.0);
-            walk.fv = static_cast<int64_t>(v0 * 65536.0);
             walk.dfu = static_cast<int64_t>(pu.ax * 65536.0);
             walk.dfv = static_cast<int64_t>(pv.ax * 65536.0);
+            walk.fu = static_cast<int64_t>(uf * 65536.0) + int64_t(xs - xs_full) * walk.dfu;
+            walk.fv = static_cast<int64_t>(vf * 65536.0) + int64_t(xs - xs_full) * walk.dfv;
             raster::textured(row + xs, xe - xs + 1, walk, fr, fg, fb, fa, add);
             continue;
         }
-        float u = float(u0), v = float(v0);
+        float u = float(pu.at(xc, yc)), v = float(pv.at(xc, yc));
         const float du = float(pu.ax), dv = float(pv.ax);
         float r = 0, g = 0, b = 0, a = 0, dr = 0, dg = 0, db = 0, da = 0;
         if (!flat) {
@@ -317,6 +322,113 @@ void SoftwareRasterizer::triangle(const DeviceVertex& v0, const DeviceVertex& v1
             else blend_mix(row[x], sr, sg, sb, sa);
         }
     }
+}
+
+}  // namespace eng
+
+namespace eng {
+
+void SoftwareRasterizer::queue_clear(const Color& c) {
+    if (!q_) q_ = std::make_shared<Queue>();
+    q_->batches.clear();
+    q_->tris.clear();
+    q_->clear_value = (uint32_t(c.a8()) << 24) | (uint32_t(c.r8()) << 16) | (uint32_t(c.g8()) << 8) | c.b8();
+    q_->clear_queued = true;
+}
+
+void SoftwareRasterizer::queue_triangles(const DeviceVertex* verts, int nverts, const int* indices, int nindices,
+                                         const Image* tex, BlendMode blend) {
+    if (!px_ || !verts || nverts <= 0) return;
+    if (tex && tex->empty()) return;
+    if (cx0_ >= cx1_ || cy0_ >= cy1_) return;
+    if (!q_) q_ = std::make_shared<Queue>();
+    Queue& q = *q_;
+    const uint32_t id = static_cast<uint32_t>(q.batches.size());
+    bool any = false;
+    const int count = indices ? nindices / 3 : nverts / 3;
+    for (int t = 0; t < count; ++t) {
+        int a = 3 * t, b = 3 * t + 1, c = 3 * t + 2;
+        if (indices) {
+            a = indices[a], b = indices[b], c = indices[c];
+            if (a < 0 || b < 0 || c < 0 || a >= nverts || b >= nverts || c >= nverts) continue;
+        }
+        const DeviceVertex &p = verts[a], &r = verts[b], &s = verts[c];
+        if (!(std::fabs(p.x) < 1e7 && std::fabs(r.x) < 1e7 && std::fabs(s.x) < 1e7 && std::fabs(p.y) < 1e7 &&
+              std::fabs(r.y) < 1e7 && std::fabs(s.y) < 1e7))
+            continue;  // as triangle()
+        const int y0 = std::max(cy0_, first_centre(std::min({double(p.y), double(r.y), double(s.y)})));
+        const int y1 = std::min(cy1_, first_centre(std::max({double(p.y), double(r.y), double(s.y)})));
+        if (y0 >= y1) continue;
+        const int x0 = std::max(cx0_, first_centre(std::min({double(p.x), double(r.x), double(s.x)})));
+        const int x1 = std::min(cx1_, first_centre(std::max({double(p.x), double(r.x), double(s.x)})));
+        if (x0 >= x1) continue;
+        q.tris.push_back(QTri{&p, &r, &s, id, x0, y0, x1, y1});
+        any = true;
+    }
+    if (any) q.batches.push_back(QBatch{tex, blend, linear_, cx0_, cy0_, cx1_, cy1_});
+}
+
+void SoftwareRasterizer::draw_tile(const Queue& q, int tile) const {
+    const int tx = tile % tiles_x_, ty = tile / tiles_x_;
+    const int x0 = tx * TILE_W, y0 = ty * TILE_H;
+    const int x1 = std::min(w_, x0 + TILE_W), y1 = std::min(h_, y0 + TILE_H);
+    if (q.clear_queued)
+        for (int y = y0; y < y1; ++y) raster::fill_words(px_ + size_t(y) * pitch_ + x0, size_t(x1 - x0), q.clear_value);
+    SoftwareRasterizer part = *this;
+    part.q_.reset();
+    for (uint32_t i = q.tile_start[size_t(tile)]; i < q.tile_start[size_t(tile) + 1]; ++i) {
+        const QTri& t = q.tris[q.tile_tris[i]];
+        const QBatch& b = q.batches[t.batch];
+        part.linear_ = b.linear;
+        part.cx0_ = std::max(x0, b.cx0);
+        part.cy0_ = std::max(y0, b.cy0);
+        part.cx1_ = std::min(x1, b.cx1);
+        part.cy1_ = std::min(y1, b.cy1);
+        part.triangle(*t.a, *t.b, *t.c, b.tex, b.blend);
+    }
+}
+
+void SoftwareRasterizer::draw_queued() {
+    if (!has_queued()) return;
+    Queue& q = *q_;
+    tiles_x_ = (w_ + TILE_W - 1) / TILE_W;
+    tiles_y_ = (h_ + TILE_H - 1) / TILE_H;
+    const size_t tiles = size_t(tiles_x_) * tiles_y_;
+    // Bin by counting: each tile's triangles stay in queue order.
+    q.tile_start.assign(tiles + 1, 0);
+    for (const QTri& t : q.tris)
+        for (int ty = t.y0 / TILE_H; ty <= (t.y1 - 1) / TILE_H; ++ty)
+            for (int tx = t.x0 / TILE_W; tx <= (t.x1 - 1) / TILE_W; ++tx) ++q.tile_start[size_t(ty) * tiles_x_ + tx + 1];
+    for (size_t i = 0; i < tiles; ++i) q.tile_start[i + 1] += q.tile_start[i];
+    q.tile_tris.resize(q.tile_start[tiles]);
+    q.jobs.assign(q.tile_start.begin(), q.tile_start.end() - 1);  // fill cursors
+    for (uint32_t k = 0; k < q.tris.size(); ++k) {
+        const QTri& t = q.tris[k];
+        for (int ty = t.y0 / TILE_H; ty <= (t.y1 - 1) / TILE_H; ++ty)
+            for (int tx = t.x0 / TILE_W; tx <= (t.x1 - 1) / TILE_W; ++tx) q.tile_tris[q.jobs[size_t(ty) * tiles_x_ + tx]++] = k;
+    }
+    // The tiles with work, the busiest first so that no thread is left with a long one at the end.
+    q.jobs.clear();
+    for (uint32_t i = 0; i < tiles; ++i)
+        if (q.clear_queued || q.tile_start[i + 1] > q.tile_start[i]) q.jobs.push_back(i);
+    std::stable_sort(q.jobs.begin(), q.jobs.end(), [&q](uint32_t a, uint32_t b) {
+        return q.tile_start[a + 1] - q.tile_start[a] > q.tile_start[b + 1] - q.tile_start[b];
+    });
+    int threads = RasterWorkers::instance().size() + 1;
+    if (int limit = g_thread_limit.load(); limit > 0) threads = std::min(threads, limit);
+    if (threads <= 1 || q.jobs.size() <= 1) {
+        for (uint32_t tile : q.jobs) draw_tile(q, int(tile));
+    } else {
+        // `threads` loops, each taking the next tile until none is left.
+        std::atomic<size_t> next{0};
+        const std::function<void(int)> loop = [this, &q, &next](int) {
+            for (size_t j; (j = next.fetch_add(1)) < q.jobs.size();) draw_tile(q, int(q.jobs[j]));
+        };
+        RasterWorkers::instance().run(std::min<int>(threads, int(q.jobs.size())), loop);
+    }
+    q.batches.clear();
+    q.tris.clear();
+    q.clear_queued = false;
 }
 
 }  // namespace eng

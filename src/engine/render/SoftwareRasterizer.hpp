@@ -8,7 +8,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "engine/core/Math.hpp"
 #include "engine/render/RenderDevice.hpp"
@@ -38,7 +40,43 @@ public:
     // At most this many threads, caller included; 0 = as many as the pool has, 1 = never split.
     static void set_thread_limit(int threads);
 
+    // Deferred drawing in screen tiles (bands of rows). queue_triangles records a batch with the clip and filter
+    // of this moment (the vertices must stay valid until draw_queued); queue_clear forgets what
+    // was queued, as a clear of the whole target hides it. draw_queued draws it all: each tile
+    // of TILE_W x TILE_H pixels takes the triangles that reach it in queue order, and tiles are
+    // drawn in parallel, so small draws spread over threads too and the pixels are the same
+    // whatever the thread count.
+    // Tiles are whole rows: a row's set-up costs more than many of its pixels, so splitting rows
+    // across tiles would cost one thread more than it gives the others.
+    static constexpr int TILE_W = 16384, TILE_H = 16;
+    void queue_clear(const Color& c);
+    void queue_triangles(const DeviceVertex* verts, int nverts, const int* indices, int nindices, const Image* tex,
+                         BlendMode blend);
+    void draw_queued();
+    bool has_queued() const { return q_ && (q_->clear_queued || !q_->tris.empty()); }
+
 private:
+    struct QBatch {
+        const Image* tex;
+        BlendMode blend;
+        bool linear;
+        int cx0, cy0, cx1, cy1;
+    };
+    struct QTri {
+        const DeviceVertex *a, *b, *c;
+        uint32_t batch;
+        int x0, y0, x1, y1;  // pixels it may cover, clipped, half-open
+    };
+    // The queue, shared by the copies each band or tile draws with (copies never queue).
+    struct Queue {
+        std::vector<QBatch> batches;
+        std::vector<QTri> tris;
+        std::vector<uint32_t> tile_start, tile_tris, jobs;  // binning scratch
+        uint32_t clear_value = 0;
+        bool clear_queued = false;
+    };
+    void draw_tile(const Queue& q, int tile) const;
+
     struct Tri {
         int a, b, c;
         int y0, y1;  // rows it may cover, clipped, half-open
@@ -53,6 +91,8 @@ private:
     int cx0_ = 0, cy0_ = 0, cx1_ = 0, cy1_ = 0;  // clip, half-open
     uint64_t touched_ = 0;
     bool linear_ = false;
+    std::shared_ptr<Queue> q_;
+    int tiles_x_ = 0, tiles_y_ = 0;
 };
 
 }  // namespace eng

@@ -33,10 +33,9 @@ void SoftwareRenderDevice::set_linear_filter(bool on) {
 }
 
 void SoftwareRenderDevice::clear(const Color& c) {
-    flush();
-    const auto t0 = std::chrono::steady_clock::now();
-    raster_->clear(c);
-    raster_s_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    // The whole target is cleared: what was queued before cannot show.
+    drop_queued();
+    raster_->queue_clear(c);
 }
 
 bool SoftwareRenderDevice::upload(NativeTexture& /*nt*/, const Texture& /*tex*/) { return true; }
@@ -45,9 +44,14 @@ void SoftwareRenderDevice::apply_clip(const std::optional<Rect2>& clip) { raster
 
 void SoftwareRenderDevice::submit(const std::vector<DeviceVertex>& verts, const std::vector<int>& indices,
                                   const NativeTexture* tex, BlendMode blend) {
+    raster_->queue_triangles(verts.data(), static_cast<int>(verts.size()), indices.data(),
+                             static_cast<int>(indices.size()), tex ? &tex->src->image() : nullptr, blend);
+}
+
+void SoftwareRenderDevice::finish() {
+    if (!raster_ || !raster_->has_queued()) return;
     const auto t0 = std::chrono::steady_clock::now();
-    raster_->draw_triangles(verts.data(), static_cast<int>(verts.size()), indices.data(),
-                            static_cast<int>(indices.size()), tex ? &tex->src->image() : nullptr, blend);
+    raster_->draw_queued();
     raster_s_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 

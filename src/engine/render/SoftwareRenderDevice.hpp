@@ -31,8 +31,10 @@ public:
 protected:
     bool upload(NativeTexture& nt, const Texture& tex) override;
     void apply_clip(const std::optional<Rect2>& clip) override;
+    // Batches are queued in the rasteriser's screen tiles and drawn together in finish().
     void submit(const std::vector<DeviceVertex>& verts, const std::vector<int>& indices, const NativeTexture* tex,
                 BlendMode blend) override;
+    void finish() override;
     // The frame, row-major, width() words a row.
     const uint32_t* pixels() const { return pixels_.data(); }
 

@@ -27,6 +27,7 @@ TextureRef Texture::from_image(Image&& img, const std::string& key) {
 }
 
 void Texture::update(const Image& img) {
+    if (native_ && native_changing_) native_changing_(native_);
     image_ = img;
     w_ = img.width();
     h_ = img.height();

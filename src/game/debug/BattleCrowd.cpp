@@ -51,6 +51,16 @@ int BattleCrowd::place_mages(CombatManager& combat, RunState& run, int count) {
     return placed;
 }
 
+int BattleCrowd::KillWatch::update(CombatManager& combat) {
+    if (!combat.enemy_container) return kills;
+    for (const auto& child : combat.enemy_container->get_children()) {
+        auto* e = dynamic_cast<Enemy*>(child.get());
+        if (!e || !seen.insert(e->get_instance_id()).second) continue;
+        e->died.connect([this](Enemy*) { ++kills; });
+    }
+    return kills;
+}
+
 int BattleCrowd::hold_enemies(CombatManager& combat, int count) {
     if (combat.path_routes.empty() || count <= 0) return 0;
     const int routes = static_cast<int>(combat.path_routes.size());

@@ -4,7 +4,10 @@
 // Static operations on a battle controller that has been set up.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace game {
@@ -20,6 +23,13 @@ public:
     // Spawns `count` enemies spread over the routes (alternately), each standing at its own
     // place along its route; fire and earth kinds. The number spawned.
     static int hold_enemies(CombatManager& combat, int count);
+    // Counts kills: call once a frame; every enemy found on the field for the first time is
+    // watched until it dies. The kills so far.
+    struct KillWatch {
+        int kills = 0;
+        std::unordered_set<uint64_t> seen;
+        int update(CombatManager& combat);
+    };
     // The six mage kinds in the order place_mages cycles them.
     static const std::vector<std::string>& mage_kinds();
 };

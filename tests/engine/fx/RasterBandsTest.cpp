@@ -90,6 +90,55 @@ TEST(RasterBands, SplitBatchesDrawExactlyWhatOneThreadDraws) {
     }
 }
 
+// A frame queued batch by batch (each with its own clip) and drawn in tiles gives exactly the
+// pixels of drawing each batch at once, on one thread or many.
+TEST(RasterBands, QueuedTilesDrawExactlyWhatImmediateDrawingDraws) {
+    const Image tex = checker();
+    struct Step {
+        uint32_t seed;
+        bool textured, gradients, linear;
+        BlendMode blend;
+        Rect2 clip;
+    };
+    const Step steps[] = {{1, false, false, false, BlendMode::Mix, Rect2(0, 0, 640, 480)},
+                          {2, true, false, false, BlendMode::Mix, Rect2(17.5, 3, 500, 300)},
+                          {3, false, true, false, BlendMode::Add, Rect2(100, 90, 540, 390)},
+                          {4, true, true, false, BlendMode::Mix, Rect2(0, 0, 640, 480)},
+                          {5, true, false, true, BlendMode::Add, Rect2(-20, 200, 400, 400)}};
+    std::vector<Batch> batches;
+    for (const Step& st : steps) batches.push_back(random_batch(st.seed, st.gradients));
+    auto frame = [&](bool queued, int threads) {
+        SoftwareRasterizer::set_thread_limit(threads);
+        std::vector<uint32_t> px(640 * 480, 0xFF000000u);
+        SoftwareRasterizer r(px.data(), 640, 480, 640);
+        if (queued) r.queue_clear(Color::from_hex("203040"));
+        else r.clear(Color::from_hex("203040"));
+        for (size_t i = 0; i < batches.size(); ++i) {
+            const Step& st = steps[i];
+            r.set_clip(st.clip);
+            r.set_linear_filter(st.linear);
+            const Batch& b = batches[i];
+            if (queued)
+                r.queue_triangles(b.verts.data(), int(b.verts.size()), b.idx.data(), int(b.idx.size()),
+                                  st.textured ? &tex : nullptr, st.blend);
+            else
+                r.draw_triangles(b.verts.data(), int(b.verts.size()), b.idx.data(), int(b.idx.size()),
+                                 st.textured ? &tex : nullptr, st.blend);
+        }
+        if (queued) {
+            EXPECT_TRUE(r.has_queued());
+            r.draw_queued();
+            EXPECT_FALSE(r.has_queued());
+        }
+        SoftwareRasterizer::set_thread_limit(0);
+        return px;
+    };
+    const std::vector<uint32_t> immediate = frame(false, 1);
+    EXPECT_TRUE(frame(true, 1) == immediate);
+    EXPECT_TRUE(frame(true, 8) == immediate);
+    EXPECT_TRUE(frame(true, 0) == immediate);
+}
+
 TEST(RasterBands, PoolRunsEveryJobOnceRoundAfterRound) {
     RasterWorkers& pool = RasterWorkers::instance();
     std::vector<std::atomic<int>> hits(16);
