@@ -73,7 +73,7 @@ protected:
         long frames = 0;
     };
 
-    // The third battle with 36 mages, started at speed 3 and run to its end (or 20000 frames),
+    // The sixth battle with three mages, started at speed 3 and run to its end (or 20000 frames),
     // every fourth frame drawn at a small size with the given drawing threads.
     Outcome seeded_battle(int threads) {
         open_battle({384, 256}, 6);
@@ -138,15 +138,17 @@ TEST_F(CrowdedBattleTest, CrowdedFrameIsTheSameOnOneAndOnEightDrawingThreads) {
 }
 
 TEST_F(CrowdedBattleTest, SeededBattleEndsTheSameWhateverTheDrawingThreads) {
-    const Outcome one = seeded_battle(1);
-    const Outcome eight = seeded_battle(8);
-    std::printf("outcome: won %d kills %d leaks %d gold %d lives %d frames %ld\n", one.won, one.kills, one.leaks,
-                one.gold, one.lives, one.frames);
-    EXPECT_EQ(eight.kills, one.kills);
-    EXPECT_EQ(eight.leaks, one.leaks);
-    EXPECT_EQ(eight.gold, one.gold);
-    EXPECT_EQ(eight.lives, one.lives);
-    EXPECT_EQ(eight.frames, one.frames);
+    // Recorded once from this battle; faster targeting or hit searches must not move it.
+    const Outcome recorded{41, 26, 1508, 73, true, 6537};
+    for (int threads : {1, 8}) {
+        const Outcome o = seeded_battle(threads);
+        EXPECT_EQ(o.won, recorded.won) << threads << " drawing threads";
+        EXPECT_EQ(o.kills, recorded.kills) << threads << " drawing threads";
+        EXPECT_EQ(o.leaks, recorded.leaks) << threads << " drawing threads";
+        EXPECT_EQ(o.gold, recorded.gold) << threads << " drawing threads";
+        EXPECT_EQ(o.lives, recorded.lives) << threads << " drawing threads";
+        EXPECT_EQ(o.frames, recorded.frames) << threads << " drawing threads";
+    }
 }
 
 }  // namespace
