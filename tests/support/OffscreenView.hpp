@@ -18,6 +18,7 @@ struct OffscreenView {
 
     // False when no target of w x h pixels could be made.
     bool open(int w, int h) {
+        renderer.reset();  // its canvas flushes the old device on the way out
         dev = eng::RenderDevice::create_offscreen(w, h);
         if (!dev) return false;
         renderer = std::make_unique<eng::Renderer>(dev.get());
