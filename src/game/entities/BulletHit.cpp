@@ -62,11 +62,10 @@ void Bullet::_area_hit(GameData::Element element) {
     const double reach = aoe_range * CELL_SIZE + REACH_EPSILON;
     // The group may change while enemies die; take the list first, check each one as it comes.
     std::vector<eng::NodeRef<Enemy>> reached;
-    for (eng::Node* n : tree->get_nodes_in_group(Enemy::GROUP)) {
-        auto* e = dynamic_cast<Enemy*>(n);
-        if (e && !e->is_queued_for_deletion() && here.distance_to(e->get_global_position()) <= reach)
-            reached.emplace_back(e);
-    }
+    std::vector<std::pair<Enemy*, eng::Vector2>> enemies;
+    collect_enemy_positions(*tree, enemies);
+    for (const auto& [e, at] : enemies)
+        if (!e->is_queued_for_deletion() && here.distance_to(at) <= reach) reached.emplace_back(e);
     for (const eng::NodeRef<Enemy>& ref : reached) {
         Enemy* e = ref.get();
         if (!e) continue;

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Math.hpp"
@@ -26,6 +27,7 @@
 #include "game/services/GameData.hpp"
 
 namespace eng {
+class SceneTree;
 class AnimatedSprite2D;
 class CPUParticles2D;
 class FireOverlay;
@@ -43,6 +45,13 @@ struct EnemyLookDef;
 // chill {duration, factor}, frozen {duration}, exposed {duration, multiplier}; durations in
 // seconds of game time. An empty record means the status is absent.
 using StatusEffect = eng::Dictionary;
+
+class Enemy;
+
+// The enemies of Enemy::GROUP in group order with their global positions. Enemies under one
+// parent share its global transform, worked out once, so a mage's or a blast's search costs a
+// multiply an enemy instead of a walk up the tree (the same sums as get_global_position).
+void collect_enemy_positions(eng::SceneTree& tree, std::vector<std::pair<Enemy*, eng::Vector2>>& out);
 
 class Enemy : public eng::Node2D, public DepthSortable, public RouteFollower {
 public:

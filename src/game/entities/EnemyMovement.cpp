@@ -99,4 +99,19 @@ void Enemy::sync_depth_sort() {
     set_z_index(int(std::lround(y * DEPTH_SORT_MULTIPLIER)) + DEPTH_SORT_TIE_BREAKER);
 }
 
+void collect_enemy_positions(eng::SceneTree& tree, std::vector<std::pair<Enemy*, eng::Vector2>>& out) {
+    out.clear();
+    const eng::Node* parent = nullptr;
+    eng::Transform2D parent_xf;
+    for (eng::Node* n : tree.get_nodes_in_group(Enemy::GROUP)) {
+        auto* e = dynamic_cast<Enemy*>(n);
+        if (!e) continue;
+        if (e->get_parent() != parent || !parent) {
+            parent = e->get_parent();
+            parent_xf = e->get_parent_global_transform();
+        }
+        out.emplace_back(e, parent_xf.xform(e->position));
+    }
+}
+
 }  // namespace game

@@ -23,11 +23,12 @@ std::vector<Enemy*> Tower::_get_targets_in_range(const std::vector<Enemy*>& excl
     if (!tree) return out;
     const eng::Vector2 here = get_global_position();
     const double reach = range_px() + REACH_EPSILON;
-    for (eng::Node* n : tree->get_nodes_in_group(Enemy::GROUP)) {
-        auto* e = dynamic_cast<Enemy*>(n);
-        if (!e || e->is_queued_for_deletion() || e->_is_dying) continue;
+    static thread_local std::vector<std::pair<Enemy*, eng::Vector2>> enemies;
+    collect_enemy_positions(*tree, enemies);
+    for (const auto& [e, at] : enemies) {
+        if (e->is_queued_for_deletion() || e->_is_dying) continue;
         if (std::find(excluded.begin(), excluded.end(), e) != excluded.end()) continue;
-        if (here.distance_to(e->get_global_position()) <= reach) out.push_back(e);
+        if (here.distance_to(at) <= reach) out.push_back(e);
     }
     return out;
 }
