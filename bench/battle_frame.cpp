@@ -1,6 +1,7 @@
 // A typical battle frame's drawing load at 1536 x 1024 on the software renderer: 150 sprites,
 // 60 outlined labels, 300 particles and 40 styled boxes, processed and drawn through the tree.
-// Reports frames per second ("fps"); the per-kind benchmarks show where the time goes.
+// Reports frames per second ("fps", from wall time: the drawing threads count); the per-kind
+// benchmarks show where the time goes.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -184,10 +185,10 @@ void BM_Boxes40(benchmark::State& s) { run_frames(s, Load{0, 0, 0, 40}); }
 
 }  // namespace
 
-BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ClearOnly)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Sprites150)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Labels60)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Particles300)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Boxes40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ClearOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Sprites150)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Labels60)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Particles300)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Boxes40)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_MAIN();
