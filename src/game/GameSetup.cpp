@@ -14,6 +14,7 @@
 #include "game/scenes/BattleScenes.hpp"
 #include "game/scenes/MapScreen.hpp"
 #include "game/scenes/ResultScreens.hpp"
+#include "game/scenes/RunFlowScenes.hpp"
 #include "game/scenes/StartScreens.hpp"
 #include "game/services/AudioManager.hpp"
 #include "game/services/CameraManager.hpp"
@@ -50,6 +51,7 @@ void register_classes() {
     register_entity_classes(reg);
     register_start_screen_classes(reg);
     PostBattleScreen::register_class(reg);
+    register_run_flow_classes(reg);
 }
 
 void register_game(eng::SceneTree& tree) {
@@ -62,6 +64,7 @@ void register_game(eng::SceneTree& tree) {
     register_map_scenes(tree.scenes());
     register_start_scenes(tree.scenes());
     register_result_scenes(tree.scenes());
+    register_run_flow_scenes(tree.scenes());
     eng::SceneFile::register_scenes(tree.scenes());
 }
 

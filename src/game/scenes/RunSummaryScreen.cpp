@@ -1,0 +1,140 @@
+#include "game/scenes/RunSummaryScreen.hpp"
+
+#include <cmath>
+
+#include "engine/render/Canvas.hpp"
+#include "engine/scene/ClassRegistry.hpp"
+#include "engine/scene/SceneTree.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Label.hpp"
+#include "engine/ui/StyleBoxFlat.hpp"
+#include "game/services/RunState.hpp"
+#include "game/ui/TextTemplate.hpp"
+
+namespace game {
+
+using eng::Color;
+using eng::Vector2;
+
+namespace {
+
+const Color GOLD = Color::from_hex("E3B34A");
+const Color CREAM = Color::from_hex("F6EBD7");
+
+void style_text(eng::Control* c, int size, Color color, int outline) {
+    if (!c) return;
+    c->add_theme_font_size_override("font_size", size);
+    c->add_theme_color_override("font_color", color);
+    c->add_theme_constant_override("outline_size", outline);
+    c->add_theme_color_override("font_outline_color", Color(0.03, 0.03, 0.02, 0.95));
+}
+
+std::shared_ptr<eng::StyleBoxFlat> box(Color fill, Color border, double width, double radius) {
+    auto s = eng::StyleBoxFlat::make(fill);
+    s->set_border_width_all(width);
+    s->set_border_color(border);
+    s->set_corner_radius_all(radius);
+    return s;
+}
+
+}  // namespace
+
+RunSummaryScreen::RunSummaryScreen() : eng::Node2D("RunSummaryScreen") {}
+
+void RunSummaryScreen::_apply_look() {
+    // The scene places the parts; the screen gives them the game's colours.
+    style_text(get_node_as<eng::Control>("TitleLabel"), 46, GOLD.lerp(Color(1, 1, 1, 1), 0.28), 4);
+    style_text(get_node_as<eng::Control>("SubLabel"), 22, CREAM, 2);
+    if (eng::Node* stats = get_node("Stats")) {
+        if (auto* row = dynamic_cast<eng::Control*>(stats)) row->add_theme_constant_override("separation", 20);
+        for (size_t i = 0; i < stats->get_child_count(); ++i) {
+            auto* card = dynamic_cast<eng::Control*>(stats->get_child(i));
+            if (!card) continue;
+            card->draw_callback = [card](eng::Canvas& c) {
+                box(Color(0.08, 0.1, 0.09, 0.86), GOLD.with_alpha(0.5), 1, 16)->draw(c, eng::Rect2(Vector2(), card->get_size()));
+            };
+            for (size_t k = 0; k < card->get_child_count(); ++k) {
+                auto* l = dynamic_cast<eng::Label*>(card->get_child(k));
+                if (!l) continue;
+                if (k == 0) style_text(l, 52, GOLD.lerp(Color(1, 1, 1, 1), 0.28), 3);
+                else {
+                    style_text(l, 17, CREAM.with_alpha(0.72), 2);
+                    l->set_uppercase(true);
+                }
+            }
+        }
+    }
+    if (eng::Button* b = _find_play_again_button()) {
+        b->set_focus_mode(eng::FocusMode::None);
+        b->add_theme_stylebox_override("normal", box(GOLD.with_alpha(0.16), GOLD.with_alpha(0.85), 2, 16));
+        b->add_theme_stylebox_override("hover", box(GOLD.with_alpha(0.28), GOLD.with_alpha(0.85), 2, 16));
+        b->add_theme_stylebox_override("pressed", box(GOLD.with_alpha(0.36), GOLD.with_alpha(0.85), 2, 16));
+        b->add_theme_color_override("font_color", Color::from_hex("FFF3CF"));
+        b->add_theme_font_size_override("font_size", 24);
+    }
+}
+
+void RunSummaryScreen::_draw(eng::Canvas& c) {
+    const Vector2 vp = get_tree() ? get_tree()->get_viewport_size() : Vector2(1536, 1024);
+    // A night sky falling to warm embers, with the card of the summary in the middle.
+    const int bands = 24;
+    for (int i = 0; i < bands; ++i) {
+        const double u = double(i) / (bands - 1);
+        const Color col = Color(0.03, 0.04, 0.06, 1).lerp(Color(0.12, 0.07, 0.04, 1), u * u);
+        c.draw_rect(eng::Rect2(0, vp.y * i / bands, vp.x, vp.y / bands + 1), col);
+    }
+    const Vector2 mid = vp * 0.5;
+    c.draw_circle(mid + Vector2(0, -60), std::min(vp.x, vp.y) * 0.42, GOLD.with_alpha(0.05));
+    const eng::Rect2 card(mid.x - 460, mid.y - 280, 920, 540);
+    auto style = box(Color(0.06, 0.08, 0.07, 0.9), GOLD.with_alpha(0.8), 2, 24);
+    style->set_shadow_color(GOLD.with_alpha(0.16));
+    style->set_shadow_size(16);
+    style->draw(c, card);
+    c.draw_line(Vector2(mid.x - 300, mid.y - 100), Vector2(mid.x + 300, mid.y - 100), GOLD.with_alpha(0.45), 2);
+}
+
+void RunSummaryScreen::register_class(eng::ClassRegistry& reg) {
+    reg.add_class<RunSummaryScreen>("RunSummaryScreen", "Node2D")
+        .field("title_text", &RunSummaryScreen::title_text).default_value(eng::Variant(""))
+        .field("subtitle_template", &RunSummaryScreen::subtitle_template).default_value(eng::Variant(""))
+        .field("auto_new_run", &RunSummaryScreen::auto_new_run).default_value(eng::Variant(true));
+}
+
+eng::Button* RunSummaryScreen::_find_play_again_button() const {
+    for (size_t i = 0; i < get_child_count(); ++i)
+        if (auto* b = dynamic_cast<eng::Button*>(get_child(i))) return b;
+    return nullptr;
+}
+
+void RunSummaryScreen::_enter_tree() {
+    // Values are read once: a later change of the run does not show here.
+    if (_started) return;
+    _started = true;
+    _apply_look();
+    const RunState* rs = get_tree() ? get_tree()->service<RunState>("RunState") : nullptr;
+    const int64_t nodes = rs ? rs->nodes_done : 0;
+    const int64_t kills = rs ? rs->total_kills : 0;
+    const int64_t relics = rs ? int64_t(rs->relics.size()) : 0;
+    const auto set = [this](const char* path, const std::string& text) {
+        if (auto* l = get_node_as<eng::Label>(path)) l->set_text(text);
+    };
+    set("TitleLabel", title_text);
+    set("SubLabel", TextTemplate::fill_whole_numbers(subtitle_template, {nodes, kills}));
+    if (eng::Node* stats = get_node("Stats")) {
+        const char* names[] = {"NodesVal", "KillsVal", "RelicsVal"};
+        const int64_t values[] = {nodes, kills, relics};
+        for (size_t i = 0; i < 3 && i < stats->get_child_count(); ++i)
+            if (auto* l = stats->get_child(i)->get_node_as<eng::Label>(names[i])) l->set_text(std::to_string(values[i]));
+    }
+    if (eng::Button* b = _find_play_again_button()) b->pressed.connect(this, [this] { _on_play_again_pressed(); });
+}
+
+void RunSummaryScreen::_on_play_again_pressed() {
+    eng::SceneTree* tree = get_tree();
+    if (!tree) return;
+    if (auto_new_run)
+        if (auto* rs = tree->service<RunState>("RunState")) rs->new_run();
+    tree->change_scene(MAIN_SCENE_PATH);
+}
+
+}  // namespace game

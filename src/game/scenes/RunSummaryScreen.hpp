@@ -1,0 +1,43 @@
+// RunSummaryScreen: a plain end-of-run screen carried at the root of a scene: a title, a subtitle
+// filled from the scene's template with the nodes done and the enemies killed, three values and
+// a play-again button (the root's first direct child that is a button). The values are read once
+// on entering. The template comes from data, so it is filled by TextTemplate, never by printf.
+#pragma once
+
+#include <string>
+
+#include "engine/scene/CanvasItem.hpp"
+
+namespace eng {
+class Button;
+class ClassRegistry;
+}  // namespace eng
+
+namespace game {
+
+class RunSummaryScreen : public eng::Node2D {
+public:
+    static constexpr const char* SCENE_PATH = "scenes/RunSummaryScreen";
+    static constexpr const char* MAIN_SCENE_PATH = "scenes/Main";
+
+    std::string title_text;
+    std::string subtitle_template;
+    bool auto_new_run = true;
+
+    RunSummaryScreen();
+    const char* class_name() const override { return "RunSummaryScreen"; }
+    static void register_class(eng::ClassRegistry& reg);
+
+    eng::Button* _find_play_again_button() const;
+    void _on_play_again_pressed();
+
+protected:
+    void _enter_tree() override;
+    void _draw(eng::Canvas& c) override;
+
+private:
+    void _apply_look();
+    bool _started = false;
+};
+
+}  // namespace game
