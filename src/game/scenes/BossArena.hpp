@@ -45,8 +45,8 @@ public:
     static constexpr const char* INTRO_SCENE = "scenes/BossIntro";
     static constexpr const char* CRYSTAL_SCENE = "scenes/boss/LegendaryCrystal";
     static constexpr const char* ARENA_TEXTURE_PATH = "assets/boss/dorazuv_arena_reference.png";
-    // The stage victory screen takes over here once it is registered; until then the map.
-    static constexpr const char* AFTER_CRYSTAL_SCENE = "scenes/Map";
+    // The crystal leads to the stage victory screen, which offers the next stage.
+    static constexpr const char* AFTER_CRYSTAL_SCENE = "scenes/Victory";
 
     static constexpr double BOSS_ENEMY_SPEED_MULTIPLIER = 0.5;
     static constexpr int BOSS_SHORT_ROUTE_INDEX = 0;

@@ -85,7 +85,7 @@ TEST_F(BossArenaFlow, IntroFallbackRevealBossDeathCrystalAndTheNodeCompleted) {
         if (auto* d = dynamic_cast<game::DiamondDrop*>(c.get())) drops_left += d->amount;
     tap(combat_->get_battle_rect().center() + Vector2(0, -6));
     frames(2);
-    EXPECT_EQ(current_scene_name(), "Map");
+    EXPECT_EQ(current_scene_name(), "Victory");
     EXPECT_TRUE(run_state_->is_stage_unlocked(2));
     EXPECT_TRUE(run_state_->is_node_completed(node));
     EXPECT_EQ(run_state_->diamonds, drops_left + expected_completion);
