@@ -222,9 +222,10 @@ TEST_F(ShopLayoutConfigFile, MissingOrBadFieldsKeepTheirDefaults) {
     EXPECT_EQ(c->get_int("grid_h_separation"), 80);
     EXPECT_EQ(c->get("grid_size"), defaults.get("grid_size"));
     EXPECT_TRUE(log.contains("grid_size"));
-    for (const std::string& name : ShopLayoutConfig::field_names())
-        if (name != "topbar_size" && name != "grid_h_separation")
-            EXPECT_EQ(c->get(name), defaults.get(name)) << name;
+    for (const std::string& name : ShopLayoutConfig::field_names()) {
+        if (name == "topbar_size" || name == "grid_h_separation") continue;
+        EXPECT_EQ(c->get(name), defaults.get(name)) << name;
+    }
 
     // A missing file is no layout (quietly); a broken one is reported; neither crashes.
     std::filesystem::remove(path());

@@ -224,22 +224,24 @@ TEST_F(CatalogueTest, LegendaryPoolHoldsOnlyStatUpgradesAndEmptyRaritiesFallBack
         const char* what;
         std::vector<Def> catalogue;
         std::vector<std::pair<std::string, int>> weights;
-        std::set<std::string> offered;  // every id any draw may return
-        size_t size;                    // of a draw of 2
+        std::vector<std::set<std::string>> picks;  // the ids allowed at each place of a draw of 2
     };
     const std::vector<std::pair<std::string, int>> only_epic = {{"epic", 1}};
     const std::vector<std::pair<std::string, int>> only_legendary = {{"legendary", 1}};
     const Case cases[] = {
-        {"no epic: rare first", {{"c", "common"}, {"r", "rare"}, {"l", "legendary"}}, only_epic, {"r"}, 1},
-        {"no epic or rare: common", {{"c", "common"}, {"l", "legendary"}}, only_epic, {"c"}, 1},
-        {"only legendary left", {{"l", "legendary"}}, only_epic, {"l"}, 1},
+        {"no epic: rare, then common", {{"c", "common"}, {"r", "rare"}, {"l", "legendary"}}, only_epic,
+         {{"r"}, {"c"}}},
+        {"no epic or rare: common, then legendary", {{"l", "legendary"}, {"c", "common"}}, only_epic,
+         {{"c"}, {"l"}}},
+        {"only legendary left", {{"l", "legendary"}}, only_epic, {{"l"}}},
         {"two rares, both through the fallback", {{"r1", "rare"}, {"r2", "rare"}, {"c", "common"}}, only_epic,
-         {"r1", "r2"}, 2},
-        {"blank legendary never offered", {{"l", "legendary", "  "}, {"m", "legendary", ""}}, only_legendary, {}, 0},
+         {{"r1", "r2"}, {"r1", "r2"}}},
+        {"blank legendary never offered", {{"l", "legendary", "  "}, {"m", "legendary", ""}}, only_legendary, {}},
         {"blank legendary skipped by the fallback too", {{"l", "legendary", " "}, {"e", "epic"}}, only_legendary,
-         {"e"}, 1},
+         {{"e"}}},
         {"blank legendary beside a stat one", {{"l", "legendary", "\t"}, {"g", "legendary"}}, only_legendary,
-         {"g"}, 1},
+         {{"g"}}},
+        {"empty catalogue", {}, only_epic, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -247,9 +249,12 @@ TEST_F(CatalogueTest, LegendaryPoolHoldsOnlyStatUpgradesAndEmptyRaritiesFallBack
         write_catalogue(c.catalogue);
         for (uint64_t seed = 1; seed <= 20; ++seed) {
             auto m = manager(c.weights, seed);
-            auto offer = m->generate_shop(2);
-            EXPECT_EQ(offer.size(), c.size);
-            for (const auto& d : offer) EXPECT_TRUE(c.offered.count(d->id)) << d->id;
+            const auto ids = ids_of(m->generate_shop(2));
+            ASSERT_EQ(ids.size(), c.picks.size()) << "seed " << seed;
+            for (size_t i = 0; i < ids.size(); ++i) EXPECT_TRUE(c.picks[i].count(ids[i])) << ids[i];
+            if (ids.size() == 2) {
+                EXPECT_NE(ids[0], ids[1]);
+            }
         }
     }
 }
