@@ -22,6 +22,7 @@
 #include "game/services/ElementData.hpp"
 #include "game/services/GameData.hpp"
 #include "game/services/RunState.hpp"
+#include "game/shop/ShopScreen.hpp"
 #include "game/ui/EnemyIntelPanel.hpp"
 #include "game/ui/PostBattleScreen.hpp"
 #include "game/ui/TutorialPanel.hpp"
@@ -52,6 +53,7 @@ void register_classes() {
     register_start_screen_classes(reg);
     PostBattleScreen::register_class(reg);
     register_run_flow_classes(reg);
+    ShopScreen::register_class(reg);
 }
 
 void register_game(eng::SceneTree& tree) {
@@ -65,6 +67,7 @@ void register_game(eng::SceneTree& tree) {
     register_start_scenes(tree.scenes());
     register_result_scenes(tree.scenes());
     register_run_flow_scenes(tree.scenes());
+    ShopScreen::register_scenes(tree.scenes());
     eng::SceneFile::register_scenes(tree.scenes());
 }
 

@@ -216,6 +216,19 @@ FontMetrics TextCache::metrics(const std::string& font_path, int px_size, bool b
     return m;
 }
 
+bool TextCache::has_glyphs(std::string_view text, const std::string& font_path, bool bold) {
+    TTF_Font* font = FontCache::get(font_path, 16, 0, bold);
+    if (!font) return false;
+    for (size_t i = 0; i < text.size();) {
+        uint32_t cp = 0;
+        int n = decode(text, i, cp);
+        if (n == 0) return false;
+        if (!TTF_GlyphIsProvided32(font, cp)) return false;
+        i += size_t(n);
+    }
+    return true;
+}
+
 void TextCache::set_capacity(size_t lines) { lru().capacity = lines < 1 ? 1 : lines; }
 size_t TextCache::cached_lines() { return lru().items.size(); }
 

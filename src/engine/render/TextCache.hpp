@@ -34,6 +34,9 @@ public:
     // Size of the fill in pixels (no outline); height is the font height even for "".
     static Vector2 measure_line(std::string_view text, const std::string& font_path, int px_size, bool bold);
     static FontMetrics metrics(const std::string& font_path, int px_size, bool bold);
+    // Whether the font draws every code point of `text` with a glyph of its own (not its box).
+    // False when no font opens; true for "".
+    static bool has_glyphs(std::string_view text, const std::string& font_path = {}, bool bold = false);
     // Drops invalid UTF-8, control characters and zero-width emoji modifiers.
     static std::string sanitize(std::string_view text);
 

@@ -173,11 +173,6 @@ TEST_F(MapRig, NodeScreensNotYetBuiltLeaveTheMapStanding) {
     tutorial_done();
     open_map();
     frames(1);
-    ASSERT_FALSE(tree->scenes().has("scenes/ShopScreen"));
-    tap(map()->get_node_screen_position(3));
-    frames(2);
-    EXPECT_EQ(rs().current_node_id, 3);
-    EXPECT_EQ(tree->get_current_scene_path(), "scenes/Map");
     screen()->route_node(eng::Dictionary{{"id", 20}, {"type", "treasure"}});
     screen()->route_node(eng::Dictionary{{"id", 21}, {"type", "portal"}});
     frames(2);
@@ -186,4 +181,15 @@ TEST_F(MapRig, NodeScreensNotYetBuiltLeaveTheMapStanding) {
     screen()->route_node(eng::Dictionary{{"id", 13}, {"type", "boss"}});
     frames(2);
     EXPECT_EQ(tree->get_current_scene_path(), "scenes/BossArena");
+}
+
+TEST_F(MapRig, TheShopNodeOpensTheShop) {
+    tutorial_done();
+    open_map();
+    frames(1);
+    ASSERT_TRUE(tree->scenes().has("scenes/ShopScreen"));
+    tap(map()->get_node_screen_position(3));
+    frames(2);
+    EXPECT_EQ(rs().current_node_id, 3);
+    EXPECT_EQ(tree->get_current_scene_path(), "scenes/ShopScreen");
 }

@@ -1,0 +1,281 @@
+// ShopScreen: the skeleton, the looks of the fixed parts, the layout pass, the back button's
+// feedback and the save notice.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/scene/SceneTree.hpp"
+#include "engine/scene/Tween.hpp"
+#include "engine/ui/BoxContainer.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/GridContainer.hpp"
+#include "engine/ui/Label.hpp"
+#include "engine/ui/MarginContainer.hpp"
+#include "engine/ui/Panel.hpp"
+#include "engine/ui/ScrollContainer.hpp"
+#include "engine/ui/StyleBoxFlat.hpp"
+#include "engine/ui/TextureRect.hpp"
+#include "game/shop/ShopArt.hpp"
+#include "game/shop/ShopCard.hpp"
+#include "game/shop/ShopScreen.hpp"
+
+namespace game {
+
+using eng::Color;
+using eng::Rect2;
+using eng::Vector2;
+
+namespace {
+
+template <class T>
+T* child(eng::Node* parent, const char* name) {
+    eng::Node* found = parent->find_child(name);
+    if (T* t = dynamic_cast<T*>(found)) return t;
+    // A node the scene lacks (or holds with another type) is made here, so a damaged scene file
+    // still gives a working shop.
+    if (found) found->set_name(std::string(name) + "_replaced");
+    return parent->add_child(std::make_unique<T>(name));
+}
+
+std::shared_ptr<eng::StyleBoxFlat> flat(const char* fill, const char* border, double bw, double radius) {
+    auto s = eng::StyleBoxFlat::make(Color::from_hex(fill));
+    s->set_border_width_all(bw);
+    s->set_border_color(Color::from_hex(border));
+    s->set_corner_radius_all(radius);
+    s->set_content_margin_all(6);
+    return s;
+}
+
+void anchor_top_left(eng::Control* c) {
+    for (eng::Side side : {eng::Side::Left, eng::Side::Top, eng::Side::Right, eng::Side::Bottom})
+        c->set_anchor(side, 0.0, true);
+}
+
+}  // namespace
+
+void ShopScreen::_ensure_skeleton() {
+    _background = child<eng::TextureRect>(this, "Background");
+    _top_bar = child<eng::Control>(this, "TopBar");
+    _frame = child<eng::TextureRect>(_top_bar, "Frame");
+    _content = child<eng::Control>(_top_bar, "Content");
+    _title = child<eng::Label>(_content, "Title");
+    _diamonds_panel = child<eng::Panel>(_content, "DiamondsPanel");
+    auto* margin = child<eng::MarginContainer>(_diamonds_panel, "Margin");
+    auto* hbox = child<eng::HBoxContainer>(margin, "HBox");
+    _diamond_icon = child<eng::TextureRect>(hbox, "Icon");
+    _diamonds_label = child<eng::Label>(hbox, "DiamondsLabel");
+    _cards_area = child<eng::MarginContainer>(this, "CardsArea");
+    _scroll = child<eng::ScrollContainer>(_cards_area, "Scroll");
+    _grid = child<eng::GridContainer>(_scroll, "CardsGrid");
+    _back_button = child<eng::Button>(this, "BackButton");
+    if (_title->get_text().empty()) _title->set_text("TIENDA DE MEJORAS");
+    if (_back_button->get_text().empty()) _back_button->set_text("Volver al mapa");
+    // Above the scene's nodes: the premium popup's button and the save notice.
+    _store_button = child<eng::Button>(this, "StoreButton");
+    _store_button->set_text("MAS DIAMANTES");
+    _store_button->pressed.connect(this, [this] { _on_store_button_pressed(); });
+    _save_notice = child<eng::Label>(this, "SaveNotice");
+    _save_notice->set_visible(false);
+}
+
+void ShopScreen::_apply_fixed_looks() {
+    const bool mobile = _mobile();
+    _background->set_texture(ShopArt::background());
+    _background->stretch_mode = eng::StretchMode::KeepAspectCovered;
+    _background->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
+    _frame->set_texture(ShopArt::top_bar_frame());
+    _frame->stretch_mode = eng::StretchMode::KeepAspectCentered;
+    _content->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
+    for (eng::Control* c : std::initializer_list<eng::Control*>{_background, _top_bar, _frame, _content, _title,
+                                                               _diamonds_panel, _diamond_icon, _diamonds_label,
+                                                               _save_notice})
+        c->mouse_filter = eng::MouseFilter::Ignore;
+    if (auto* m = dynamic_cast<eng::Control*>(_diamonds_panel->find_child("Margin"))) {
+        m->mouse_filter = eng::MouseFilter::Ignore;
+        m->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
+        m->add_theme_constant_override("margin_left", 10);
+        m->add_theme_constant_override("margin_right", 14);
+        if (auto* h = dynamic_cast<eng::HBoxContainer*>(m->find_child("HBox"))) {
+            h->mouse_filter = eng::MouseFilter::Ignore;
+            h->alignment = eng::BoxAlignment::Center;
+            h->add_theme_constant_override("separation", 8);
+        }
+    }
+    _title->horizontal_alignment = eng::HAlign::Center;
+    _title->vertical_alignment = eng::VAlign::Center;
+    if (!_title->get_theme_font_size("font_size", 0)) _title->add_theme_font_size_override("font_size", 40);
+    _title->add_theme_color_override("font_color", Color::from_hex("FFE7B0"));
+    _title->add_theme_color_override("font_outline_color", Color::from_hex("2A1405"));
+    _title->add_theme_constant_override("outline_size", 6);
+
+    _diamond_icon->set_texture(ShopArt::diamond_icon());
+    _diamond_icon->stretch_mode = eng::StretchMode::KeepAspectCentered;
+    _diamond_icon->set_custom_minimum_size(Vector2(34, 34));
+    _diamonds_label->add_theme_font_size_override("font_size", 24);
+    _diamonds_label->add_theme_color_override("font_color", Color::from_hex("F7FAFF"));
+    _diamonds_label->add_theme_color_override("font_outline_color", Color::from_hex("13203A"));
+    _diamonds_label->add_theme_constant_override("outline_size", 4);
+    _diamonds_label->vertical_alignment = eng::VAlign::Center;
+    auto panel = flat("1E2B4F", "7DD5FF", 2, 18);
+    _diamonds_panel->add_theme_stylebox_override("panel", panel);
+
+    _back_button->add_theme_font_size_override("font_size", 28);
+    for (const char* n : {"font_color", "font_hover_color", "font_pressed_color", "font_disabled_color"})
+        _back_button->add_theme_color_override(n, Color::from_hex("FFF3D8"));
+    _back_button->add_theme_stylebox_override("normal", flat("2C160A", "F0C76E", 2, 16));
+    _back_button->add_theme_stylebox_override("hover", flat("4A2207", "FFD98B", 2, 16));
+    _back_button->add_theme_stylebox_override("pressed", flat("5C2500", "FFD98B", 2, 16));
+    _back_button->add_theme_stylebox_override("disabled", flat("2C160A", "F0C76E", 2, 16));
+    _back_button->focus_mode = eng::FocusMode::None;
+
+    _store_button->add_theme_font_size_override("font_size", 24);
+    for (const char* n : {"font_color", "font_hover_color", "font_pressed_color"})
+        _store_button->add_theme_color_override(n, Color::from_hex("FFF3D8"));
+    _store_button->add_theme_stylebox_override("normal", flat("24446B", "7DD5FF", 2, 18));
+    _store_button->add_theme_stylebox_override("hover", flat("2B598C", "B1EEFF", 2, 18));
+    _store_button->add_theme_stylebox_override("pressed", flat("183655", "7DD5FF", 2, 18));
+    _store_button->focus_mode = eng::FocusMode::None;
+
+    _scroll->horizontal_scroll_mode = eng::ScrollMode::Disabled;
+    _scroll->vertical_scroll_mode = eng::ScrollMode::Auto;
+    _scroll->scroll_deadzone = mobile ? 6.0 : 12.0;
+    _scroll->set_clip_contents(true);
+    _scroll->mouse_filter = eng::MouseFilter::Pass;
+    const int mx = mobile ? 10 : 24, my = mobile ? 14 : 20;
+    _cards_area->add_theme_constant_override("margin_left", mx);
+    _cards_area->add_theme_constant_override("margin_right", mx);
+    _cards_area->add_theme_constant_override("margin_top", my);
+    _cards_area->add_theme_constant_override("margin_bottom", my);
+    _cards_area->mouse_filter = eng::MouseFilter::Pass;
+    _grid->mouse_filter = eng::MouseFilter::Pass;
+
+    _save_notice->horizontal_alignment = eng::HAlign::Center;
+    _save_notice->add_theme_font_size_override("font_size", 20);
+    _save_notice->add_theme_color_override("font_color", Color::from_hex("FFB4A8"));
+    _save_notice->add_theme_color_override("font_outline_color", Color::from_hex("240606"));
+    _save_notice->add_theme_constant_override("outline_size", 4);
+}
+
+void ShopScreen::_place(eng::Control* c, const Rect2& r) {
+    anchor_top_left(c);
+    c->set_custom_minimum_size(r.size);
+    c->set_offsets(r.position.x, r.position.y, r.position.x + r.size.x, r.position.y + r.size.y);
+}
+
+void ShopScreen::_apply_manual_layout() {
+    if (!_top_bar || !get_tree()) return;
+    const Vector2 v = get_tree()->get_viewport_size();
+    const ShopLayoutSettings s = layout_settings();
+    _layout = ShopLayout::compute(v, _compact(), s);
+    _place(_top_bar, _layout.top_bar);
+    _place(_frame, _layout.top_bar_frame);
+    _place(_title, _layout.title);
+    _place(_diamonds_panel, _layout.diamonds_panel);
+    _place(_cards_area, _layout.cards_area);
+    _place(_back_button, _layout.back_button);
+    _back_button->set_pivot_offset(_layout.back_button.size * 0.5);
+    // The title and the counter scale with the top bar.
+    const double bar_scale = _layout.top_bar.size.y / std::max(1.0, _layout.top_bar_canvas.size.y) *
+                             (_layout.compact ? 1.0 : 1.0);
+    _diamonds_label->add_theme_font_size_override("font_size", std::max(14, int(std::round(24 * std::min(1.6, bar_scale)))));
+    _title->add_theme_font_size_override(
+        "font_size", std::max(18, int(std::round((_layout.compact ? 44 : 40) * std::min(1.6, _layout.title.size.y / 71.0)))));
+    _diamond_icon->set_custom_minimum_size(Vector2(1, 1) * std::max(18.0, std::round(_layout.diamonds_panel.size.y * 0.6)));
+
+    const int margins = _cards_area->get_theme_constant("margin_left", 0) + _cards_area->get_theme_constant("margin_right", 0);
+    const double available = _layout.cards_area.size.x - margins;
+    const int configured = std::max(1, cards_grid_columns);
+    _grid_scale = ShopLayout::grid_scale(available, configured, _layout.compact, s);
+    _grid_columns = ShopLayout::grid_columns(_layout, available, _grid_scale, int(SHOP_PROGRESSION_TOWER_IDS().size()), s);
+    _grid_layout(_grid_scale, _grid_columns);
+
+    // The premium popup's button: top-right corner of the cards area, 8 px lower.
+    const double k = _layout.compact ? 1.12 : 1.0;
+    const Vector2 bs(std::round(216 * k), std::round(54 * k));
+    _place(_store_button, Rect2(std::round(_layout.cards_area.right() - bs.x), std::round(_layout.cards_area.top() + 8), bs.x, bs.y));
+    // The save notice sits between the cards and the back button.
+    const Rect2 ba = _layout.back_button;
+    _place(_save_notice, Rect2(0, std::round(ba.top() - 30), v.x, 26));
+    if (_popup) _popup->layout(v, _layout.cards_area, _layout.compact);
+}
+
+void ShopScreen::_grid_layout(double scale, int columns) {
+    if (!_grid) return;
+    _grid->set_columns(std::max(1, columns));
+    _grid->add_theme_constant_override("h_separation", cards_grid_h_separation);
+    _grid->add_theme_constant_override("v_separation", cards_grid_v_separation);
+    _grid->set_scale(Vector2(1, 1));
+    const std::vector<ShopCard*> list = cards();
+    for (ShopCard* c : list) c->set_visual_scale(scale);
+    if (list.empty()) {
+        _grid->set_custom_minimum_size(Vector2());
+        return;
+    }
+    const Vector2 card = ShopLayout::CARD_BASE_SIZE * scale;
+    for (ShopCard* c : list) {
+        c->set_scale(Vector2(1, 1));
+        c->set_custom_minimum_size(card);
+    }
+    const int n = std::max(1, columns);
+    const int rows = int((list.size() + size_t(n) - 1) / size_t(n));
+    _grid->set_custom_minimum_size(Vector2(card.x * n + cards_grid_h_separation * (n - 1),
+                                           card.y * rows + cards_grid_v_separation * (rows - 1)));
+}
+
+void ShopScreen::_notification_resized() {}
+
+void ShopScreen::_on_viewport_resized() {
+    if (!get_tree()) return;
+    const Vector2 v = get_tree()->get_viewport_size();
+    if (std::fabs(v.x - _last_viewport.x) < 0.5 && std::fabs(v.y - _last_viewport.y) < 0.5) return;
+    _last_viewport = v;
+    _apply_manual_layout();
+}
+
+void ShopScreen::_back_feedback(double scale, double alpha, double seconds) {
+    if (!get_tree() || !_back_button) return;
+    if (_back_tween) _back_tween->kill();
+    const double target = _mobile() ? 1.0 : scale;
+    _back_tween = get_tree()->create_tween(_back_button);
+    _back_tween->set_parallel(true);
+    _back_tween->tween_property(_back_button, &eng::Control::get_scale, &eng::Control::set_scale, Vector2(target, target),
+                                seconds)
+        .set_trans(eng::Trans::Back)
+        .set_ease(eng::Ease::Out);
+    _back_tween->tween_property(_back_button, &eng::CanvasItem::get_modulate, &eng::CanvasItem::set_modulate,
+                                Color(1, 1, 1, alpha), seconds)
+        .set_trans(eng::Trans::Linear);
+}
+
+void ShopScreen::_show_save_notice(bool ok, const std::string& message) {
+    if (!_save_notice || !get_tree()) return;
+    if (_notice_tween) _notice_tween->kill();
+    if (ok) {
+        // A later save that works wrote the purchases the failed one missed.
+        if (_save_notice->is_visible()) {
+            _save_notice->add_theme_color_override("font_color", Color::from_hex("B8F5C0"));
+            _save_notice->set_text("Mejoras guardadas.");
+            _save_notice->set_modulate(Color(1, 1, 1, 1));
+            _notice_tween = get_tree()->create_tween(_save_notice);
+            _notice_tween->tween_interval(1.2);
+            _notice_tween->tween_property(_save_notice, &eng::CanvasItem::get_modulate, &eng::CanvasItem::set_modulate,
+                                          Color(1, 1, 1, 0), 0.4);
+            _notice_tween->tween_callback([n = eng::NodeRef<eng::Label>(_save_notice)] {
+                if (auto* l = n.get()) {
+                    l->set_visible(false);
+                    l->set_text("");
+                }
+            });
+        }
+        return;
+    }
+    _save_notice->add_theme_color_override("font_color", Color::from_hex("FFB4A8"));
+    _save_notice->set_text(message + " La mejora sigue activa; se guardara en el proximo guardado.");
+    _save_notice->set_visible(true);
+    _save_notice->set_modulate(Color(1, 1, 1, 1));
+}
+
+std::string ShopScreen::save_notice() const {
+    return _save_notice && _save_notice->is_visible() ? _save_notice->get_text() : std::string();
+}
+
+}  // namespace game
