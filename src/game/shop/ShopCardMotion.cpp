@@ -302,7 +302,8 @@ void ShopCard::_play_row_effect(Row& r) {
         .set_ease(Ease::Out);
     tw->tween_property(level, &eng::Control::get_position, &eng::Control::set_position, level_pos, 0.22);
     tw->tween_property(level, &eng::CanvasItem::get_modulate, &eng::CanvasItem::set_modulate, Color(1, 1, 1, 1), 0.2);
-    t.glow(*tw, 0.09, 0.22, Trans::Sine, Ease::Out);
+    // Back to the rest glow of the button's state (a row that just reached the top rests dim).
+    t.glow(*tw, r.plus->is_disabled() ? 0.03 : 0.09, 0.22, Trans::Sine, Ease::Out);
 
     // The burst from the + button's centre.
     auto burst = std::make_unique<eng::CPUParticles2D>("UpgradeBurst");

@@ -139,7 +139,9 @@ void ShopScreen::_apply_fixed_looks() {
     _scroll->vertical_scroll_mode = eng::ScrollMode::Auto;
     _scroll->scroll_deadzone = mobile ? 6.0 : 12.0;
     _scroll->set_clip_contents(true);
-    _scroll->mouse_filter = eng::MouseFilter::Pass;
+    // The scroll area takes the presses that cards let pass (a phone's cards), so it holds the
+    // drag that follows.
+    _scroll->mouse_filter = eng::MouseFilter::Stop;
     const int mx = mobile ? 10 : 24, my = mobile ? 14 : 20;
     _cards_area->add_theme_constant_override("margin_left", mx);
     _cards_area->add_theme_constant_override("margin_right", mx);
