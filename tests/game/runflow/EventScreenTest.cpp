@@ -93,6 +93,8 @@ TEST_F(EventTest, EachOptionChangesTheRunAndEarnsItsStars) {
         {"Sacrificar", ALTAR, 0, true, 5, 100, 1, 100, 1},
         {"Pedir oro", ESTRELLA, 0, true, 10, 9990, 10, 9999, 3},
         {"Pedir salud", ESTRELLA, 1, true, 18, 100, 20, 100, 3},
+        // Left at 0 lives the node earns 0 stars, which the run reads back as a done node's 3.
+        {"Absorber a 2 vidas", SANTUARIO, 0, true, 2, 100, 0, 130, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
