@@ -84,6 +84,8 @@ void ShopScreen::_apply_fixed_looks() {
     _background->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
     _frame->set_texture(ShopArt::top_bar_frame());
     _frame->stretch_mode = eng::StretchMode::KeepAspectCentered;
+    // Pictures take the size the layout gives them, not their own.
+    for (eng::TextureRect* t : {_background, _frame, _diamond_icon}) t->set_expand_mode(eng::ExpandMode::IgnoreSize);
     _content->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
     for (eng::Control* c : std::initializer_list<eng::Control*>{_background, _top_bar, _frame, _content, _title,
                                                                _diamonds_panel, _diamond_icon, _diamonds_label,

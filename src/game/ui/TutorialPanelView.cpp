@@ -450,6 +450,9 @@ bool TutorialPanel::_input(const eng::InputEvent& ev) {
         _on_next();
         return true;
     }
+    // The listed rectangles let presses through in a dialogue step too (the shop lets the player
+    // try the + it shows while the lines are read).
+    if (is_in_allowed_region(ev.position)) return false;
     return _blocking;
 }
 
