@@ -44,10 +44,7 @@ Array to_array(const std::vector<std::string>& v) {
     return a;
 }
 
-std::string non_empty(const Dictionary& world, const char* key, const std::string& def) {
-    std::string s = world.get(key, Variant(def)).as_string(def);
-    return s.empty() ? def : s;
-}
+std::string non_empty(const std::string& s, const std::string& def) { return s.empty() ? def : s; }
 
 }  // namespace
 
@@ -88,8 +85,8 @@ void CombatManager::_generate_rounds() {
     in.depth = rs ? rs->nodes_done : 0;
     in.battle = rs ? rs->get_current_battle_number() : 1;
     in.world = rs ? rs->world : 1;
-    static const Dictionary kNoWorld;
-    const Dictionary& world = gd ? gd->get_world_data(in.world) : kNoWorld;
+    static const WorldData kNoWorld;
+    const WorldData& world = gd ? gd->get_world_def(in.world) : kNoWorld;
 
     const TypeFactors f = factors_for(in.type);
     const BaseWaveValues base = compute_base_wave_values(in.type, in.depth, in.battle, in.world);
@@ -115,10 +112,10 @@ void CombatManager::_generate_rounds() {
         StringList enemy_types = pool;
         std::string given_hint;
         if (boss_wave) {
-            const std::string element = non_empty(world, "boss_element", "fire");
+            const std::string element = non_empty(world.boss_element, "fire");
             elements = {element};
-            enemy_types = {non_empty(world, "boss_enemy_type", element)};
-            given_hint = world.get("boss_hint", Variant("")).as_string();
+            enemy_types = {non_empty(world.boss_enemy_type, element)};
+            given_hint = world.boss_hint;
         }
 
         const int count = boss_wave ? 1

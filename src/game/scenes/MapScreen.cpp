@@ -93,8 +93,8 @@ void MapScreen::_ready() {
     RunState* rs = _run_state();
     if (AudioManager* audio = _audio()) audio->play_menu_music();
     const GameData* gd = get_tree()->service<GameData>("GameData");
-    const Variant theme = gd ? gd->get_world_data(rs ? rs->world : 1).get("theme_color") : Variant();
-    _world_color = theme.is_color() ? theme.as_color() : Color::from_hex("C84A24");
+    const WorldData* world = gd ? &gd->get_world_def(rs ? rs->world : 1) : nullptr;
+    _world_color = world && world->has_theme_color ? world->theme_color : Color::from_hex("C84A24");
     _portrait = DarkMagePortrait::texture();  // the packaged picture, else the generated one
 
     _style();

@@ -114,6 +114,39 @@ void GameData::build_records() {
         if (!mage_kinds_.count(id)) mage_kinds_[id] = std::make_shared<const MageKind>(MageKind::build(id));
         report_unknown_keys("TOWERS", id, TowerDef::unknown_keys(v.as_dict()));
     }
+    // A reload replaces the world records in place, so references handed out stay valid.
+    for (const auto& [k, v] : worlds_) {
+        if (!k.is_int() || !v.is_dict()) continue;
+        const int id = k.as_int32();
+        auto& slot = world_defs_[id];
+        WorldData made = WorldData::from(id, v.as_dict());
+        if (slot) *slot = std::move(made);
+        else slot = std::make_shared<WorldData>(std::move(made));
+        report_unknown_keys("WORLDS", std::to_string(id), WorldData::unknown_keys(v.as_dict()));
+    }
+    relic_defs_.clear();
+    for (const auto& [k, v] : relics_) {
+        if (!v.is_dict()) continue;
+        relic_defs_.push_back(RelicDef::from(k.as_string(), v.as_dict()));
+        report_unknown_keys("RELICS", k.as_string(), RelicDef::unknown_keys(v.as_dict()));
+    }
+    shop_characters_.clear();
+    for (const Variant& v : shop_character_defs_) {
+        if (!v.is_dict()) continue;
+        shop_characters_.push_back(ShopCharacterDef::from(v.as_dict()));
+        const ShopCharacterDef& c = shop_characters_.back();
+        report_unknown_keys("SHOP_CHARACTER_DEFS", c.id, ShopCharacterDef::unknown_keys(c.entry));
+        for (const ShopUpgradeDef& u : c.upgrades)
+            report_unknown_keys("SHOP_CHARACTER_DEFS", c.id + "/" + u.kind, ShopUpgradeDef::unknown_keys(u.entry));
+    }
+    iap_products_.clear();
+    for (const Variant& v : iap_product_defs_) {
+        if (!v.is_dict()) continue;
+        iap_products_.push_back(IapProductDef::from(v.as_dict()));
+        report_unknown_keys("IAP_PRODUCT_DEFS", iap_products_.back().id, IapProductDef::unknown_keys(v.as_dict()));
+    }
+    rewarded_ad_ = RewardedAdConfig::from(rewarded_ad_config_);
+    report_unknown_keys("REWARDED_AD_CONFIG", "", RewardedAdConfig::unknown_keys(rewarded_ad_config_));
 }
 
 void GameData::report_unknown_keys(const char* table, const std::string& id, const std::vector<std::string>& keys) {
@@ -309,38 +342,32 @@ StringList GameData::get_enemy_pool_for_family(const std::string& family, int ma
 }
 
 StringList GameData::get_unlocked_enemy_types(int world_id, int battle_number) const {
-    const Dictionary& world = get_world_data(world_id);
-    const Variant* unlocks = world.find("enemy_unlocks");
-    if (!unlocks) {
-        StringList pool;
-        const Variant* p = world.find("enemy_pool");
-        if (!p) return {"earth"};
-        for (const Variant& v : p->as_array()) pool.push_back(v.as_string());
-        return pool;
+    const WorldData& world = get_world_def(world_id);
+    if (!world.has_enemy_unlocks) {
+        if (!world.has_enemy_pool) return {"earth"};
+        return world.enemy_pool;
     }
     StringList out;
-    for (const Variant& entry : unlocks->as_array()) {
-        if (battle_number < entry.get("battle", 1).as_int(1)) continue;
-        std::string id = entry.get("enemy", "").as_string();
-        if (!id.empty() && !contains(out, id)) out.push_back(id);
+    for (const WorldEnemyUnlock& u : world.enemy_unlocks) {
+        if (battle_number < u.battle) continue;
+        if (!u.enemy.empty() && !contains(out, u.enemy)) out.push_back(u.enemy);
     }
     if (out.empty()) {
-        const Array& list = unlocks->as_array();
-        std::string first = list.empty() ? "" : list.front().get_string("enemy");
+        const std::string first = world.enemy_unlocks.empty() ? "" : world.enemy_unlocks.front().enemy;
         out.push_back(first.empty() ? "earth" : first);
     }
     return out;
 }
 
 StringList GameData::get_world_enemy_intel(int world_id) const {
-    const Dictionary& world = get_world_data(world_id);
+    const WorldData& world = get_world_def(world_id);
     StringList out;
     auto add = [&](const std::string& id) {
         if (!id.empty() && enemy_types_->has(id) && !contains(out, id)) out.push_back(id);
     };
-    for (const Variant& entry : world.get_array("enemy_unlocks")) add(entry.get("enemy", "").as_string());
-    for (const Variant& id : world.get_array("enemy_pool")) add(id.as_string());
-    add(world.get("boss_enemy_type", "").as_string());
+    for (const WorldEnemyUnlock& u : world.enemy_unlocks) add(u.enemy);
+    for (const std::string& id : world.enemy_pool) add(id);
+    add(world.boss_enemy_type);
     return out;
 }
 

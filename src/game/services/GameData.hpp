@@ -20,9 +20,14 @@
 #include "engine/core/Variant.hpp"
 #include "engine/scene/Node.hpp"
 #include "game/services/ElementDef.hpp"
+#include "game/services/IapProductDef.hpp"
 #include "game/services/MageKind.hpp"
+#include "game/services/RelicDef.hpp"
+#include "game/services/RewardedAdConfig.hpp"
+#include "game/services/ShopCharacterDef.hpp"
 #include "game/services/TowerDef.hpp"
 #include "game/services/UpgradeMultipliers.hpp"
+#include "game/services/WorldData.hpp"
 
 namespace game {
 
@@ -107,7 +112,10 @@ public:
     StringList get_world_enemy_intel(int world_id) const;
 
     // ---- worlds and battle schedules ----
-    // World 1's record for an id not in the table.
+    // The world's record, built when the table loads (an entry added later gets its record on
+    // first use); world 1's record for an id not in the table, a record of defaults without it.
+    const WorldData& get_world_def(int world_id) const;
+    // The authored entry of get_world_def.
     const eng::Dictionary& get_world_data(int world_id) const;
     // {layout, texture}, plus "battle" when a layout unlock was reached (the last reached wins).
     eng::Dictionary get_battle_layout_info(int world_id, int battle_number) const;
@@ -138,13 +146,26 @@ public:
     // Absolute path of the tuning file in the game data folder.
     static std::string get_tower_tuning_overrides_path();
 
-    // ---- relics, upgrade shop, store and rewarded video (all copies) ----
+    // ---- relics, upgrade shop, store and rewarded video ----
+    // Records built when the tables load, in table order; nullptr for an id not in its table.
+    const std::vector<RelicDef>& get_relic_defs() const { return relic_defs_; }
+    const RelicDef* find_relic_def(const std::string& relic_id) const;
+    const std::vector<ShopCharacterDef>& get_shop_characters() const { return shop_characters_; }
+    // The first shop mage whose tower (its own id when it has none) is `tower_id`.
+    const ShopCharacterDef* find_shop_character_for_tower(const std::string& tower_id) const;
+    const ShopUpgradeDef* find_shop_upgrade(const std::string& tower_id, const std::string& kind) const;
+    const std::vector<IapProductDef>& get_iap_products() const { return iap_products_; }
+    const IapProductDef* find_iap_product(const std::string& product_id) const;
+    const RewardedAdConfig& get_rewarded_ad() const { return rewarded_ad_; }
+
+    // The dictionary lookups below are copies of the records' authored entries.
     eng::Array get_shop_character_defs() const;
     eng::Dictionary get_shop_character_def_for_tower(const std::string& tower_id) const;
     eng::Array get_shop_upgrade_defs_for_tower(const std::string& tower_id) const;
     eng::Dictionary get_shop_upgrade_def(const std::string& tower_id, const std::string& kind) const;
     // Diamonds for the next level; `level` is the level before the purchase (clamped to 0..14).
     static int get_shop_upgrade_cost(int base_cost, int level);
+    static UpgradeMultipliers get_upgrade_multipliers(const ShopUpgradeDef& upgrade);
     static UpgradeMultipliers get_shop_upgrade_multipliers(const eng::Dictionary& upgrade_def);
     eng::Array get_iap_product_defs() const;
     StringList get_iap_product_ids() const;
@@ -174,6 +195,12 @@ private:
     eng::Dictionary rewarded_ad_config_;
 
     mutable std::map<std::string, std::shared_ptr<const EnemyTypeDef>> enemy_defs_;
+    // Handles, so a reference handed out stays put while later entries get their records.
+    mutable std::map<int, std::shared_ptr<WorldData>> world_defs_;
+    std::vector<RelicDef> relic_defs_;
+    std::vector<ShopCharacterDef> shop_characters_;
+    std::vector<IapProductDef> iap_products_;
+    RewardedAdConfig rewarded_ad_;
     mutable std::map<std::string, MageKindRef> mage_kinds_;
     std::set<std::string> reported_unknown_keys_;
 

@@ -16,18 +16,15 @@ GameData* RunState::_game_data() const {
 eng::Dictionary RunState::_relic_def(const std::string& id) const {
     GameData* gd = _game_data();
     if (!gd) return {};
-    const eng::Variant* def = gd->RELICS().find(eng::Variant(id));
-    if (!def || !def->is_dict()) return {};
-    eng::Dictionary rec = def->as_dict();
-    rec.set("id", eng::Variant(id));
-    return rec;
+    const RelicDef* def = gd->find_relic_def(id);
+    return def ? def->to_dict() : eng::Dictionary{};
 }
 
 std::string RunState::_relic_id_for_name(const std::string& name) const {
     GameData* gd = _game_data();
     if (!gd) return {};
-    for (const auto& [k, v] : gd->RELICS())
-        if (v.get("name", eng::Variant("")).as_string() == name) return k.as_string();
+    for (const RelicDef& r : gd->get_relic_defs())
+        if (r.name == name) return r.id;
     return {};
 }
 

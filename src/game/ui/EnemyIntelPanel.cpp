@@ -146,7 +146,7 @@ EnemyWaveCounts EnemyIntelPanel::_resolve_battle_enemy_ids() const {
     for (const std::string& id : gd->get_unlocked_enemy_types(_world_id, _resolve_battle_number()))
         if (is_known_enemy(id)) counts[id] = 1;
     if (_node_data.get("type", eng::Variant()).as_string() == "boss") {
-        std::string boss = gd->get_world_data(_world_id).get("boss_enemy_type", eng::Variant()).as_string();
+        const std::string& boss = gd->get_world_def(_world_id).boss_enemy_type;
         if (is_known_enemy(boss)) counts[boss] = 1;
     }
     return counts;
@@ -248,7 +248,7 @@ void EnemyIntelPanel::_refresh_copy() {
     title_label_->set_text("Panel de Inteligencia");
     std::string world_name = "Zona";
     if (GameData* gd = game_data()) {
-        std::string n = gd->get_world_data(_world_id).get("name", eng::Variant()).as_string();
+        const std::string& n = gd->get_world_def(_world_id).name;
         if (!n.empty()) world_name = n;
     }
     subtitle_label_->set_text("Amenazas detectadas en " + world_name +

@@ -131,9 +131,9 @@ void HUD::setup(CombatManager* combat) {
     RunState* rs = run_state();
     std::string world_name = "Tierra", world_desc;
     if (GameData* gd = game_data()) {
-        const eng::Dictionary& world = gd->get_world_data(rs ? rs->world : 1);
-        world_name = world.get("name", eng::Variant("Tierra")).as_string("Tierra");
-        world_desc = world.get("description", eng::Variant("")).as_string();
+        const WorldData& world = gd->get_world_def(rs ? rs->world : 1);
+        if (!world.name.empty()) world_name = world.name;
+        world_desc = world.description;
     }
     if (combat) {
         combat->wave_started.connect(this, [this](int i, int n) { _on_wave_started(i, n); });

@@ -166,7 +166,7 @@ void PostBattleScreen::_fill_content() {
     const RunState* rs = _run_state();
     std::string world_name = "Tierra";
     if (GameData* gd = get_tree() ? get_tree()->service<GameData>("GameData") : nullptr) {
-        const std::string n = gd->get_world_data(rs ? rs->world : 1).get("name", eng::Variant("")).as_string();
+        const std::string& n = gd->get_world_def(rs ? rs->world : 1).name;
         if (!n.empty()) world_name = n;
     }
     const std::string col = "CenterWrap/ContentRoot/Margin/VBox/";

@@ -81,7 +81,7 @@ void PostBattleScreen::_ensure_battlefield_background() {
     eng::TextureRef tex;
     const RunState* rs = _run_state();
     if (GameData* gd = get_tree() ? get_tree()->service<GameData>("GameData") : nullptr) {
-        const std::string path = gd->get_world_data(rs ? rs->world : 1).get("battle_texture", eng::Variant("")).as_string();
+        const std::string& path = gd->get_world_def(rs ? rs->world : 1).battle_texture;
         if (!path.empty()) tex = eng::TextureCache::try_load(path);
     }
     if (!tex) tex = eng::TextureCache::try_load(DEFAULT_BATTLE_TEXTURE_PATH);
