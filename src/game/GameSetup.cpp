@@ -10,6 +10,8 @@
 #include "engine/ui/UiClasses.hpp"
 #include "engine/ui/MediaClasses.hpp"
 #include "game/combat/CombatClasses.hpp"
+#include "game/debug/BossArenaDebug.hpp"
+#include "game/debug/DevTools.hpp"
 #include "game/entities/EntityClasses.hpp"
 #include "game/scenes/BattleScenes.hpp"
 #include "game/scenes/MapScreen.hpp"
@@ -36,6 +38,10 @@ void add_services(eng::SceneTree& tree) {
     tree.add_service(std::make_unique<AudioManager>());
     tree.add_service(std::make_unique<DisplayProfile>());
     tree.add_service(std::make_unique<CameraManager>());
+#ifdef GAME_DEV_BUILD
+    // A release configuration carries no developer tools at all.
+    tree.add_service(std::make_unique<DevTools>());
+#endif
 }
 
 void register_classes() {
@@ -68,6 +74,9 @@ void register_game(eng::SceneTree& tree) {
     register_result_scenes(tree.scenes());
     register_run_flow_scenes(tree.scenes());
     ShopScreen::register_scenes(tree.scenes());
+#ifdef GAME_DEV_BUILD
+    tree.scenes().add(BossArenaDebug::SCENE_PATH, [] { return BossArenaDebug::make(); });
+#endif
     eng::SceneFile::register_scenes(tree.scenes());
 }
 

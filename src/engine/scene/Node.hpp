@@ -92,6 +92,9 @@ public:
     bool is_processing_input() const { return process_input_; }
     void set_process_unhandled_input(bool v) { process_unhandled_input_ = v; }
     bool is_processing_unhandled_input() const { return process_unhandled_input_; }
+    // Developer overlays whose keys no screen may see: their _input runs before every other hook.
+    void set_input_first(bool v) { input_first_ = v; }
+    bool is_input_first() const { return input_first_; }
 
     // Frees the node (and its children) at the end of the frame. Safe during signals and
     // iteration; freeing twice is harmless. Outside a tree the node is freed on the next
@@ -156,6 +159,7 @@ private:
     bool ignore_time_scale_ = false;
     bool process_input_ = false;
     bool process_unhandled_input_ = false;
+    bool input_first_ = false;
     bool ready_done_ = false;
     bool queued_free_ = false;
     uint64_t instance_id_ = 0;

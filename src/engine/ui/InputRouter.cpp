@@ -28,9 +28,11 @@ bool alive(Node* n) { return n && n->is_inside_tree() && !n->is_queued_for_delet
 // id before each call, since a hook may free others.
 template <class Fn>
 bool run_hooks(const std::vector<Node*>& order, bool (Node::*enabled)() const, Fn call) {
-    std::vector<uint64_t> ids;
+    std::vector<uint64_t> ids, first;
     for (Node* n : order)
-        if ((n->*enabled)()) ids.push_back(n->get_instance_id());
+        if ((n->*enabled)()) (n->is_input_first() ? first : ids).push_back(n->get_instance_id());
+    // Nodes asking to go first do, still in reverse tree order among themselves.
+    ids.insert(ids.end(), first.begin(), first.end());
     for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
         Node* n = Node::from_instance_id(*it);
         if (!alive(n) || !n->can_process()) continue;

@@ -35,7 +35,7 @@ namespace game {
 
 class Tower;
 
-class BossDorazuv : public Enemy, public BossSignalSource {
+class BossDorazuv : public Enemy, public BossSignalSource, public BossDebugControls {
 public:
     BossDorazuv();
     const char* class_name() const override { return "BossDorazuv"; }
@@ -119,10 +119,11 @@ public:
     bool is_death_sequence_started() const { return _death_sequence_started; }
 
     // ---- developer hooks (the boss cheat panel) ----
-    void set_debug_invincible(bool enabled) { _debug_invincible = enabled; }
-    bool is_debug_invincible() const { return _debug_invincible; }
-    void force_phase_two_debug();
-    void instant_kill_debug();
+    void set_debug_invincible(bool enabled) override { _debug_invincible = enabled; }
+    bool is_debug_invincible() const override { return _debug_invincible; }
+    void force_phase_two_debug() override;
+    void instant_kill_debug() override;
+    double debug_hp_ratio() const override { return get_hp_ratio(); }
 
     // ---- look ----
     eng::Sprite2D* get_boss_visual() const;

@@ -48,6 +48,18 @@ public:
     eng::Signal<> boss_outro_completed;
 };
 
+// The developer controls of a boss (BossDorazuv) that the boss cheat panel calls; a boss that
+// does not implement them is reported as not supporting them.
+class BossDebugControls {
+public:
+    virtual ~BossDebugControls() = default;
+    virtual void set_debug_invincible(bool enabled) = 0;
+    virtual bool is_debug_invincible() const = 0;
+    virtual void force_phase_two_debug() = 0;
+    virtual void instant_kill_debug() = 0;
+    virtual double debug_hp_ratio() const = 0;  // hp / max hp, 0..1
+};
+
 // The HUD's message line (the scene child named "HUD").
 class HudMessageTarget {
 public:

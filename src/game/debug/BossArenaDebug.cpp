@@ -1,0 +1,53 @@
+#include "game/debug/BossArenaDebug.hpp"
+
+#include "engine/scene/ClassRegistry.hpp"
+#include "engine/scene/SceneFile.hpp"
+#include "engine/scene/SceneTree.hpp"
+#include "engine/ui/Label.hpp"
+#include "game/debug/BossDebugger.hpp"
+#include "game/services/BattleDebugBootstrap.hpp"
+#include "game/services/RunState.hpp"
+#include "game/ui/HUD.hpp"
+
+namespace game {
+
+BossArenaDebug::BossArenaDebug() : BossArena("BossArenaDebug") {}
+
+std::unique_ptr<eng::Node> BossArenaDebug::make() {
+    // The arena's own scene file, its root made as this class: same pads, paths and boss bar.
+    std::unique_ptr<eng::Node> n;
+    if (!eng::SceneFile::get(BossArena::SCENE_PATH)->nodes().empty()) {
+        eng::ClassRegistry reg = eng::ClassRegistry::global();
+        reg.add_class_raw("BossArena", "CombatScene", [] { return std::make_unique<BossArenaDebug>(); });
+        n = eng::SceneFile::get(BossArena::SCENE_PATH)->instantiate({}, &reg);
+    }
+    if (!dynamic_cast<BossArenaDebug*>(n.get())) n = std::make_unique<BossArenaDebug>();
+    return n;
+}
+
+void BossArenaDebug::_enter_tree() {
+    BossArena::_enter_tree();
+    if (!_debugger) _debugger = add_child(std::make_unique<BossDebugger>());
+    if (_seeded) return;
+    _seeded = true;
+    RunState* rs = get_tree() ? get_tree()->service<RunState>("RunState") : nullptr;
+    if (!rs) return;
+    BattleDebugBootstrap::seed_full_grimoire_debug(rs, DEBUG_START_GOLD, DEBUG_BATTLE_NUMBER, DEBUG_WORLD_ID);
+    // In memory only: neither the map tutorial locks nor the first-battle tutorial apply.
+    rs->is_first_play = false;
+    rs->tutorial_completed = true;
+    rs->is_first_battle = false;
+    rs->battle_tutorial_completed = true;
+    rs->max_lives = DEBUG_LIVES;
+    rs->lives = DEBUG_LIVES;
+    rs->lives_changed.emit(DEBUG_LIVES);
+}
+
+void BossArenaDebug::_ready() {
+    BossArena::_ready();
+    if (!hud) return;
+    if (auto* obj = dynamic_cast<eng::Label*>(hud->get_node("UILayer/TopBar/ObjLabel"))) obj->set_text(OBJECTIVE_TEXT);
+    hud->set_message(READY_MESSAGE);
+}
+
+}  // namespace game

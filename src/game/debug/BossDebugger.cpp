@@ -1,0 +1,189 @@
+#include "game/debug/BossDebugger.hpp"
+
+#include <cstdio>
+#include <functional>
+
+#include "engine/core/OS.hpp"
+#include "engine/scene/SceneTree.hpp"
+#include "engine/ui/BoxContainer.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Label.hpp"
+#include "engine/ui/MarginContainer.hpp"
+#include "engine/ui/PanelContainer.hpp"
+#include "game/debug/DebugPanelLook.hpp"
+#include "game/entities/CombatHooks.hpp"
+#include "game/entities/Enemy.hpp"
+#include "game/scenes/BossArena.hpp"
+
+namespace game {
+
+namespace {
+
+bool is_boss_actor(eng::Node* n) { return n && dynamic_cast<BossSignalSource*>(n) && !n->is_queued_for_deletion(); }
+
+eng::Node* first_boss_below(eng::Node* n) {
+    for (const auto& c : n->get_children()) {
+        if (is_boss_actor(c.get())) return c.get();
+        if (eng::Node* found = first_boss_below(c.get())) return found;
+    }
+    return nullptr;
+}
+
+const char* on_off(bool on) { return on ? "ON" : "OFF"; }
+
+}  // namespace
+
+const std::vector<eng::Key>& BossDebugger::PANEL_TOGGLE_KEYS() {
+    static const std::vector<eng::Key> keys{eng::Key::F1};
+    return keys;
+}
+
+BossDebugger::BossDebugger() : eng::CanvasLayer("BossDebugger") {
+    layer = OVERLAY_LAYER;
+    visible = false;
+}
+
+void BossDebugger::_enter_tree() {
+    if (!eng::OS::is_debug_build()) {
+        queue_free();
+        return;
+    }
+    set_process_mode(eng::ProcessMode::Always);
+    set_process_input(true);
+    set_input_first(true);
+    build();
+    refresh_status();
+}
+
+void BossDebugger::build() {
+    if (_built) return;
+    _built = true;
+    _panel = add_child(std::make_unique<eng::PanelContainer>("Panel"));
+    DebugPanelLook::style_panel(*_panel);
+    _panel->set_position({1536 - 330, 150});
+    auto* margin = _panel->add_child(std::make_unique<eng::MarginContainer>("Margin"));
+    margin->set_margins(4, 4, 4, 4);
+    auto* box = margin->add_child(std::make_unique<eng::VBoxContainer>("VBox"));
+    box->add_theme_constant_override("separation", 8);
+    auto* title = box->add_child(std::make_unique<eng::Label>("Title", "BOSS DEBUGGER (F1)"));
+    DebugPanelLook::style_title(*title);
+    auto add_button = [&](const char* name, const char* caption, std::function<void()> action) {
+        auto* b = box->add_child(std::make_unique<eng::Button>(name, caption));
+        DebugPanelLook::style_button(*b);
+        b->pressed.connect(this, std::move(action));
+        return b;
+    };
+    _skip = add_button("SkipIntroButton", "Saltar intro", [this] { skip_intro(); });
+    _phase_two = add_button("SetPhaseTwoButton", "Forzar Fase 2", [this] { set_phase_two(); });
+    _kill = add_button("InstantKillButton", "Muerte instantanea", [this] { instant_kill(); });
+    _reset = add_button("ResetFightButton", "Reiniciar pelea", [this] { reset_fight(); });
+    _invincible = box->add_child(std::make_unique<eng::Button>("InvincibleToggle", "Boss invulnerable"));
+    DebugPanelLook::style_button(*_invincible);
+    _invincible->set_toggle_mode(true);
+    _invincible->toggled.connect(this, [this](bool on) { set_invincible(on); });
+    _status = box->add_child(std::make_unique<eng::Label>("StatusLabel", ""));
+    DebugPanelLook::style_status(*_status, 280);
+}
+
+bool BossDebugger::_input(const eng::InputEvent& ev) {
+    if (ev.type != eng::InputType::Key || !ev.pressed || ev.echo) return false;
+    bool toggle_key = false;
+    for (eng::Key k : PANEL_TOGGLE_KEYS()) toggle_key = toggle_key || ev.key == k;
+    if (!toggle_key) return false;
+    visible = !visible;
+    refresh_status();
+    return true;
+}
+
+std::string BossDebugger::status_text() const { return _status ? _status->get_text() : std::string(); }
+
+eng::Button* BossDebugger::control(const std::string& name) const {
+    for (eng::Button* b : {_skip, _phase_two, _kill, _reset, _invincible})
+        if (b && b->get_name() == name) return b;
+    return nullptr;
+}
+
+void BossDebugger::set_status(const std::string& text) {
+    if (_status) _status->set_text(text);
+}
+
+eng::Node* BossDebugger::find_boss() const {
+    eng::SceneTree* tree = get_tree();
+    if (!tree) return nullptr;
+    for (eng::Node* n : tree->get_nodes_in_group(Enemy::GROUP))
+        if (is_boss_actor(n)) return n;
+    eng::Node* scene = tree->get_current_scene();
+    return scene ? first_boss_below(scene) : nullptr;
+}
+
+void BossDebugger::skip_intro() {
+    eng::SceneTree* tree = get_tree();
+    eng::Node* scene = tree ? tree->get_current_scene() : nullptr;
+    if (!scene) return set_status("Arena no encontrada.");
+    auto* arena = dynamic_cast<BossArena*>(scene);
+    if (!arena) return set_status("No se pudo saltar la intro.");
+    arena->_on_boss_intro_video_finished();
+    set_status("Intro saltada.");
+}
+
+void BossDebugger::set_phase_two() {
+    eng::Node* boss = find_boss();
+    if (!boss) return set_status("Dorazuv no esta activo.");
+    auto* controls = dynamic_cast<BossDebugControls*>(boss);
+    if (!controls) return set_status("La build actual no soporta forzar Fase 2.");
+    controls->force_phase_two_debug();
+    set_status("Dorazuv forzado a Fase 2.");
+}
+
+void BossDebugger::instant_kill() {
+    eng::Node* boss = find_boss();
+    if (!boss) return set_status("Dorazuv no esta activo.");
+    auto* controls = dynamic_cast<BossDebugControls*>(boss);
+    if (!controls) return set_status("La build actual no soporta muerte instantanea.");
+    controls->instant_kill_debug();
+    set_status("Dorazuv eliminado al instante.");
+}
+
+void BossDebugger::reset_fight() {
+    eng::SceneTree* tree = get_tree();
+    if (!tree) return;
+    tree->set_paused(false);
+    tree->set_time_scale(1.0);
+    tree->reload_current_scene();
+}
+
+void BossDebugger::set_invincible(bool on) {
+    eng::Node* boss = find_boss();
+    // Reporting ON with nobody to protect would mislead: the boss that spawns later is not.
+    if (!boss) {
+        if (_invincible) _invincible->set_pressed_no_signal(false);
+        return set_status("Boss no encontrado: la invulnerabilidad no se aplico.");
+    }
+    auto* controls = dynamic_cast<BossDebugControls*>(boss);
+    if (!controls) {
+        if (_invincible) _invincible->set_pressed_no_signal(false);
+        return set_status("La build actual no soporta invulnerabilidad.");
+    }
+    controls->set_debug_invincible(on);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "Invulnerabilidad del boss: %s.", on_off(on));
+    set_status(buf);
+}
+
+void BossDebugger::refresh_status() {
+    if (!visible || !_invincible) return;
+    eng::Node* boss = find_boss();
+    auto* controls = dynamic_cast<BossDebugControls*>(boss);
+    if (!boss) {
+        _invincible->set_pressed_no_signal(false);
+        return set_status("Boss Debugger listo. Dorazuv aun no esta en escena.");
+    }
+    if (controls) _invincible->set_pressed_no_signal(controls->is_debug_invincible());
+    double ratio = controls ? controls->debug_hp_ratio() : 0.0;
+    if (auto* enemy = dynamic_cast<Enemy*>(boss); enemy && !controls) ratio = enemy->get_hp_ratio();
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "Dorazuv %.1f%% HP | Invulnerable: %s", ratio * 100.0, on_off(_invincible->is_pressed()));
+    set_status(buf);
+}
+
+}  // namespace game

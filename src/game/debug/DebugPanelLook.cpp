@@ -1,0 +1,62 @@
+#include "game/debug/DebugPanelLook.hpp"
+
+#include "engine/core/OS.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Label.hpp"
+#include "engine/ui/PanelContainer.hpp"
+#include "engine/ui/StyleBoxFlat.hpp"
+
+namespace game {
+
+using eng::Color;
+
+namespace {
+
+std::shared_ptr<eng::StyleBoxFlat> box(const Color& bg, const Color& border, double radius, double pad) {
+    auto s = eng::StyleBoxFlat::make(bg);
+    for (int i = 0; i < 4; ++i) {
+        s->border_width[i] = 2;
+        s->corner_radius[i] = radius;
+        s->content_margin[i] = pad;
+    }
+    s->border_color = border;
+    return s;
+}
+
+}  // namespace
+
+void DebugPanelLook::style_panel(eng::PanelContainer& panel) {
+    auto s = box(Color(0.06, 0.07, 0.10, 0.92), Color::from_hex("4FD1C5"), 10, 16);
+    s->shadow_size = 8;
+    s->shadow_color = Color(0, 0, 0, 0.5);
+    panel.add_theme_stylebox_override("panel", s);
+}
+
+void DebugPanelLook::style_button(eng::Button& button) {
+    const auto normal = box(Color::from_hex("1D2433"), Color::from_hex("3A4A66"), 6, 8);
+    button.add_theme_stylebox_override("normal", normal);
+    button.add_theme_stylebox_override("hover", eng::OS::is_mobile() ? normal
+                                                                     : box(Color::from_hex("26324A"), Color::from_hex("4FD1C5"), 6, 8));
+    button.add_theme_stylebox_override("pressed", box(Color::from_hex("14403D"), Color::from_hex("4FD1C5"), 6, 8));
+    button.add_theme_stylebox_override("hover_pressed", box(Color::from_hex("14403D"), Color::from_hex("4FD1C5"), 6, 8));
+    button.add_theme_stylebox_override("disabled", box(Color(0.12, 0.12, 0.14, 0.8), Color(0.25, 0.25, 0.28, 1), 6, 8));
+    button.add_theme_font_size_override("font_size", 20);
+    button.add_theme_color_override("font_color", Color::from_hex("E8EEF7"));
+    button.add_theme_color_override("font_hover_color", Color::from_hex("FFFFFF"));
+    button.add_theme_color_override("font_pressed_color", Color::from_hex("9FF5EA"));
+    button.add_theme_color_override("font_disabled_color", Color(0.5, 0.5, 0.55, 1));
+    button.set_custom_minimum_size({260, 44});
+}
+
+void DebugPanelLook::style_title(eng::Label& label) {
+    label.set_label_settings(eng::LabelSettings::make(24, Color::from_hex("4FD1C5"), 2, Color(0, 0, 0, 0.8)));
+    label.set_horizontal_alignment(eng::HAlign::Center);
+}
+
+void DebugPanelLook::style_status(eng::Label& label, double width) {
+    label.set_label_settings(eng::LabelSettings::make(16, Color::from_hex("C9D3E3")));
+    label.set_autowrap_mode(eng::AutowrapMode::Word);
+    label.set_custom_minimum_size({width, 0});
+}
+
+}  // namespace game

@@ -1,0 +1,25 @@
+// DebugPanelLook: the shared dark look of the developer overlays (F1 and F2 panels), so the
+// tools read as one family and never as part of the game's own art.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace eng {
+class Button;
+class Label;
+class PanelContainer;
+}  // namespace eng
+
+namespace game {
+
+class DebugPanelLook {
+public:
+    static void style_panel(eng::PanelContainer& panel);
+    // Flat buttons; no hover look on mobile, where no pointer hovers.
+    static void style_button(eng::Button& button);
+    static void style_title(eng::Label& label);
+    static void style_status(eng::Label& label, double width);
+};
+
+}  // namespace game
