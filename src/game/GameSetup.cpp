@@ -13,6 +13,7 @@
 #include "game/debug/BossArenaDebug.hpp"
 #include "game/debug/DevTools.hpp"
 #include "game/entities/EntityClasses.hpp"
+#include "game/rewards/RewardScreen.hpp"
 #include "game/scenes/BattleScenes.hpp"
 #include "game/scenes/MapScreen.hpp"
 #include "game/scenes/ResultScreens.hpp"
@@ -60,6 +61,7 @@ void register_classes() {
     PostBattleScreen::register_class(reg);
     register_run_flow_classes(reg);
     ShopScreen::register_class(reg);
+    RewardScreen::register_class(reg);
 }
 
 void register_game(eng::SceneTree& tree) {
@@ -74,6 +76,7 @@ void register_game(eng::SceneTree& tree) {
     register_result_scenes(tree.scenes());
     register_run_flow_scenes(tree.scenes());
     ShopScreen::register_scenes(tree.scenes());
+    RewardScreen::register_scene(tree.scenes());
 #ifdef GAME_DEV_BUILD
     tree.scenes().add(BossArenaDebug::SCENE_PATH, [] { return BossArenaDebug::make(); });
 #endif

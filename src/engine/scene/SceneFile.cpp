@@ -316,7 +316,15 @@ std::unique_ptr<Node> SceneFile::build(const Dictionary& overrides, const ClassR
             }
             if (node && cls.empty()) cls = node->class_name();
         } else {
-            node = reg.create(nd.type);
+            // A "script" line names the class that runs the node; its header keeps the plain
+            // type, so tools that look for the header by its type still find the block.
+            const Variant* script = nd.properties.find(Variant("script"));
+            if (script && script->is_string() && !script->as_string().empty()) {
+                node = reg.create(script->as_string());
+                if (node) cls = script->as_string();
+                else report(nd.line, "unknown script " + script->as_string() + "; using type " + nd.type);
+            }
+            if (!node) node = reg.create(nd.type);
             if (!node) report(nd.line, "unknown node type " + nd.type + "; using a plain Node");
         }
         if (!node) {
@@ -329,6 +337,7 @@ std::unique_ptr<Node> SceneFile::build(const Dictionary& overrides, const ClassR
         auto apply = [&](const Dictionary& props, bool from_file) {
             for (const auto& [k, v] : props) {
                 std::string prop = k.as_string();
+                if (from_file && prop == "script") continue;
                 const PropertyInfo* p = reg.find_property(cls, prop);
                 Variant value;
                 if (!p || !p->set) {

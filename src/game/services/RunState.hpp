@@ -201,6 +201,9 @@ public:
     void enter_node(int id, const std::string& type);
     void cache_node(int id, const std::string& type);
     void complete_node(int id);
+    // The same without the save, for a caller that saves the completion together with what it
+    // grants (a reward claim), so a killed process keeps both or neither.
+    void complete_node_unsaved(int id) { _complete_node(id, false); }
     bool is_replayable_battle_node(int id) const;
     int get_node_stars(int id);
     int get_total_stars();

@@ -198,10 +198,14 @@ void PostBattleScreen::_fill_content() {
 
 void PostBattleScreen::_run_button(bool complete, bool reset, const std::string& scene) {
     RunState* rs = _run_state();
+    // The reward chooser is for a first win: a replayed battle hands out no second reward.
+    std::string target = scene;
+    if (target == REWARD_SCENE_PATH && rs && rs->current_node_id != -1 && rs->is_node_completed(rs->current_node_id))
+        target = MAP_SCENE_PATH;
     // Completion first: the new run clears the current node and the map.
     if (rs && complete && rs->current_node_id != -1) rs->complete_node(rs->current_node_id);
     if (rs && reset) rs->new_run();
-    if (get_tree()) get_tree()->change_scene(scene);
+    if (get_tree()) get_tree()->change_scene(target);
 }
 
 void PostBattleScreen::_on_primary_pressed() {

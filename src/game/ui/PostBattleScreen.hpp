@@ -38,6 +38,7 @@ public:
     static constexpr const char* MAIN_SCENE_PATH = "scenes/Main";
     static constexpr const char* MAP_SCENE_PATH = "scenes/Map";
     static constexpr const char* SHOP_SCENE_PATH = "scenes/ShopScreen";
+    static constexpr const char* REWARD_SCENE_PATH = "scenes/RewardScreen";
 
     static constexpr const char* FRAME_TEXTURE_PATH = "res://assets/ui/victory/victory_frame_final.png";
     static constexpr const char* VICTORY_SHIELD_PATH = "res://assets/ui/victory/victory_shield.png";
