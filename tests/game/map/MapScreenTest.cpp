@@ -169,11 +169,19 @@ TEST_F(MapRig, TapOnAnAvailableCombatNodeOpensTheBattle) {
     EXPECT_EQ(tree->get_current_scene_path(), "scenes/CombatScene");
 }
 
-TEST_F(MapRig, NodeScreensNotYetBuiltLeaveTheMapStanding) {
+TEST_F(MapRig, TreasureNodeOpensTheRewardChooserInTheTreasureContext) {
     tutorial_done();
     open_map();
     frames(1);
     screen()->route_node(eng::Dictionary{{"id", 20}, {"type", "treasure"}});
+    frames(2);
+    EXPECT_EQ(tree->get_current_scene_path(), "scenes/RewardScreen");
+}
+
+TEST_F(MapRig, NodeScreensNotYetBuiltLeaveTheMapStanding) {
+    tutorial_done();
+    open_map();
+    frames(1);
     screen()->route_node(eng::Dictionary{{"id", 21}, {"type", "portal"}});
     frames(2);
     EXPECT_EQ(tree->get_current_scene_path(), "scenes/Map");

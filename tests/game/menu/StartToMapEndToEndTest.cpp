@@ -15,12 +15,16 @@
 #include "engine/core/Notation.hpp"
 #include "game/combat/CombatManager.hpp"
 #include "game/map/MapManager.hpp"
+#include "game/rewards/RewardCardView.hpp"
+#include "game/rewards/RewardScreen.hpp"
 #include "game/scenes/CombatScene.hpp"
 #include "game/scenes/MapScreen.hpp"
 #include "game/ui/FirstBattleTutorial.hpp"
 #include "game/ui/HUD.hpp"
 #include "game/ui/PostBattleScreen.hpp"
 #include "game/ui/TutorialPanel.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Label.hpp"
 
 using namespace menutest;
 using eng::Vector2;
@@ -29,6 +33,20 @@ class StartToMapEndToEndTest : public MenuFixture {
 protected:
     game::MapScreen* map_screen() const { return dynamic_cast<game::MapScreen*>(tree->get_current_scene()); }
     game::TutorialPanel* panel() const { return map_screen() ? map_screen()->get_tutorial_panel() : nullptr; }
+    game::RewardScreen* reward_screen() const {
+        eng::Node* scene = tree->get_current_scene();
+        return scene ? dynamic_cast<game::RewardScreen*>(scene->get_node("Root")) : nullptr;
+    }
+    // A finger's tap: the controls must answer it as they answer a click.
+    void touch(Vector2 p) {
+        eng::InputEvent ev;
+        ev.type = eng::InputType::Touch;
+        ev.position = p;
+        ev.pressed = true;
+        send(ev);
+        ev.pressed = false;
+        send(ev);
+    }
     void tap_next() {
         if (!panel() || panel()->is_in_transition() || !panel()->get_next_button()) return;
         click(panel()->get_next_button()->get_screen_rect().center());
@@ -251,8 +269,46 @@ TEST_F(MenuToVictoryEndToEndTest, MenuMapTutorialFirstBattleWonVictoryMapSaveRes
     auto* cont = victory->get_node_as<eng::Button>("CenterWrap/ContentRoot/Margin/VBox/ButtonsRowWrap/Buttons/PrimaryButton");
     ASSERT_NE(cont, nullptr);
     EXPECT_EQ(cont->get_text(), "Continuar");
+    const int diamonds_before_reward = rs->diamonds;
     click(center_of(cont));
     frames(2);
+
+    // The reward chooser, with the first-reward tutorial over its intro.
+    ASSERT_EQ(tree->get_current_scene_path(), "scenes/RewardScreen");
+    game::RewardScreen* chooser = reward_screen();
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->context(), "combat");
+    EXPECT_EQ(chooser->selected_index(), 0);  // card 0 preselected
+    EXPECT_EQ(chooser->selection_hint()->get_text(), "Revelando recompensas...");
+    ASSERT_NE(chooser->tutorial_panel(), nullptr);
+    EXPECT_TRUE(tree->is_paused());
+    std::vector<int> steps_seen;
+    for (int guard = 0; guard < 300 && chooser->tutorial_panel(); ++guard) {
+        game::TutorialPanel* p = chooser->tutorial_panel();
+        const int step = p->get_step_index();
+        if (step >= 0 && (steps_seen.empty() || steps_seen.back() != step)) steps_seen.push_back(step);
+        if (!p->is_in_transition() && p->get_next_button()) touch(center_of(p->get_next_button()));
+        frames(4);
+    }
+    EXPECT_EQ(steps_seen, (std::vector<int>{0, 1}));
+    EXPECT_TRUE(rs->reward_tutorial_completed);
+    EXPECT_FALSE(tree->is_paused());
+    for (int i = 0; i < 120 && !chooser->intro_finished(); ++i) frames(1);
+    ASSERT_TRUE(chooser->intro_finished());
+    EXPECT_NEAR(chooser->clock(), 1.64, 0.05);  // the intro ran on behind the paused tutorial
+    ASSERT_EQ(chooser->cards().size(), 3u);
+    // A tap (a touch, not a mouse press) on card 1, then on CONTINUAR.
+    touch(center_of(chooser->cards()[1]));
+    frames(2);
+    EXPECT_EQ(chooser->selected_index(), 1);
+    const eng::Dictionary chosen = chooser->choices()[1].as_dict();
+    EXPECT_EQ(chooser->selection_hint()->get_text(), "Recompensa elegida: " + chosen.get_string("summary"));
+    const int bonus_before = rs->get_next_battle_start_gold_bonus();
+    touch(center_of(chooser->continue_button()));
+    frames(2);
+    EXPECT_EQ(chosen.get_string("claim_type"), "next_battle_gold");
+    EXPECT_EQ(rs->get_next_battle_start_gold_bonus(), bonus_before + chosen.get_int("amount"));
+    EXPECT_EQ(rs->diamonds, diamonds_before_reward);
 
     // The map with the node completed.
     ASSERT_EQ(tree->get_current_scene_path(), "scenes/Map");

@@ -55,7 +55,7 @@ protected:
         tree_ = std::make_unique<eng::SceneTree>();
         tree_->set_viewport_size(viewport);
         game::register_game(*tree_);
-        for (const char* path : {"scenes/Map", "scenes/Main", "scenes/ShopScreen"})
+        for (const char* path : {"scenes/Map", "scenes/Main", "scenes/ShopScreen", "scenes/RewardScreen"})
             tree_->scenes().add(path, [path] { return std::make_unique<eng::Node>(std::string(path).substr(7)); });
         rs_ = tree_->service<game::RunState>("RunState");
         rs_->new_run();
@@ -129,7 +129,7 @@ TEST_F(ResultScreenTest, VictoryContentFromRunState) {
         EXPECT_FALSE(s->get_node_as<eng::CanvasItem>(COL + hidden)->is_visible()) << hidden;
     EXPECT_EQ(text_of(s, COL + "RewardDetail"), "");
     // The scene file's flow settings won over the class defaults.
-    EXPECT_EQ(s->primary_scene_path, "scenes/Map");
+    EXPECT_EQ(s->primary_scene_path, "scenes/RewardScreen");
     EXPECT_FALSE(s->reset_run_on_primary);
     EXPECT_TRUE(s->complete_node_on_secondary);
 }
@@ -203,7 +203,20 @@ TEST_F(ResultScreenTest, ContinuarCompletesTheNodeWithItsStarsAndOpensTheMap) {
     EXPECT_EQ(rs_->get_node_stars(1), 2);
     EXPECT_EQ(rs_->total_kills, 24);  // no new run
     frames(1);
-    EXPECT_EQ(current_name(), "Map");
+    EXPECT_EQ(current_name(), "RewardScreen");
+}
+
+TEST_F(ResultScreenTest, ContinuarAfterAReplayedBattleGoesStraightToTheMap) {
+    make_tree();
+    rs_->enter_node(1, "combat");
+    rs_->complete_node(1);
+    rs_->enter_node(1, "combat");  // the replay
+    rs_->finish_current_battle_diamond_session();
+    PostBattleScreen* s = open("scenes/BattleVictory");
+    ASSERT_NE(s, nullptr);
+    click(s->get_node_as<eng::Control>(COL + "ButtonsRowWrap/Buttons/PrimaryButton"));
+    frames(1);
+    EXPECT_EQ(current_name(), "Map");  // no second reward for the same battle
 }
 
 TEST_F(ResultScreenTest, ClassDefaultsCompleteThenResetAndMissingNodeCompletesNothing) {
@@ -539,7 +552,7 @@ TEST_F(ResultScreenTest, DamagedSceneFilesStillGiveTheScreenAndItsButtons) {
         EXPECT_EQ(rs_->is_node_completed(1), !defeat_mode);
         EXPECT_EQ(rs_->total_kills, 24);  // the run goes on
         frames(1);
-        EXPECT_EQ(current_name(), "Map");
+        EXPECT_EQ(current_name(), defeat_mode ? "Map" : "RewardScreen");
         tree_.reset();
     }
 }
