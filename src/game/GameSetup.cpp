@@ -19,8 +19,12 @@
 #include "game/scenes/ResultScreens.hpp"
 #include "game/scenes/RunFlowScenes.hpp"
 #include "game/scenes/StartScreens.hpp"
+#include "game/services/AdsManager.hpp"
 #include "game/services/AudioManager.hpp"
+#include "game/services/BillingManager.hpp"
 #include "game/services/CameraManager.hpp"
+#include "game/services/DesktopAdClient.hpp"
+#include "game/services/DesktopBillingClient.hpp"
 #include "game/services/DisplayProfile.hpp"
 #include "game/services/ElementData.hpp"
 #include "game/services/GameData.hpp"
@@ -39,6 +43,9 @@ void add_services(eng::SceneTree& tree) {
     tree.add_service(std::make_unique<AudioManager>());
     tree.add_service(std::make_unique<DisplayProfile>());
     tree.add_service(std::make_unique<CameraManager>());
+    // The store and ad platforms exist only on the phone; the desktop clients report so.
+    tree.add_service(std::make_unique<AdsManager>(std::make_unique<DesktopAdClient>()));
+    tree.add_service(std::make_unique<BillingManager>(std::make_unique<DesktopBillingClient>()));
 #ifdef GAME_DEV_BUILD
     // A release configuration carries no developer tools at all.
     tree.add_service(std::make_unique<DevTools>());

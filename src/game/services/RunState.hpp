@@ -103,6 +103,10 @@ public:
     bool current_node_replay = false;
     double current_battle_replay_diamond_fraction = 0.0;
     StringList debug_unlocked_towers_override;
+    // Store purchases seen by BillingManager: purchase token -> {"product_id": String,
+    // "granted": bool}. It travels in the run save with the diamonds, so a grant and its mark
+    // reach the disk in one write; it outlives new runs like the diamonds do.
+    eng::Dictionary iap_ledger;
 
     // Tutorial pairs, always written together with opposite values.
     bool is_first_play = true, tutorial_completed = false;
@@ -291,7 +295,7 @@ public:
     bool _has_progress_to_save() const { return has_active_run(); }
     bool _autosave_in_progress = false;
 
-    // The 33-key record of the whole run (deep copies) and its application with the load
+    // The 34-key record of the whole run (deep copies) and its application with the load
     // defaults and clamps; emits gold_changed, diamonds_changed, lives_changed, run_started.
     // Returns the keys whose stored value had the wrong type and took its default.
     eng::Dictionary _build_save_payload() const;

@@ -212,6 +212,7 @@ Dictionary RunState::_build_save_payload() const {
         p.set(t.first_key, this->*t.first);
         p.set(t.completed_key, this->*t.completed);
     }
+    p.set("iap_ledger", iap_ledger);
     return p;
 }
 
@@ -285,6 +286,19 @@ std::vector<std::string> RunState::_apply_save_payload(const Dictionary& p) {
     check_kind(p, "debug_unlocked_towers_override", T::Array, bad);
     const Variant& towers = get("debug_unlocked_towers_override");
     set_debug_unlocked_towers(towers.is_array() ? towers.as_array() : eng::Array());
+
+    // Store tokens: a damaged entry is dropped, so its purchase counts as never granted and the
+    // store's next report of it grants it (never twice: a granted mark that reads back is kept).
+    check_kind(p, "iap_ledger", T::Dictionary, bad);
+    iap_ledger.clear();
+    for (const auto& [token, entry] : get("iap_ledger").as_dict()) {
+        if (!token.is_string() || token.as_string().empty() || !entry.is_dict()) continue;
+        const Variant* id = entry.as_dict().find(Variant("product_id"));
+        if (!id || !id->is_string() || id->as_string().empty()) continue;
+        const Variant* granted = entry.as_dict().find(Variant("granted"));
+        iap_ledger.set(token, Variant(Dictionary{{Variant("product_id"), *id},
+                                                  {Variant("granted"), Variant(granted && granted->is_bool() && granted->as_bool())}}));
+    }
 
     if (!map_data.empty()) refresh_map_availability();
     save_progression();
