@@ -88,9 +88,9 @@ TEST_F(Overlay, BadVideosTakeTheFallbackWithTheirReasonAndEndOnce) {
 }
 
 TEST_F(Overlay, ARealVideoPlaysFadesAndEndsAfterTheFadeToBlack) {
-    videotest::VideoSpec spec;
-    spec.frames = 12;  // half a second
-    write_video(game::BossOutro::VIDEO_PATH, videotest::encode_theora(spec));
+    videotest::VideoSpec clip;
+    clip.frames = 12;  // half a second
+    write_video(game::BossOutro::VIDEO_PATH, videotest::encode_theora(clip));
     auto* outro = show(std::make_unique<game::BossOutro>());
     int ends = 0;
     outro->outro_completed.connect([&] { ++ends; });
@@ -110,9 +110,9 @@ TEST_F(Overlay, ARealVideoPlaysFadesAndEndsAfterTheFadeToBlack) {
 }
 
 TEST_F(Overlay, AVideoThatStopsDeliveringFramesTimesOutBeforeOrAfterItsFirstFrame) {
-    videotest::VideoSpec spec;
-    spec.frames = 240;
-    write_video(game::BossIntro::VIDEO_PATH, videotest::encode_theora(spec));
+    videotest::VideoSpec clip;
+    clip.frames = 240;
+    write_video(game::BossIntro::VIDEO_PATH, videotest::encode_theora(clip));
     for (bool after_first : {false, true}) {
         auto* intro = show(std::make_unique<game::BossIntro>());
         int ends = 0;
@@ -136,9 +136,9 @@ TEST_F(Overlay, AVideoThatStopsDeliveringFramesTimesOutBeforeOrAfterItsFirstFram
 }
 
 TEST_F(Overlay, ATruncatedVideoNeverHoldsTheScreen) {
-    videotest::VideoSpec spec;
-    spec.frames = 96;
-    const std::string full = videotest::encode_theora(spec);
+    videotest::VideoSpec clip;
+    clip.frames = 96;
+    const std::string full = videotest::encode_theora(clip);
     write_video(game::BossIntro::VIDEO_PATH, full.substr(0, full.size() / 3));
     auto* intro = show(std::make_unique<game::BossIntro>());
     int ends = 0;
