@@ -10,7 +10,7 @@
 #include "engine/ui/UiClasses.hpp"
 #include "engine/ui/MediaClasses.hpp"
 #include "game/combat/CombatClasses.hpp"
-#include "game/debug/BossArenaDebug.hpp"
+#include "game/debug/DebugScenes.hpp"
 #include "game/debug/DevTools.hpp"
 #include "game/entities/EntityClasses.hpp"
 #include "game/rewards/RewardScreen.hpp"
@@ -85,7 +85,7 @@ void register_game(eng::SceneTree& tree) {
     ShopScreen::register_scenes(tree.scenes());
     RewardScreen::register_scene(tree.scenes());
 #ifdef GAME_DEV_BUILD
-    tree.scenes().add(BossArenaDebug::SCENE_PATH, [] { return BossArenaDebug::make(); });
+    register_debug_scenes(tree.scenes());
 #endif
     eng::SceneFile::register_scenes(tree.scenes());
 }

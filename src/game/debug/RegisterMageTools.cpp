@@ -1,0 +1,11 @@
+#include "game/debug/DebugScenes.hpp"
+
+#include "engine/scene/SceneTree.hpp"
+
+namespace game {
+
+void register_mage_tools(eng::SceneRegistry& scenes) {
+    (void)scenes;
+}
+
+}  // namespace game
