@@ -1,6 +1,7 @@
 #include "game/scenes/CombatScene.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "engine/core/Log.hpp"
@@ -35,7 +36,14 @@ namespace {
 
 // A whole number at the start of the text (as the argument gives it); 0 without one.
 int leading_int(const std::string& s) { return static_cast<int>(std::strtol(s.c_str(), nullptr, 10)); }
-double leading_float(const std::string& s) { return std::strtod(s.c_str(), nullptr); }
+// The whole text as a finite number; std::nullopt for "", "fast", "2x" or "nan".
+std::optional<double> whole_float(const std::string& s) {
+    if (s.empty()) return std::nullopt;
+    char* end = nullptr;
+    const double v = std::strtod(s.c_str(), &end);
+    if (!end || *end != '\0' || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
 
 }  // namespace
 
@@ -78,8 +86,14 @@ BattleDebugArgs CombatScene::parse_debug_args(const std::vector<std::string>& ar
             out.focus_enemy = v;
         else if (arg == "--auto-start")
             out.auto_start = true;
-        else if (value_of(arg, "--speed=", v))
-            out.speed = std::max(0.1, leading_float(v));
+        else if (value_of(arg, "--speed=", v)) {
+            // A bad factor keeps the default speed rather than crawling at the minimum.
+            const std::optional<double> speed = whole_float(v);
+            if (speed && *speed >= MIN_DEBUG_SPEED)
+                out.speed = *speed;
+            else
+                eng::log_warning("--speed=" + v + " no es un factor valido (minimo 0.1); se mantiene la velocidad normal.");
+        }
     }
     return out;
 }
@@ -97,6 +111,11 @@ void CombatScene::_apply_debug_combat_override(const BattleDebugArgs& args) {
     if (!args.focus_enemy || combat->rounds.empty() || !combat->rounds[0].is_dict()) return;
     const std::string& id = *args.focus_enemy;
     GameData* gd = get_tree()->service<GameData>("GameData");
+    // An id the enemy table does not know would spawn defaults under a made-up name.
+    if (gd && !gd->ENEMY_TYPES().has(eng::Variant(id))) {
+        eng::log_warning("--focus-enemy=" + id + " no es un enemigo de la tabla; se mantienen las oleadas.");
+        return;
+    }
     RunState* rs = get_tree()->service<RunState>("RunState");
     Dictionary& wave = combat->rounds[0].dict_mut();
     wave.set("enemy_types", Variant(eng::Array{Variant(id)}));

@@ -42,6 +42,8 @@ struct BattleDebugArgs {
     std::optional<double> speed;             // --speed=X, at least 0.1
 };
 
+constexpr double MIN_DEBUG_SPEED = 0.1;
+
 class CombatScene : public eng::Node2D {
 public:
     static constexpr double DAMAGE_SHAKE_DURATION = 0.264;        // seconds

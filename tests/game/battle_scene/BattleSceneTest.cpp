@@ -394,18 +394,25 @@ TEST_F(BattleSceneFixture, AutoStartWithoutSpeedStartsAtOne) {
 }
 
 TEST_F(BattleSceneFixture, FocusEnemyRewritesTheFirstWaveOnly) {
-    start({"--battle-test=3", "--focus-enemy=golem"});
+    start({"--battle-test=3", "--focus-enemy=earth"});
     ASSERT_GE(combat_->rounds.size(), 2u);
     const eng::Dictionary& w0 = combat_->rounds[0].as_dict();
     const eng::Array& types = w0.get_array("enemy_types");
     ASSERT_EQ(types.size(), 1u);
-    EXPECT_EQ(types[0].as_string(), "golem");
+    EXPECT_EQ(types[0].as_string(), "earth");
     EXPECT_GE(w0.get("count", eng::Variant()).as_int(), 4);
     auto* gd = tree_->service<game::GameData>("GameData");
-    EXPECT_EQ(w0.get_array("elements")[0].as_string(), gd->get_enemy_family("golem"));
+    EXPECT_EQ(w0.get_array("elements")[0].as_string(), gd->get_enemy_family("earth"));
     const eng::Array& t1 = combat_->rounds[1].as_dict().get_array("enemy_types");
-    EXPECT_FALSE(t1.size() == 1 && t1[0].as_string() == "golem" &&
+    EXPECT_FALSE(t1.size() == 1 && t1[0].as_string() == "earth" &&
                  combat_->rounds[1].as_dict().get("hint", eng::Variant()) == w0.get("hint", eng::Variant()));
+}
+
+TEST_F(BattleSceneFixture, FocusEnemyOutsideTheEnemyTableKeepsTheWaves) {
+    start({"--battle-test=3", "--focus-enemy=golem"});
+    ASSERT_FALSE(combat_->rounds.empty());
+    for (const eng::Variant& w : combat_->rounds)
+        for (const eng::Variant& t : w.as_dict().get_array("enemy_types")) EXPECT_NE(t.as_string(), "golem");
 }
 
 TEST_F(BattleSceneFixture, LeavingTheSceneResetsClockAndOffset) {

@@ -1,0 +1,88 @@
+#include "game/debug/DebugScreenLook.hpp"
+
+#include "engine/core/OS.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Label.hpp"
+#include "engine/ui/StyleBoxFlat.hpp"
+
+namespace game {
+
+using eng::Color;
+
+namespace {
+
+std::shared_ptr<eng::StyleBoxFlat> rounded(const Color& bg, const Color& border, double border_width, double radius,
+                                           double pad_x, double pad_y) {
+    auto s = eng::StyleBoxFlat::make(bg);
+    for (int i = 0; i < 4; ++i) {
+        s->border_width[i] = border_width;
+        s->corner_radius[i] = radius;
+    }
+    s->content_margin[0] = s->content_margin[2] = pad_x;
+    s->content_margin[1] = s->content_margin[3] = pad_y;
+    s->border_color = border;
+    return s;
+}
+
+Color shade(const Color& c, double f) {
+    auto ch = [f](double v) { return f >= 0 ? v + (1.0 - v) * f : v * (1.0 + f); };
+    return Color(ch(c.r), ch(c.g), ch(c.b), c.a);
+}
+
+}  // namespace
+
+void DebugScreenLook::style_panel(eng::Control& panel) {
+    auto s = rounded(Color(0.07, 0.055, 0.05, 0.93), Color::from_hex(GOLD), 2, 16, 0, 0);
+    s->shadow_size = 14;
+    s->shadow_color = Color(0, 0, 0, 0.55);
+    panel.add_theme_stylebox_override("panel", s);
+}
+
+void DebugScreenLook::style_bottom_bar(eng::Control& bar) {
+    auto s = eng::StyleBoxFlat::make(Color(0.04, 0.035, 0.03, 0.9));
+    s->border_width[1] = 1;
+    s->border_color = Color::from_hex(GOLD).with_alpha(0.6);
+    s->content_margin[0] = s->content_margin[2] = 18;
+    bar.add_theme_stylebox_override("panel", s);
+}
+
+void DebugScreenLook::style_title(eng::Label& label) {
+    label.set_label_settings(eng::LabelSettings::make(30, Color::from_hex("FFE2A1"), 5, Color(0.12, 0.05, 0.02, 1)));
+    label.set_autowrap_mode(eng::AutowrapMode::Word);
+}
+
+void DebugScreenLook::style_label(eng::Label& label, bool wrap, int size) {
+    label.set_label_settings(eng::LabelSettings::make(size, Color::from_hex("F1E7D6"), 3, Color(0.05, 0.03, 0.02, 0.95)));
+    if (wrap) label.set_autowrap_mode(eng::AutowrapMode::Word);
+}
+
+void DebugScreenLook::style_caption(eng::Label& label) {
+    label.set_label_settings(eng::LabelSettings::make(17, Color::from_hex(GOLD), 3, Color(0.05, 0.03, 0.02, 0.95)));
+    label.set_custom_minimum_size({92, 0});
+}
+
+void DebugScreenLook::style_button(eng::Button& button, const Color& base) {
+    const auto normal = rounded(base, shade(base, 0.25), 1, 10, 14, 8);
+    normal->shadow_size = 4;
+    normal->shadow_color = Color(0, 0, 0, 0.4);
+    button.add_theme_stylebox_override("normal", normal);
+    button.add_theme_stylebox_override("hover", eng::OS::is_mobile() ? normal : rounded(shade(base, 0.18), shade(base, 0.4), 1, 10, 14, 8));
+    const auto pressed = rounded(shade(base, -0.3), shade(base, 0.1), 1, 10, 14, 8);
+    button.add_theme_stylebox_override("pressed", pressed);
+    button.add_theme_stylebox_override("hover_pressed", pressed);
+    button.add_theme_stylebox_override("disabled", rounded(Color(0.18, 0.17, 0.17, 0.85), Color(0.3, 0.29, 0.28, 1), 1, 10, 14, 8));
+    button.add_theme_font_size_override("font_size", 19);
+    button.add_theme_color_override("font_color", Color::from_hex("FFF8EC"));
+    button.add_theme_color_override("font_hover_color", Color(1, 1, 1, 1));
+    button.add_theme_color_override("font_pressed_color", Color::from_hex("FFE2A1"));
+    button.add_theme_color_override("font_disabled_color", Color(0.55, 0.53, 0.5, 1));
+    button.set_custom_minimum_size({0, 46});
+}
+
+Color DebugScreenLook::world_tint(const Color* theme, double alpha) {
+    Color c = theme ? *theme : Color::from_hex("C84A24");
+    c.a = alpha;
+    return c;
+}
+
+}  // namespace game
