@@ -117,24 +117,19 @@ void RewardCardView::_build_tree() {
     _top->set_offset(eng::Side::Right, -6);
     _top->set_offset(eng::Side::Top, 3);
 
-    auto* margin = add<eng::MarginContainer>(_panel, "Margin");
-    margin->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
-    for (const char* side : {"margin_left", "margin_right"}) margin->add_theme_constant_override(side, 14);
-    margin->add_theme_constant_override("margin_top", 14);
-    margin->add_theme_constant_override("margin_bottom", 14);
-    auto* vbox = add<eng::VBoxContainer>(margin, "VBox");
-    vbox->add_theme_constant_override("separation", 8);
+    _margin = add<eng::MarginContainer>(_panel, "Margin");
+    _margin->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
+    auto* vbox = add<eng::VBoxContainer>(_margin, "VBox");
+    _vbox = vbox;
 
     auto* header = add<eng::CenterContainer>(vbox, "Header");
     _badge = add<eng::PanelContainer>(header, "RarityBadge");
-    _badge->set_custom_minimum_size(Vector2(86, 24));
     _badge_text = add<eng::Label>(_badge, "Text");
     _badge_text->set_horizontal_alignment(eng::HAlign::Center);
     _badge_text->set_vertical_alignment(eng::VAlign::Center);
 
     auto* icon_wrap = add<eng::CenterContainer>(vbox, "IconWrap");
     _icon_frame = add<eng::PanelContainer>(icon_wrap, "IconFrame");
-    _icon_frame->set_custom_minimum_size(Vector2(96, 96));
     _icon = add<eng::TextureRect>(_icon_frame, "Icon");
     _icon->set_expand_mode(eng::ExpandMode::IgnoreSize);
     _icon->set_stretch_mode(eng::StretchMode::KeepAspectCentered);
@@ -159,6 +154,30 @@ void RewardCardView::_build_tree() {
     _flash->set_color(Color(1, 1, 1, 1));
     _flash->set_modulate(Color(1, 1, 1, 0));
     _fallback->set_text("?");
+    _apply_metrics();
+}
+
+int RewardCardView::_scaled(int value, int minimum) const {
+    return std::max(minimum, static_cast<int>(std::lround(value * _layout_scale)));
+}
+
+void RewardCardView::set_layout_scale(double scale) {
+    if (!std::isfinite(scale) || scale <= 0) scale = 1.0;
+    if (scale == _layout_scale) return;
+    _layout_scale = scale;
+    _apply_metrics();
+    _apply_styles();
+}
+
+// Sizes inside the card, in design pixels at scale 1.
+void RewardCardView::_apply_metrics() {
+    const int pad = _scaled(14, 6);
+    for (const char* side : {"margin_left", "margin_right", "margin_top", "margin_bottom"})
+        _margin->add_theme_constant_override(side, pad);
+    _vbox->add_theme_constant_override("separation", _scaled(8, 3));
+    _badge->set_custom_minimum_size(Vector2(_scaled(86, 40), _scaled(24, 14)));
+    const int icon = _scaled(96, 40);
+    _icon_frame->set_custom_minimum_size(Vector2(icon, icon));
 }
 
 void RewardCardView::_ready() {
@@ -240,11 +259,12 @@ void RewardCardView::_apply_styles() {
     badge->set_content_margin(3, 3);
     _badge->add_theme_stylebox_override("panel", badge);
 
-    style_label(_title, 20, title_c, 2, Color(0.03, 0.03, 0.03, 0.92));
-    style_label(_desc, 14, body_c, 1, Color(0.02, 0.02, 0.02, 0.7));
-    style_label(_footer, 13, glow.lerp(WHITE, 0.16), 1, Color(0.02, 0.02, 0.02, 0.78));
-    style_label(_badge_text, 12, glow.lerp(WHITE, 0.24), 1, Color(0, 0, 0, 0.65));
-    style_label(_fallback, 26, glow.lerp(WHITE, 0.24), 2, Color(0.03, 0.03, 0.03, 0.84));
+    // Design sizes at layout scale 1; the card's own size follows the same scale.
+    style_label(_title, _scaled(20, 9), title_c, 2, Color(0.03, 0.03, 0.03, 0.92));
+    style_label(_desc, _scaled(14, 9), body_c, 1, Color(0.02, 0.02, 0.02, 0.7));
+    style_label(_footer, _scaled(13, 9), glow.lerp(WHITE, 0.16), 1, Color(0.02, 0.02, 0.02, 0.78));
+    style_label(_badge_text, _scaled(12, 9), glow.lerp(WHITE, 0.24), 1, Color(0, 0, 0, 0.65));
+    style_label(_fallback, _scaled(26, 9), glow.lerp(WHITE, 0.24), 2, Color(0.03, 0.03, 0.03, 0.84));
 
     // Both pictures are made anew at each styling; styling happens only on set-up and changes.
     _glow->set_texture(eng::Texture::from_image(RewardThemeBuilder::radial_gradient(

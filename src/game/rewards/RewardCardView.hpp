@@ -52,6 +52,10 @@ public:
     void set_selected(bool value);
     void flash_highlight();
     void set_interaction_enabled(bool value);
+    // The chooser's layout scale: the card's text, icon frame, badge and inner spacing follow
+    // the card's size, so a small screen's card still holds its texts.
+    void set_layout_scale(double scale);
+    double layout_scale() const { return _layout_scale; }
 
     eng::Signal<RewardCardView*> chosen;
 
@@ -72,6 +76,8 @@ public:
     eng::TextureRect* glow_overlay() const { return _glow; }
     eng::ColorRect* flash_rect() const { return _flash; }
     eng::Panel* card_panel() const { return _panel; }
+    eng::PanelContainer* icon_frame() const { return _icon_frame; }
+    eng::PanelContainer* rarity_badge() const { return _badge; }
     std::shared_ptr<eng::StyleBoxFlat> card_style() const { return _card_style; }
 
     void _on_mouse_entered();
@@ -86,6 +92,8 @@ protected:
 private:
     void _build_tree();
     void _apply_styles();
+    void _apply_metrics();
+    int _scaled(int value, int minimum) const;
     void _animate_scale(double seconds);
     void _update_pivots();
     void _start_counter();
@@ -97,6 +105,9 @@ private:
     eng::Dictionary _counter, _visuals;
     std::string _footer_text;
     bool _selected = false, _hovered = false, _interaction = true, _built = false;
+    double _layout_scale = 1.0;
+    eng::MarginContainer* _margin = nullptr;
+    eng::Control* _vbox = nullptr;
     std::shared_ptr<eng::StyleBoxFlat> _card_style;
     std::shared_ptr<eng::Tween> _scale_tween, _counter_tween, _reveal_tween, _flash_tween;
 

@@ -92,7 +92,10 @@ void RewardScreen::_refresh_layout_state() {
     _title_stack->add_theme_constant_override("separation", si(title_stack_separation, 2));
     _rewards->add_theme_constant_override("separation", si(rewards_separation, 12));
     const Vector2 card = rounded(reward_card_size * s);
-    for (RewardCardView* c : _cards) c->set_custom_minimum_size(card);
+    for (RewardCardView* c : _cards) {
+        c->set_custom_minimum_size(card);
+        c->set_layout_scale(s);
+    }
     const Vector2 button = rounded(continue_button_min_size * s);
     _button->set_custom_minimum_size(button);
     // The wrap holds the button and leaves room for its glow's pulse.

@@ -3,17 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "engine/core/RandomNumberGenerator.hpp"
 #include "game/GameSetup.hpp"
 #include "game/rewards/RewardChoiceGenerator.hpp"
+#include "game/rewards/RewardScreen.hpp"
 #include "game/services/RunState.hpp"
 #include "game/services/ServiceTreeFixture.hpp"
 
 namespace {
 
 using game::RewardChoiceGenerator;
+using game::RewardScreen;
 using game::RunState;
 
 class RewardChoiceTest : public game::testing::ServiceTreeFixture {
@@ -118,6 +122,101 @@ TEST_F(RewardChoiceTest, RarityOfUpgradeKindsAndPaletteOfTheSixMages) {
             gd_->get_shop_character_def_for_tower(id).get("accent"), eng::Color::from_hex("F5D27A"));
         EXPECT_EQ(gen._upgrade_palette_key(id, accent), key) << id;
     }
+}
+
+// Prism and archer unlocked, prism listed first so that the id order is seen: every upgrade at
+// level 3, except prism's multishot and archer's range at 1 and prism's range maxed.
+class RewardCandidateTest : public RewardChoiceTest {
+protected:
+    void SetUp() override {
+        RewardChoiceTest::SetUp();
+        rs_->debug_unlocked_towers_override = {"prism", "archer", "prism", ""};
+        for (const char* id : {"prism", "archer"})
+            for (const eng::Variant& u : gd_->get_shop_upgrade_defs_for_tower(id))
+                set_level(id, u.get_string("kind"), 3);
+        set_level("prism", "multishot", 1);
+        set_level("archer", "range", 1);
+        set_level("prism", "range", 15);
+    }
+    void set_level(const std::string& id, const std::string& kind, int level) {
+        rs_->tower_upgrade_levels.set(eng::Variant(RunState::get_tower_upgrade_key(id, kind)), eng::Variant(int64_t(level)));
+    }
+    static std::vector<std::string> keys(const std::vector<game::UpgradeRewardCandidate>& cs) {
+        std::vector<std::string> out;
+        for (const auto& c : cs) out.push_back(c.tower_id + ":" + c.upgrade_def.get_string("kind") + "@" + std::to_string(c.level));
+        return out;
+    }
+};
+
+// Prism's fourth upgrade is "multishot": it has no "rate", so a level written under
+// "prism:rate" changes no candidate.
+TEST_F(RewardCandidateTest, CandidatesSortByLevelThenMageIdKeepingTableOrder) {
+    RewardChoiceGenerator gen(rs_, gd_, "combat", nullptr);
+    EXPECT_EQ(gen._get_reward_tower_ids(), (std::vector<std::string>{"prism", "archer"}));
+    const std::vector<std::string> want{"archer:range@1",    "prism:multishot@1", "archer:damage@3",
+                                        "archer:speed@3",    "archer:multishot@3", "prism:damage@3",
+                                        "prism:speed@3"};
+    EXPECT_EQ(keys(gen._collect_tower_upgrade_candidates()), want);
+
+    set_level("prism", "rate", 0);
+    EXPECT_EQ(keys(gen._collect_tower_upgrade_candidates()), want);
+}
+
+TEST_F(RewardCandidateTest, SeededDrawIsRepeatableAndReachesEveryCandidate) {
+    at_battle(6);
+    RewardChoiceGenerator probe(rs_, gd_, "combat", nullptr);
+    const std::vector<game::UpgradeRewardCandidate> cs = probe._collect_tower_upgrade_candidates();
+    ASSERT_EQ(cs.size(), 7u);
+    std::set<std::string> seen;
+    for (uint64_t seed = 1; seed <= 200; ++seed) {
+        const eng::Dictionary a = generate("combat", seed)[2].as_dict();
+        const eng::Dictionary b = generate("combat", seed)[2].as_dict();
+        const std::string key = a.get_string("tower_id") + ":" + a.get_string("upgrade_kind");
+        ASSERT_EQ(key, b.get_string("tower_id") + ":" + b.get_string("upgrade_kind")) << seed;
+        // The index is one uniform draw of the chooser's generator over the sorted list.
+        eng::RandomNumberGenerator twin(seed);
+        const auto& c = cs[static_cast<size_t>(twin.randi_range(0, 6))];
+        ASSERT_EQ(key, c.tower_id + ":" + c.upgrade_def.get_string("kind")) << seed;
+        seen.insert(key);
+    }
+    EXPECT_EQ(seen.size(), 7u);
+}
+
+TEST_F(RewardCandidateTest, UpgradeRecordTextsAndTheDiamondFallbackWhenAllAreMaxed) {
+    at_battle(6);
+    for (const char* id : {"prism", "archer"})
+        for (const eng::Variant& u : gd_->get_shop_upgrade_defs_for_tower(id)) set_level(id, u.get_string("kind"), 15);
+    set_level("prism", "multishot", 1);
+    eng::Dictionary up = generate("combat")[2].as_dict();
+    EXPECT_EQ(up.get_string("claim_type"), "tower_upgrade");
+    EXPECT_EQ(up.get_string("type"), "upgrade");
+    EXPECT_EQ(up.get_string("title"), "DISPAROS MULTIPLES");
+    EXPECT_EQ(up.get_string("description"), "Mago de Luz recibe un nivel gratis para disparos multiples.");
+    EXPECT_EQ(up.get_string("footer_text"), "NIVEL 1 -> 2/15");
+    EXPECT_EQ(up.get_string("summary"), "Disparos multiples para Mago de Luz");
+    EXPECT_EQ(up.get_string("glyph"), "MUL");
+    EXPECT_EQ(up.get_string("rarity"), "epic");
+    EXPECT_EQ(up.get_string("palette_key"), "gold");
+    EXPECT_EQ(up.get_string("icon_path"), RewardChoiceGenerator::LIGHT_CARD_ART_PATH);
+    EXPECT_EQ(up.get_int("max_level"), 15);
+    EXPECT_EQ(up.get_int("fallback_diamonds"), 5);
+    EXPECT_FALSE(up.has(eng::Variant("counter")));
+
+    // Nothing left below 15: the third card is a second diamond choice of D + 4 (D = 10 at 6).
+    set_level("prism", "multishot", 15);
+    const eng::Array c = generate("combat");
+    EXPECT_EQ(c[2].get_string("claim_type"), "diamonds");
+    EXPECT_EQ(c[2].get_int("amount"), 14);
+    EXPECT_EQ(c[2].get_string("rarity"), "epic");
+}
+
+TEST_F(RewardChoiceTest, BattleNumberOfTheCurrentNode) {
+    // Four battles won, node 5 current: as the sixth battle node, or as a treasure node after four.
+    RewardScreen::seed_preview_run(*rs_, "combat");
+    EXPECT_EQ(RewardChoiceGenerator(rs_, gd_, "combat", nullptr)._get_reward_battle_number(), 6);
+    RewardScreen::seed_preview_run(*rs_, "treasure");
+    EXPECT_EQ(RewardChoiceGenerator(rs_, gd_, "treasure", nullptr)._get_reward_battle_number(), 5);
+    EXPECT_EQ(RewardChoiceGenerator(nullptr, gd_, "combat", nullptr)._get_reward_battle_number(), 1);
 }
 
 }  // namespace
