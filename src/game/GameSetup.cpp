@@ -30,6 +30,7 @@
 #include "game/services/GameData.hpp"
 #include "game/services/RunState.hpp"
 #include "game/shop/ShopScreen.hpp"
+#include "game/shop/ShopScreenClassic.hpp"
 #include "game/ui/EnemyIntelPanel.hpp"
 #include "game/ui/PostBattleScreen.hpp"
 #include "game/ui/TutorialPanel.hpp"
@@ -68,6 +69,7 @@ void register_classes() {
     PostBattleScreen::register_class(reg);
     register_run_flow_classes(reg);
     ShopScreen::register_class(reg);
+    ShopScreenClassic::register_class(reg);
     RewardScreen::register_class(reg);
 }
 
@@ -83,6 +85,7 @@ void register_game(eng::SceneTree& tree) {
     register_result_scenes(tree.scenes());
     register_run_flow_scenes(tree.scenes());
     ShopScreen::register_scenes(tree.scenes());
+    ShopScreenClassic::register_scenes(tree.scenes());
     RewardScreen::register_scene(tree.scenes());
 #ifdef GAME_DEV_BUILD
     register_debug_scenes(tree.scenes());

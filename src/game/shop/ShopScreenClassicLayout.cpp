@@ -1,0 +1,238 @@
+// ShopScreenClassic: the skeleton, the looks of the fixed parts, the rectangles from the scene, the
+// layout pass with its whole-grid scaling, and the back button's feedback.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/scene/SceneTree.hpp"
+#include "engine/scene/Tween.hpp"
+#include "engine/ui/BoxContainer.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/GridContainer.hpp"
+#include "engine/ui/Label.hpp"
+#include "engine/ui/MarginContainer.hpp"
+#include "engine/ui/Panel.hpp"
+#include "engine/ui/ScrollContainer.hpp"
+#include "engine/ui/StyleBoxFlat.hpp"
+#include "engine/ui/TextureRect.hpp"
+#include "game/services/DisplayProfile.hpp"
+#include "game/shop/ShopArt.hpp"
+#include "game/shop/ShopCard.hpp"
+#include "game/shop/ShopScreenClassic.hpp"
+
+namespace game {
+
+using eng::Color;
+using eng::Rect2;
+using eng::Vector2;
+
+namespace {
+
+template <class T>
+T* child(eng::Node* parent, const char* name) {
+    eng::Node* found = parent->find_child(name);
+    if (T* t = dynamic_cast<T*>(found)) return t;
+    // A node the scene lacks (or holds with another type) is made here, so a damaged scene file
+    // still gives a working shop.
+    if (found) found->set_name(std::string(name) + "_replaced");
+    return parent->add_child(std::make_unique<T>(name));
+}
+
+std::shared_ptr<eng::StyleBoxFlat> flat(const char* fill, const char* border, double bw, double radius) {
+    auto s = eng::StyleBoxFlat::make(Color::from_hex(fill));
+    s->set_border_width_all(bw);
+    s->set_border_color(Color::from_hex(border));
+    s->set_corner_radius_all(radius);
+    s->set_content_margin_all(6);
+    return s;
+}
+
+// Halves away from zero.
+double round_half_away(double v) { return std::round(v); }
+
+void place(eng::Control* c, const Rect2& r) {
+    for (eng::Side side : {eng::Side::Left, eng::Side::Top, eng::Side::Right, eng::Side::Bottom})
+        c->set_anchor(side, 0.0, true);
+    c->set_custom_minimum_size(Vector2(round_half_away(r.size.x), round_half_away(r.size.y)));
+    c->set_offsets(round_half_away(r.position.x), round_half_away(r.position.y), round_half_away(r.right()),
+                   round_half_away(r.bottom()));
+}
+
+void shift(eng::Control* c, Vector2 d) {
+    c->set_offsets(c->get_offset(eng::Side::Left) + d.x, c->get_offset(eng::Side::Top) + d.y,
+                   c->get_offset(eng::Side::Right) + d.x, c->get_offset(eng::Side::Bottom) + d.y);
+}
+
+Rect2 offsets_rect(const eng::Control* c) {
+    const double l = c->get_offset(eng::Side::Left), t = c->get_offset(eng::Side::Top);
+    return Rect2(l, t, c->get_offset(eng::Side::Right) - l, c->get_offset(eng::Side::Bottom) - t);
+}
+
+}  // namespace
+
+void ShopScreenClassic::_ensure_skeleton() {
+    _background = child<eng::TextureRect>(this, "Background");
+    _top_bar = child<eng::Control>(this, "TopBar");
+    _frame = child<eng::TextureRect>(_top_bar, "Frame");
+    _content = child<eng::Control>(_top_bar, "Content");
+    _title = child<eng::Label>(_content, "Title");
+    _diamonds_panel = child<eng::Panel>(_content, "DiamondsPanel");
+    auto* margin = child<eng::MarginContainer>(_diamonds_panel, "Margin");
+    auto* hbox = child<eng::HBoxContainer>(margin, "HBox");
+    _diamond_icon = child<eng::TextureRect>(hbox, "Icon");
+    _diamonds_label = child<eng::Label>(hbox, "DiamondsLabel");
+    _cards_area = child<eng::MarginContainer>(this, "CardsArea");
+    _scroll = child<eng::ScrollContainer>(_cards_area, "Scroll");
+    _grid = child<eng::GridContainer>(_scroll, "CardsGrid");
+    _back_button = child<eng::Button>(this, "BackButton");
+    if (_back_button->get_text().empty()) _back_button->set_text("Volver al mapa");
+}
+
+void ShopScreenClassic::_apply_fixed_looks() {
+    _background->set_texture(ShopArt::background());
+    _background->stretch_mode = eng::StretchMode::KeepAspectCovered;
+    _background->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
+    _frame->set_texture(ShopArt::top_bar_frame());
+    _frame->stretch_mode = eng::StretchMode::KeepAspectCentered;
+    for (eng::TextureRect* t : {_background, _frame, _diamond_icon}) t->set_expand_mode(eng::ExpandMode::IgnoreSize);
+    _content->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
+    if (auto* m = dynamic_cast<eng::Control*>(_diamonds_panel->find_child("Margin"))) {
+        m->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
+        m->add_theme_constant_override("margin_left", 10);
+        m->add_theme_constant_override("margin_right", 14);
+        if (auto* h = dynamic_cast<eng::HBoxContainer*>(m->find_child("HBox"))) {
+            h->alignment = eng::BoxAlignment::Center;
+            h->add_theme_constant_override("separation", 8);
+        }
+    }
+    // The older bar carries only the counter: its plate says the rest.
+    _title->set_visible(false);
+
+    _diamond_icon->set_texture(ShopArt::diamond_icon());
+    _diamond_icon->stretch_mode = eng::StretchMode::KeepAspectCentered;
+    _diamond_icon->set_custom_minimum_size(Vector2(34, 34));
+    _diamonds_label->add_theme_font_size_override("font_size", 24);
+    _diamonds_label->add_theme_color_override("font_color", Color::from_hex("F7FAFF"));
+    _diamonds_label->add_theme_color_override("font_outline_color", Color::from_hex("13203A"));
+    _diamonds_label->add_theme_constant_override("outline_size", 4);
+    _diamonds_label->vertical_alignment = eng::VAlign::Center;
+    _diamonds_panel->add_theme_stylebox_override("panel", flat("1E2B4F", "7DD5FF", 2, 18));
+
+    _back_button->add_theme_font_size_override("font_size", 28);
+    for (const char* n : {"font_color", "font_hover_color", "font_pressed_color", "font_disabled_color"})
+        _back_button->add_theme_color_override(n, Color::from_hex("FFF3D8"));
+    _back_button->add_theme_stylebox_override("normal", flat("2C160A", "F0C76E", 2, 16));
+    _back_button->add_theme_stylebox_override("hover", flat("4A2207", "FFD98B", 2, 16));
+    _back_button->add_theme_stylebox_override("pressed", flat("5C2500", "FFD98B", 2, 16));
+    _back_button->add_theme_stylebox_override("disabled", flat("2C160A", "F0C76E", 2, 16));
+    _back_button->set_z_index(20);
+    _back_button->set_visible(true);
+
+    // The grid scales about its top-left corner and sizes itself; the screen places it.
+    _grid->set_pivot_offset(Vector2());
+    _grid->size_flags_horizontal = eng::SizeFlags::SHRINK_BEGIN;
+    _grid->size_flags_vertical = eng::SizeFlags::SHRINK_BEGIN;
+    _grid->add_theme_constant_override("h_separation", 10);
+    _grid->add_theme_constant_override("v_separation", 10);
+    // The scroll area puts its child at its scroll origin after every sort; the grid's own place
+    // is applied again on top.
+    _scroll->sort_children.connect(this, [this] { _place_grid(); });
+}
+
+void ShopScreenClassic::_take_desktop_rects() {
+    auto from_scene = [](const eng::Control* c, const Rect2& fallback) {
+        const Rect2 r = offsets_rect(c);
+        return r.size.x > 0 && r.size.y > 0 ? r : fallback;
+    };
+    _desk_top_bar = from_scene(_top_bar, SHOP_TOP_BAR_RECT);
+    _desk_diamonds = from_scene(_diamonds_panel, SHOP_DIAMONDS_RECT);
+    _desk_cards = from_scene(_cards_area, SHOP_CARDS_RECT);
+    _desk_back = from_scene(_back_button, SHOP_BACK_BUTTON_RECT);
+}
+
+void ShopScreenClassic::_apply_layout() {
+    if (!_ready_done || !is_inside_tree()) return;
+    if (!_top_bar || !_diamonds_panel || !_cards_area || !_grid || !_back_button || !_diamonds_label) return;
+    const Vector2 v = get_tree()->get_viewport_size();
+    const bool compact = _compact();
+    const Vector2 design = compact ? SHOP_COMPACT_DESIGN_SIZE : SHOP_DESIGN_SIZE;
+    const Rect2 f = compact ? Rect2(Vector2(), v) : DisplayProfile::design_frame_for(v, SHOP_DESIGN_SIZE, 0.58, 2.4);
+    const double u = DisplayProfile::ui_scale_for(v, design, 0.58, 2.4);
+    _frame_rect = f;
+    _ui_scale = u;
+
+    const Rect2 top = compact ? SHOP_COMPACT_TOP_BAR_RECT : _desk_top_bar;
+    const Rect2 counter = compact ? SHOP_COMPACT_DIAMONDS_RECT : _desk_diamonds;
+    const Rect2 area = compact ? SHOP_COMPACT_CARDS_RECT : _desk_cards;
+    const Rect2 back = compact ? SHOP_COMPACT_BACK_BUTTON_RECT : _desk_back;
+    place(_top_bar, DisplayProfile::get_scaled_rect_in_frame(top, f, design));
+    place(_diamonds_panel, DisplayProfile::get_scaled_rect_in_frame(counter, f, design));
+    place(_cards_area, DisplayProfile::get_scaled_rect_in_frame(area, f, design));
+    place(_back_button, DisplayProfile::get_scaled_rect_in_frame(back, f, design));
+
+    // The content block as a whole sits in the middle of the frame.
+    bool any = false;
+    Rect2 block;
+    for (eng::Control* c : std::initializer_list<eng::Control*>{_top_bar, _cards_area, _back_button}) {
+        const Rect2 r = offsets_rect(c);
+        if (r.size.x <= 0 || r.size.y <= 0) continue;
+        block = any ? block.merge(r) : r;
+        any = true;
+    }
+    if (any) {
+        const Vector2 d = (f.center() - block.center()).round();
+        for (eng::Control* c : std::initializer_list<eng::Control*>{_top_bar, _cards_area, _back_button}) shift(c, d);
+    }
+
+    _back_button->set_pivot_offset(_back_button->get_size() * 0.5);
+    _back_button->add_theme_font_size_override("font_size", DisplayProfile::scale_int(compact ? 34 : 28, u, 16));
+    _diamonds_label->add_theme_font_size_override("font_size", DisplayProfile::scale_int(compact ? 28 : 24, u, 14));
+    _diamonds_label->add_theme_color_override("font_color", Color::from_hex("F7FAFF"));
+    _diamonds_label->add_theme_color_override("font_outline_color", Color::from_hex("13203A"));
+    _diamonds_label->add_theme_constant_override("outline_size", DisplayProfile::scale_int(4, u, 2));
+    const int sep = DisplayProfile::scale_int(compact ? 14 : 10, u, 6);
+    _grid->add_theme_constant_override("h_separation", sep);
+    _grid->add_theme_constant_override("v_separation", sep);
+    _grid_layout(u, compact);
+}
+
+void ShopScreenClassic::_grid_layout(double u, bool compact) {
+    if (!_scroll || !_grid) return;
+    const int n = int(cards().size());
+    if (n == 0) return;
+    const int columns = std::clamp(compact ? 3 : (n + SHOP_GRID_ROWS - 1) / SHOP_GRID_ROWS, 1, n);
+    const int sep = _grid->get_theme_constant("h_separation", 10);
+    const int rows = std::max(1, (n + columns - 1) / columns);
+    const Vector2 base(CARD_SIZE.x * columns + sep * (columns - 1), CARD_SIZE.y * rows + sep * (rows - 1));
+    _grid->set_columns(columns);
+    const Vector2 a = _scroll->get_size();
+    const double ws = a.x / std::max(1.0, base.x), hs = a.y / std::max(1.0, base.y);
+    double s = compact ? std::clamp(ws * SHOP_CARD_SCALE_BOOST, 0.9, 2.2)
+                       : std::clamp(std::min({SHOP_CARD_SCALE_BOOST * std::min({u, ws, hs}), ws, hs}), 0.54, 2.2);
+    _grid_scale = s;
+    _grid->set_scale(Vector2(s, s));
+    _grid->set_custom_minimum_size((base * s).round());
+    _grid_position = Vector2(std::round(std::max((a.x - base.x * s) / 2.0, 0.0)),
+                             std::round(std::max((a.y - base.y * s) * (compact ? 0.08 : 0.5), 0.0)));
+    _place_grid();
+}
+
+void ShopScreenClassic::_place_grid() {
+    if (!_grid || !_scroll) return;
+    _grid->set_position(_grid_position - _scroll->get_scroll());
+}
+
+void ShopScreenClassic::_back_feedback(double scale, double alpha, double seconds) {
+    if (!get_tree() || !_back_button) return;
+    if (_back_tween) _back_tween->kill();
+    _back_tween = get_tree()->create_tween(_back_button);
+    _back_tween->set_parallel(true);
+    _back_tween->tween_property(_back_button, &eng::Control::get_scale, &eng::Control::set_scale, Vector2(scale, scale),
+                                seconds)
+        .set_trans(eng::Trans::Back)
+        .set_ease(eng::Ease::Out);
+    _back_tween->tween_property(_back_button, &eng::CanvasItem::get_modulate, &eng::CanvasItem::set_modulate,
+                                Color(1, 1, 1, alpha), seconds)
+        .set_trans(eng::Trans::Linear);
+}
+
+}  // namespace game
