@@ -1,5 +1,8 @@
 #include "game/debug/text/GameDataEntryRules.hpp"
 
+#include <algorithm>
+#include <tuple>
+
 #include "game/debug/text/SourceNotation.hpp"
 #include "game/debug/text/TextScan.hpp"
 
@@ -130,10 +133,11 @@ bool GameDataEntryRules::set_enemy_look(std::string& text, const std::string& en
 }
 
 std::string GameDataEntryRules::tower_anchor_export(const TowerAnchorValues& v) {
-    return "\"ground_anchor_x\": " + SourceNotation::fixed(v.ground_anchor_x, 1) + ",\n" +
-           "\"ground_anchor_y\": " + SourceNotation::fixed(v.ground_anchor_y, 1) + ",\n" +
-           "\"anchor_x_bias\": " + SourceNotation::fixed(v.anchor_x_bias, 1) + ",\n" +
-           "\"anchor_y_bias\": " + SourceNotation::fixed(v.anchor_y_bias, 1) + ",";
+    const int a = std::max(1, v.anchor_decimals), b = std::max(1, v.bias_decimals);
+    return "\"ground_anchor_x\": " + SourceNotation::fixed(v.ground_anchor_x, a) + ",\n" +
+           "\"ground_anchor_y\": " + SourceNotation::fixed(v.ground_anchor_y, a) + ",\n" +
+           "\"anchor_x_bias\": " + SourceNotation::fixed(v.anchor_x_bias, b) + ",\n" +
+           "\"anchor_y_bias\": " + SourceNotation::fixed(v.anchor_y_bias, b) + ",";
 }
 
 bool GameDataEntryRules::set_tower_anchor(std::string& text, const std::string& tower_id, const TowerAnchorValues& v,
@@ -147,14 +151,15 @@ bool GameDataEntryRules::set_tower_anchor(std::string& text, const std::string& 
         report.not_found(name);
         return false;
     }
-    const std::pair<const char*, double> keys[] = {
-        {"ground_anchor_x", v.ground_anchor_x},
-        {"ground_anchor_y", v.ground_anchor_y},
-        {"anchor_x_bias", v.anchor_x_bias},
-        {"anchor_y_bias", v.anchor_y_bias},
+    const int a = std::max(1, v.anchor_decimals), b = std::max(1, v.bias_decimals);
+    const std::tuple<const char*, double, int> keys[] = {
+        {"ground_anchor_x", v.ground_anchor_x, a},
+        {"ground_anchor_y", v.ground_anchor_y, a},
+        {"anchor_x_bias", v.anchor_x_bias, b},
+        {"anchor_y_bias", v.anchor_y_bias, b},
     };
-    for (const auto& [k, value] : keys) {
-        const std::string line = "\t\t\"" + std::string(k) + "\": " + SourceNotation::fixed(value, 1) + ",";
+    for (const auto& [k, value, decimals] : keys) {
+        const std::string line = "\t\t\"" + std::string(k) + "\": " + SourceNotation::fixed(value, decimals) + ",";
         size_t closing_line = TextScan::line_begin(text, e.close);
         size_t offset = find_member(text, e.open + 1, closing_line, "sprite_offset");
         if (replace_members(text, e.open + 1, &closing_line, k, line)) {

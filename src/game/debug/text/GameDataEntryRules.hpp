@@ -29,6 +29,10 @@ struct TowerAnchorValues {
     double ground_anchor_y = 18.0;
     double anchor_x_bias = 0.0;
     double anchor_y_bias = 0.0;
+    // Decimals written for the anchor pair and for the bias pair (an editor passes its fields'
+    // step precision; never fewer than one).
+    int anchor_decimals = 1;
+    int bias_decimals = 1;
 };
 
 class GameDataEntryRules {
@@ -46,10 +50,10 @@ public:
     static bool set_enemy_look(std::string& text, const std::string& enemy_id, const EnemyLookValues& look,
                                TextEditReport& report);
 
-    // Four lines `"key": value,` at one decimal, no indentation, no final line feed.
+    // Four lines `"key": value,` at the values' decimals, no indentation, no final line feed.
     static std::string tower_anchor_export(const TowerAnchorValues& v);
     // In TOWERS: the first `"id": {` opens the entry, its matching brace closes it. Each key line
-    // (`\t\t"key": 26.0,`) replaces the entry's line for that key, or goes under the
+    // (`\t\t"key": 26.0,`, at the values' decimals) replaces the entry's line for that key, or goes under the
     // "sprite_offset" line, or else above the closing brace.
     static bool set_tower_anchor(std::string& text, const std::string& tower_id, const TowerAnchorValues& v,
                                  TextEditReport& report);

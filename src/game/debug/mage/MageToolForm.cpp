@@ -1,0 +1,81 @@
+#include "game/debug/mage/MageToolForm.hpp"
+
+#include <cmath>
+
+#include "engine/ui/BoxContainer.hpp"
+#include "engine/ui/GridContainer.hpp"
+#include "engine/ui/Label.hpp"
+#include "engine/ui/Panel.hpp"
+#include "engine/ui/SpinBox.hpp"
+#include "engine/ui/StyleBoxFlat.hpp"
+
+namespace game {
+
+using eng::Color;
+
+int MageToolForm::step_decimals(double step) {
+    step = std::fabs(step);
+    for (int d = 0; d < 4; ++d) {
+        const double scaled = step * std::pow(10.0, d);
+        if (std::fabs(scaled - std::round(scaled)) < 1e-6) return d;
+    }
+    return 4;
+}
+
+int MageToolForm::written_decimals(double step) { return std::max(1, step_decimals(step)); }
+
+double MageToolForm::round_to_step(double value, double step) {
+    if (!std::isfinite(value)) return value;
+    const double k = std::pow(10.0, step_decimals(step));
+    return std::round(value * k) / k;
+}
+
+eng::Label* MageToolForm::add_caption(eng::Control& parent, const char* name, const std::string& text) {
+    auto* label = parent.add_child(std::make_unique<eng::Label>(name, text));
+    label->set_label_settings(eng::LabelSettings::make(15, Color::from_hex("9FB3C8")));
+    return label;
+}
+
+std::vector<eng::SpinBox*> MageToolForm::add_field_grid(eng::Control& parent, const char* grid_name,
+                                                        const char* caption, const std::vector<Field>& fields,
+                                                        double width) {
+    add_caption(parent, (std::string(grid_name) + "Caption").c_str(), caption);
+    auto* grid = parent.add_child(std::make_unique<eng::GridContainer>(grid_name));
+    grid->set_columns(int(fields.size()));
+    grid->add_theme_constant_override("h_separation", 6);
+    grid->add_theme_constant_override("v_separation", 2);
+    const double cell = (width - 6.0 * double(fields.size() - 1)) / double(fields.size());
+    // Captions first (one row), then the fields (the next row).
+    for (const Field& f : fields) {
+        auto* l = grid->add_child(std::make_unique<eng::Label>(std::string(f.name) + "Label", f.caption));
+        l->set_label_settings(eng::LabelSettings::make(13, Color::from_hex("C9D3E3")));
+    }
+    std::vector<eng::SpinBox*> spins;
+    for (const Field& f : fields) {
+        auto* s = grid->add_child(std::make_unique<eng::SpinBox>(f.name));
+        s->set_min(f.min);
+        s->set_max(f.max);
+        s->set_step(f.step);
+        s->set_custom_minimum_size({cell, 34});
+        s->add_theme_font_size_override("font_size", 16);
+        spins.push_back(s);
+    }
+    return spins;
+}
+
+eng::Label* MageToolForm::add_status_strip(eng::Control& parent) {
+    auto* bar = parent.add_child(std::make_unique<eng::Panel>("BottomBar"));
+    auto style = eng::StyleBoxFlat::make(Color(0.05, 0.06, 0.08, 0.94));
+    style->border_width[1] = 2;  // top edge
+    style->border_color = Color::from_hex("4FD1C5");
+    bar->add_theme_stylebox_override("panel", style);
+    auto* label = bar->add_child(std::make_unique<eng::Label>("StatusLabel", ""));
+    label->set_label_settings(eng::LabelSettings::make(17, Color::from_hex("E8EEF7")));
+    label->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect, 0);
+    label->set_offsets(16, 0, -16, 0);
+    label->set_vertical_alignment(eng::VAlign::Center);
+    label->set_autowrap_mode(eng::AutowrapMode::Word);
+    return label;
+}
+
+}  // namespace game
