@@ -309,3 +309,24 @@ TEST_F(TowerAnchorEditorTest, WithoutTheMageSceneTheFieldsStillSave) {
 }
 
 }  // namespace mage_tools_test
+
+namespace mage_tools_test {
+
+TEST_F(TowerAnchorEditorTest, AResizeMovesThePanelButNeitherTheOriginNorTheMage) {
+    TowerAnchorEditor* ed = open_editor();
+    ASSERT_NE(ed, nullptr);
+    const Vector2 origin = ed->origin();
+    tree_->set_viewport_size({2340, 1080});
+    frames(1);
+    auto* panel = dynamic_cast<eng::Control*>(ed->find_child("Panel", true));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->get_position(), Vector2(2340 - TowerAnchorEditor::PANEL_WIDTH, 0));
+    EXPECT_EQ(panel->get_size().y, 1080 - TowerAnchorEditor::STATUS_HEIGHT);
+    EXPECT_EQ(ed->origin(), origin);
+    EXPECT_EQ(ed->preview()->position, origin);
+    // Choosing a mage again fixes the origin for the new size.
+    ed->select_index(1);
+    EXPECT_EQ(ed->origin(), Vector2((2340 - 360) * 0.5, 1080 * 0.68));
+}
+
+}  // namespace mage_tools_test

@@ -6,6 +6,7 @@
 #include "engine/core/ConfigFile.hpp"
 #include "engine/render/AnimatedSprite2D.hpp"
 #include "engine/ui/OptionButton.hpp"
+#include "engine/ui/PanelContainer.hpp"
 #include "engine/ui/SpinBox.hpp"
 #include "game/combat/CombatManager.hpp"
 #include "game/debug/mage/BattleTowerTuningDebug.hpp"
@@ -297,6 +298,39 @@ TEST_F(TowerTuningDebugTest, PointerPlacesAndRemovesButNeverThePreviewNorOverThe
         }
     frames(1);
     EXPECT_EQ(int(mages(*tool).size()), count);
+}
+
+}  // namespace mage_tools_test
+
+namespace mage_tools_test {
+
+TEST_F(TowerTuningDebugTest, ThePanelWorksWhilePausedFollowsTheWindowAndOutlivesTheBattle) {
+    BattleTowerTuningDebug* tool = open_tool();
+    ASSERT_NE(tool, nullptr);
+    tree_->set_paused(true);
+    auto* reload = dynamic_cast<eng::Control*>(tool->side_panel()->find_child("ReloadButton", true));
+    ASSERT_NE(reload, nullptr);
+    const Vector2 at = reload->get_global_rect().center();
+    mouse(eng::MouseButton::Left, true, at);
+    mouse(eng::MouseButton::Left, false, at);
+    EXPECT_EQ(tool->status_text(), "Valores recargados desde overrides.");
+    tree_->set_paused(false);
+
+    tree_->set_viewport_size({2340, 1080});
+    frames(1);
+    EXPECT_EQ(tool->side_panel()->get_position(), Vector2(2340 - BattleTowerTuningDebug::PANEL_WIDTH, 0));
+    EXPECT_EQ(tool->side_panel()->get_size().y, 1080 - BattleTowerTuningDebug::STATUS_HEIGHT);
+
+    tool->combat()->combat_won.emit();
+    EXPECT_EQ(tool->status_text(), "Victoria debug. Ajustes siguen activos en esta sesion.");
+    EXPECT_EQ(tool->hud()->get_message(),
+              "Combate ganado en debug. Puedes seguir ajustando personajes o reiniciar la escena.");
+    frames(120);  // no result screen takes over
+    EXPECT_EQ(tree_->get_current_scene(), tool);
+    tool->combat()->combat_lost.emit();
+    EXPECT_EQ(tool->status_text(), "Derrota debug. Puedes recolocar y seguir tuneando.");
+    tool->spin("ShadowAlphaSpin")->set_value(0.5);
+    EXPECT_EQ(tower("archer").get("shadow_alpha", 0.0).as_float(), 0.5);
 }
 
 }  // namespace mage_tools_test
