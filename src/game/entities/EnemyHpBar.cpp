@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/render/Canvas.hpp"
-#include "engine/ui/StyleBoxFlat.hpp"
+#include "game/entities/ActorOverlaySheet.hpp"
 
 namespace game {
 
@@ -43,39 +43,32 @@ void EnemyHpBar::update_look(double r, double t, double phi, double h) {
 }
 
 void EnemyHpBar::_draw(eng::Canvas& c) {
-    const eng::Rect2 bar(0, 0, WIDTH, HEIGHT);
+    // Every piece comes from the shared overlay sheet: a crowd's bars are a few quads each.
+    using Sheet = ActorOverlaySheet;
+    const eng::TextureRef tex = Sheet::texture();
+    if (!tex) return;
     eng::BlendMode saved = c.get_blend_mode();
     if (glow_visible && glow_color.a > 0.0) {
         // Glow: the bar grown by 8 px sideways and 5 px up and down, shown at alpha x alpha.
         c.set_blend_mode(eng::BlendMode::Add);
-        eng::StyleBoxFlat g(eng::Color(glow_color.r, glow_color.g, glow_color.b, glow_color.a * glow_color.a));
-        g.set_corner_radius_all(9);
-        g.draw(c, eng::Rect2(-8, -5, WIDTH + 16, HEIGHT + 10));
+        Sheet::draw(c, *tex, Sheet::BarGlow, eng::Rect2(-8, -5, WIDTH + 16, HEIGHT + 10),
+                    eng::Color(glow_color.r, glow_color.g, glow_color.b, glow_color.a * glow_color.a));
         c.set_blend_mode(saved);
     }
-    eng::StyleBoxFlat bg(eng::Color(0.04, 0.07, 0.06, 0.96));
-    bg.set_corner_radius_all(6);
-    bg.set_border_width_all(2);
-    bg.set_border_color(border_color);
-    bg.set_shadow_color(eng::Color(0, 0, 0, 0.4));
-    bg.set_shadow_size(5);
-    bg.draw(c, bar);
+    const eng::Rect2 bar(0, 0, WIDTH, HEIGHT);
+    Sheet::draw(c, *tex, Sheet::BarBase, bar, eng::Color(1, 1, 1, 1));
+    Sheet::draw(c, *tex, Sheet::BarRim, bar, border_color);
     double ratio = max_value > 0.0 && std::isfinite(value) ? std::clamp(value / max_value, 0.0, 1.0) : 0.0;
     if (ratio > 0.0) {
-        eng::StyleBoxFlat fill(fill_color);
-        fill.set_corner_radius_all(5);
-        fill.set_border_width_all(1);
-        fill.set_border_color(eng::Color(1.0, 0.96, 0.82, 0.28));
-        fill.set_shadow_color(eng::Color(1.0, 0.86, 0.48, 0.22));
-        fill.set_shadow_size(3);
         double w = std::max(6.0, (WIDTH - 4.0) * ratio);
-        fill.draw(c, eng::Rect2(2, 2, w, HEIGHT - 4));
+        Sheet::draw_stretched(c, *tex, Sheet::FillBody, eng::Rect2(3, 3, w - 2.0, HEIGHT - 6), 6.0, fill_color);
+        Sheet::draw_stretched(c, *tex, Sheet::FillEdge, eng::Rect2(2, 2, w, HEIGHT - 4), 8.0, eng::Color(1, 1, 1, 1));
     }
     if (shine_visible) {
         c.set_blend_mode(eng::BlendMode::Add);
         eng::Color sc = shine_color;
         sc.a *= shine_opacity;
-        c.draw_rect(eng::Rect2(shine_x, -1, shine_span, 3), sc);
+        Sheet::draw(c, *tex, Sheet::White, eng::Rect2(shine_x, -1, shine_span, 3), sc);
         c.set_blend_mode(saved);
     }
 }

@@ -9,6 +9,7 @@
 #include "engine/render/CPUParticles2D.hpp"
 #include "engine/render/Canvas.hpp"
 #include "game/entities/Enemy.hpp"
+#include "game/entities/ActorOverlaySheet.hpp"
 #include "game/services/EnemyTypeDef.hpp"
 
 namespace game {
@@ -17,18 +18,12 @@ namespace {
 using eng::Color;
 using eng::Vector2;
 
-std::vector<Vector2> ellipse_pts(const Vector2& c, double rx, double ry, int n = 28) {
-    std::vector<Vector2> pts;
-    pts.reserve(size_t(n));
-    for (int i = 0; i < n; ++i) {
-        double a = 2.0 * eng::PI * i / n;
-        pts.push_back({c.x + std::cos(a) * rx, c.y + std::sin(a) * ry});
-    }
-    return pts;
-}
+// Ground shadows are soft discs from the shared overlay sheet: one quad each.
 void ellipse(eng::Canvas& c, const Vector2& at, double rx, double ry, double alpha) {
     if (rx <= 0 || ry <= 0 || alpha <= 0) return;
-    c.draw_colored_polygon(ellipse_pts(at, rx, ry), Color(0, 0, 0, std::min(1.0, alpha)));
+    const eng::TextureRef sheet = ActorOverlaySheet::texture();
+    if (!sheet) return;
+    ActorOverlaySheet::draw_ellipse(c, *sheet, at, rx, ry, Color(0, 0, 0, std::min(1.0, alpha)));
 }
 void ring(eng::Canvas& c, const Vector2& at, double r, int pts, const Color& col, double w) {
     c.draw_arc(at, r, 0.0, 2.0 * eng::PI, pts, col, w);
@@ -96,7 +91,10 @@ void Enemy::_draw(eng::Canvas& c) {
 
     const Color col = _type_def().look.color.value_or(Color(1, 1, 1, 1));
     double pp = 0.5 + 0.5 * std::sin(5.0 * t);
-    c.draw_circle({0.0, golem ? -6.0 : -4.0}, 17.0 + 3.0 * pp, Color(col.r, col.g, col.b, 0.08 + 0.08 * h));
+    const double gr = 17.0 + 3.0 * pp;
+    if (eng::TextureRef sheet = ActorOverlaySheet::texture())
+        ActorOverlaySheet::draw_ellipse(c, *sheet, {0.0, golem ? -6.0 : -4.0}, gr, gr,
+                                        Color(col.r, col.g, col.b, 0.08 + 0.08 * h));
     if (h > 0.0) ring(c, {0, -8}, 25.0 + 4.0 * h, 36, Color(1, 1, 1, 0.22 * h), 2.0);
     _draw_status_looks(c);
 }

@@ -6,6 +6,7 @@
 
 #include "engine/render/AnimatedSprite2D.hpp"
 #include "engine/render/Canvas.hpp"
+#include "game/entities/ActorOverlaySheet.hpp"
 #include "game/entities/Tower.hpp"
 #include "game/services/ElementData.hpp"
 
@@ -13,15 +14,11 @@ namespace game {
 
 namespace {
 
+// Ground shadows are soft discs from the shared overlay sheet: one quad each.
 void ellipse(eng::Canvas& c, eng::Vector2 centre, double rx, double ry, const eng::Color& col) {
     if (rx <= 0.0 || ry <= 0.0) return;
-    std::vector<eng::Vector2> pts;
-    pts.reserve(28);
-    for (int i = 0; i < 28; ++i) {
-        const double a = i * 2.0 * M_PI / 28.0;
-        pts.emplace_back(centre.x + std::cos(a) * rx, centre.y + std::sin(a) * ry);
-    }
-    c.draw_colored_polygon(pts, col);
+    if (const eng::TextureRef sheet = ActorOverlaySheet::texture())
+        ActorOverlaySheet::draw_ellipse(c, *sheet, centre, rx, ry, col);
 }
 
 void plus_sign(eng::Canvas& c, eng::Vector2 at, double half, const eng::Color& col, double width) {
@@ -63,7 +60,7 @@ void Tower::_draw(eng::Canvas& c) {
     ellipse(c, {0, y0 + dy - 0.8}, 9.0 * squash * k, 2.6 * squash * k, black(0.18 * fade * a));
     if (field) ellipse(c, {0, y0 + dy - 1.6}, 8.0 * squash, 2.1 * squash, black(0.16 * fade));
 
-    c.draw_circle({0, -4}, 19.0 + 4.0 * p, eng::Color(e.r, e.g, e.b, glow_alpha));
+    ellipse(c, {0, -4}, 19.0 + 4.0 * p, 19.0 + 4.0 * p, eng::Color(e.r, e.g, e.b, glow_alpha));
     c.draw_arc({0, 10}, 16.0 + 2.5 * p, 0.0, 2.0 * M_PI, 40, eng::Color(e.r, e.g, e.b, 0.22 + 0.18 * flash), 1.8);
 
     if (effect == "burn" || mage.flourish == MageKind::Flourish::FIRE) {
