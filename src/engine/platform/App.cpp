@@ -10,6 +10,8 @@
 #include "engine/audio/AudioServer.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/StartupTrace.hpp"
+#include "engine/core/SystemClipboard.hpp"
+#include "engine/platform/Clipboard.hpp"
 #include "engine/platform/SdlAudioDevice.hpp"
 #include "engine/platform/SdlRenderDevice.hpp"
 #include "engine/platform/SdlSystem.hpp"
@@ -78,6 +80,7 @@ bool App::init() {
         script_ = std::move(s);
     }
     if (!SdlSystem::ensure_video(opt_.headless)) return false;
+    SystemClipboard::set_backend([] { return Clipboard::get_text(); }, [](const std::string& t) { Clipboard::set_text(t); });
     if (opt_.headless || SdlSystem::is_headless()) {
         opt_.headless = true;
         device_ = RenderDevice::create_offscreen(opt_.width, opt_.height);

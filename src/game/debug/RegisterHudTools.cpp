@@ -1,11 +1,15 @@
-#include "game/debug/DebugScenes.hpp"
+#include <memory>
 
 #include "engine/scene/SceneTree.hpp"
+#include "game/debug/DebugScenes.hpp"
+#include "game/debug/hud/BattleDefeatEditor.hpp"
+#include "game/debug/hud/BattleVictoryEditor.hpp"
 
 namespace game {
 
 void register_hud_tools(eng::SceneRegistry& scenes) {
-    (void)scenes;
+    scenes.add(BattleDefeatEditor::SCENE_PATH, [] { return std::make_unique<BattleDefeatEditor>(); });
+    scenes.add(BattleVictoryEditor::SCENE_PATH, [] { return std::make_unique<BattleVictoryEditor>(); });
 }
 
 }  // namespace game

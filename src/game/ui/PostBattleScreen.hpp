@@ -163,6 +163,9 @@ public:
     void _setup_seal_gems(const std::shared_ptr<eng::Texture>& sheet);
     void _apply_reused_art();
     void _play_intro();
+    // Runs the opening animation to its end at once (the layout editors' previews, rebuilt on
+    // every drag motion, would otherwise show a panel that is always fading in).
+    void settle_intro();
     void _draw_screen(eng::Canvas& c) const;
     // Painted stand-ins for the frame and shield pictures when the packaged art is missing.
     void paint_placeholder_frame(eng::Canvas& c, eng::Vector2 size) const;

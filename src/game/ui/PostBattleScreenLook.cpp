@@ -338,6 +338,10 @@ void PostBattleScreen::_process(double delta) {
     }
 }
 
+void PostBattleScreen::settle_intro() {
+    if (_intro) _intro->custom_step(60.0);
+}
+
 void PostBattleScreen::_play_intro() {
     if (!get_tree()) return;
     Control* panel = _ctl("CenterWrap/Panel");
