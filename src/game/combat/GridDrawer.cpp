@@ -281,6 +281,12 @@ void GridDrawer::draw_placeholder_ground(eng::Canvas& c, const Rect2& R, const C
 
 void GridDrawer::draw_placeholder_ground(eng::Canvas& c, const Rect2& R, const CombatManager& combat,
                                          const Rect2& area) {
+    draw_generated_field(c, R, area, combat.get_path_routes());
+    if (R.size.x > 0 && R.size.y > 0) draw_bases(c, combat);
+}
+
+void GridDrawer::draw_generated_field(eng::Canvas& c, const Rect2& R, const Rect2& area,
+                                      const std::vector<WorldRoute>& routes) {
     if (R.size.x <= 0 || R.size.y <= 0) return;
     eng::TextureRef vignette = eng::TextureCache::generated("grid_drawer/vignette", make_vignette_image);
     draw_ground_tiles(c, R, area);
@@ -288,7 +294,7 @@ void GridDrawer::draw_placeholder_ground(eng::Canvas& c, const Rect2& R, const C
     // rut, so the edge fades softly into the grass.
     constexpr int BANDS = 12;
     const Color rim(0.10, 0.08, 0.05, 1), rut(0.52, 0.42, 0.28, 1);
-    for (const WorldRoute& route : combat.get_path_routes()) {
+    for (const WorldRoute& route : routes) {
         if (route.size() < 2) continue;
         for (int b = 0; b < BANDS; ++b) {
             const double f = double(b) / (BANDS - 1);
@@ -299,7 +305,6 @@ void GridDrawer::draw_placeholder_ground(eng::Canvas& c, const Rect2& R, const C
         }
     }
     if (vignette) c.draw_texture_rect(*vignette, area);
-    draw_bases(c, combat);
 }
 
 void GridDrawer::draw_bases(eng::Canvas& c, const CombatManager& combat) {

@@ -11,6 +11,7 @@
 #include "engine/core/Math.hpp"
 #include "engine/render/Image.hpp"
 #include "engine/scene/CanvasItem.hpp"
+#include "game/entities/BattleLayoutData.hpp"
 
 namespace game {
 
@@ -65,6 +66,10 @@ public:
     static void draw_placeholder_ground(eng::Canvas& c, const eng::Rect2& rect, const CombatManager& combat);
     static void draw_placeholder_ground(eng::Canvas& c, const eng::Rect2& rect, const CombatManager& combat,
                                         const eng::Rect2& area);
+    // The same ground and worn route dirt without the cell bases, for routes in screen pixels
+    // (the geometry editors' backdrop when no painted picture is packaged).
+    static void draw_generated_field(eng::Canvas& c, const eng::Rect2& rect, const eng::Rect2& area,
+                                     const std::vector<WorldRoute>& routes);
     // Where the base of a cell with this tap box and stand point is drawn.
     static eng::Rect2 base_rect(const eng::Rect2& hitbox, const eng::Vector2& stand);
     // The battle rect grown to cover the screen as well.

@@ -1,0 +1,445 @@
+#include "game/debug/grids/GeometryEditorFrame.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+
+#include "engine/core/ConstantsFile.hpp"
+#include "engine/core/OS.hpp"
+#include "engine/input/InputEvent.hpp"
+#include "engine/platform/Clipboard.hpp"
+#include "engine/render/Canvas.hpp"
+#include "engine/scene/SceneTree.hpp"
+#include "engine/ui/BoxContainer.hpp"
+#include "engine/ui/Button.hpp"
+#include "engine/ui/Label.hpp"
+#include "engine/ui/MarginContainer.hpp"
+#include "engine/ui/Panel.hpp"
+#include "engine/ui/StyleBoxFlat.hpp"
+#include "engine/ui/TextEdit.hpp"
+#include "game/combat/GridDrawer.hpp"
+#include "game/debug/DebugPanelLook.hpp"
+
+namespace game {
+
+using eng::Color;
+using eng::Rect2;
+using eng::Vector2;
+
+namespace {
+
+const Color kBackground = Color::from_hex("08120B");
+
+std::shared_ptr<eng::StyleBoxFlat> flat(const Color& bg, const Color& border, double radius) {
+    auto s = eng::StyleBoxFlat::make(bg);
+    for (int i = 0; i < 4; ++i) {
+        s->border_width[i] = 2;
+        s->corner_radius[i] = radius;
+        s->content_margin[i] = 8;
+    }
+    s->border_color = border;
+    return s;
+}
+
+}  // namespace
+
+GeometryEditorFrame::GeometryEditorFrame(std::string name, Vector2 panel_size)
+    : eng::Control(std::move(name)), _panel_size(panel_size) {
+    mouse_filter = eng::MouseFilter::Stop;
+    // Developer tools keep working while the game is paused.
+    set_process_mode(eng::ProcessMode::Always);
+}
+
+// ---------------------------------------------------------------- start
+
+void GeometryEditorFrame::_enter_tree() {
+    if (_built) return;
+    _built = true;
+    set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
+    _start_ms = eng::OS::get_ticks_msec();
+    load_picture();
+    build_ui();
+    read_constants(false);
+    place_side_panel_default();
+    sync(true);
+    redraw();
+}
+
+void GeometryEditorFrame::load_picture() {
+    const std::string path = picture_path();
+    _picture = path.empty() ? nullptr : eng::TextureCache::try_load("res://" + path);
+}
+
+eng::Label* GeometryEditorFrame::add_label(eng::Control& parent, const std::string& name, int size) {
+    auto* l = parent.add_child(std::make_unique<eng::Label>(name));
+    l->set_label_settings(eng::LabelSettings::make(size, Color::from_hex("DDE6F2")));
+    l->set_autowrap_mode(eng::AutowrapMode::Word);
+    return l;
+}
+
+eng::Button* GeometryEditorFrame::add_button(eng::Control& parent, const std::string& name, const std::string& caption) {
+    auto* b = parent.add_child(std::make_unique<eng::Button>(name));
+    b->set_text(caption);
+    DebugPanelLook::style_button(*b);
+    b->add_theme_font_size_override("font_size", 15);
+    b->set_custom_minimum_size({0, 36});
+    b->set_h_size_flags(eng::SizeFlags::EXPAND_FILL);
+    return b;
+}
+
+void GeometryEditorFrame::build_ui() {
+    _ui = add_child(std::make_unique<eng::Control>("UI"));
+    _ui->mouse_filter = eng::MouseFilter::Ignore;
+    _ui->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
+
+    // The panel itself lets presses through to the surface, which moves it by its header strip
+    // and ignores presses elsewhere on it (its controls take their own).
+    _side_panel = _ui->add_child(std::make_unique<eng::Panel>("SidePanel"));
+    _side_panel->mouse_filter = eng::MouseFilter::Ignore;
+    auto panel_style = flat(Color(0.06, 0.07, 0.10, 0.94), Color::from_hex("4FD1C5"), 10);
+    panel_style->shadow_size = 8;
+    panel_style->shadow_color = Color(0, 0, 0, 0.5);
+    _side_panel->add_theme_stylebox_override("panel", panel_style);
+    _side_panel->set_size(_panel_size);
+
+    _header_bar = _side_panel->add_child(std::make_unique<eng::Panel>("HeaderBar"));
+    _header_bar->mouse_filter = eng::MouseFilter::Ignore;
+    _header_bar->add_theme_stylebox_override("panel", flat(Color::from_hex("14403D"), Color::from_hex("4FD1C5"), 10));
+    _header_bar->set_position({0, 0});
+    _header_bar->set_size({_panel_size.x, HEADER_HEIGHT});
+    _header_label = _header_bar->add_child(std::make_unique<eng::Label>("HeaderLabel"));
+    _header_label->mouse_filter = eng::MouseFilter::Ignore;
+    _header_label->set_label_settings(eng::LabelSettings::make(17, Color::from_hex("E8FFFB"), 1, Color(0, 0, 0, 0.7)));
+    _header_label->set_horizontal_alignment(eng::HAlign::Center);
+    _header_label->set_vertical_alignment(eng::VAlign::Center);
+    _header_label->set_position({0, 0});
+    _header_label->set_size({_panel_size.x, HEADER_HEIGHT});
+
+    auto* margin = _side_panel->add_child(std::make_unique<eng::MarginContainer>("Margin"));
+    margin->mouse_filter = eng::MouseFilter::Ignore;
+    margin->set_margins(14, 10, 14, 12);
+    margin->set_position({0, HEADER_HEIGHT});
+    margin->set_size({_panel_size.x, PANEL_HEIGHT - HEADER_HEIGHT});
+    _vbox = margin->add_child(std::make_unique<eng::VBoxContainer>("VBox"));
+    _vbox->mouse_filter = eng::MouseFilter::Ignore;
+    _vbox->add_theme_constant_override("separation", 8);
+
+    build_top(*_vbox);
+    _info_label = add_label(*_vbox, "InfoLabel", 14);
+    _selected_label = add_label(*_vbox, "SelectedLabel", 15);
+    _selected_label->set_label_settings(eng::LabelSettings::make(15, Color::from_hex("9FF5EA")));
+    build_controls(*_vbox);
+
+    _export_box = _vbox->add_child(std::make_unique<eng::TextEdit>("ExportBox"));
+    _export_box->editable = false;
+    _export_box->add_theme_font_size_override("font_size", 12);
+    _export_box->set_custom_minimum_size({0, 150});
+    _export_box->set_v_size_flags(eng::SizeFlags::EXPAND_FILL);
+
+    _button_row = _vbox->add_child(std::make_unique<eng::HBoxContainer>("ButtonRow"));
+    _button_row->mouse_filter = eng::MouseFilter::Ignore;
+    add_button(*_button_row, "CopyButton", "Copy")->pressed.connect([this] { copy_to_clipboard(); });
+    add_button(*_button_row, "SaveButton", "Save")->pressed.connect([this] { save(); });
+    add_button(*_button_row, "ReloadButton", "Reload")->pressed.connect([this] { reload(); });
+
+    _save_note = add_label(*_vbox, "SaveNote", 13);
+    _save_note->set_label_settings(eng::LabelSettings::make(13, Color::from_hex("FF9A8A")));
+    _save_note->hide();
+
+    auto* bottom = _ui->add_child(std::make_unique<eng::Panel>("BottomBar"));
+    bottom->mouse_filter = eng::MouseFilter::Ignore;
+    bottom->add_theme_stylebox_override("panel", flat(Color(0.03, 0.05, 0.07, 0.86), Color(0.16, 0.3, 0.3, 1), 0));
+    bottom->set_anchors_and_offsets_preset(eng::LayoutPreset::BottomWide);
+    bottom->set_offsets(0, -40, 0, 0);
+    _status_label = bottom->add_child(std::make_unique<eng::Label>("StatusLabel"));
+    _status_label->set_label_settings(eng::LabelSettings::make(17, Color::from_hex("C9FFE9")));
+    _status_label->set_vertical_alignment(eng::VAlign::Center);
+    _status_label->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
+    _status_label->set_offsets(14, 0, -14, 0);
+}
+
+eng::Button* GeometryEditorFrame::button_row_button(const std::string& name) const {
+    return _button_row ? dynamic_cast<eng::Button*>(_button_row->get_node(name)) : nullptr;
+}
+
+// ---------------------------------------------------------------- constants
+
+bool GeometryEditorFrame::read_constants(bool fresh) {
+    eng::ConstantsFile& c = eng::ConstantsFile::get(constants_path());
+    if (fresh || !c.is_loaded()) {
+        const eng::Error e = c.reload();
+        // A file that cannot be read keeps the previous state (the class is not there).
+        if (e == eng::Error::ERR_FILE_NOT_FOUND || e == eng::Error::ERR_FILE_CANT_READ || !c.is_loaded()) {
+            refresh_save_state();
+            return false;
+        }
+    }
+    load_constants(c);
+    refresh_save_state();
+    return true;
+}
+
+void GeometryEditorFrame::refresh_save_state() {
+    const std::vector<std::string> unread = unread_constants();
+    _save_blocked_reason.clear();
+    if (!unread.empty()) {
+        std::string names;
+        for (size_t i = 0; i < unread.size(); ++i) names += (i ? ", " : "") + unread[i];
+        _save_blocked_reason = "Guardar desactivado: no pude leer " + names + " en " + file_stem() + ".";
+    }
+    if (eng::Button* save = button_row_button("SaveButton")) {
+        save->set_disabled(!_save_blocked_reason.empty());
+        save->set_tooltip_text(_save_blocked_reason);
+    }
+    if (_save_note) {
+        _save_note->set_text(_save_blocked_reason);
+        _save_note->set_visible(!_save_blocked_reason.empty());
+    }
+}
+
+bool GeometryEditorFrame::is_save_enabled() const { return _save_blocked_reason.empty(); }
+
+// ---------------------------------------------------------------- geometry
+
+Vector2 GeometryEditorFrame::canvas_size() const {
+    if (canvas_is_window() && get_tree()) return get_tree()->get_viewport_size();
+    return get_size();
+}
+
+Rect2 GeometryEditorFrame::battle_rect() const {
+    const Vector2 canvas = canvas_size();
+    double avail_w = canvas.x;
+    const double panel_left = _panel_corner.x;
+    if (_side_panel && panel_left > 0) avail_w = std::max(panel_left - PANEL_GAP, MIN_PICTURE_WIDTH);
+    const double avail_h = canvas.y;
+    const double scale = std::min(avail_w / DESIGN_WIDTH, avail_h / DESIGN_HEIGHT);
+    const Vector2 size(DESIGN_WIDTH * scale, DESIGN_HEIGHT * scale);
+    return Rect2(Vector2((avail_w - size.x) * 0.5, (avail_h - size.y) * 0.5), size);
+}
+
+Vector2 GeometryEditorFrame::design_to_screen(const Vector2& d) const {
+    const Rect2 r = battle_rect();
+    return Vector2(r.position.x + d.x / DESIGN_WIDTH * r.size.x, r.position.y + d.y / DESIGN_HEIGHT * r.size.y);
+}
+
+Vector2 GeometryEditorFrame::screen_to_design(const Vector2& s) const {
+    const Rect2 r = battle_rect();
+    if (r.size.x <= 0 || r.size.y <= 0) return Vector2();
+    return Vector2(eng::clampd((s.x - r.position.x) / r.size.x, 0.0, 1.0) * DESIGN_WIDTH,
+                   eng::clampd((s.y - r.position.y) / r.size.y, 0.0, 1.0) * DESIGN_HEIGHT);
+}
+
+Rect2 GeometryEditorFrame::side_panel_rect() const {
+    if (!_side_panel) return Rect2();
+    return Rect2(_panel_corner, _panel_size);
+}
+
+Rect2 GeometryEditorFrame::header_rect() const {
+    if (!_side_panel || !_header_bar) return Rect2();
+    return Rect2(_panel_corner + _header_bar->get_position(), _header_bar->get_size());
+}
+
+void GeometryEditorFrame::place_side_panel_default() {
+    _panel_corner = Vector2(canvas_size().x - _panel_size.x, 0);
+    clamp_side_panel();
+}
+
+void GeometryEditorFrame::move_side_panel(const Vector2& corner) {
+    _panel_corner = corner;
+    clamp_side_panel();
+}
+
+void GeometryEditorFrame::clamp_side_panel() {
+    const Vector2 canvas = canvas_size();
+    _panel_corner.x = eng::clampd(_panel_corner.x, 0.0, std::max(0.0, canvas.x - _panel_size.x));
+    _panel_corner.y = eng::clampd(_panel_corner.y, 0.0, std::max(0.0, canvas.y - PANEL_HEIGHT));
+    if (_side_panel) {
+        _side_panel->set_position(_panel_corner);
+        _side_panel->set_size(_panel_size);
+    }
+    redraw();
+}
+
+void GeometryEditorFrame::_resized() {
+    if (_built) clamp_side_panel();
+}
+
+// ---------------------------------------------------------------- pointer
+
+bool GeometryEditorFrame::_gui_input(const eng::InputEvent& ev) {
+    if (ev.type == eng::InputType::MouseButton && ev.button == eng::MouseButton::Left) {
+        if (ev.pressed)
+            pointer_press(ev.position);
+        else
+            pointer_release(ev.position);
+        return true;
+    }
+    if (ev.type == eng::InputType::MouseMotion) {
+        pointer_motion(ev.position);
+        return true;
+    }
+    return false;
+}
+
+void GeometryEditorFrame::pointer_press(const Vector2& at) {
+    if (header_rect().has_point(at)) {
+        _panel_dragging = true;
+        _panel_drag_offset = _panel_corner - at;
+        set_status(PANEL_MOVING_MESSAGE);
+        return;
+    }
+    if (side_panel_rect().has_point(at)) return;
+    pick(at);
+}
+
+void GeometryEditorFrame::begin_handle_drag(const Vector2& handle_screen, const Vector2& pointer) {
+    _handle_dragging = true;
+    _drag_mouse_offset = handle_screen - pointer;
+}
+
+void GeometryEditorFrame::pointer_motion(const Vector2& at) {
+    if (_panel_dragging) {
+        move_side_panel(at + _panel_drag_offset);
+        return;
+    }
+    if (_handle_dragging) {
+        drag_handle(screen_to_design(at + _drag_mouse_offset));
+        return;
+    }
+    hover(at);
+    redraw();
+}
+
+void GeometryEditorFrame::pointer_release(const Vector2&) {
+    const bool was_panel = _panel_dragging;
+    _panel_dragging = false;
+    const bool was_handle = end_handle_drag() || _handle_dragging;
+    _handle_dragging = false;
+    _drag_mouse_offset = Vector2();
+    after_release(was_panel, was_handle);
+}
+
+void GeometryEditorFrame::after_release(bool, bool) {
+    sync(true);
+    redraw();
+}
+
+// ---------------------------------------------------------------- sync, copy, save, reload
+
+void GeometryEditorFrame::sync(bool show_ready) {
+    update_panel_texts();
+    if (_export_box) _export_box->set_text(build_export_text());
+    refresh_save_state();
+    if (show_ready) set_status(ready_message());
+}
+
+void GeometryEditorFrame::redraw() {
+    ++_redraw_count;
+    const double ms = double(eng::OS::get_ticks_msec() - _start_ms);
+    _pulse = 0.72 + 0.28 * std::sin(ms * 0.005);
+}
+
+void GeometryEditorFrame::set_status(const std::string& text) {
+    if (_status_label) _status_label->set_text(text);
+}
+
+void GeometryEditorFrame::set_info_text(const std::string& t) {
+    if (_info_label) _info_label->set_text(t);
+}
+
+void GeometryEditorFrame::set_selected_text(const std::string& t) {
+    if (_selected_label) _selected_label->set_text(t);
+}
+
+std::string GeometryEditorFrame::status_text() const { return _status_label ? _status_label->get_text() : ""; }
+std::string GeometryEditorFrame::export_box_text() const { return _export_box ? _export_box->get_text() : ""; }
+std::string GeometryEditorFrame::info_text() const { return _info_label ? _info_label->get_text() : ""; }
+std::string GeometryEditorFrame::selected_text() const { return _selected_label ? _selected_label->get_text() : ""; }
+
+void GeometryEditorFrame::copy_to_clipboard() {
+    const std::string text = build_export_text();
+    eng::Clipboard::set_text(text);
+    if (_export_box) _export_box->set_text(text);
+    set_status(copy_message());
+}
+
+void GeometryEditorFrame::save() {
+    refresh_save_state();
+    if (!_save_blocked_reason.empty()) {
+        // Writing the editor's defaults over values it never read would lose them.
+        set_status(_save_blocked_reason);
+        return;
+    }
+    const DataFileWriter::Result r = DataFileWriter::rewrite(
+        constants_path(), [this](std::string& text, TextEditReport& report) { apply_save_rules(text, report); });
+    switch (r.status) {
+        case DataFileWriter::Status::Saved:
+            if (_export_box) _export_box->set_text(build_export_text());
+            // The next battle or arena opened in this run reads what was written.
+            eng::ConstantsFile::get(constants_path()).reload();
+            set_status(saved_message());
+            break;
+        case DataFileWriter::Status::NotFound:
+            set_status(r.report.message(file_stem()));
+            break;
+        case DataFileWriter::Status::CantWrite:
+            set_status("No pude escribir " + file_stem() + ".");
+            break;
+        case DataFileWriter::Status::OutsideDataFolder:
+        case DataFileWriter::Status::CantOpen:
+            set_status("No pude abrir " + file_stem() + " para guardar.");
+            break;
+    }
+}
+
+void GeometryEditorFrame::reload() {
+    if (!read_constants(true)) return;
+    sync(true);
+    redraw();
+}
+
+// ---------------------------------------------------------------- drawing
+
+eng::TextStyle GeometryEditorFrame::mark_text(int size, double alpha) {
+    eng::TextStyle s;
+    s.size = size;
+    s.color = Color(1, 1, 1, alpha);
+    s.outline_size = 2;
+    s.outline_color = Color(0, 0, 0, 0.75 * alpha);
+    return s;
+}
+
+std::string GeometryEditorFrame::strf(const char* format, ...) {
+    char buf[512];
+    va_list args;
+    va_start(args, format);
+    const int n = std::vsnprintf(buf, sizeof buf, format, args);
+    va_end(args);
+    return n < 0 ? std::string() : std::string(buf, std::min<size_t>(size_t(n), sizeof buf - 1));
+}
+
+void GeometryEditorFrame::legend_text(eng::Canvas& c, const Vector2& at, const std::string& text) {
+    eng::TextStyle s = mark_text(LEGEND_FONT_SIZE);
+    c.draw_text_baseline(at, text, s);
+}
+
+void GeometryEditorFrame::_draw(eng::Canvas& c) {
+    const Vector2 canvas = canvas_size();
+    c.draw_rect(Rect2(Vector2(), canvas), kBackground);
+    const Rect2 r = battle_rect();
+    c.draw_rect(r.grow(SHADOW_GROW), Color(0, 0, 0, 0.24));
+    if (_picture) {
+        c.draw_texture_rect(*_picture, r);
+    } else {
+        // No packaged picture: the battle's own generated ground, its routes worn in.
+        std::vector<WorldRoute> routes = backdrop_routes();
+        for (auto& route : routes)
+            for (auto& p : route) p = design_to_screen(p);
+        GridDrawer::draw_generated_field(c, r, r, routes);
+    }
+    draw_marks(c);
+    draw_legend(c, r.position + Vector2(LEGEND_INSET, LEGEND_INSET));
+}
+
+}  // namespace game
