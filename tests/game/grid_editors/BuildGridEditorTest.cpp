@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "GridEditorFixture.hpp"
+#include "engine/core/SystemClipboard.hpp"
 #include "engine/ui/MenuButton.hpp"
 #include "engine/ui/SpinBox.hpp"
 #include "game/combat/CombatManager.hpp"
@@ -90,6 +91,9 @@ TEST_F(BuildGridEditorTest, ShippedGridLoadsWithCellOneOneSelectedAndItsExportFo
     EXPECT_EQ(line_count(text), 139);
     EXPECT_NE(text.back(), '\n');
     EXPECT_EQ(e->export_box_text(), text);
+    tap(button(e, "UI/SidePanel/Margin/VBox/ButtonRow/CopyButton"));
+    EXPECT_EQ(eng::SystemClipboard::get_text(), text);
+    EXPECT_EQ(e->status_text(), "Constantes copiadas al portapapeles.");
     EXPECT_EQ(e->model().placement_offset, Vector2(-2, 19));
     EXPECT_EQ(e->model().cell_size, Vector2(81, 70));
     EXPECT_NE(e->selected_text().find("Celda seleccionada: 1,1\nCentro: (466, 312)\nPunto mago: (464, 331)"),

@@ -8,7 +8,7 @@
 #include "engine/core/ConstantsFile.hpp"
 #include "engine/core/OS.hpp"
 #include "engine/input/InputEvent.hpp"
-#include "engine/platform/Clipboard.hpp"
+#include "engine/core/SystemClipboard.hpp"
 #include "engine/render/Canvas.hpp"
 #include "engine/scene/SceneTree.hpp"
 #include "engine/ui/BoxContainer.hpp"
@@ -359,7 +359,7 @@ std::string GeometryEditorFrame::selected_text() const { return _selected_label 
 
 void GeometryEditorFrame::copy_to_clipboard() {
     const std::string text = build_export_text();
-    eng::Clipboard::set_text(text);
+    eng::SystemClipboard::set_text(text);
     if (_export_box) _export_box->set_text(text);
     set_status(copy_message());
 }
