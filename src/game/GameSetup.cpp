@@ -29,6 +29,7 @@
 #include "game/services/ElementData.hpp"
 #include "game/services/GameData.hpp"
 #include "game/services/RunState.hpp"
+#include "game/shop/PremiumStorePopupHost.hpp"
 #include "game/shop/ShopScreen.hpp"
 #include "game/shop/ShopScreenClassic.hpp"
 #include "game/ui/EnemyIntelPanel.hpp"
@@ -86,6 +87,7 @@ void register_game(eng::SceneTree& tree) {
     register_run_flow_scenes(tree.scenes());
     ShopScreen::register_scenes(tree.scenes());
     ShopScreenClassic::register_scenes(tree.scenes());
+    PremiumStorePopupHost::install(tree.scenes());
     RewardScreen::register_scene(tree.scenes());
 #ifdef GAME_DEV_BUILD
     register_debug_scenes(tree.scenes());

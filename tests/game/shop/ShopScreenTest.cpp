@@ -382,6 +382,7 @@ public:
 
 TEST_F(ShopScreenTest, PremiumButtonAppearsOnlyWithAPopupAndRefusesWhileLeaving) {
     make_tree();
+    ShopScreen::set_premium_popup_factory(nullptr);  // the game installs its popup
     ShopScreen* plain = open_shop();
     EXPECT_FALSE(plain->store_button()->is_visible());
 
