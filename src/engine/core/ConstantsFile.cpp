@@ -1,5 +1,6 @@
 #include "engine/core/ConstantsFile.hpp"
 
+#include <atomic>
 #include <map>
 
 #include "engine/core/LineScan.hpp"
@@ -276,7 +277,10 @@ Error ConstantsFile::parse(std::string_view text, const std::string& source) {
     for (const auto& i : issues_)
         log_error("[Constants] " + source + ":" + std::to_string(i.line) + ": " + i.message);
     loaded_ = true;
-    ++revision_;
+    // Process-wide, so a file read again after clear_cache() never repeats a revision that a
+    // reader's cache has already seen.
+    static std::atomic<uint64_t> next_revision{0};
+    revision_ = ++next_revision;
     return issues_.empty() ? Error::OK : Error::ERR_PARSE_ERROR;
 }
 

@@ -60,7 +60,7 @@ public:
     const std::vector<Issue>& issues() const { return issues_; }
     const std::string& path() const { return path_; }
     bool is_loaded() const { return loaded_; }
-    // Grows by one at every load, parse or reload that replaced the contents.
+    // Grows at every load, parse or reload that replaced the contents; unique in the process.
     uint64_t revision() const { return revision_; }
 
     // Swaps the value text of constant `name` inside `text` for `new_value` (notation text),

@@ -81,6 +81,7 @@ void BattleSelectorDebug::build() {
     _preview = add_child(std::make_unique<eng::TextureRect>("BattlePreview"));
     _preview->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
     _preview->set_stretch_mode(eng::StretchMode::KeepAspectCovered);
+    _preview->set_expand_mode(eng::ExpandMode::IgnoreSize);
     _preview->set_mouse_filter(eng::MouseFilter::Ignore);
     _tint = add_child(std::make_unique<eng::ColorRect>("Tint"));
     _tint->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
