@@ -8,9 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/ClipboardText.hpp"
 #include "engine/core/Log.hpp"
-#include "engine/platform/Clipboard.hpp"
 
 namespace eng {
 
@@ -48,7 +46,6 @@ bool SdlSystem::ensure_video(bool headless) {
             g_headless = true;
             if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
                 g_video = true;
-                ClipboardText::set_backend(&Clipboard::get_text, &Clipboard::set_text);
                 return true;
             }
         }
@@ -57,7 +54,6 @@ bool SdlSystem::ensure_video(bool headless) {
         return false;
     }
     g_video = true;
-    ClipboardText::set_backend(&Clipboard::get_text, &Clipboard::set_text);
     return true;
 }
 

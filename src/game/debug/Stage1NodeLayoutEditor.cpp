@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "engine/input/InputEvent.hpp"
-#include "engine/core/ClipboardText.hpp"
+#include "engine/core/SystemClipboard.hpp"
 #include "engine/ui/BoxContainer.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Label.hpp"
@@ -211,7 +211,7 @@ bool Stage1NodeLayoutEditor::handle_pointer(const eng::InputEvent& ev) {
 
 void Stage1NodeLayoutEditor::copy_block() {
     const std::string block = build_block();
-    eng::ClipboardText::set_text(block);
+    eng::SystemClipboard::set_text(block);
     if (_export) _export->set_text(block);
     _screen.set_status(COPIED_STATUS);
 }

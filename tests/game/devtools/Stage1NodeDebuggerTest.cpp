@@ -6,7 +6,7 @@
 
 #include "DevToolsFixture.hpp"
 #include "engine/core/ConstantsFile.hpp"
-#include "engine/core/ClipboardText.hpp"
+#include "engine/core/SystemClipboard.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Label.hpp"
 #include "engine/ui/OptionButton.hpp"
@@ -328,7 +328,7 @@ TEST_F(StageNodeTest, FieldsMoveAndResizeTheSelectedNodeWithinBounds) {
     EXPECT_NE(editor_->export_box()->get_text().find("\"map_pos_px\": Vector2(700, 1024),"), std::string::npos);
 
     editor_->copy_block();
-    EXPECT_EQ(eng::ClipboardText::get_text(), editor_->build_block());
+    EXPECT_EQ(eng::SystemClipboard::get_text(), editor_->build_block());
     EXPECT_EQ(screen_->status_text(), Stage1NodeLayoutEditor::COPIED_STATUS);
 }
 
