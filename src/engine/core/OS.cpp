@@ -30,6 +30,7 @@ struct State {
     std::string user_dir_flag;           // --user-data=
     std::string data_dir_flag;           // --data=
     std::string user_dir;                // resolved, cached
+    std::string user_subfolder;          // set_user_data_subfolder, "" for none
     std::string data_dir;                // resolved, cached
     bool editor = false;
     bool mobile = false;
@@ -186,13 +187,24 @@ std::string OS::get_user_data_dir() {
     State& s = state();
     if (s.user_dir.empty())
         s.user_dir = strip_trailing_slash(absolute_of(s.user_dir_flag.empty() ? default_user_dir() : s.user_dir_flag));
+    const std::string dir = s.user_subfolder.empty() ? s.user_dir : s.user_dir + "/" + s.user_subfolder;
     std::error_code ec;
-    if (!fs::is_directory(s.user_dir, ec)) {
-        fs::create_directories(s.user_dir, ec);
-        if (ec) log_error("[OS] No pude crear la carpeta de datos " + s.user_dir + ": " + ec.message());
+    if (!fs::is_directory(dir, ec)) {
+        fs::create_directories(dir, ec);
+        if (ec) log_error("[OS] No pude crear la carpeta de datos " + dir + ": " + ec.message());
     }
-    return s.user_dir;
+    return dir;
 }
+
+void OS::set_user_data_subfolder(const std::string& name) {
+    std::string clean;
+    // One plain folder name: nothing may lead out of the user data folder.
+    if (name.find('/') == std::string::npos && name.find('\\') == std::string::npos && name != "." && name != "..")
+        clean = name;
+    state().user_subfolder = clean;
+}
+
+std::string OS::get_user_data_subfolder() { return state().user_subfolder; }
 
 std::string OS::get_data_dir() {
     State& s = state();

@@ -35,6 +35,11 @@ public:
     // Absolute, created on demand: --user-data=DIR, else $XDG_DATA_HOME/elemental-defense, else
     // ~/.local/share/elemental-defense.
     static std::string get_user_data_dir();
+    // Developer previews that must not touch the player's files (the layout editors seed runs)
+    // move user:// into one sub-folder of the user data folder; "" moves it back. A name with a
+    // slash, "." or ".." counts as "".
+    static void set_user_data_subfolder(const std::string& name);
+    static std::string get_user_data_subfolder();
     // Absolute game data folder: --data=DIR, else a data/ found beside the binary or in one of its
     // parent folders, else GAME_SOURCE_DIR/data.
     static std::string get_data_dir();

@@ -1,0 +1,31 @@
+// LayoutPreviewSandbox: what a layout editor's preview may change outside the editor. While an
+// editor is in the tree, user:// points into a folder of the editors' own inside the user data
+// folder (so the reward preview's fresh runs and the save log never reach the player's run save),
+// and the first-reward and first-shop tutorials count as done in memory (previews never start
+// them). Everything goes back when the editor leaves the tree.
+#pragma once
+
+#include <string>
+
+#include "engine/scene/Node.hpp"
+
+namespace game {
+
+class RunState;
+
+class LayoutPreviewSandbox {
+public:
+    static constexpr const char* USER_SUBFOLDER = "layout_editors";
+
+    void enter(RunState* run);
+    void leave();
+    bool active() const { return _active; }
+
+private:
+    bool _active = false;
+    std::string _previous_subfolder;
+    eng::NodeRef<RunState> _run;
+    bool _first_reward = false, _first_shop = false;
+};
+
+}  // namespace game
