@@ -12,6 +12,7 @@
 #include "engine/ui/Label.hpp"
 #include "engine/ui/MarginContainer.hpp"
 #include "engine/ui/Panel.hpp"
+#include "engine/ui/ScrollContainer.hpp"
 #include "game/shop/PremiumStorePopup.hpp"
 #include "game/shop/PremiumStorePopupHost.hpp"
 #include "ShopTestSupport.hpp"
@@ -147,6 +148,8 @@ TEST_F(PremiumStorePopupTest, PlacementAtTheDesignSizeAndOnASmallPhone) {
         // Every row and the close button lie inside the panel; on the phone the rows scroll.
         const Rect2 close = p->close_button()->get_global_rect();
         EXPECT_LE(close.position.y + close.size.y, panel.position.y + panel.size.y);
+        // At the design size nothing scrolls; on the phone the rows do.
+        EXPECT_EQ(p->rows_scroll()->get_max_scroll().y > 0, !r.may_grow);
         if (r.may_grow)
             for (eng::Button* row : p->rows()) {
                 const Rect2 rr = row->get_global_rect();
@@ -174,7 +177,9 @@ TEST_F(PremiumStorePopupTest, EditorRunVideoAddsTwelveAtOnceAndRefreshesTheShop)
     EXPECT_FALSE(video->is_disabled());
     for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(p->rows()[i]->is_disabled());
 
-    tap(video);
+    // A finger's tap, as on a phone.
+    touch(video->get_screen_rect().center(), true);
+    touch(video->get_screen_rect().center(), false);
     frames(2);
     EXPECT_EQ(rs_->diamonds, 12);
     EXPECT_EQ(shop->diamonds_label()->get_text(), "12");
