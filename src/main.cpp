@@ -1,4 +1,5 @@
 // Entry point: builds the tree, registers services and scenes, runs the loop.
+#include <iostream>
 #include <string>
 
 #include "engine/core/Log.hpp"
@@ -7,6 +8,7 @@
 #include "engine/platform/App.hpp"
 #include "engine/scene/SceneTree.hpp"
 #include "game/GameSetup.hpp"
+#include "game/debug/checks/CommandLineChecks.hpp"
 
 int main(int argc, char** argv) {
     eng::StartupTrace::mark("main");
@@ -23,6 +25,18 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (eng::OS::is_headless()) options.headless = true;
+    // --check=NAME runs one developer check as the main loop instead of the game.
+    using Checks = game::CommandLineChecks;
+    const std::string check = Checks::requested();
+    if (!check.empty()) {
+        if (!Checks::is_known(check)) {
+            Checks::print_list(std::cerr, check);
+            return 2;
+        }
+        game::register_classes();
+        if (!Checks::runs_in_tree(check)) return Checks::run_probe(check, std::cout);
+        if (!Checks::wants_window(check)) options.headless = true;
+    }
     eng::App app(options);
     if (!app.init()) return 1;
     eng::StartupTrace::mark("engine");
@@ -30,7 +44,11 @@ int main(int argc, char** argv) {
     tree.set_viewport_size(app.viewport_size());
     game::register_game(tree);
     eng::StartupTrace::mark("services");
-    if (app.start_scene(tree, game::main_scene_path()) != eng::Error::OK) return 1;
+    if (!check.empty()) {
+        tree.set_current_scene_now(Checks::make_scene(check, std::cout), "checks/" + check);
+    } else if (app.start_scene(tree, game::main_scene_path()) != eng::Error::OK) {
+        return 1;
+    }
     eng::StartupTrace::mark("scene");
     return app.run(tree);
 }
