@@ -87,22 +87,26 @@ void LayoutEditorFrame::build(eng::Control& root) {
     status->set_vertical_alignment(eng::VAlign::Center);
 }
 
-void LayoutEditorFrame::place(const eng::Vector2& viewport, double panel_width, bool preview_beside_panel) {
+void LayoutEditorFrame::place(const eng::Vector2& viewport, double panel_width, bool preview_beside_panel,
+                              bool fit_height) {
     const double bar = BOTTOM_BAR_HEIGHT;
     const double w = std::max(0.0, viewport.x), h = std::max(0.0, viewport.y);
     const double panel_x = std::max(0.0, w - panel_width);
     const double panel_h = std::max(0.0, h - bar);
+    if (column) column->set_custom_minimum_size({std::max(0.0, w - panel_x - 48), 0});
     if (panel) {
+        double ph = panel_h;
+        // The panel's frame (16 px a side) and margins (4 px) around the column.
+        if (fit_height && column) ph = std::min(panel_h, column->get_combined_minimum_size().y + 2 * (16 + 4) + 4);
         panel->set_anchors_preset(eng::LayoutPreset::TopLeft);
         panel->set_position({panel_x, 0});
-        panel->set_size({w - panel_x, panel_h});
+        panel->set_size({w - panel_x, ph});
     }
     if (bottom_bar) {
         bottom_bar->set_anchors_preset(eng::LayoutPreset::TopLeft);
         bottom_bar->set_position({0, panel_h});
         bottom_bar->set_size({w, h - panel_h});
     }
-    if (column) column->set_custom_minimum_size({std::max(0.0, w - panel_x - 48), 0});
     if (preview_root) {
         preview_root->set_anchors_preset(eng::LayoutPreset::TopLeft);
         preview_root->set_position({0, 0});

@@ -35,8 +35,9 @@ public:
     void build(eng::Control& root);
     // The panel over the right `panel_width` pixels from the top to the bottom bar, the bar over
     // the full width; the preview over the area left of the panel when `preview_beside_panel`,
-    // else over the whole window.
-    void place(const eng::Vector2& viewport, double panel_width, bool preview_beside_panel);
+    // else over the whole window. With `fit_height` the panel ends below its content (so less of a
+    // full-window preview hides behind it).
+    void place(const eng::Vector2& viewport, double panel_width, bool preview_beside_panel, bool fit_height = false);
 
     eng::Control* preview_root = nullptr;
     eng::Control* overlay = nullptr;

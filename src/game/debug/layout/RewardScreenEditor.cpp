@@ -78,7 +78,11 @@ void RewardScreenEditor::_enter_tree() {
     if (get_tree()) get_tree()->size_changed.connect(this, [this] { _place_panel(); });
     _write_fields();
     _build_preview();
-    if (!_preview_failed) _set_status("Editor de RewardScreen listo.");
+    if (!_preview_failed) _set_status(settings_complete() ? "Editor de RewardScreen listo." : _unread_message());
+}
+
+std::string RewardScreenEditor::_unread_message() {
+    return std::string("No pude leer los valores de ") + REWARD_SCENE_NAME + "; Copy y Save quedan desactivados.";
 }
 
 void RewardScreenEditor::_exit_tree() { _sandbox.leave(); }
@@ -254,7 +258,7 @@ void RewardScreenEditor::_refresh_export() {
 void RewardScreenEditor::_refresh_buttons() {
     // Values that were never read have no text to write: saving them would wipe the file's.
     const bool ok = settings_complete();
-    const std::string why = ok ? std::string() : std::string("No pude leer los valores de ") + REWARD_SCENE_NAME + ".";
+    const std::string why = ok ? std::string() : _unread_message();
     for (eng::Button* b : {_copy, _save, _save_reload}) {
         if (!b) continue;
         b->set_disabled(!ok);
@@ -346,7 +350,7 @@ void RewardScreenEditor::reload_values() {
     _read_values();
     _write_fields();
     _build_preview();
-    if (!_preview_failed) _set_status("Valores recargados.");
+    if (!_preview_failed) _set_status(settings_complete() ? "Valores recargados." : _unread_message());
 }
 
 std::string RewardScreenEditor::status_text() const {

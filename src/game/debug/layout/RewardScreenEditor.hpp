@@ -90,6 +90,7 @@ private:
     void _changed();
     void _place_panel();
     void _set_status(const std::string& text);
+    static std::string _unread_message();
 
     LayoutEditorFrame _frame;
     LayoutPreviewSandbox _sandbox;

@@ -201,7 +201,7 @@ void StartScreenLayoutEditor::_place_panel() {
     const Vector2 vp = get_tree() ? get_tree()->get_viewport_size() : get_size();
     set_position({0, 0});
     set_size(vp);
-    _frame.place(vp, PANEL_WIDTH, false);
+    _frame.place(vp, PANEL_WIDTH, false, true);
 }
 
 // ---------------------------------------------------------------- screens
