@@ -18,7 +18,8 @@ std::unique_ptr<eng::Node> BossArenaDebug::make() {
     std::unique_ptr<eng::Node> n;
     if (!eng::SceneFile::get(BossArena::SCENE_PATH)->nodes().empty()) {
         eng::ClassRegistry reg = eng::ClassRegistry::global();
-        reg.add_class_raw("BossArena", "CombatScene", [] { return std::make_unique<BossArenaDebug>(); });
+        // Same place in the class tree as the arena, so its root keeps every inherited property.
+        reg.add_class_raw("BossArena", reg.get_parent_class("BossArena"), [] { return std::make_unique<BossArenaDebug>(); });
         n = eng::SceneFile::get(BossArena::SCENE_PATH)->instantiate({}, &reg);
     }
     if (!dynamic_cast<BossArenaDebug*>(n.get())) n = std::make_unique<BossArenaDebug>();

@@ -31,6 +31,10 @@ eng::Node* first_boss_below(eng::Node* n) {
 
 const char* on_off(bool on) { return on ? "ON" : "OFF"; }
 
+constexpr double PANEL_WIDTH = 320;     // screen pixels
+constexpr double PANEL_RIGHT_GAP = 10;  // from the right edge
+constexpr double PANEL_TOP = 150;
+
 }  // namespace
 
 const std::vector<eng::Key>& BossDebugger::PANEL_TOGGLE_KEYS() {
@@ -60,7 +64,10 @@ void BossDebugger::build() {
     _built = true;
     _panel = add_child(std::make_unique<eng::PanelContainer>("Panel"));
     DebugPanelLook::style_panel(*_panel);
-    _panel->set_position({1536 - 330, 150});
+    // Kept at the right edge whatever the screen's width, clear of the arena's centre.
+    _panel->set_anchor(eng::Side::Left, 1);
+    _panel->set_anchor(eng::Side::Right, 1);
+    _panel->set_offsets(-PANEL_RIGHT_GAP - PANEL_WIDTH, PANEL_TOP, -PANEL_RIGHT_GAP, PANEL_TOP);
     auto* margin = _panel->add_child(std::make_unique<eng::MarginContainer>("Margin"));
     margin->set_margins(4, 4, 4, 4);
     auto* box = margin->add_child(std::make_unique<eng::VBoxContainer>("VBox"));

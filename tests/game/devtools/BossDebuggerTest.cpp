@@ -147,3 +147,38 @@ TEST_F(BossDebuggerTest, ForcePhaseTwoAndResetRestartsTheSceneUnpaused) {
 }
 
 }  // namespace devtools_test
+
+namespace devtools_test {
+
+TEST_F(GameFixture, BossPanelKeepsToTheRightEdgeOfAnyScreen) {
+    start();
+    for (eng::Vector2 screen : {eng::Vector2(2340, 1080), eng::Vector2(1024, 768)}) {
+        tree_->set_viewport_size(screen);
+        open(game::BossArenaDebug::SCENE_PATH);
+        auto* arena = dynamic_cast<game::BossArenaDebug*>(tree_->get_current_scene());
+        ASSERT_NE(arena, nullptr);
+        key(eng::Key::F1);
+        frames(1);
+        auto* panel = dynamic_cast<eng::Control*>(arena->debugger()->get_node("Panel"));
+        ASSERT_NE(panel, nullptr);
+        EXPECT_NEAR(panel->get_global_rect().end().x, screen.x - 10, 1.0) << screen.x;
+        EXPECT_GE(panel->get_global_rect().position.x, screen.x / 2);
+    }
+}
+
+TEST_F(GameFixture, BattleTestArgumentReseedsTheBossArenaDebugScene) {
+    start({"--battle-test=2"});
+    open(game::BossArenaDebug::SCENE_PATH);
+    auto* arena = dynamic_cast<game::BossArenaDebug*>(tree_->get_current_scene());
+    ASSERT_NE(arena, nullptr);
+    EXPECT_NE(arena->get_node("Path_North"), nullptr);  // built from the arena's own scene file
+    // The inherited hook seeds battle 2 after the scene's own seeding: a plain seeded battle.
+    EXPECT_EQ(run_state_->current_node_id, 1);
+    EXPECT_EQ(run_state_->nodes_done, 1);
+    EXPECT_NE(run_state_->lives, 99);
+    EXPECT_EQ(run_state_->lives, run_state_->max_lives);
+    EXPECT_NE(run_state_->gold, 900);
+    EXPECT_LT(run_state_->get_unlocked_towers().size(), 6u);
+}
+
+}  // namespace devtools_test
