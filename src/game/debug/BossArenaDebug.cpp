@@ -5,6 +5,7 @@
 #include "engine/scene/SceneTree.hpp"
 #include "engine/ui/Label.hpp"
 #include "game/debug/BossDebugger.hpp"
+#include "game/debug/hud/BossLayoutDebugger.hpp"
 #include "game/services/BattleDebugBootstrap.hpp"
 #include "game/services/RunState.hpp"
 #include "game/ui/HUD.hpp"
@@ -29,6 +30,7 @@ std::unique_ptr<eng::Node> BossArenaDebug::make() {
 void BossArenaDebug::_enter_tree() {
     BossArena::_enter_tree();
     if (!_debugger) _debugger = add_child(std::make_unique<BossDebugger>());
+    if (!get_node("BossLayoutDebugger")) add_child(std::make_unique<BossLayoutDebugger>());
     if (_seeded) return;
     _seeded = true;
     RunState* rs = get_tree() ? get_tree()->service<RunState>("RunState") : nullptr;

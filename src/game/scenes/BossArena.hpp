@@ -114,6 +114,10 @@ public:
     void _configure_boss_hud();
     void _layout_boss_hud();
     void _update_boss_health_label(double current_hp);
+    // The bar panel's rectangle in design pixels, as the scene places it; setting it places the
+    // bar again (the boss HUD layout editor).
+    eng::Rect2 boss_bar_design_rect() const { return _bar_design_rect; }
+    void set_boss_bar_design_rect(const eng::Rect2& rect);
     void _ensure_ash_particles();
     void _layout_ash_particles();
     void _ensure_lava_burst_timer();

@@ -112,6 +112,12 @@ void BossArena::_layout_boss_hud() {
     panel->set_scale(Vector2(k, k));
 }
 
+void BossArena::set_boss_bar_design_rect(const eng::Rect2& rect) {
+    _bar_design_rect = rect;
+    _bar_rect_read = true;
+    _layout_boss_hud();
+}
+
 void BossArena::_update_boss_health_label(double current_hp) {
     if (eng::Label* value = boss_health_value()) value->set_text(format_health(current_hp, _boss_health_max));
 }
