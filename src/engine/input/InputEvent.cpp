@@ -31,11 +31,14 @@ constexpr KeyName KEY_NAMES[] = {
     {Key::Minus, "minus"}, {Key::Plus, "plus"}, {Key::Equals, "equals"}, {Key::Comma, "comma"},
     {Key::Period, "period"}, {Key::Slash, "slash"},
     {Key::Shift, "shift"}, {Key::Ctrl, "ctrl"}, {Key::Alt, "alt"}, {Key::AcBack, "back"},
+    {Key::BracketLeft, "bracketleft"}, {Key::BracketRight, "bracketright"}, {Key::Semicolon, "semicolon"},
+    {Key::Apostrophe, "apostrophe"},
     // Aliases.
     {Key::Escape, "esc"}, {Key::Enter, "return"}, {Key::Delete, "del"}, {Key::Ctrl, "control"},
     {Key::AcBack, "ac_back"}, {Key::PageUp, "page_up"}, {Key::PageDown, "page_down"},
     {Key::Minus, "-"}, {Key::Plus, "+"}, {Key::Equals, "="}, {Key::Comma, ","}, {Key::Period, "."},
-    {Key::Slash, "/"},
+    {Key::Slash, "/"}, {Key::BracketLeft, "["}, {Key::BracketRight, "]"}, {Key::Semicolon, ";"},
+    {Key::Apostrophe, "'"},
 };
 
 }  // namespace

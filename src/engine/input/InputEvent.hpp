@@ -33,6 +33,7 @@ enum class Key : int {
     Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
     Minus, Plus, Equals, Comma, Period, Slash,
     Shift, Ctrl, Alt, AcBack,
+    BracketLeft, BracketRight, Semicolon, Apostrophe,
 };
 
 // "escape", "f1", "a", "left"... (case-insensitive); Unknown for other names.

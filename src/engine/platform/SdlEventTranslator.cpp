@@ -30,6 +30,10 @@ Key key_from_sdl(int32_t k) {
         case SDLK_COMMA: return Key::Comma;
         case SDLK_PERIOD: return Key::Period;
         case SDLK_SLASH: return Key::Slash;
+        case SDLK_LEFTBRACKET: return Key::BracketLeft;
+        case SDLK_RIGHTBRACKET: return Key::BracketRight;
+        case SDLK_SEMICOLON: return Key::Semicolon;
+        case SDLK_QUOTE: return Key::Apostrophe;
         case SDLK_LSHIFT: case SDLK_RSHIFT: return Key::Shift;
         case SDLK_LCTRL: case SDLK_RCTRL: return Key::Ctrl;
         case SDLK_LALT: case SDLK_RALT: return Key::Alt;

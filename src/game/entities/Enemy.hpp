@@ -171,8 +171,10 @@ public:
                                       std::optional<eng::Vector2> fire_overlay_offset = std::nullopt,
                                       std::optional<eng::Vector2> fire_overlay_scale = std::nullopt);
     void clear_debug_visual_overrides();
-    // Burn flames on or off (the frame update sets them every frame from the burn).
+    // Burn flames kept on (or no longer) whatever the burn; the frame update shows them while
+    // this is on or the enemy burns.
     void set_fire_wrap_particles_enabled(bool enabled);
+    bool is_fire_wrap_requested() const { return _fire_wrap_requested; }
     eng::AnimatedSprite2D* get_sprite() const;
     EnemyHpBar* get_hp_bar() const;
     eng::CPUParticles2D* get_burn_flames() const;
@@ -245,6 +247,8 @@ protected:
     void _sync_visual_config();
     void _apply_status_tints();
     void _place_burn_flames();
+    void _show_burn_flames(bool shown);
+    bool _fire_wrap_requested = false;
     void _set_fire_overlay_enabled(bool enabled);
     void _sync_fire_overlay_fx();
     void _setup_hp_bar();

@@ -547,7 +547,8 @@ void Enemy::_update_visuals() {
     eng::Vector2 p = _base_sprite_offset + _current_visual_forward + eng::Vector2(0, bob);
     spr->position = {std::round(p.x), std::round(p.y)};
 
-    set_fire_wrap_particles_enabled(has_burn());
+    // A developer tool may keep the flames on without a burn.
+    _show_burn_flames(has_burn() || _fire_wrap_requested);
     _sync_fire_overlay_fx();
     _anchor_hp_bar();
     _apply_status_tints();

@@ -206,6 +206,11 @@ void Enemy::_draw_status_looks(eng::Canvas& c) {
 eng::CPUParticles2D* Enemy::get_burn_flames() const { return _fire.valid() ? _fire.get() : nullptr; }
 
 void Enemy::set_fire_wrap_particles_enabled(bool enabled) {
+    _fire_wrap_requested = enabled;
+    _show_burn_flames(enabled || has_burn());
+}
+
+void Enemy::_show_burn_flames(bool enabled) {
     if (!enabled) {
         if (eng::CPUParticles2D* f = get_burn_flames()) {
             f->set_emitting(false);
