@@ -100,13 +100,22 @@ TEST_F(EnemyBarAndDeathTest, IntensitiesAndTints) {
     e->apply_frozen(2.0);
     EXPECT_DOUBLE_EQ(e->_get_chill_intensity(), 1.0);
 
-    // A developer switch-on without a burn lasts only until the next frame.
+    // A developer switch-on without a burn lasts until it is switched off (the fire-enemy tuner
+    // keeps the flames on a walker that never burns); off, the frame update hides them again.
     Enemy* g = spawn("earth", 100, 40, {{100, 300}, {400, 300}});
     g->set_fire_wrap_particles_enabled(true);
     EXPECT_TRUE(g->get_burn_flames()->is_emitting());
     frame();
+    EXPECT_TRUE(g->get_burn_flames()->is_emitting());
+    EXPECT_TRUE(g->get_burn_flames()->is_visible());
+    g->set_fire_wrap_particles_enabled(false);
+    frame();
     EXPECT_FALSE(g->get_burn_flames()->is_emitting());
     EXPECT_FALSE(g->get_burn_flames()->is_visible());
+    // Off while burning: the burn keeps them.
+    e->set_fire_wrap_particles_enabled(false);
+    frame();
+    EXPECT_TRUE(e->get_burn_flames()->is_visible());
 }
 
 TEST_F(EnemyBarAndDeathTest, BurnTicksDoNotKeepTheFigureWhite) {
