@@ -75,6 +75,7 @@ public:
     eng::Button* save_reload_button() const { return _save_reload; }
     eng::Button* reload_button() const { return _reload; }
     eng::TextEdit* export_box() const { return _export; }
+    const LayoutEditorFrame& frame() const { return _frame; }
 
     void _enter_tree() override;
     void _exit_tree() override;

@@ -153,6 +153,7 @@ void ShopLayoutDebugger::_place_panel() {
     set_position({0, 0});
     set_size(vp);
     _frame.place(vp, PANEL_WIDTH, false, true);
+    _placed_column_height = _frame.column ? _frame.column->get_combined_minimum_size().y : 0.0;
 }
 
 bool ShopLayoutDebugger::_mount_preview() {
@@ -174,6 +175,8 @@ bool ShopLayoutDebugger::_mount_preview() {
 }
 
 void ShopLayoutDebugger::_process(double) {
+    // The panel ends below its content, which settles once wrapped labels know their width.
+    if (_frame.column && _frame.column->get_combined_minimum_size().y != _placed_column_height) _place_panel();
     // The shop adds its cards after entering the tree (over several frames on a phone).
     if (ShopScreen* s = preview()) ScreenRectEditorUtils::make_preview_passthrough(s);
 }

@@ -76,6 +76,7 @@ private:
     LayoutEditorFrame _frame;
     LayoutPreviewSandbox _sandbox;
     bool _built = false;
+    double _placed_column_height = -1.0;
     bool _syncing = false;
     std::string _selected = "top_bar_rect";
     uint64_t _preview_id = 0;

@@ -202,6 +202,7 @@ void StartScreenLayoutEditor::_place_panel() {
     set_position({0, 0});
     set_size(vp);
     _frame.place(vp, PANEL_WIDTH, false, true);
+    _placed_column_height = _frame.column ? _frame.column->get_combined_minimum_size().y : 0.0;
 }
 
 // ---------------------------------------------------------------- screens
@@ -470,6 +471,8 @@ void StartScreenLayoutEditor::_drag_motion(const Vector2& p) {
 // ---------------------------------------------------------------- drawing
 
 void StartScreenLayoutEditor::_process(double) {
+    // The panel ends below its content, which settles once wrapped labels know their width.
+    if (_frame.column && _frame.column->get_combined_minimum_size().y != _placed_column_height) _place_panel();
     // Nodes the preview adds later (hover glows, effects) ignore the pointer too.
     if (eng::Control* p = preview()) ScreenRectEditorUtils::make_preview_passthrough(p);
 }

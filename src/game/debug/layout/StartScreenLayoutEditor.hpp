@@ -125,6 +125,7 @@ private:
     LayoutEditorFrame _frame;
     LayoutPreviewSandbox _sandbox;
     bool _built = false;
+    double _placed_column_height = -1.0;
     std::string _current = "main";
     std::string _selected = "play_button_rect";
     RootPropertySettings _settings;
