@@ -136,6 +136,13 @@ TEST_F(DualRouteEditorTest, DragStaysInTheBattleRectAndEndsWithTheButtonUp) {
     move(Vector2(400, 400));
     expect_near(screen_point(ed, 0, 1), rect.position, 1e-6);
 
+    // The editor keeps working while the battle is paused.
+    tree_->set_paused(true);
+    const Vector2 p3 = screen_point(ed, 0, 3);
+    drag(p3, p3 + Vector2(10, 10));
+    expect_near(screen_point(ed, 0, 3), p3 + Vector2(10, 10), 1e-6);
+    tree_->set_paused(false);
+
     // A release over the side panel ends a drag too.
     press(screen_point(ed, 0, 2));
     ASSERT_EQ(ed->drag_index(), 2);
