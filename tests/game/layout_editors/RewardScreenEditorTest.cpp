@@ -269,6 +269,9 @@ TEST_F(RewardEditorTest, PreviewRunsStayInTheEditorsFolderAndStartNoTutorial) {
     start();
     rs->is_first_reward = true;
     rs->diamonds = 100;
+    rs->gold = 777;
+    rs->total_kills = 3;
+    const Dictionary record = rs->_build_save_payload();
     auto* e = open_editor();
     EXPECT_EQ(rs->diamonds, 128);  // one preview build
     e->set_preview_mode(1);
@@ -293,9 +296,15 @@ TEST_F(RewardEditorTest, PreviewRunsStayInTheEditorsFolderAndStartNoTutorial) {
     EXPECT_EQ(rs->diamonds, diamonds);
     EXPECT_EQ(tree->get_current_scene(), e);
 
+    // Leaving gives back the flag, the user folder and the run that was in memory, so nothing of
+    // the seeded preview run can reach the player's save later.
     open_node(std::make_unique<eng::Node>("Elsewhere"), "scenes/Elsewhere");
     EXPECT_TRUE(rs->is_first_reward);
     EXPECT_EQ(eng::OS::get_user_data_dir(), user_dir_);
+    EXPECT_EQ(rs->gold, 777);
+    EXPECT_EQ(rs->diamonds, 100);
+    EXPECT_TRUE(rs->map_data.empty());
+    EXPECT_EQ(rs->_build_save_payload(), record);
 }
 
 }  // namespace

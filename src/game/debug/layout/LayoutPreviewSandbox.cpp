@@ -14,6 +14,7 @@ void LayoutPreviewSandbox::enter(RunState* run) {
     if (RunState* rs = _run.get()) {
         _first_reward = rs->is_first_reward;
         _first_shop = rs->is_first_shop;
+        _run_record = rs->_build_save_payload();
         rs->is_first_reward = false;
         rs->is_first_shop = false;
     }
@@ -24,6 +25,7 @@ void LayoutPreviewSandbox::leave() {
     _active = false;
     eng::OS::set_user_data_subfolder(_previous_subfolder);
     if (RunState* rs = _run.get()) {
+        rs->_apply_save_payload(_run_record);
         rs->is_first_reward = _first_reward;
         rs->is_first_shop = _first_shop;
     }

@@ -2,11 +2,13 @@
 // editor is in the tree, user:// points into a folder of the editors' own inside the user data
 // folder (so the reward preview's fresh runs and the save log never reach the player's run save),
 // and the first-reward and first-shop tutorials count as done in memory (previews never start
-// them). Everything goes back when the editor leaves the tree.
+// them). Everything goes back when the editor leaves the tree, the run in memory included, so a
+// preview's seeded run is never saved as the player's once the game goes on.
 #pragma once
 
 #include <string>
 
+#include "engine/core/Variant.hpp"
 #include "engine/scene/Node.hpp"
 
 namespace game {
@@ -26,6 +28,7 @@ private:
     std::string _previous_subfolder;
     eng::NodeRef<RunState> _run;
     bool _first_reward = false, _first_shop = false;
+    eng::Dictionary _run_record;
 };
 
 }  // namespace game
