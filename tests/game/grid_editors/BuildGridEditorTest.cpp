@@ -419,3 +419,17 @@ TEST_F(BuildGridEditorTest, TheFieldRedrawsOnlyOnEvents) {
 }
 
 }  // namespace grid_editors_test
+
+namespace grid_editors_test {
+
+TEST_F(BuildGridEditorTest, OnAShortWindowThePanelFitsAboveTheStatusBarWithItsButtons) {
+    auto* e = open_editor<BuildGridEditor>(BuildGridEditor::SCENE_PATH, {1024, 768});
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->side_panel_rect(), eng::Rect2(1024 - 360, 0, 360, 768 - 40));
+    tree_->process_frame(1.0 / 60.0);
+    const eng::Rect2 save = button(e, "UI/SidePanel/Margin/VBox/ButtonRow/SaveButton")->get_global_rect();
+    EXPECT_LE(save.position.y + save.size.y, 728);
+    EXPECT_GT(save.size.y, 0);
+}
+
+}  // namespace grid_editors_test

@@ -101,7 +101,7 @@ void GeometryEditorFrame::build_ui() {
     panel_style->shadow_size = 8;
     panel_style->shadow_color = Color(0, 0, 0, 0.5);
     _side_panel->add_theme_stylebox_override("panel", panel_style);
-    _side_panel->set_size(_panel_size);
+    _side_panel->set_size(panel_size());
 
     _header_bar = _side_panel->add_child(std::make_unique<eng::Panel>("HeaderBar"));
     _header_bar->mouse_filter = eng::MouseFilter::Ignore;
@@ -119,8 +119,8 @@ void GeometryEditorFrame::build_ui() {
     auto* margin = _side_panel->add_child(std::make_unique<eng::MarginContainer>("Margin"));
     margin->mouse_filter = eng::MouseFilter::Ignore;
     margin->set_margins(14, 10, 14, 12);
-    margin->set_position({0, HEADER_HEIGHT});
-    margin->set_size({_panel_size.x, PANEL_HEIGHT - HEADER_HEIGHT});
+    margin->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
+    margin->set_offsets(0, HEADER_HEIGHT, 0, 0);
     _vbox = margin->add_child(std::make_unique<eng::VBoxContainer>("VBox"));
     _vbox->mouse_filter = eng::MouseFilter::Ignore;
     _vbox->add_theme_constant_override("separation", 8);
@@ -134,7 +134,8 @@ void GeometryEditorFrame::build_ui() {
     _export_box = _vbox->add_child(std::make_unique<eng::TextEdit>("ExportBox"));
     _export_box->editable = false;
     _export_box->add_theme_font_size_override("font_size", 12);
-    _export_box->set_custom_minimum_size({0, 150});
+    // Expands into the room left; small enough that the buttons stay on a short window.
+    _export_box->set_custom_minimum_size({0, 60});
     _export_box->set_v_size_flags(eng::SizeFlags::EXPAND_FILL);
 
     _button_row = _vbox->add_child(std::make_unique<eng::HBoxContainer>("ButtonRow"));
@@ -151,7 +152,7 @@ void GeometryEditorFrame::build_ui() {
     bottom->mouse_filter = eng::MouseFilter::Ignore;
     bottom->add_theme_stylebox_override("panel", flat(Color(0.03, 0.05, 0.07, 0.86), Color(0.16, 0.3, 0.3, 1), 0));
     bottom->set_anchors_and_offsets_preset(eng::LayoutPreset::BottomWide);
-    bottom->set_offsets(0, -40, 0, 0);
+    bottom->set_offsets(0, -STATUS_BAR_HEIGHT, 0, 0);
     _status_label = bottom->add_child(std::make_unique<eng::Label>("StatusLabel"));
     _status_label->set_label_settings(eng::LabelSettings::make(17, Color::from_hex("C9FFE9")));
     _status_label->set_vertical_alignment(eng::VAlign::Center);
@@ -230,9 +231,14 @@ Vector2 GeometryEditorFrame::screen_to_design(const Vector2& s) const {
                    eng::clampd((s.y - r.position.y) / r.size.y, 0.0, 1.0) * DESIGN_HEIGHT);
 }
 
+Vector2 GeometryEditorFrame::panel_size() const {
+    const double room = canvas_size().y - STATUS_BAR_HEIGHT;
+    return Vector2(_panel_size.x, room >= PANEL_HEIGHT ? PANEL_HEIGHT : std::max(room, MIN_PANEL_HEIGHT));
+}
+
 Rect2 GeometryEditorFrame::side_panel_rect() const {
     if (!_side_panel) return Rect2();
-    return Rect2(_panel_corner, _panel_size);
+    return Rect2(_panel_corner, panel_size());
 }
 
 Rect2 GeometryEditorFrame::header_rect() const {
@@ -241,7 +247,7 @@ Rect2 GeometryEditorFrame::header_rect() const {
 }
 
 void GeometryEditorFrame::place_side_panel_default() {
-    _panel_corner = Vector2(canvas_size().x - _panel_size.x, 0);
+    _panel_corner = Vector2(canvas_size().x - panel_size().x, 0);
     clamp_side_panel();
 }
 
@@ -252,11 +258,12 @@ void GeometryEditorFrame::move_side_panel(const Vector2& corner) {
 
 void GeometryEditorFrame::clamp_side_panel() {
     const Vector2 canvas = canvas_size();
-    _panel_corner.x = eng::clampd(_panel_corner.x, 0.0, std::max(0.0, canvas.x - _panel_size.x));
-    _panel_corner.y = eng::clampd(_panel_corner.y, 0.0, std::max(0.0, canvas.y - PANEL_HEIGHT));
+    const Vector2 size = panel_size();
+    _panel_corner.x = eng::clampd(_panel_corner.x, 0.0, std::max(0.0, canvas.x - size.x));
+    _panel_corner.y = eng::clampd(_panel_corner.y, 0.0, std::max(0.0, canvas.y - size.y));
     if (_side_panel) {
         _side_panel->set_position(_panel_corner);
-        _side_panel->set_size(_panel_size);
+        _side_panel->set_size(size);
     }
     redraw();
 }

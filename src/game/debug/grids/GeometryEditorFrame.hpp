@@ -33,6 +33,8 @@ public:
     static constexpr double DESIGN_HEIGHT = 1024.0;
     static constexpr double PANEL_HEIGHT = 964.0;
     static constexpr double HEADER_HEIGHT = 44.0;
+    static constexpr double STATUS_BAR_HEIGHT = 40.0;
+    static constexpr double MIN_PANEL_HEIGHT = 420.0;
     static constexpr double PANEL_GAP = 12.0;          // picture to panel
     static constexpr double MIN_PICTURE_WIDTH = 200.0;  // available width never below this
     static constexpr double SHADOW_GROW = 18.0;
@@ -59,7 +61,9 @@ public:
     eng::Vector2 screen_to_design(const eng::Vector2& screen) const;
     eng::Rect2 side_panel_rect() const;
     eng::Rect2 header_rect() const;
-    eng::Vector2 panel_size() const { return _panel_size; }
+    // The fixed width by 964 px; on a window too short for that, the height above the status
+    // bar, so the panel's buttons stay on screen.
+    eng::Vector2 panel_size() const;
     // Moves the panel's corner and clamps it into the canvas.
     void move_side_panel(const eng::Vector2& corner);
     void place_side_panel_default();
@@ -134,6 +138,11 @@ protected:
     void set_status(const std::string& text);
     // The grab offset: handle on screen minus the pointer.
     void begin_handle_drag(const eng::Vector2& handle_screen, const eng::Vector2& pointer);
+    // Stops a drag in progress without a release (the boss route editor's route change).
+    void cancel_handle_drag() {
+        _handle_dragging = false;
+        _drag_mouse_offset = eng::Vector2();
+    }
     void set_info_text(const std::string& t);
     void set_selected_text(const std::string& t);
     // A legend row: a disc at `centre` and its text 16 px right of and 5 px below `text_at`.

@@ -1,0 +1,88 @@
+// BossRouteEditor: developer screen for the boss arena's three enemy routes. Draws all three in
+// their portal colours over the arena picture, edits the waypoints of the route chosen in the
+// drop-down list, and writes the three route blocks back into BossArena.consts. It neither adds
+// nor removes waypoints. Opens as scenes/BossRouteEditor.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <string>
+
+#include "engine/core/Math.hpp"
+#include "game/debug/grids/GeometryEditorFrame.hpp"
+#include "game/debug/text/GeometryBlocks.hpp"
+
+namespace eng {
+class OptionButton;
+}
+
+namespace game {
+
+class BossRouteEditor : public GeometryEditorFrame {
+public:
+    static constexpr const char* SCENE_PATH = "scenes/BossRouteEditor";
+    static constexpr double WAYPOINT_RADIUS = 13.0;
+    static constexpr double PICK_SLACK = 5.0;
+    static constexpr const char* READY_MESSAGE = "Listo. Edita, guarda o copia las rutas del boss.";
+
+    struct RouteDefinition {
+        const char* id;
+        const char* label;
+        const char* constant;
+        eng::Color color;
+    };
+    static const std::array<RouteDefinition, 3>& ROUTE_DEFINITIONS();
+
+    BossRouteEditor();
+    const char* class_name() const override { return "BossRouteEditor"; }
+    static std::unique_ptr<eng::Node> make();
+
+    const PointList& route(int index) const { return _routes[size_t(index)]; }
+    int current_route() const { return _current; }
+    std::string current_route_id() const { return ROUTE_DEFINITIONS()[size_t(_current)].id; }
+    int selected_waypoint() const { return _selected; }
+    int hovered_waypoint() const { return _hovered; }
+    int drag_waypoint() const { return _drag; }
+    // Makes a route active: its waypoint 0 selected, hover and drag cleared.
+    void select_route(int index);
+    eng::OptionButton* route_select() const { return _select; }
+
+    std::string build_export_text() const override;
+
+protected:
+    std::string file_stem() const override { return "BossArena"; }
+    std::string constants_path() const override;
+    std::string picture_path() const override;
+    bool canvas_is_window() const override { return true; }
+    std::string ready_message() const override { return READY_MESSAGE; }
+    std::string copy_message() const override { return "Rutas del boss copiadas al portapapeles."; }
+    std::string saved_message() const override { return "Rutas guardadas en BossArena."; }
+    void build_top(eng::VBoxContainer& vbox) override;
+    void build_controls(eng::VBoxContainer&) override {}
+    void load_constants(const eng::ConstantsFile& constants) override;
+    std::vector<std::string> unread_constants() const override;
+    void apply_save_rules(std::string& text, TextEditReport& report) const override;
+    void pick(const eng::Vector2& at) override;
+    void drag_handle(const eng::Vector2& design_target) override;
+    void hover(const eng::Vector2& at) override;
+    bool end_handle_drag() override;
+    void update_panel_texts() override;
+    void draw_marks(eng::Canvas& c) override;
+    void draw_legend(eng::Canvas& c, const eng::Vector2& start) override;
+    std::vector<WorldRoute> backdrop_routes() const override { return _backdrop; }
+
+private:
+    int waypoint_under(const eng::Vector2& at) const;
+    void draw_route(eng::Canvas& c, int index) const;
+
+    std::array<PointList, 3> _routes;
+    std::array<bool, 3> _read{false, false, false};
+    int _current = 0;
+    int _selected = 0;
+    int _hovered = -1;
+    int _drag = -1;
+    std::vector<WorldRoute> _backdrop;
+    eng::OptionButton* _select = nullptr;
+};
+
+}  // namespace game
