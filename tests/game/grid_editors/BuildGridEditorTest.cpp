@@ -433,3 +433,33 @@ TEST_F(BuildGridEditorTest, OnAShortWindowThePanelFitsAboveTheStatusBarWithItsBu
 }
 
 }  // namespace grid_editors_test
+
+namespace grid_editors_test {
+
+TEST_F(BuildGridEditorTest, WithoutItsConstantsFileTheEditorShowsNoCellsAndWritesNothing) {
+    std::filesystem::remove(consts_path("CombatManager"));
+    auto* e = open_editor<BuildGridEditor>(BuildGridEditor::SCENE_PATH);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->model().cell_count(), 0);
+    EXPECT_EQ(e->model().selected, (GridCell{1, 1}));  // the value before any load
+    EXPECT_FALSE(e->cell_menu_button()->is_disabled());
+    e->menu_action(BuildGridEditor::ADD_RIGHT);
+    EXPECT_EQ(e->model().cell_count(), 0);
+    e->menu_action(BuildGridEditor::REMOVE);
+    EXPECT_EQ(e->status_text(), BuildGridEditor::REMOVE_REFUSED_MESSAGE);
+    EXPECT_FALSE(e->is_save_enabled());
+    e->save();
+    EXPECT_FALSE(std::filesystem::exists(consts_path("CombatManager")));
+}
+
+TEST_F(BuildGridEditorTest, DragsKeepWorkingWhileTheGameIsPaused) {
+    auto* e = open_editor<BuildGridEditor>(BuildGridEditor::SCENE_PATH);
+    ASSERT_NE(e, nullptr);
+    tree_->set_paused(true);
+    const Vector2 h = e->design_to_screen(e->model().centre({3, 2}));
+    drag(h, h + Vector2(30, 0));
+    EXPECT_EQ(e->model().selected, (GridCell{3, 2}));
+    EXPECT_NE(e->model().centre({3, 2}), Vector2(642, 392));
+}
+
+}  // namespace grid_editors_test
