@@ -87,16 +87,18 @@ TEST_F(CheckRun, ShopSmokeTestOverIntactAndDamagedScenes) {
         std::vector<std::string> drop_nodes;
         bool drop_scene = false;
         bool no_active_mage = false;
+        bool plain_root = false;  // the root block names a class that is no control
         int exit_code;
         const char* out;  // the whole standard output
         const char* err;  // a fragment of standard error
     };
     const Case cases[] = {
-        {"intact", {}, false, false, 0, "VERIFY_SHOP_OK cards=6 diamonds_label=0\n", ""},
-        {"no cards area", {"CardsArea"}, false, false, 1, "", "VERIFY_SHOP: faltan nodos clave de la tienda"},
-        {"no counter label", {"DiamondsLabel"}, false, false, 1, "", "VERIFY_SHOP: faltan nodos clave de la tienda"},
-        {"no scene file", {}, true, false, 1, "", "VERIFY_SHOP: no pude cargar ShopScreen.scene"},
-        {"no card built", {}, false, true, 1, "", "VERIFY_SHOP: la tienda no construyo ninguna carta"},
+        {"intact", {}, false, false, false, 0, "VERIFY_SHOP_OK cards=6 diamonds_label=0\n", ""},
+        {"no cards area", {"CardsArea"}, false, false, false, 1, "", "VERIFY_SHOP: faltan nodos clave de la tienda"},
+        {"no counter label", {"DiamondsLabel"}, false, false, false, 1, "", "VERIFY_SHOP: faltan nodos clave de la tienda"},
+        {"no scene file", {}, true, false, false, 1, "", "VERIFY_SHOP: no pude cargar ShopScreen.scene"},
+        {"no card built", {}, false, true, false, 1, "", "VERIFY_SHOP: la tienda no construyo ninguna carta"},
+        {"root not a control", {}, false, false, true, 1, "", "VERIFY_SHOP: no pude instanciar ShopScreen"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -123,6 +125,13 @@ TEST_F(CheckRun, ShopSmokeTestOverIntactAndDamagedScenes) {
             }
             ASSERT_NE(kept, text);
             testfiles::write_text(scene, kept);
+        }
+        if (c.plain_root) {
+            std::string text = testfiles::read_text(scene);
+            const size_t at = text.find("type=\"ShopScreen\"");
+            ASSERT_NE(at, std::string::npos);
+            text.replace(at, 17, "type=\"Node2D\"");
+            testfiles::write_text(scene, text);
         }
         if (c.no_active_mage) {
             const std::string consts = data + "/constants/GameData.consts";
