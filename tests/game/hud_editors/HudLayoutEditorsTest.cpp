@@ -107,6 +107,13 @@ TEST_F(HudLayoutEditorTest, ArrowKeysMoveAndResizeAndTheNextBattleReadsTheSave) 
         grow = grow + s.grow;
         expect_rect(ed->working_layout().get_rect("gold"), Rect2(r0.position + move, r0.size + grow));
     }
+    // The tool keeps working while the game is paused.
+    tree_->set_paused(true);
+    key(Key::Left);
+    frames(1);
+    move = move + Vector2(-1, 0);
+    expect_rect(ed->working_layout().get_rect("gold"), Rect2(r0.position + move, r0.size + grow));
+    tree_->set_paused(false);
     const Rect2 moved = ed->working_layout().get_rect("gold");
     // Ctrl + Left never takes a width below 1.
     choose(ed, "lives");
@@ -117,7 +124,7 @@ TEST_F(HudLayoutEditorTest, ArrowKeysMoveAndResizeAndTheNextBattleReadsTheSave) 
     const std::string before = read(LAYOUT);
     tap_save(ed);
     EXPECT_EQ(ed->status_text(), "Layout guardado.");
-    EXPECT_NE(read(LAYOUT).find("gold_rect = Rect2(729, 42, 59, 11)"), std::string::npos) << read(LAYOUT);
+    EXPECT_NE(read(LAYOUT).find("gold_rect = Rect2(728, 42, 59, 11)"), std::string::npos) << read(LAYOUT);
     EXPECT_EQ(read(LAYOUT).substr(0, 100), before.substr(0, 100));  // the file's comments stay
     game::CombatScene* battle = open_next_battle();
     ASSERT_NE(battle, nullptr);

@@ -180,6 +180,7 @@ TEST_F(ResultEditorTest, FieldsHoldEveryValueTheFileHasAndReadingBackKeepsThem) 
 TEST_F(ResultEditorTest, DragsFollowThePointerAtAnyWindowScale) {
     ResultScreenEditor* ed = open_victory({1024, 768});
     ASSERT_NE(ed, nullptr);
+    tree_->set_paused(true);  // a developer tool keeps working while the game is paused
     const double s = ed->preview_scale();
     ASSERT_NEAR(s, 0.72, 1e-9);
     const Rect2 panel0 = ed->_target_rect("panel");
