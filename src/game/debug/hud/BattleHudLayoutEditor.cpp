@@ -84,6 +84,14 @@ BattleHudLayoutEditor::BattleHudLayoutEditor(std::string name, HudEditorConfig c
     build_ui();
 }
 
+BattleHudLayoutEditor::~BattleHudLayoutEditor() { _sandbox.leave(); }
+
+void BattleHudLayoutEditor::_enter_tree() {
+    _sandbox.enter(get_tree() ? get_tree()->service<RunState>("RunState") : nullptr);
+}
+
+void BattleHudLayoutEditor::_exit_tree() { _sandbox.leave(); }
+
 void BattleHudLayoutEditor::_ready() {
     if (_started) return;
     _started = true;

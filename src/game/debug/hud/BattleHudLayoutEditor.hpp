@@ -17,6 +17,7 @@
 #include "engine/core/Math.hpp"
 #include "engine/scene/CanvasItem.hpp"
 #include "game/combat/BattleHudLayout.hpp"
+#include "game/debug/layout/LayoutPreviewSandbox.hpp"
 
 namespace eng {
 class Button;
@@ -105,6 +106,9 @@ public:
 
 protected:
     BattleHudLayoutEditor(std::string name, HudEditorConfig config);
+    ~BattleHudLayoutEditor() override;
+    void _enter_tree() override;
+    void _exit_tree() override;
     void _ready() override;
     void _process(double delta) override;
     bool _input(const eng::InputEvent& ev) override;
@@ -124,6 +128,8 @@ private:
     eng::Vector2 reference_factor(const std::string& id) const;
 
     HudEditorConfig _config;
+    // The seeded preview run stays in the editors' own user folder and never outlives the tool.
+    LayoutPreviewSandbox _sandbox;
     std::shared_ptr<BattleHudLayout> _layout;
     std::string _selected;
     std::string _save_blocked;

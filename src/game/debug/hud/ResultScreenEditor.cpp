@@ -72,6 +72,14 @@ ResultScreenEditor::ResultScreenEditor(std::string name, ResultEditorConfig conf
     build_ui();
 }
 
+ResultScreenEditor::~ResultScreenEditor() { _sandbox.leave(); }
+
+void ResultScreenEditor::_enter_tree() {
+    _sandbox.enter(get_tree() ? get_tree()->service<RunState>("RunState") : nullptr);
+}
+
+void ResultScreenEditor::_exit_tree() { _sandbox.leave(); }
+
 std::string ResultScreenEditor::scene_file_name() const {
     const std::string path = eng::SceneFile::resolve_path(_config.scene_path);
     const size_t slash = path.rfind('/');

@@ -18,6 +18,7 @@
 #include "engine/core/Variant.hpp"
 #include "engine/ui/Control.hpp"
 #include "game/debug/ScreenRectEditorUtils.hpp"
+#include "game/debug/layout/LayoutPreviewSandbox.hpp"
 #include "game/debug/hud/ResultEditorProperties.hpp"
 
 namespace eng {
@@ -105,6 +106,9 @@ public:
 
 protected:
     ResultScreenEditor(std::string name, ResultEditorConfig config);
+    ~ResultScreenEditor() override;
+    void _enter_tree() override;
+    void _exit_tree() override;
     void _ready() override;
     void _process(double delta) override;
     bool _input(const eng::InputEvent& ev) override;
@@ -123,6 +127,8 @@ private:
     void apply_drag_rule(const std::string& target, const eng::Vector2& move, bool resize);
 
     ResultEditorConfig _config;
+    // The seeded preview run stays in the editors' own user folder and never outlives the tool.
+    LayoutPreviewSandbox _sandbox;
     std::vector<const ResultProperty*> _rows;
     std::shared_ptr<const eng::SceneFile> _scene;
     RootPropertySettings _settings;
