@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/OS.hpp"
 #include "engine/input/InputEvent.hpp"
 #include "engine/render/Canvas.hpp"
 #include "engine/render/Image.hpp"
@@ -274,7 +275,11 @@ void Stage1NodeDebugger::rebuild_markers() {
         const int id = static_cast<int>(d.get_int("id", -1));
         auto* m = _node_layer->add_child(std::make_unique<Stage1NodeMarker>(id, d.get_color("marker_color", eng::Color(1, 1, 1, 1))));
         _markers[id] = m;
-        m->mouse_entered.connect(this, [this, id] { _hovered = id; refresh_marker_states(); });
+        m->mouse_entered.connect(this, [this, id] {
+            if (eng::OS::is_mobile()) return;  // no hover look where no pointer hovers
+            _hovered = id;
+            refresh_marker_states();
+        });
         m->mouse_exited.connect(this, [this, id] {
             if (_hovered == id) _hovered = -1;
             refresh_marker_states();
@@ -441,7 +446,8 @@ void Stage1NodeDebugger::reset_debug_state() {
 
 void Stage1NodeDebugger::_process(double delta) {
     if (!(delta > 0.0) || !std::isfinite(delta)) return;
-    _effect_time += delta;
+    // The pulse is an endless decorative loop: none on phones.
+    if (!eng::OS::is_mobile()) _effect_time += delta;
     if (_pressed_timer > 0) {
         _pressed_timer = std::max(0.0, _pressed_timer - delta);
         if (_pressed_timer <= 0) _pressed = -1;
