@@ -10,6 +10,7 @@
 //   pictures (painting them, or reading them from the cache); painting_share = painting / total.
 // BM_StartupCold starts each time with an empty user data folder (pictures painted);
 // BM_StartupWarm with the folder of an earlier start (pictures read from the cache).
+// GAME_STARTUP_TRACE=1 on the game alone also lists each generated picture's painting time.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -49,7 +50,10 @@ Start run_game(const std::string& user_dir) {
     posix_spawn_file_actions_adddup2(&fa, fds[1], 2);
     posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addclose(&fa, fds[0]);
-    std::vector<std::string> args = {GAME_BINARY, "--headless", "--frames=1", "--user-data=" + user_dir};
+    // BENCH_GAME_BINARY: another build of the game (to set an older binary beside this one).
+    const char* other = std::getenv("BENCH_GAME_BINARY");
+    const std::string binary = other && *other ? other : GAME_BINARY;
+    std::vector<std::string> args = {binary, "--headless", "--frames=1", "--user-data=" + user_dir};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -60,7 +64,7 @@ Start run_game(const std::string& user_dir) {
     envp.push_back(nullptr);
     pid_t pid = 0;
     s.spawned_ms = now_ms();
-    const int rc = posix_spawn(&pid, GAME_BINARY, &fa, nullptr, argv.data(), envp.data());
+    const int rc = posix_spawn(&pid, binary.c_str(), &fa, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&fa);
     close(fds[1]);
     if (rc != 0) {

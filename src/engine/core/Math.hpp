@@ -160,7 +160,12 @@ struct Transform2D {
     constexpr Transform2D() = default;
     constexpr Transform2D(const Vector2& x_, const Vector2& y_, const Vector2& o) : x(x_), y(y_), origin(o) {}
     static Transform2D from_trs(const Vector2& pos, double rot, const Vector2& scale) {
-        double c = std::cos(rot), s = std::sin(rot);
+        // Most nodes never turn: skip the trigonometry (sin keeps the sign of a zero angle).
+        double c = 1.0, s = rot;
+        if (rot != 0.0) {
+            c = std::cos(rot);
+            s = std::sin(rot);
+        }
         return {Vector2(c * scale.x, s * scale.x), Vector2(-s * scale.y, c * scale.y), pos};
     }
     constexpr Vector2 xform(const Vector2& v) const { return {x.x * v.x + y.x * v.y + origin.x, x.y * v.x + y.y * v.y + origin.y}; }

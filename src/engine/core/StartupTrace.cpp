@@ -12,6 +12,7 @@ namespace eng {
 
 namespace {
 std::atomic<double> g_painting{0.0};
+std::atomic<bool> g_first_frame{false};
 }  // namespace
 
 bool StartupTrace::enabled() {
@@ -31,13 +32,16 @@ void StartupTrace::mark(const char* phase) {
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
     std::fprintf(stderr, "[Startup] %s %.3f\n", phase, ms);
+    if (std::string(phase) == "first_frame") g_first_frame = true;
     if (std::string(phase) == "first_frame") std::fprintf(stderr, "[Startup] painting_ms %.3f\n", painting_seconds() * 1e3);
 }
 
-void StartupTrace::add_painting(double seconds) {
+void StartupTrace::add_painting(double seconds, const std::string& what) {
     double cur = g_painting.load();
     while (!g_painting.compare_exchange_weak(cur, cur + seconds)) {
     }
+    if (enabled() && !g_first_frame && !what.empty())
+        std::fprintf(stderr, "[Startup] paint %s %.3f\n", what.c_str(), seconds * 1e3);
 }
 
 double StartupTrace::painting_seconds() { return g_painting.load(); }

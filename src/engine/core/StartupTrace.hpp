@@ -4,6 +4,8 @@
 // and the time spent painting generated pictures. The start-up benchmark reads these lines.
 #pragma once
 
+#include <string>
+
 namespace eng {
 
 class StartupTrace {
@@ -11,8 +13,9 @@ public:
     static bool enabled();
     // Prints the phase's line once (a phase reached again later is ignored).
     static void mark(const char* phase);
-    // Seconds spent painting generated pictures, summed until the first frame's mark.
-    static void add_painting(double seconds);
+    // Seconds spent painting generated pictures, summed until the first frame's mark. Until then
+    // each picture also gets its own line ("[Startup] paint <what> <ms>"), to find the costly ones.
+    static void add_painting(double seconds, const std::string& what = {});
     static double painting_seconds();
 };
 

@@ -98,6 +98,21 @@ double CPUParticles2D::emission_phase(uint64_t cycle, int slot) const {
     return phase * (1.0 - clampd(explosiveness, 0.0, 1.0));
 }
 
+const std::vector<double>& CPUParticles2D::cycle_phases(uint64_t cycle) {
+    PhaseCache& pc = phase_cache_;
+    if (!pc.valid || pc.cycle != cycle || pc.seed != seed_ || pc.phases.size() != particles_.size() ||
+        !(pc.randomness == randomness) || !(pc.explosiveness == explosiveness)) {
+        pc.phases.resize(particles_.size());
+        for (size_t i = 0; i < particles_.size(); ++i) pc.phases[i] = emission_phase(cycle, static_cast<int>(i));
+        pc.cycle = cycle;
+        pc.seed = seed_;
+        pc.randomness = randomness;
+        pc.explosiveness = explosiveness;
+        pc.valid = true;
+    }
+    return pc.phases;
+}
+
 void CPUParticles2D::spawn(int slot, uint64_t cycle, double leftover, const Transform2D& emit_xform) {
     Rng r{mix3(seed_, cycle, static_cast<uint64_t>(slot))};
     Particle p;
@@ -165,8 +180,9 @@ void CPUParticles2D::step(double dt, const Transform2D& emit_xform) {
     if (one_shot) c1 = 0;
     const int n = static_cast<int>(particles_.size());
     for (uint64_t c = c0; c <= c1; ++c) {
+        const std::vector<double>& phases = cycle_phases(c);
         for (int i = 0; i < n; ++i) {
-            double te = (static_cast<double>(c) + emission_phase(c, i)) * L;
+            double te = (static_cast<double>(c) + phases[static_cast<size_t>(i)]) * L;
             if (te >= t0 && te < t1) spawn(i, c, t1 - te, emit_xform);
         }
     }

@@ -111,6 +111,8 @@ private:
     void step(double dt, const Transform2D& emit_xform);
     void spawn(int slot, uint64_t cycle, double leftover, const Transform2D& emit_xform);
     double emission_phase(uint64_t cycle, int slot) const;
+    // The phases of one emission cycle: every step of the cycle asks for all of them.
+    const std::vector<double>& cycle_phases(uint64_t cycle);
     double life_of() const { return lifetime > 0.0 && std::isfinite(lifetime) ? lifetime : 0.001; }
 
     std::vector<Particle> particles_;
@@ -120,6 +122,12 @@ private:
     bool preprocess_armed_ = true;
     bool finished_armed_ = true;  // emission ran since the last `finished`
     uint64_t seed_ = 0;
+    struct PhaseCache {
+        std::vector<double> phases;
+        uint64_t cycle = 0, seed = 0;
+        double randomness = 0.0, explosiveness = 0.0;
+        bool valid = false;
+    } phase_cache_;
     std::vector<Vertex> verts_;
     std::vector<int> indices_;
 };

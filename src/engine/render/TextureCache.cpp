@@ -86,7 +86,7 @@ TextureRef TextureCache::generated(const std::string& key, const std::function<I
     const auto t0 = std::chrono::steady_clock::now();
     Image img = make ? make() : Image();
     if (img.empty()) img = Image(1, 1);
-    StartupTrace::add_painting(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+    StartupTrace::add_painting(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count(), key);
     TextureRef tex = Texture::from_image(std::move(img), key);
     c.generated[key] = tex;
     return tex;

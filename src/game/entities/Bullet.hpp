@@ -74,6 +74,8 @@ public:
     bool _dead = false;
     double _visual_time = 0.0;  // s of flight
     mutable MageKindRef _kind;
+    mutable MageKindRef _style_kind;  // the kind _style_cache was built for
+    mutable eng::Dictionary _style_cache;
 
     // Once, right after the projectile entered the tree.
     void setup(const eng::Vector2& start_pos, Enemy* tgt, double dmg, double spd, double rad, double aoe,
@@ -112,6 +114,9 @@ public:
     double _look_rest_scale = 1.0;         // the picture's own scale the pulse multiplies
     // Style record of source_tower_id (colours, size, kind flags, picture, trail values).
     eng::Dictionary _get_projectile_style() const;
+    // The style above, built once per projectile and kind: the flight and the drawing read it
+    // every frame, and building it looks for the packaged picture on disk.
+    const eng::Dictionary& _style() const;
     static eng::Image _build_projectile_texture(int size, const eng::Color& body, const eng::Color& core,
                                                 const eng::Dictionary& style);
     eng::Vector2 _look_scale_factors() const;

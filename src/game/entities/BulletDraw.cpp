@@ -26,7 +26,7 @@ void stroke(eng::Canvas& c, eng::Vector2 centre, double angle, double half, cons
 }  // namespace
 
 void Bullet::_draw(eng::Canvas& c) {
-    const eng::Dictionary st = _get_projectile_style();
+    const eng::Dictionary& st = _style();
     const double r = radius, t = _visual_time;
     const double p = 0.55 + 0.45 * std::sin(14 * t);
     const eng::Color white(1, 1, 1, 1);

@@ -46,6 +46,15 @@ eng::Dictionary Bullet::_get_projectile_style() const {
     return s;
 }
 
+const eng::Dictionary& Bullet::_style() const {
+    const MageKind& k = kind();
+    if (_style_kind.get() != &k) {
+        _style_cache = _get_projectile_style();
+        _style_kind = _kind;
+    }
+    return _style_cache;
+}
+
 eng::Image Bullet::_build_projectile_texture(int size, const eng::Color& B, const eng::Color& C, const eng::Dictionary& st) {
     size = std::clamp(size, 2, 256);
     eng::Image img(size, size, eng::Color(0, 0, 0, 0));
@@ -188,7 +197,8 @@ eng::Image Bullet::_build_projectile_texture(int size, const eng::Color& B, cons
 }
 
 void Bullet::_apply_look() {
-    const eng::Dictionary st = _get_projectile_style();
+    _style_kind.reset();  // set-up may have changed the element or the kind
+    const eng::Dictionary st = _style();
     if (!look_sprite) look_sprite = add_child(std::make_unique<eng::Sprite2D>("Sprite"));
     look_sprite->set_self_modulate(eng::Color(1, 1, 1, 1));
     look_sprite->offset = eng::Vector2();
@@ -217,7 +227,7 @@ void Bullet::_apply_look() {
 // Pulse factors of the style's kind; a picture's own scale multiplies them so that pictured
 // projectiles keep their size in flight.
 eng::Vector2 Bullet::_look_scale_factors() const {
-    const eng::Dictionary st = _get_projectile_style();
+    const eng::Dictionary& st = _style();
     const double t = _visual_time;
     const double P = 1.0 + 0.12 * std::sin(18 * t);
     if (st.get_bool("arrow"))

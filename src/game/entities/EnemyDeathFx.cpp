@@ -290,7 +290,9 @@ void Enemy::_anchor_hp_bar() {
     bar->position = {std::round(at.x), std::round(at.y)};
     if (auto* label = dynamic_cast<eng::Label*>(find_child("NameLabel"))) {
         Vector2 lp = Vector2(P.x - 42.0, place.y - 16.0) + Vector2(0, 0.05 * _current_visual_bob);
-        label->set_position({std::round(lp.x), std::round(lp.y)});
+        const Vector2 to(std::round(lp.x), std::round(lp.y));
+        // Moving a label lays it out again (text measuring): only when it really moves.
+        if (label->get_position() != to) label->set_position(to);
     }
 }
 

@@ -1,8 +1,13 @@
 #include "game/vfx/PosterArt.hpp"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Math.hpp"
@@ -20,20 +25,28 @@ constexpr int W = PosterArt::WIDTH;
 constexpr int H = PosterArt::HEIGHT;
 
 // A float RGB canvas; blending in linear-ish space is not needed for painted backdrops.
+// A painter sees only the rows [y_lo, y_hi) of the shared canvas: the poster is painted in row
+// bands on several threads, each band running the whole painting clipped to its rows. No stroke
+// reads another pixel, so every pixel gets the same operations as in one pass.
 struct Paint {
-    std::vector<float> px = std::vector<float>(size_t(W) * H * 3, 0.0f);
+    float* canvas = nullptr;  // W x H x RGB
+    int y_lo = 0, y_hi = H;
+
+    float* at(int x, int y) { return canvas + (size_t(y) * W + x) * 3; }
+    int row_from(int y) const { return std::max(y_lo, y); }
+    int row_to(int y) const { return std::min(y_hi - 1, y); }  // inclusive
 
     void blend(int x, int y, const Color& c, double a) {
-        if (x < 0 || y < 0 || x >= W || y >= H || a <= 0) return;
+        if (x < 0 || y < y_lo || x >= W || y >= y_hi || a <= 0) return;
         a = std::min(1.0, a);
-        float* p = &px[(size_t(y) * W + x) * 3];
+        float* p = at(x, y);
         p[0] = float(p[0] + (c.r - p[0]) * a);
         p[1] = float(p[1] + (c.g - p[1]) * a);
         p[2] = float(p[2] + (c.b - p[2]) * a);
     }
     void add(int x, int y, const Color& c, double a) {
-        if (x < 0 || y < 0 || x >= W || y >= H || a <= 0) return;
-        float* p = &px[(size_t(y) * W + x) * 3];
+        if (x < 0 || y < y_lo || x >= W || y >= y_hi || a <= 0) return;
+        float* p = at(x, y);
         p[0] = float(std::min(1.0, p[0] + c.r * a));
         p[1] = float(std::min(1.0, p[1] + c.g * a));
         p[2] = float(std::min(1.0, p[2] + c.b * a));
@@ -42,6 +55,8 @@ struct Paint {
     void disc(double cx, double cy, double r, const Color& c, double a) {
         int x0 = int(std::floor(cx - r - 1)), x1 = int(std::ceil(cx + r + 1));
         int y0 = int(std::floor(cy - r - 1)), y1 = int(std::ceil(cy + r + 1));
+        y0 = row_from(y0);
+        y1 = row_to(y1);
         for (int y = y0; y <= y1; ++y)
             for (int x = x0; x <= x1; ++x) {
                 const double dx = x + 0.5 - cx, dy = y + 0.5 - cy;
@@ -52,20 +67,31 @@ struct Paint {
     }
     // Additive light falling off as (1 - d/r)^power: only the rows and spans of the disc it
     // reaches, the falloff read from a table instead of pow per pixel.
+    static constexpr int STEPS = 1024;
+    // a * (1 - i/STEPS)^power, i = 0..STEPS+1; every band paints the same glows, so each thread
+    // keeps the tables it made.
+    static const float* falloff(double a, double power) {
+        thread_local std::map<std::pair<double, double>, std::array<float, STEPS + 2>> tables;
+        auto [it, made] = tables.try_emplace({a, power});
+        if (made)
+            for (int i = 0; i <= STEPS + 1; ++i)
+                it->second[size_t(i)] = float(a * std::pow(std::max(0.0, 1.0 - double(i) / STEPS), power));
+        return it->second.data();
+    }
     void glow(double cx, double cy, double r, const Color& c, double a, double power = 2.0) {
         if (!(r > 0) || !(a > 0)) return;
-        constexpr int STEPS = 1024;
-        float fall[STEPS + 2];
-        for (int i = 0; i <= STEPS + 1; ++i) fall[i] = float(a * std::pow(std::max(0.0, 1.0 - double(i) / STEPS), power));
+        const int ya = std::max(0, int(cy - r)), yb = std::min(H - 1, int(cy + r));
+        if (yb < y_lo || ya >= y_hi) return;
+        const float* fall = falloff(a, power);
         const float cr = float(c.r), cg = float(c.g), cb = float(c.b);
         const double inv_r = 1.0 / r;
-        for (int y = std::max(0, int(cy - r)); y <= std::min(H - 1, int(cy + r)); ++y) {
+        for (int y = row_from(ya); y <= row_to(yb); ++y) {
             const double dy = y - cy, reach2 = r * r - dy * dy;
             if (reach2 <= 0) continue;
             const double reach = std::sqrt(reach2);
             const int x0 = std::max({0, int(cx - r), int(std::floor(cx - reach))});
             const int x1 = std::min({W - 1, int(cx + r), int(std::ceil(cx + reach))});
-            float* p = &px[(size_t(y) * W + x0) * 3];
+            float* p = at(x0, y);
             for (int x = x0; x <= x1; ++x, p += 3) {
                 const double dx = x - cx;
                 const double d = std::sqrt(dx * dx + dy * dy) * inv_r;
@@ -80,7 +106,7 @@ struct Paint {
         }
     }
     void rect(double x, double y, double w, double h, const Color& c, double a) {
-        for (int yy = std::max(0, int(y)); yy < std::min(H, int(y + h)); ++yy)
+        for (int yy = std::max(y_lo, int(y)); yy < std::min(y_hi, int(y + h)); ++yy)
             for (int xx = std::max(0, int(x)); xx < std::min(W, int(x + w)); ++xx) blend(xx, yy, c, a);
     }
     // Scanline fill of a simple polygon (even-odd), vertical gradient from `top` to `bottom`.
@@ -88,7 +114,7 @@ struct Paint {
         if (pts.size() < 3) return;
         double ymin = pts[0].y, ymax = pts[0].y;
         for (auto& p : pts) ymin = std::min(ymin, p.y), ymax = std::max(ymax, p.y);
-        for (int y = std::max(0, int(ymin)); y <= std::min(H - 1, int(ymax)); ++y) {
+        for (int y = row_from(std::max(0, int(ymin))); y <= row_to(std::min(H - 1, int(ymax))); ++y) {
             double sy = y + 0.5;
             std::vector<double> xs;
             for (size_t i = 0; i < pts.size(); ++i) {
@@ -105,6 +131,9 @@ struct Paint {
         }
     }
     void line(Vector2 a, Vector2 b, double width, const Color& c, double alpha) {
+        // Past the band (with the discs' reach): nothing of it lands here.
+        const double reach = width * 0.5 + 2;
+        if (std::max(a.y, b.y) + reach < y_lo || std::min(a.y, b.y) - reach >= y_hi) return;
         double len = a.distance_to(b);
         int steps = std::max(1, int(len));
         for (int i = 0; i <= steps; ++i) {
@@ -112,16 +141,51 @@ struct Paint {
             disc(p.x, p.y, width * 0.5, c, alpha * 0.6);
         }
     }
-    eng::Image image() const {
-        eng::Image img(W, H, Color(0, 0, 0, 1));
+    void clear() { std::fill(at(0, y_lo), at(0, y_hi), 0.0f); }
+    // This band's rows into the picture.
+    void store(eng::Image& img) const {
         auto& d = img.data();
-        for (size_t i = 0, n = size_t(W) * H; i < n; ++i) {
+        const float* px = canvas;
+        for (size_t i = size_t(y_lo) * W, n = size_t(y_hi) * W; i < n; ++i) {
             for (int k = 0; k < 3; ++k) d[i * 4 + k] = uint8_t(std::clamp(px[i * 3 + k], 0.0f, 1.0f) * 255.0f + 0.5f);
             d[i * 4 + 3] = 255;
         }
-        return img;
     }
 };
+
+// Runs `paint` over the whole canvas in row bands on up to eight threads (the first start waits
+// for the menu poster, so it is painted with every core at hand).
+eng::Image paint_poster(void (*paint)(Paint&)) {
+    eng::Image img(W, H, Color(0, 0, 0, 1));
+    std::unique_ptr<float[]> canvas(new float[size_t(W) * H * 3]);
+    // Narrow bands taken in turn, so that a thread given the plain sky does not wait for one
+    // given the busy terrace.
+    constexpr int BAND_ROWS = 32, BANDS = (H + BAND_ROWS - 1) / BAND_ROWS;
+    std::atomic<int> next{0};
+    auto run = [&] {
+        for (int band; (band = next.fetch_add(1)) < BANDS;) {
+            Paint p;
+            p.canvas = canvas.get();
+            p.y_lo = band * BAND_ROWS;
+            p.y_hi = std::min(H, p.y_lo + BAND_ROWS);
+            p.clear();
+            paint(p);
+            p.store(img);
+        }
+    };
+    const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < threads; ++t) {
+        try {
+            helpers.emplace_back(run);
+        } catch (...) {  // no thread to be had: this one paints more bands
+            break;
+        }
+    }
+    run();
+    for (std::thread& t : helpers) t.join();
+    return img;
+}
 
 // Deterministic hash in 0..1 (no random source: the poster is the same on every run).
 double hash01(uint32_t n) {
@@ -137,11 +201,11 @@ Color hex(const char* h) { return Color::from_hex(h); }
 
 void sky(Paint& p, double horizon) {
     const Color top = hex("07081A"), mid = hex("1B1233"), low = hex("4A1F33"), ember = hex("8A3A22");
-    for (int y = 0; y < H; ++y) {
+    for (int y = p.y_lo; y < p.y_hi; ++y) {
         double f = y / horizon;
         Color c = f < 0.55 ? top.lerp(mid, f / 0.55) : f < 0.9 ? mid.lerp(low, (f - 0.55) / 0.35) : low.lerp(ember, std::min(1.0, (f - 0.9) / 0.1));
         for (int x = 0; x < W; ++x) {
-            float* q = &p.px[(size_t(y) * W + x) * 3];
+            float* q = p.at(x, y);
             q[0] = float(c.r), q[1] = float(c.g), q[2] = float(c.b);
         }
     }
@@ -177,7 +241,7 @@ template <class F>
 void ridge(Paint& p, F height, const Color& top, const Color& bottom, double bottom_y) {
     for (int x = 0; x < W; ++x) {
         double y0 = height(double(x));
-        for (int y = std::max(0, int(y0)); y < std::min(H, int(bottom_y)); ++y) {
+        for (int y = std::max(p.y_lo, int(y0)); y < std::min(p.y_hi, int(bottom_y)); ++y) {
             double f = (y - y0) / std::max(1.0, bottom_y - y0);
             p.blend(x, y, top.lerp(bottom, f), y == int(y0) ? 0.6 : 1.0);
         }
@@ -216,7 +280,7 @@ void castle(Paint& p) {
 
 void floor_terrace(Paint& p, double top_y) {
     const Color near_c = hex("07060B"), far_c = hex("1E1620");
-    for (int y = int(top_y); y < H; ++y) {
+    for (int y = std::max(p.y_lo, int(top_y)); y < p.y_hi; ++y) {
         double f = (y - top_y) / (H - top_y);
         Color c = far_c.lerp(near_c, std::pow(f, 0.7));
         for (int x = 0; x < W; ++x) p.blend(x, y, c, 1.0);
@@ -272,7 +336,7 @@ void crystal(Paint& p, Vector2 c) {
 
 void vignette(Paint& p) {
     const Color shade = hex("030208");
-    for (int y = 0; y < H; ++y) {
+    for (int y = p.y_lo; y < p.y_hi; ++y) {
         const double dy = (y - H * 0.46) / (H * 0.62);
         for (int x = 0; x < W; ++x) {
             double dx = (x - W * 0.5) / (W * 0.62);
@@ -300,10 +364,7 @@ void gateway(Paint& p, const PosterProps::Layout& layout) {
     for (const Vector2& a : layout.crystal_anchors) crystal(p, a * size);
 }
 
-}  // namespace
-
-eng::Image PosterArt::make_menu_poster() {
-    Paint p;
+void paint_menu(Paint& p) {
     const auto& layout = PosterProps::menu_layout();
     scene_base(p, Vector2(236, 132));
     castle(p);
@@ -314,11 +375,9 @@ eng::Image PosterArt::make_menu_poster() {
     p.line({470, 630}, {1066, 630}, 2.0, hex("C58A45"), 0.5);
     gateway(p, layout);
     vignette(p);
-    return p.image();
 }
 
-eng::Image PosterArt::make_loading_poster() {
-    Paint p;
+void paint_loading(Paint& p) {
     const auto& layout = PosterProps::loading_layout();
     scene_base(p, Vector2(1390, 96));
     floor_terrace(p, 660);
@@ -358,10 +417,15 @@ eng::Image PosterArt::make_loading_poster() {
     p.line({bx - 14, by - 10}, {bx + bw + 14, by - 10}, 2.0, hex("E8B060"), 0.9);
     p.line({bx - 14, by + bh + 10}, {bx + bw + 14, by + bh + 10}, 2.0, hex("8A5A28"), 0.9);
     vignette(p);
-    return p.image();
 }
 
+}  // namespace
+
+eng::Image PosterArt::make_menu_poster() { return paint_poster(&paint_menu); }
+eng::Image PosterArt::make_loading_poster() { return paint_poster(&paint_loading); }
+
 namespace {
+
 // The painted posters are kept between runs: painting one costs more than the rest of a start.
 eng::TextureRef packaged_or(const char* path, const char* key, const char* cache_name, eng::Image (*make)()) {
     if (auto t = eng::TextureCache::try_load(path)) return t;
