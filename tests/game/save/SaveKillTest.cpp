@@ -34,10 +34,16 @@ TEST_F(SaveKill, KilledWhileSavingNeverLeavesAnUnreadableFile) {
     play_a_rich_run();
     rs->clear_saved_progress();
     std::mt19937 rng(314159);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(8);
+    // About 8 s, but never fewer than 50 kills: a loaded machine takes longer, not fewer.
+    const auto start = std::chrono::steady_clock::now();
+    auto more = [&](int runs) {
+        const auto spent = std::chrono::steady_clock::now() - start;
+        if (runs >= 400 || spent > std::chrono::seconds(90)) return false;
+        return runs < 50 || spent < std::chrono::seconds(8);
+    };
     int runs = 0, killed_mid_write = 0, loads = 0;
     bool file_seen = false;
-    for (; runs < 400 && std::chrono::steady_clock::now() < deadline; ++runs) {
+    for (; more(runs); ++runs) {
         fflush(nullptr);
         pid_t pid = fork();
         ASSERT_GE(pid, 0);
