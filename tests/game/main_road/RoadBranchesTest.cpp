@@ -1,0 +1,118 @@
+// Side roads of the same run, from a run seeded at a node as the stage node debugger seeds it:
+// the stage victory screen left or killed before "Ir a Stage 2" (the boss's replay offers stage
+// 2 again), a lost battle and its two ways back, and the HUD's back control mid-battle.
+#include <gtest/gtest.h>
+
+#include "RoadFixture.hpp"
+#include "game/debug/Stage1DebugBootstrap.hpp"
+
+namespace road {
+namespace {
+
+class RoadBranches : public RoadFixture {
+protected:
+    static constexpr Vector2 VIEW{1536, 1024};
+    // A run at the map with every node before `id` completed, saved, opened from the menu.
+    void seeded_map_at(int id) {
+        tutorials_done(VIEW);
+        ASSERT_FALSE(game::Stage1DebugBootstrap::seed_run_for_node(rs, id).empty());
+        rs->current_node_id = -1;
+        strong_mages();
+        ASSERT_TRUE(rs->save_progress("test_seed"));
+        kill_and_restart(VIEW);
+        ASSERT_NO_FATAL_FAILURE(play_to_map("Continuar"));
+    }
+    game::VictoryScreen* victory() const { return dynamic_cast<game::VictoryScreen*>(tree->get_current_scene()); }
+    eng::Button* victory_button(const char* name) const {
+        return victory() ? victory()->get_node_as<eng::Button>(std::string("Center/Column/Buttons/") + name) : nullptr;
+    }
+    void go_to_stage_two() {
+        ASSERT_EQ(scene(), "scenes/Victory");
+        frames(60);
+        ASSERT_NO_FATAL_FAILURE(press_button(victory_button("NextLevel"), "Ir a Stage 2"));
+        frames(3);
+        ASSERT_EQ(scene(), "scenes/Map");
+        EXPECT_EQ(rs->world, 2);
+    }
+};
+
+TEST_F(RoadBranches, StageVictoryKilledBeforeItsButtonsTheBossAgainLeadsToWorldTwo) {
+    ASSERT_NO_FATAL_FAILURE(seeded_map_at(13));
+    ASSERT_NO_FATAL_FAILURE(beat_boss(13));
+    ASSERT_EQ(scene(), "scenes/Victory");
+    frames(30);
+    ASSERT_NO_FATAL_FAILURE(kill_and_restart(VIEW));
+    ASSERT_NO_FATAL_FAILURE(play_to_map("Continuar"));
+    EXPECT_EQ(rs->world, 1);
+    EXPECT_TRUE(rs->is_node_completed(13));
+    EXPECT_TRUE(rs->is_stage_unlocked(2));
+    shot("branch_map_after_victory_kill");
+    // The boss node stays open for a replay, whose victory offers stage 2 again.
+    ASSERT_NO_FATAL_FAILURE(beat_boss(13));
+    ASSERT_NO_FATAL_FAILURE(go_to_stage_two());
+}
+
+TEST_F(RoadBranches, StageVictoryBackToMapThenTheBossAgainLeadsToWorldTwo) {
+    ASSERT_NO_FATAL_FAILURE(seeded_map_at(13));
+    ASSERT_NO_FATAL_FAILURE(beat_boss(13));
+    ASSERT_EQ(scene(), "scenes/Victory");
+    frames(60);
+    ASSERT_NO_FATAL_FAILURE(press_button(victory_button("BackToMap"), "Volver al mapa"));
+    frames(3);
+    ASSERT_EQ(scene(), "scenes/Map");
+    EXPECT_EQ(rs->world, 1);
+    ASSERT_NO_FATAL_FAILURE(beat_boss(13));
+    ASSERT_NO_FATAL_FAILURE(go_to_stage_two());
+}
+
+TEST_F(RoadBranches, ALostBattleGoesBackToTheMapOrTheShopAndCanBeWonAfter) {
+    ASSERT_NO_FATAL_FAILURE(seeded_map_at(1));
+    for (const char* button : {"PrimaryButton", "SecondaryButton"}) {
+        SCOPED_TRACE(button);
+        ASSERT_NO_FATAL_FAILURE(enter_node(1, "scenes/CombatScene"));
+        for (int i = 0; i < 900 && battle()->hud->is_intro_locked(); ++i) frames(1);
+        tap_hud("start");
+        tap_hud("speed_3x");
+        for (int i = 0; i < BATTLE_FRAME_CAP && scene() == "scenes/CombatScene"; ++i) frames(1);
+        ASSERT_EQ(scene(), "scenes/GameOver");
+        frames(60);
+        shot(std::string("branch_defeat_") + button);
+        ASSERT_NO_FATAL_FAILURE(press_button(result_button(button), button));
+        frames(3);
+        EXPECT_FALSE(rs->is_node_completed(1));
+        if (std::string(button) == "SecondaryButton") {
+            ASSERT_NE(shop(), nullptr) << scene();
+            frames(30);
+            ASSERT_NO_FATAL_FAILURE(press_button(shop()->back_button(), "shop back"));
+            for (int i = 0; i < 120 && scene() != "scenes/Map"; ++i) frames(1);
+        }
+        ASSERT_EQ(scene(), "scenes/Map");
+        frames(10);
+    }
+    ASSERT_NO_FATAL_FAILURE(win_battle_node(1, "branch_after_defeat"));
+}
+
+TEST_F(RoadBranches, TheHudBackControlLeavesABattleThatCanBeEnteredAgain) {
+    ASSERT_NO_FATAL_FAILURE(seeded_map_at(1));
+    const int gold = rs->gold;
+    ASSERT_NO_FATAL_FAILURE(enter_node(1, "scenes/CombatScene"));
+    for (int i = 0; i < 900 && battle()->hud->is_intro_locked(); ++i) frames(1);
+    place_mage();
+    tap_hud("start");
+    frames(120);
+    tap_hud("back");
+    frames(3);
+    ASSERT_EQ(scene(), "scenes/Map");
+    EXPECT_EQ(tree->get_time_scale(), 1.0);
+    EXPECT_FALSE(rs->is_node_completed(1));
+    ASSERT_NO_FATAL_FAILURE(enter_node(1, "scenes/CombatScene"));
+    EXPECT_EQ(rs->gold, gold) << "the battle starts again with its own gold";
+    EXPECT_EQ(rs->lives, rs->max_lives);
+    tap_hud("back");
+    frames(3);
+    ASSERT_EQ(scene(), "scenes/Map");
+    ASSERT_NO_FATAL_FAILURE(win_battle_node(1, "branch_after_back"));
+}
+
+}  // namespace
+}  // namespace road
