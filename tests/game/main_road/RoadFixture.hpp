@@ -348,8 +348,13 @@ protected:
     void win_battle_node(int id, const std::string& tag) {
         ASSERT_NO_FATAL_FAILURE(enter_node(id, "scenes/CombatScene"));
         const int done_before = rs->nodes_done;
+        const int64_t diamonds_before = rs->diamonds;
         play_battle("battle_" + tag, "scenes/BattleVictory");
         if (HasFatalFailure() || scene() != "scenes/BattleVictory") return;
+        // The result screen's diamond card is what the battle paid, drops and completion together.
+        if (auto* d = tree->get_current_scene()->get_node_as<eng::Label>(
+                "CenterWrap/ContentRoot/DiamondRewardFloating/CardMargin/VBox/Value"))
+            EXPECT_EQ(d->get_text(), "+" + std::to_string(rs->diamonds - diamonds_before)) << tag;
         ASSERT_NO_FATAL_FAILURE(continue_from_victory("result_" + tag));
         EXPECT_TRUE(rs->is_node_completed(id)) << id;
         EXPECT_EQ(rs->nodes_done, done_before + 1);
