@@ -7,7 +7,9 @@
 //   scene_ms  the main menu scene built (its posters included)
 //   frame_ms  the first frame processed and drawn
 //   total_ms  process start to the first frame; painting_ms the part spent on generated
-//   pictures (painting them, or reading them from the cache); painting_share = painting / total.
+//   pictures (painting them, reading them from the cache, or waiting for the menu poster begun
+//   at main()); painting_share = painting / total; paint_ahead_ms the time that poster took on
+//   its own threads, alongside the set-up.
 // BM_StartupCold starts each time with an empty user data folder (pictures painted);
 // BM_StartupWarm with the folder of an earlier start (pictures read from the cache).
 // GAME_STARTUP_TRACE=1 on the game alone also lists each generated picture's painting time.
@@ -112,6 +114,7 @@ void measure(benchmark::State& state, bool warm) {
         sum["scene_ms"] += phase("services", "scene");
         sum["frame_ms"] += phase("scene", "first_frame");
         sum["total_ms"] += s.at["first_frame"] - s.spawned_ms;
+        sum["paint_ahead_ms"] += s.at.count("paint_ahead_ms") ? s.at["paint_ahead_ms"] : 0.0;
         painting += s.painting_ms;
         ++runs;
     }

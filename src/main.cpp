@@ -9,6 +9,7 @@
 #include "engine/scene/SceneTree.hpp"
 #include "game/GameSetup.hpp"
 #include "game/debug/checks/CommandLineChecks.hpp"
+#include "game/vfx/PosterArt.hpp"
 
 int main(int argc, char** argv) {
     eng::StartupTrace::mark("main");
@@ -37,6 +38,11 @@ int main(int argc, char** argv) {
         if (!Checks::runs_in_tree(check)) return Checks::run_probe(check, std::cout);
         if (!Checks::wants_window(check)) options.headless = true;
     }
+    // The menu's painted poster is the slowest part of a first start: begun now, it is painted
+    // while the window, the services and the menu are set up.
+    if (check.empty() && (options.scene.empty() || options.scene == "scenes/Main") &&
+        game::main_scene_path() == "scenes/Main")
+        game::PosterArt::prepare_menu_poster();
     eng::App app(options);
     if (!app.init()) return 1;
     eng::StartupTrace::mark("engine");

@@ -46,4 +46,8 @@ void StartupTrace::add_painting(double seconds, const std::string& what) {
 
 double StartupTrace::painting_seconds() { return g_painting.load(); }
 
+void StartupTrace::report(const char* name, double ms) {
+    if (enabled()) std::fprintf(stderr, "[Startup] %s %.3f\n", name, ms);
+}
+
 }  // namespace eng

@@ -17,6 +17,8 @@ public:
     // each picture also gets its own line ("[Startup] paint <what> <ms>"), to find the costly ones.
     static void add_painting(double seconds, const std::string& what = {});
     static double painting_seconds();
+    // A measured figure of its own ("[Startup] <name> <ms>"), from any thread.
+    static void report(const char* name, double ms);
 };
 
 }  // namespace eng

@@ -40,18 +40,20 @@ Color CanvasItem::get_global_modulate() const {
 int CanvasItem::get_effective_z() const {
     int z = z_index_;
     if (z_relative_)
-        if (auto* p = dynamic_cast<const CanvasItem*>(get_parent())) z += p->get_effective_z();
+        if (const Node* parent = get_parent())
+            if (const CanvasItem* p = parent->as_canvas_item()) z += p->get_effective_z();
     return std::clamp(z, Z_MIN, Z_MAX);
 }
 
 CanvasLayer* CanvasItem::get_canvas_layer() const {
     for (Node* n = get_parent(); n; n = n->get_parent())
-        if (auto* layer = dynamic_cast<CanvasLayer*>(n)) return layer;
+        if (CanvasLayer* layer = n->as_canvas_layer()) return layer;
     return nullptr;
 }
 
 Transform2D CanvasItem::get_parent_global_transform() const {
-    if (auto* p = dynamic_cast<const CanvasItem*>(get_parent())) return p->get_global_transform();
+    if (const Node* parent = get_parent())
+        if (const CanvasItem* p = parent->as_canvas_item()) return p->get_global_transform();
     if (CanvasLayer* layer = get_canvas_layer()) return layer->get_transform();
     return {};
 }

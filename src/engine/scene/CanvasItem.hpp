@@ -20,6 +20,7 @@ class CanvasItem : public Node {
 public:
     using Node::Node;
     const char* class_name() const override { return "CanvasItem"; }
+    const CanvasItem* as_canvas_item() const override { return this; }
 
     bool is_visible() const { return visible_; }
     void set_visible(bool v) { visible_ = v; }
@@ -106,6 +107,7 @@ class CanvasLayer : public Node {
 public:
     using Node::Node;
     const char* class_name() const override { return "CanvasLayer"; }
+    CanvasLayer* as_canvas_layer() override { return this; }
 
     int layer = 1;  // higher draws on top; the battlefield is layer 0
     Vector2 offset;

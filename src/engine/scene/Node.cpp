@@ -1,8 +1,9 @@
 #include "engine/scene/Node.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
-#include <unordered_map>
+#include <vector>
 
 #include "engine/core/Log.hpp"
 #include "engine/scene/SceneTree.hpp"
@@ -11,9 +12,69 @@ namespace eng {
 
 namespace {
 
-// Every live node by instance id; ids are never reused, so a stale id simply misses.
-std::unordered_map<uint64_t, Node*>& registry() {
-    static std::unordered_map<uint64_t, Node*> r;
+// Every live node by instance id; ids are never reused, so a stale id simply misses. Asked
+// several times per node and frame (every NodeRef), so an open-addressing table: one multiply,
+// usually one cache line.
+class IdTable {
+public:
+    Node* find(uint64_t id) const {
+        if (slots_.empty()) return nullptr;
+        for (size_t i = home(id);; i = (i + 1) & mask_) {
+            const Slot& s = slots_[i];
+            if (s.id == id) return s.node;
+            if (s.id == 0) return nullptr;
+        }
+    }
+    void insert(uint64_t id, Node* n) {
+        if ((count_ + 1) * 2 > slots_.size()) grow();
+        size_t i = home(id);
+        while (slots_[i].id != 0 && slots_[i].id != id) i = (i + 1) & mask_;
+        if (slots_[i].id == 0) ++count_;
+        slots_[i] = {id, n};
+    }
+    void erase(uint64_t id) {
+        if (slots_.empty()) return;
+        size_t i = home(id);
+        while (slots_[i].id != id) {
+            if (slots_[i].id == 0) return;
+            i = (i + 1) & mask_;
+        }
+        // Backward shift: later entries of the run move up, so no search stops early.
+        for (size_t j = (i + 1) & mask_; slots_[j].id != 0; j = (j + 1) & mask_) {
+            const size_t k = home(slots_[j].id);
+            const bool movable = i <= j ? (k <= i || k > j) : (k <= i && k > j);
+            if (movable) {
+                slots_[i] = slots_[j];
+                i = j;
+            }
+        }
+        slots_[i] = {};
+        --count_;
+    }
+
+private:
+    struct Slot {
+        uint64_t id = 0;
+        Node* node = nullptr;
+    };
+    size_t home(uint64_t id) const { return size_t((id * 0x9E3779B97F4A7C15ull) >> shift_); }
+    void grow() {
+        std::vector<Slot> old = std::move(slots_);
+        const size_t size = old.empty() ? 1024 : old.size() * 2;
+        slots_.assign(size, Slot{});
+        mask_ = size - 1;
+        shift_ = 64 - std::countr_zero(size);
+        count_ = 0;
+        for (const Slot& s : old)
+            if (s.id != 0) insert(s.id, s.node);
+    }
+    std::vector<Slot> slots_;
+    size_t mask_ = 0, count_ = 0;
+    int shift_ = 64;
+};
+
+IdTable& registry() {
+    static IdTable r;
     return r;
 }
 uint64_t g_next_id = 1;
@@ -57,7 +118,7 @@ Node::Node() : Node(std::string()) {}
 
 Node::Node(std::string name) : name_(std::move(name)) {
     instance_id_ = g_next_id++;
-    registry()[instance_id_] = this;
+    registry().insert(instance_id_, this);
 }
 
 Node::~Node() {
@@ -81,9 +142,7 @@ Node::~Node() {
 
 Node* Node::from_instance_id(uint64_t id) {
     if (id == 0) return nullptr;
-    auto& r = registry();
-    auto it = r.find(id);
-    return it == r.end() ? nullptr : it->second;
+    return registry().find(id);
 }
 
 // ---------------------------------------------------------------- names and hierarchy

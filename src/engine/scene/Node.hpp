@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/scene/Signal.hpp"
@@ -15,6 +16,8 @@
 namespace eng {
 
 class SceneTree;
+class CanvasItem;
+class CanvasLayer;
 struct InputEvent;
 
 enum class ProcessMode {
@@ -35,6 +38,10 @@ public:
 
     // The registered class name (ClassRegistry, scene files). Subclasses override.
     virtual const char* class_name() const { return "Node"; }
+    // What dynamic_cast to these would give, without its cost: transforms and layers are asked
+    // up the parent chain many times a frame.
+    virtual const CanvasItem* as_canvas_item() const { return nullptr; }
+    virtual CanvasLayer* as_canvas_layer() { return nullptr; }
 
     // ---- names and hierarchy ----
     const std::string& get_name() const { return name_; }
@@ -172,7 +179,13 @@ class NodeRef {
 public:
     NodeRef() = default;
     NodeRef(const T* node) : id_(node ? node->get_instance_id() : 0) {}
-    T* get() const { return id_ ? dynamic_cast<T*>(Node::from_instance_id(id_)) : nullptr; }
+    T* get() const {
+        Node* n = id_ ? Node::from_instance_id(id_) : nullptr;
+        if (!n) return nullptr;
+        // Mostly the node is exactly a T: the type check is cheaper than a cast's search.
+        if (typeid(*n) == typeid(T)) return static_cast<T*>(n);
+        return dynamic_cast<T*>(n);
+    }
     // Exists and is not queued for deletion.
     bool valid() const {
         T* n = get();

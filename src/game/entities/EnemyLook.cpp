@@ -367,20 +367,24 @@ void Enemy::_sync_animation() {
     if (!spr || !spr->get_sprite_frames()) return;
     const eng::SpriteFrames& set = *spr->get_sprite_frames();
     const bool directional = _type_def().look.has_directional_anims;
+    // Every frame for every enemy: the names are built only for directional looks.
+    static const std::string WALK = "walk", IDLE = "idle", ATTACK = "attack", DEAD = "dead", DEATH = "death";
     std::string suffix = directional ? _get_directional_anim_suffix() : std::string();
-    std::string walk = directional ? "walk_" + suffix : "walk";
-    std::string idle = directional ? "idle_" + suffix : "idle";
-    std::vector<std::string> cands;
+    const std::string walk_dir = directional ? "walk_" + suffix : std::string();
+    const std::string idle_dir = directional ? "idle_" + suffix : std::string();
+    const std::string& walk = directional ? walk_dir : WALK;
+    const std::string& idle = directional ? idle_dir : IDLE;
+    const std::string* cands[4] = {};
     switch (current_state) {
-    case State::WALK: cands = {walk, "walk", "idle"}; break;
-    case State::FROZEN: cands = {idle, "idle", "walk"}; break;
-    case State::ATTACK: cands = {"attack", idle, "idle", "walk"}; break;
-    case State::DEAD: cands = {"dead", "death", "idle"}; break;
+    case State::WALK: cands[0] = &walk, cands[1] = &WALK, cands[2] = &IDLE; break;
+    case State::FROZEN: cands[0] = &idle, cands[1] = &IDLE, cands[2] = &WALK; break;
+    case State::ATTACK: cands[0] = &ATTACK, cands[1] = &idle, cands[2] = &IDLE, cands[3] = &WALK; break;
+    case State::DEAD: cands[0] = &DEAD, cands[1] = &DEATH, cands[2] = &IDLE; break;
     }
     std::string wanted;
-    for (auto& c : cands)
-        if (set.has_animation(c)) {
-            wanted = c;
+    for (const std::string* c : cands)
+        if (c && set.has_animation(*c)) {
+            wanted = *c;
             break;
         }
     if (wanted.empty()) {

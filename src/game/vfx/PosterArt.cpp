@@ -4,13 +4,16 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <chrono>
 #include <cstdint>
+#include <future>
 #include <map>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include "engine/core/Math.hpp"
+#include "engine/core/StartupTrace.hpp"
 #include "engine/render/GeneratedImageCache.hpp"
 #include "game/vfx/PosterProps.hpp"
 
@@ -155,19 +158,19 @@ struct Paint {
 
 // Runs `paint` over the whole canvas in row bands on up to eight threads (the first start waits
 // for the menu poster, so it is painted with every core at hand).
-eng::Image paint_poster(void (*paint)(Paint&)) {
+eng::Image paint_poster(void (*paint)(Paint&), int band_rows) {
     eng::Image img(W, H, Color(0, 0, 0, 1));
     std::unique_ptr<float[]> canvas(new float[size_t(W) * H * 3]);
     // Narrow bands taken in turn, so that a thread given the plain sky does not wait for one
     // given the busy terrace.
-    constexpr int BAND_ROWS = 32, BANDS = (H + BAND_ROWS - 1) / BAND_ROWS;
+    const int rows = std::clamp(band_rows, 1, H), bands = (H + rows - 1) / rows;
     std::atomic<int> next{0};
     auto run = [&] {
-        for (int band; (band = next.fetch_add(1)) < BANDS;) {
+        for (int band; (band = next.fetch_add(1)) < bands;) {
             Paint p;
             p.canvas = canvas.get();
-            p.y_lo = band * BAND_ROWS;
-            p.y_hi = std::min(H, p.y_lo + BAND_ROWS);
+            p.y_lo = band * rows;
+            p.y_hi = std::min(H, p.y_lo + rows);
             p.clear();
             paint(p);
             p.store(img);
@@ -421,25 +424,56 @@ void paint_loading(Paint& p) {
 
 }  // namespace
 
-eng::Image PosterArt::make_menu_poster() { return paint_poster(&paint_menu); }
-eng::Image PosterArt::make_loading_poster() { return paint_poster(&paint_loading); }
+eng::Image PosterArt::make_menu_poster(int band_rows) { return paint_poster(&paint_menu, band_rows); }
+eng::Image PosterArt::make_loading_poster(int band_rows) { return paint_poster(&paint_loading, band_rows); }
 
 namespace {
 
+eng::Image menu_poster_image() {
+    return eng::GeneratedImageCache::get("poster-menu", PosterArt::PAINT_VERSION, W, H, [] { return PosterArt::make_menu_poster(); });
+}
+eng::Image loading_poster_image() {
+    return eng::GeneratedImageCache::get("poster-loading", PosterArt::PAINT_VERSION, W, H, [] { return PosterArt::make_loading_poster(); });
+}
+
+// The menu poster being painted (or read from the picture cache) ahead of the menu.
+std::future<eng::Image>& menu_ahead() {
+    static std::future<eng::Image> f;
+    return f;
+}
+
 // The painted posters are kept between runs: painting one costs more than the rest of a start.
-eng::TextureRef packaged_or(const char* path, const char* key, const char* cache_name, eng::Image (*make)()) {
+eng::TextureRef packaged_or(const char* path, const char* key, eng::Image (*image)(), std::future<eng::Image>* ahead) {
     if (auto t = eng::TextureCache::try_load(path)) return t;
-    return eng::TextureCache::generated(key, [cache_name, make] {
-        return eng::GeneratedImageCache::get(cache_name, PosterArt::PAINT_VERSION, W, H, make);
+    return eng::TextureCache::generated(key, [image, ahead] {
+        if (ahead && ahead->valid()) {
+            eng::Image img = ahead->get();
+            if (img.width() == W && img.height() == H) return img;
+        }
+        return image();
     });
 }
 }  // namespace
 
+void PosterArt::prepare_menu_poster() {
+    if (menu_ahead().valid() || has_packaged_menu_poster()) return;
+    try {
+        menu_ahead() = std::async(std::launch::async, [] {
+            const auto t0 = std::chrono::steady_clock::now();
+            eng::Image img = menu_poster_image();
+            eng::StartupTrace::report("paint_ahead_ms",
+                                      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            return img;
+        });
+    } catch (...) {  // no thread to be had: the menu paints it when it opens
+    }
+}
+
 eng::TextureRef PosterArt::menu_poster() {
-    return packaged_or(MENU_POSTER_PATH, "poster:menu", "poster-menu", &PosterArt::make_menu_poster);
+    return packaged_or(MENU_POSTER_PATH, "poster:menu", &menu_poster_image, &menu_ahead());
 }
 eng::TextureRef PosterArt::loading_poster() {
-    return packaged_or(LOADING_POSTER_PATH, "poster:loading", "poster-loading", &PosterArt::make_loading_poster);
+    return packaged_or(LOADING_POSTER_PATH, "poster:loading", &loading_poster_image, nullptr);
 }
 bool PosterArt::has_packaged_menu_poster() { return eng::TextureCache::exists(MENU_POSTER_PATH); }
 bool PosterArt::has_packaged_loading_poster() { return eng::TextureCache::exists(LOADING_POSTER_PATH); }

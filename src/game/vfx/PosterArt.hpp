@@ -24,9 +24,15 @@ public:
     static bool has_packaged_menu_poster();
     static bool has_packaged_loading_poster();
 
-    // Paint afresh (no cache).
-    static eng::Image make_menu_poster();
-    static eng::Image make_loading_poster();
+    // Starts the menu poster (painted, or read from the picture cache) on other threads, for
+    // menu_poster to take when the menu opens; the first start overlaps it with its set-up.
+    // Call once the user data folder is known; does nothing when the packaged art is there.
+    static void prepare_menu_poster();
+
+    // Paint afresh (no cache), in bands of `band_rows` rows shared among threads.
+    static constexpr int BAND_ROWS = 32;
+    static eng::Image make_menu_poster(int band_rows = BAND_ROWS);
+    static eng::Image make_loading_poster(int band_rows = BAND_ROWS);
 
     static constexpr const char* MENU_POSTER_PATH = "assets/interface/menu/main_menu_poster.png";
     static constexpr const char* LOADING_POSTER_PATH = "assets/interface/menu/loading_poster.png";
