@@ -192,12 +192,28 @@ void ShopScreen::_apply_manual_layout() {
     _grid_columns = ShopLayout::grid_columns(_layout, available, _grid_scale, int(SHOP_PROGRESSION_TOWER_IDS().size()), s);
     _grid_layout(_grid_scale, _grid_columns);
 
-    // The premium popup's button: top-right corner of the cards area, 8 px lower.
+    // The premium popup's button: on the back button's row, flush with the cards area's right edge,
+    // so it never covers a card (on the cards' header it hid the top-right card's title).
+    // The back button's text may make it wider than its slot on a very small window.
+    const Rect2 ba(_layout.back_button.position, 
+                   Vector2(std::max(_layout.back_button.size.x, _back_button->get_combined_minimum_size().x),
+                           std::max(_layout.back_button.size.y, _back_button->get_combined_minimum_size().y)));
     const double k = _layout.compact ? 1.12 : 1.0;
-    const Vector2 bs(std::round(216 * k), std::round(54 * k));
-    _place(_store_button, Rect2(std::round(_layout.cards_area.right() - bs.x), std::round(_layout.cards_area.top() + 8), bs.x, bs.y));
+    const double gap = 16, edge = 8;
+    const double full = std::round(216 * k);
+    // A very small window leaves less room than that beside the back button: the side with more
+    // room and a smaller button.
+    const double right_room = v.x - edge - (ba.right() + gap);
+    const double left_room = ba.left() - gap - edge;
+    const bool right = right_room >= full || right_room >= left_room;
+    const double fit = std::clamp((right ? right_room : left_room) / full, 0.5, 1.0);
+    const Vector2 bs(std::round(216 * k * fit), std::round(54 * k * fit));
+    _store_button->add_theme_font_size_override("font_size", std::max(12, int(std::round(24 * fit))));
+    const double bx = right ? std::min(std::max(_layout.cards_area.right() - bs.x, ba.right() + gap), v.x - bs.x)
+                            : std::max(std::min(_layout.cards_area.left(), ba.left() - gap - bs.x), 0.0);
+    const double by = std::max(0.0, std::min(std::max(ba.center().y - bs.y / 2, _layout.cards_area.bottom()), v.y - bs.y));
+    _place(_store_button, Rect2(std::round(bx), std::round(by), bs.x, bs.y));
     // The save notice sits between the cards and the back button.
-    const Rect2 ba = _layout.back_button;
     _place(_save_notice, Rect2(0, std::round(ba.top() - 30), v.x, 26));
     if (_popup) _popup->layout(v, _layout.cards_area, _layout.compact);
 }

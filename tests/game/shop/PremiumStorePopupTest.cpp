@@ -113,7 +113,7 @@ TEST_F(PremiumStorePopupTest, RefusedWhileTheFirstShopTutorialRuns) {
 TEST_F(PremiumStorePopupTest, PlacementAtTheDesignSizeAndOnASmallPhone) {
     struct Row {
         Vector2 viewport;
-        Vector2 button;
+        Vector2 button;  // a small phone: at most this, smaller where the back button leaves less room
         Rect2 panel;  // height: at least this, more only while the screen has room
         bool may_grow;
     };
@@ -129,8 +129,12 @@ TEST_F(PremiumStorePopupTest, PlacementAtTheDesignSizeAndOnASmallPhone) {
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(PremiumStorePopup::panel_rect(r.viewport), r.panel);
         const Rect2 area = shop->last_layout().cards_area;  // screen pixels of the layout pass
-        EXPECT_EQ(shop->store_button()->get_rect(),
-                  Rect2(std::round(area.right() - r.button.x), std::round(area.top() + 8), r.button.x, r.button.y));
+        const Rect2 b = shop->store_button()->get_rect();
+        if (r.may_grow) EXPECT_EQ(b.size, r.button);  // the design size has room for all of it
+        EXPECT_LE(b.size.x, r.button.x);
+        EXPECT_NEAR(b.size.y / b.size.x, r.button.y / r.button.x, 0.01);
+        EXPECT_FALSE(b.intersects(area));
+        EXPECT_NEAR(b.center().y, shop->back_button()->get_rect().center().y, 1.0);
         shop->_on_store_button_pressed();
         frames(3);
         ASSERT_TRUE(p->is_open());

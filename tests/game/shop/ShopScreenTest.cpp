@@ -391,14 +391,50 @@ TEST_F(ShopScreenTest, PremiumButtonAppearsOnlyWithAPopupAndRefusesWhileLeaving)
     ShopScreen* shop = open_shop();
     ShopScreen::set_premium_popup_factory(nullptr);
     ASSERT_TRUE(shop->store_button()->is_visible());
-    // Top-right corner of the cards area, 8 px lower, 216 x 54.
+    // On the back button's row, flush with the cards area's right edge, 216 x 54.
     const eng::Rect2 area = shop->cards_area()->get_screen_rect();
-    EXPECT_EQ(shop->store_button()->get_rect(), eng::Rect2(area.right() - 216, area.top() + 8, 216, 54));
+    const eng::Rect2 back = shop->back_button()->get_screen_rect();
+    const eng::Rect2 b = shop->store_button()->get_rect();
+    EXPECT_EQ(b.size, Vector2(216, 54));
+    EXPECT_EQ(b.right(), area.right());
+    EXPECT_NEAR(b.center().y, back.center().y, 1.0);
     tap(shop->store_button());
     EXPECT_EQ(toggles, 1);
     tap(shop->back_button());
     tap(shop->store_button());
     EXPECT_EQ(toggles, 1);
+}
+
+// The premium button covers no card, scrolled or not, and stays whole on screen and clear of the
+// back button, at the desktop sizes and on phones (portrait and landscape compact layouts).
+TEST_F(ShopScreenTest, PremiumButtonCoversNoCardAtAnySize) {
+    const Vector2 sizes[] = {{1536, 1024}, {2340, 1080}, {1024, 768}, {1080, 1920}, {1280, 720}, {480, 400}};
+    for (const Vector2& v : sizes) {
+        SCOPED_TRACE(testing::Message() << v.x << "x" << v.y);
+        make_tree(v);
+        int toggles = 0;
+        ShopScreen::set_premium_popup_factory([&toggles] { return std::make_unique<FakePopup>(&toggles); });
+        ShopScreen* shop = open_shop();
+        ShopScreen::set_premium_popup_factory(nullptr);
+        ASSERT_TRUE(shop->store_button()->is_visible());
+        const eng::Rect2 b = shop->store_button()->get_screen_rect();
+        EXPECT_TRUE(eng::Rect2(Vector2(), v).intersection(b) == b) << "off screen";
+        EXPECT_FALSE(b.intersects(shop->back_button()->get_screen_rect()));
+        // Outside the scrolling list altogether, so no scroll can bring a card under it.
+        const eng::Rect2 list = shop->scroll()->get_screen_rect();
+        EXPECT_FALSE(b.intersects(list));
+        for (double scroll : {0.0, 1e9}) {
+            shop->scroll()->set_v_scroll(scroll);
+            frames(1);
+            for (ShopCard* c : shop->cards()) {
+                // A card is drawn only inside the list; below it, it is clipped away.
+                const eng::Rect2 drawn = c->get_screen_rect().intersection(list);
+                EXPECT_FALSE(b.intersects(drawn)) << c->tower_id << " scroll " << scroll;
+            }
+        }
+        tap(shop->store_button());
+        EXPECT_EQ(toggles, 1);
+    }
 }
 
 TEST_F(ShopScreenTest, ADamagedSceneFileStillOpensAWorkingShop) {
