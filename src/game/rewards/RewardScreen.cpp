@@ -226,6 +226,10 @@ void RewardScreen::_ready() {
     // 4. texts, backdrop, cards, sparks, layout
     _apply_title_text();
     _apply_world_backdrop();
+    // A pending battle reward draws from its stored seed: reopened after a restart, the chooser
+    // offers the same cards instead of a fresh roll.
+    if (rs && rs->current_node_id != -1 && rs->pending_reward_node() == rs->current_node_id)
+        _rng.set_seed(static_cast<uint64_t>(rs->pending_reward_seed));
     _build_cards();
     _seed_sparks();
     _refresh_layout_state();
@@ -475,7 +479,9 @@ void RewardScreen::_done() {
         // recount its stars from a fresh lives-lost count.
         if (rs->current_node_id != -1 && !rs->is_node_completed(rs->current_node_id))
             rs->complete_node_unsaved(rs->current_node_id);
-        // The grant and the completion reach the save file together, at once.
+        // The grant, the completion and the end of the pending mark reach the save file
+        // together, at once.
+        rs->clear_reward_pending();
         rs->save_progress(CLAIM_SAVE_TRIGGER);
     }
     if (get_tree()) get_tree()->change_scene(MAP_SCENE);

@@ -110,6 +110,13 @@ void MapScreen::_ready() {
     }
     refresh_map_state();
     update_counters();
+    // A battle's reward left unclaimed (the game closed on its chooser) is offered again first;
+    // the notice and the tutorial wait for the map's next entry.
+    if (rs && rs->pending_reward_node() != -1) {
+        rs->current_node_id = rs->pending_reward_node();
+        get_tree()->change_scene(REWARD_SCENE);
+        return;
+    }
     _show_stage_unlock_notice();
     _entered = true;
     call_deferred([this] { try_auto_start_tutorial(); });

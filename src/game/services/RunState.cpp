@@ -37,6 +37,7 @@ void RunState::_reset_run_fields() {
     map_data.clear();
     node_cache.clear();
     current_node_id = -1;
+    clear_reward_pending();
     node_stars.clear();
     current_node_lives_lost = 0;
     current_node_replay = false;

@@ -98,6 +98,11 @@ public:
     eng::Dictionary map_data;
     eng::Dictionary node_cache;  // node id (int) -> {entered, completed, type}
     int current_node_id = -1;
+    // A won battle whose reward is not claimed yet (-1 = none) and the seed of its offer: set in
+    // the save that completes the node, cleared in the claim's, so a process killed on the reward
+    // chooser reopens it with the same cards.
+    int pending_reward_node_id = -1;
+    int pending_reward_seed = 0;
     eng::Dictionary node_stars;  // node id (int) -> best stars 0..3
     int current_node_lives_lost = 0;
     bool current_node_replay = false;
@@ -209,6 +214,11 @@ public:
     // grants (a reward claim), so a killed process keeps both or neither.
     void complete_node_unsaved(int id) { _complete_node(id, false); }
     bool is_replayable_battle_node(int id) const;
+    // The pending reward's node when it names a completed battle of this map, else -1.
+    int pending_reward_node() const;
+    // Marks the current node's reward as pending with a fresh seed (saved by the completion).
+    void mark_reward_pending(int id);
+    void clear_reward_pending() { pending_reward_node_id = -1, pending_reward_seed = 0; }
     int get_node_stars(int id);
     int get_total_stars();
     void refresh_map_availability();
@@ -295,7 +305,7 @@ public:
     bool _has_progress_to_save() const { return has_active_run(); }
     bool _autosave_in_progress = false;
 
-    // The 34-key record of the whole run (deep copies) and its application with the load
+    // The 36-key record of the whole run (deep copies) and its application with the load
     // defaults and clamps; emits gold_changed, diamonds_changed, lives_changed, run_started.
     // Returns the keys whose stored value had the wrong type and took its default.
     eng::Dictionary _build_save_payload() const;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/core/RandomNumberGenerator.hpp"
 #include "game/services/RunState.hpp"
 
 namespace game {
@@ -153,6 +154,19 @@ void RunState::complete_first_play_tutorial(int node_id, int64_t gold_amount) {
         _complete_node(node_id, false);
     }
     save_progress("map_tutorial_complete");
+}
+
+int RunState::pending_reward_node() const {
+    const int id = pending_reward_node_id;
+    if (id < 0) return -1;
+    const eng::Dictionary* n = find_map_node(id);
+    const std::string type = n ? node_type(*n) : std::string();
+    return n && is_battle_node_type(type) && is_node_completed(id) ? id : -1;
+}
+
+void RunState::mark_reward_pending(int id) {
+    pending_reward_node_id = id;
+    pending_reward_seed = static_cast<int>(eng::RandomNumberGenerator::global().randi_range(1, INT32_MAX));
 }
 
 bool RunState::is_replayable_battle_node(int id) const {

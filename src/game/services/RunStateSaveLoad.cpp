@@ -213,6 +213,8 @@ Dictionary RunState::_build_save_payload() const {
         p.set(t.completed_key, this->*t.completed);
     }
     p.set("iap_ledger", iap_ledger);
+    p.set("pending_reward_node_id", pending_reward_node_id);
+    p.set("pending_reward_seed", pending_reward_seed);
     return p;
 }
 
@@ -300,7 +302,11 @@ std::vector<std::string> RunState::_apply_save_payload(const Dictionary& p) {
                                                   {Variant("granted"), Variant(granted && granted->is_bool() && granted->as_bool())}}));
     }
 
+    // Older saves have no pending reward; a mark that names no won battle of this map is dropped.
+    pending_reward_node_id = read_int(p, "pending_reward_node_id", -1, -1, I32, bad);
+    pending_reward_seed = read_int(p, "pending_reward_seed", 0, 0, I32, bad);
     if (!map_data.empty()) refresh_map_availability();
+    if (pending_reward_node() == -1) clear_reward_pending();
     save_progression();
     lives_changed.emit(lives);
     run_started.emit();

@@ -203,7 +203,14 @@ void PostBattleScreen::_run_button(bool complete, bool reset, const std::string&
     if (target == REWARD_SCENE_PATH && rs && rs->current_node_id != -1 && rs->is_node_completed(rs->current_node_id))
         target = MAP_SCENE_PATH;
     // Completion first: the new run clears the current node and the map.
-    if (rs && complete && rs->current_node_id != -1) rs->complete_node(rs->current_node_id);
+    if (rs && complete && rs->current_node_id != -1) {
+        const int id = rs->current_node_id;
+        // The reward is owed from the save that completes the node until the claim's save.
+        const bool owed = target == REWARD_SCENE_PATH;
+        if (owed) rs->mark_reward_pending(id);
+        rs->complete_node(id);
+        if (owed && !rs->is_node_completed(id)) rs->clear_reward_pending();
+    }
     if (rs && reset) rs->new_run();
     if (get_tree()) get_tree()->change_scene(target);
 }

@@ -46,7 +46,8 @@ inline const std::vector<std::string>& payload_keys() {
         "map_data", "node_cache", "current_node_id", "node_stars", "current_node_lives_lost", "current_node_replay",
         "current_battle_replay_diamond_fraction", "debug_unlocked_towers_override", "is_first_play",
         "tutorial_completed", "is_first_battle", "battle_tutorial_completed", "is_first_reward",
-        "reward_tutorial_completed", "is_first_shop", "shop_tutorial_completed", "iap_ledger"};
+        "reward_tutorial_completed", "is_first_shop", "shop_tutorial_completed", "iap_ledger",
+        "pending_reward_node_id", "pending_reward_seed"};
     return keys;
 }
 
