@@ -1,24 +1,15 @@
-// The whole game as main.cpp builds it (services, classes, scenes) over a temporary user folder
-// and a temporary copy of the data folder, with key and tap helpers that go through input routing.
+// The game's tree over temporary folders for the developer shortcuts, with key and tap helpers
+// that go through input routing.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/core/ConstantsFile.hpp"
-#include "engine/core/OS.hpp"
-#include "engine/input/InputEvent.hpp"
-#include "engine/scene/SceneFile.hpp"
-#include "engine/scene/SceneTree.hpp"
 #include "engine/ui/Control.hpp"
-#include "engine/ui/InputRouter.hpp"
-#include "game/GameSetup.hpp"
-#include "game/services/RunState.hpp"
-#include "support/TestFiles.hpp"
+#include "support/ToolTreeFixture.hpp"
 
 namespace devtools_test {
 
@@ -37,38 +28,12 @@ public:
     std::vector<eng::Key> keys;
 };
 
-class GameFixture : public ::testing::Test {
+class GameFixture : public testfiles::ToolTreeFixture {
 protected:
-    void SetUp() override {
-        root_ = testfiles::make_temp_folder("game-devtools");
-        ASSERT_FALSE(root_.empty());
-        data_dir_ = root_ + "/data";
-        std::filesystem::copy(std::string(GAME_SOURCE_DIR) + "/data", data_dir_, std::filesystem::copy_options::recursive);
-        std::filesystem::create_directories(root_ + "/user");
-        eng::ConstantsFile::clear_cache();
-        eng::SceneFile::clear_cache();
-    }
+    GameFixture() : ToolTreeFixture("game-devtools") {}
 
-    void TearDown() override {
-        tree_.reset();
-        eng::ConstantsFile::clear_cache();
-        eng::SceneFile::clear_cache();
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
-    }
-
-    void start(const std::vector<std::string>& args = {}) {
-        eng::OS::init_for_tests(root_ + "/user", data_dir_, args);
-        tree_ = std::make_unique<eng::SceneTree>();
-        tree_->set_viewport_size({1536, 1024});
-        game::register_game(*tree_);
-        run_state_ = tree_->service<game::RunState>("RunState");
-    }
-
-    void open(const std::string& path) {
-        tree_->set_current_scene_now(tree_->scenes().instantiate(path), path);
-        frames(1);
-    }
+    void start(const std::vector<std::string>& args = {}) { start_game({1536, 1024}, args); }
+    void open(const std::string& path) { open_scene(path); }
     KeySpy* open_spy() {
         auto spy = std::make_unique<KeySpy>();
         KeySpy* raw = spy.get();
@@ -76,17 +41,14 @@ protected:
         return raw;
     }
 
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) tree_->process_frame(1.0 / 60.0);
-    }
-
+    // Presses or releases without modifiers (hides the shared key helper).
     bool key(eng::Key k, bool echo = false, bool pressed = true) {
         eng::InputEvent ev;
         ev.type = eng::InputType::Key;
         ev.key = k;
         ev.pressed = pressed;
         ev.echo = echo;
-        return eng::route_input(*tree_, ev);
+        return route(ev);
     }
 
     void tap(const eng::Control* c) {
@@ -98,7 +60,7 @@ protected:
             ev.button = eng::MouseButton::Left;
             ev.pressed = down;
             ev.position = at;
-            eng::route_input(*tree_, ev);
+            route(ev);
         }
     }
 
@@ -106,10 +68,6 @@ protected:
         eng::Node* n = tree_->get_current_scene();
         return n ? n->class_name() : "";
     }
-
-    std::string root_, data_dir_;
-    std::unique_ptr<eng::SceneTree> tree_;
-    game::RunState* run_state_ = nullptr;
 };
 
 }  // namespace devtools_test

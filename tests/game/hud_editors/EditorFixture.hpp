@@ -1,70 +1,38 @@
-// The whole game as main.cpp builds it, over a temporary user folder and a temporary copy of the
-// data folder (the editors' saves land there, never in the checkout), with pointer and key
-// helpers that go through input routing.
+// The game's tree over temporary folders for the HUD editors, started with --editor and without
+// first-time tutorials, with pointer helpers that go through input routing.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/core/ConstantsFile.hpp"
-#include "engine/core/OS.hpp"
-#include "engine/input/InputEvent.hpp"
-#include "engine/scene/SceneFile.hpp"
-#include "engine/scene/SceneTree.hpp"
 #include "engine/ui/Control.hpp"
-#include "engine/ui/InputRouter.hpp"
-#include "game/GameSetup.hpp"
-#include "game/services/RunState.hpp"
-#include "support/TestFiles.hpp"
+#include "support/ToolTreeFixture.hpp"
 
 namespace hud_editors_test {
 
-class EditorFixture : public ::testing::Test {
+class EditorFixture : public testfiles::ToolTreeFixture {
 protected:
+    EditorFixture() : ToolTreeFixture("game-hud-editors") {}
+
     void SetUp() override {
-        root_ = testfiles::make_temp_folder("game-hud-editors");
-        ASSERT_FALSE(root_.empty());
-        data_dir_ = root_ + "/data";
-        std::filesystem::copy(std::string(GAME_SOURCE_DIR) + "/data", data_dir_, std::filesystem::copy_options::recursive);
-        std::filesystem::create_directories(root_ + "/user/settings");
+        ToolTreeFixture::SetUp();
+        if (HasFatalFailure()) return;
+        std::filesystem::create_directories(user_dir_ + "/settings");
         // Developer scenes run without first-time tutorials.
-        testfiles::write_text(root_ + "/user/settings/tutorial.cfg",
+        testfiles::write_text(user_dir_ + "/settings/tutorial.cfg",
                               "[tutorial]\ntutorial_completed = true\nbattle_tutorial_completed = true\n"
                               "reward_tutorial_completed = true\nshop_tutorial_completed = true\n");
-        eng::ConstantsFile::clear_cache();
-        eng::SceneFile::clear_cache();
     }
 
-    void TearDown() override {
-        tree_.reset();
-        eng::ConstantsFile::clear_cache();
-        eng::SceneFile::clear_cache();
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
-    }
-
-    void start(eng::Vector2 viewport = {1536, 1024}) {
-        eng::OS::init_for_tests(root_ + "/user", data_dir_, {"--editor"});
-        tree_ = std::make_unique<eng::SceneTree>();
-        tree_->set_viewport_size(viewport);
-        game::register_game(*tree_);
-        run_state_ = tree_->service<game::RunState>("RunState");
-    }
+    void start(eng::Vector2 viewport = {1536, 1024}) { start_game(viewport, {"--editor"}); }
 
     template <class T>
     T* open(const std::string& path, int settle_frames = 2) {
-        tree_->set_current_scene_now(tree_->scenes().instantiate(path), path);
-        frames(settle_frames);
-        return dynamic_cast<T*>(tree_->get_current_scene());
-    }
-
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) tree_->process_frame(1.0 / 60.0);
+        return open_scene<T>(path, settle_frames);
     }
 
     bool mouse_button(eng::Vector2 at, bool down, eng::MouseButton b = eng::MouseButton::Left) {
@@ -73,7 +41,7 @@ protected:
         ev.button = b;
         ev.pressed = down;
         ev.position = at;
-        return eng::route_input(*tree_, ev);
+        return route(ev);
     }
     void press(eng::Vector2 at) { mouse_button(at, true); }
     void release(eng::Vector2 at) { mouse_button(at, false); }
@@ -83,7 +51,7 @@ protected:
         ev.type = eng::InputType::MouseMotion;
         ev.position = at;
         ev.button_mask = held ? 1u : 0u;
-        eng::route_input(*tree_, ev);
+        route(ev);
     }
     void drag(eng::Vector2 from, eng::Vector2 to) {
         press(from);
@@ -91,24 +59,7 @@ protected:
         move(to);
         release(to);
     }
-    bool key(eng::Key k, bool shift = false, bool ctrl = false, bool echo = false) {
-        eng::InputEvent ev;
-        ev.type = eng::InputType::Key;
-        ev.key = k;
-        ev.pressed = true;
-        ev.shift = shift;
-        ev.ctrl = ctrl;
-        ev.echo = echo;
-        return eng::route_input(*tree_, ev);
-    }
-
-    std::string data_file(const std::string& rel) const { return data_dir_ + "/" + rel; }
-    std::string read(const std::string& rel) const { return testfiles::read_text(data_file(rel)); }
-    void write(const std::string& rel, const std::string& text) const { testfiles::write_text(data_file(rel), text); }
-
-    std::string root_, data_dir_;
-    std::unique_ptr<eng::SceneTree> tree_;
-    game::RunState* run_state_ = nullptr;
+    std::string data_file(const std::string& rel) const { return data_path(rel); }
 };
 
 // `after` is `before` with exactly these lines added and/or replaced: the lines of `after` that

@@ -1,30 +1,21 @@
-// The whole game (services, classes, scenes) over a temporary user folder and a temporary copy of
-// the data folder, so the route tools' saves rewrite the copy and never the checkout's data/.
-// Pointer and key helpers go through the engine's input routing; frames are fixed 1/60 s.
+// The game's tree over temporary folders for the route tools, with pointer helpers and a line diff
+// of the files they save.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <memory>
+#include <algorithm>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "engine/core/ConstantsFile.hpp"
-#include "engine/core/OS.hpp"
-#include "engine/input/InputEvent.hpp"
-#include "engine/scene/SceneFile.hpp"
-#include "engine/scene/SceneTree.hpp"
 #include "engine/ui/Control.hpp"
-#include "engine/ui/InputRouter.hpp"
-#include "game/GameSetup.hpp"
-#include "game/services/RunState.hpp"
-#include "support/TestFiles.hpp"
+#include "support/ToolTreeFixture.hpp"
 
 namespace route_tools_test {
 
-class RouteToolsFixture : public ::testing::Test {
+class RouteToolsFixture : public testfiles::ToolTreeFixture {
 public:
     static std::vector<std::string> lines(const std::string& text) {
         std::vector<std::string> out;
@@ -34,41 +25,14 @@ public:
     }
 
 protected:
-    void SetUp() override {
-        root_ = testfiles::make_temp_folder("route-tools");
-        ASSERT_FALSE(root_.empty());
-        data_dir_ = root_ + "/data";
-        std::filesystem::copy(std::string(GAME_SOURCE_DIR) + "/data", data_dir_,
-                              std::filesystem::copy_options::recursive);
-        std::filesystem::create_directories(root_ + "/user");
-        eng::ConstantsFile::clear_cache();
-        eng::SceneFile::clear_cache();
-    }
-
-    void TearDown() override {
-        tree_.reset();
-        eng::ConstantsFile::clear_cache();
-        eng::SceneFile::clear_cache();
-        std::error_code ec;
-        std::filesystem::remove_all(root_, ec);
-    }
+    RouteToolsFixture() : ToolTreeFixture("route-tools") {}
 
     // The game's tree with the scene at `path` current.
     template <class T>
     T* open(const std::string& path, eng::Vector2 window = {1536, 1024}, const std::vector<std::string>& args = {}) {
-        eng::OS::init_for_tests(root_ + "/user", data_dir_, args);
-        tree_ = std::make_unique<eng::SceneTree>();
-        tree_->set_viewport_size(window);
-        game::register_game(*tree_);
-        run_state_ = tree_->service<game::RunState>("RunState");
+        start_game(window, args);
         if (before_open) before_open();
-        tree_->set_current_scene_now(tree_->scenes().instantiate(path), path);
-        frames(1);
-        return dynamic_cast<T*>(tree_->get_current_scene());
-    }
-
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) tree_->process_frame(1.0 / 60.0);
+        return open_scene<T>(path);
     }
 
     bool send(eng::InputType type, eng::Vector2 at, eng::MouseButton button = eng::MouseButton::Left,
@@ -80,7 +44,7 @@ protected:
         ev.pressed = pressed;
         ev.button_mask = mask;
         ev.ctrl = ctrl;
-        return eng::route_input(*tree_, ev);
+        return route(ev);
     }
     void press(eng::Vector2 at, eng::MouseButton b = eng::MouseButton::Left, bool ctrl = false) {
         send(eng::InputType::MouseButton, at, b, true, b == eng::MouseButton::Left ? 1u : 2u, ctrl);
@@ -105,21 +69,8 @@ protected:
         ASSERT_NE(c, nullptr);
         click(c->get_global_rect().center());
     }
-    bool key(eng::Key k, bool shift = false, bool ctrl = false, bool echo = false) {
-        eng::InputEvent ev;
-        ev.type = eng::InputType::Key;
-        ev.key = k;
-        ev.pressed = true;
-        ev.shift = shift;
-        ev.ctrl = ctrl;
-        ev.echo = echo;
-        return eng::route_input(*tree_, ev);
-    }
-
-    std::string data_file(const std::string& rel) const { return testfiles::read_text(data_dir_ + "/" + rel); }
-    void put_data_file(const std::string& rel, const std::string& text) const {
-        testfiles::write_text(data_dir_ + "/" + rel, text);
-    }
+    std::string data_file(const std::string& rel) const { return read(rel); }
+    void put_data_file(const std::string& rel, const std::string& text) const { write(rel, text); }
     // Indexes of the lines that differ (the two texts must have as many lines).
     static std::vector<size_t> changed_lines(const std::string& a, const std::string& b) {
         const auto la = lines(a), lb = lines(b);
@@ -130,10 +81,7 @@ protected:
         return out;
     }
 
-    std::function<void()> before_open;
-    std::string root_, data_dir_;
-    std::unique_ptr<eng::SceneTree> tree_;
-    game::RunState* run_state_ = nullptr;
+    std::function<void()> before_open;  // runs after the services start, before the scene opens
 };
 
 }  // namespace route_tools_test
