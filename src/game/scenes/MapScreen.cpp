@@ -81,6 +81,8 @@ void MapScreen::_build_nodes() {
 
     _save_btn = add_child(std::make_unique<eng::Button>("SaveBtn", "Guardar partida"));
     _menu_btn = add_child(std::make_unique<eng::Button>("MenuBtn", "Volver al menu"));
+    _stage_btn = add_child(std::make_unique<eng::Button>("StageBtn", "IR A STAGE 2"));
+    _stage_btn->hide();
     _status_label = add_child(std::make_unique<eng::Label>("SaveStatusLabel"));
 }
 
@@ -163,6 +165,15 @@ void MapScreen::_style() {
     style_button(_menu_btn, _world_color.darkened(0.18), _world_color.lightened(0.06), _world_color.darkened(0.3));
     _save_btn->set_custom_minimum_size(Vector2(SAVE_BUTTON_WIDTH, MAP_TOP_BUTTON_HEIGHT - 1));
     style_button(_save_btn, _world_color.darkened(0.08), _world_color.lightened(0.12), _world_color.darkened(0.26));
+    // The way on stands out from the bar's other two: a gold rim.
+    _stage_btn->set_custom_minimum_size(Vector2(STAGE_BUTTON_WIDTH, MAP_TOP_BUTTON_HEIGHT - 1));
+    style_button(_stage_btn, _world_color.darkened(0.1), _world_color.lightened(0.1), _world_color.darkened(0.3));
+    for (const char* state : {"normal", "hover", "pressed", "hover_pressed", "focus"})
+        if (auto box = _stage_btn->get_theme_stylebox(state))
+            box->set_border_color(Color::from_hex("F0C76E"));
+    const int next = next_open_stage();
+    _stage_btn->set_text("IR A STAGE " + std::to_string(next > 0 ? next : 2));
+    _stage_btn->set_visible(next > 0);
 }
 
 void MapScreen::_connect() {
@@ -176,7 +187,8 @@ void MapScreen::_connect() {
     }
     _menu_btn->pressed.connect(this, [this] { on_menu_pressed(); });
     _save_btn->pressed.connect(this, [this] { on_save_pressed(); });
-    for (eng::Button* b : {_menu_btn, _save_btn})
+    _stage_btn->pressed.connect(this, [this] { on_stage_pressed(); });
+    for (eng::Button* b : {_menu_btn, _save_btn, _stage_btn})
         b->mouse_entered.connect(this, [this] {
             if (AudioManager* audio = _audio()) audio->play_ui_hover();
         });
@@ -207,6 +219,16 @@ void MapScreen::layout_top_bar() {
     _save_btn->set_pivot_offset(_save_btn->get_size() * 0.5);
     _menu_btn->set_offsets(menu_left, top + 1, menu_right, bottom);
     _status_label->set_offsets(save_left, bottom + 5, menu_right, bottom + 29);
+    // Left of "Guardar partida" when the bar has room beside the counters, else under the status
+    // line, on the right.
+    const double stage_w = std::max(_stage_btn->get_combined_minimum_size().x, STAGE_BUTTON_WIDTH);
+    const double counters_right = _backing ? _backing->get_offset(eng::Side::Right) : R.position.x + BACKING_WIDTH;
+    double stage_right = save_left - MAP_TOP_BUTTON_GAP, stage_top = top + 1;
+    if (stage_right - stage_w < counters_right + MAP_TOP_BUTTON_GAP) {
+        stage_right = menu_right;
+        stage_top = bottom + 33;
+    }
+    _stage_btn->set_offsets(stage_right - stage_w, stage_top, stage_right, stage_top + MAP_TOP_BUTTON_HEIGHT - 1);
 }
 
 double MapScreen::_fit_counters() {
@@ -293,6 +315,23 @@ void MapScreen::on_save_pressed() {
     if (AudioManager* audio = _audio()) audio->play_ui_click();
     _animate_save_button(0.96, 0.92, 0.08);
     if (RunState* rs = _run_state()) rs->save_progress("manual_button");
+}
+
+int MapScreen::next_open_stage() const {
+    const RunState* rs = _run_state();
+    if (!rs) return 0;
+    const int next = rs->world + 1;
+    return rs->is_stage_unlocked(next) ? next : 0;
+}
+
+void MapScreen::on_stage_pressed() {
+    const int next = next_open_stage();
+    RunState* rs = _run_state();
+    if (!rs || next <= 0 || !get_tree()) return;
+    if (AudioManager* audio = _audio()) audio->play_ui_click();
+    _stage_btn->set_disabled(true);  // one press only; the new map replaces this one
+    rs->advance_to_stage(next);
+    get_tree()->change_scene(SCENE_PATH);
 }
 
 void MapScreen::on_progress_saved(bool ok, const std::string& message) {

@@ -1,6 +1,7 @@
 // MapScreen: the root of scenes/Map. It holds the stage map widget (MapManager) and a top bar:
 // the lives, gold and progress counters on the left, "Guardar partida" and "Volver al menu" on
-// the right with a status line beneath them. It opens the screen of the node the widget
+// the right with a status line beneath them, and "IR A STAGE N" while the next stage is open but
+// the run is still on the earlier one (the stage victory was left or killed). It opens the screen of the node the widget
 // announces, shows the stage-unlock notice, saves on request, and runs the first-play tutorial
 // on the map itself through the tutorial panel.
 //
@@ -54,6 +55,7 @@ public:
     static constexpr double MAP_TOP_BUTTON_RIGHT_MARGIN = 8.0;
     static constexpr double MENU_BUTTON_WIDTH = 188.0;
     static constexpr double SAVE_BUTTON_WIDTH = 232.0;
+    static constexpr double STAGE_BUTTON_WIDTH = 188.0;
     // The counters' row spans x 6 to 336 inside the 348 px backing panel. The counters shrink
     // from their 17 px font, down to 11 px, until they fit it; beyond that the row and the
     // panel widen so that no digit ever spills out of the box.
@@ -83,6 +85,7 @@ public:
     eng::Label* get_nodes_label() const { return _nodes_label; }
     eng::Button* get_menu_button() const { return _menu_btn; }
     eng::Button* get_save_button() const { return _save_btn; }
+    eng::Button* get_stage_button() const { return _stage_btn; }
     eng::Label* get_status_label() const { return _status_label; }
     eng::Panel* get_backing_panel() const { return _backing; }
     eng::Node2D* get_spotlight_anchor() const { return _spotlight_anchor; }
@@ -99,6 +102,10 @@ public:
     void show_status_message(const std::string& text, const eng::Color& tint);
     void on_menu_pressed();
     void on_save_pressed();
+    // What the stage victory's "Ir a Stage N" does: the run moves on to the next stage's map.
+    void on_stage_pressed();
+    // The next stage when it is open and the run has not gone there yet, else 0.
+    int next_open_stage() const;
     void on_progress_saved(bool ok, const std::string& message);
     void route_node(const eng::Dictionary& node);
     // Starts the tutorial on a node; nothing when the panel scene is missing or a panel exists.
@@ -137,6 +144,7 @@ private:
     eng::Label* _nodes_label = nullptr;
     eng::Button* _menu_btn = nullptr;
     eng::Button* _save_btn = nullptr;
+    eng::Button* _stage_btn = nullptr;
     eng::Label* _status_label = nullptr;
     eng::Panel* _backing = nullptr;
     eng::Node2D* _spotlight_anchor = nullptr;
