@@ -23,30 +23,30 @@ TEST_F(PausedPanelsTest, ButtonsAnswerWhileThePreviewIsPaused) {
     frames(2);
     auto* menu = dynamic_cast<game::Main*>(start_ed->preview());
     ASSERT_NE(menu, nullptr);
-    tree->set_paused(true);
+    tree_->set_paused(true);
     const double clock = menu->get_menu_clock();
     frames(5);
     EXPECT_EQ(menu->get_menu_clock(), clock);  // the preview stops with the tree
     tap(start_ed->copy_button());
     EXPECT_EQ(start_ed->status_text(), "Parametros copiados.");
     EXPECT_EQ(eng::SystemClipboard::get_text(), start_ed->export_text());
-    tree->set_paused(false);
+    tree_->set_paused(false);
 
     auto* reward_ed = open_as<game::RewardScreenEditor>(game::RewardScreenEditor::SCENE_PATH);
     frames(2);
     reward_ed->frame().scroll->ensure_control_visible(reward_ed->copy_button());  // the buttons end the long form
     frames(1);
-    tree->set_paused(true);
+    tree_->set_paused(true);
     tap(reward_ed->copy_button());
     EXPECT_EQ(reward_ed->status_text(), "Parametros copiados.");
     EXPECT_EQ(eng::SystemClipboard::get_text().rfind("combat_eyebrow_text = \"VICTORIA\"\n", 0), 0u);
     tap(reward_ed->reload_button());
     EXPECT_EQ(reward_ed->status_text(), "Valores recargados.");
-    tree->set_paused(false);
+    tree_->set_paused(false);
 
     auto* shop_ed = open_as<game::ShopLayoutDebugger>(game::ShopLayoutDebugger::SCENE_PATH);
     frames(2);
-    tree->set_paused(true);
+    tree_->set_paused(true);
     tap(shop_ed->reload_button());
     EXPECT_EQ(shop_ed->status_text(), "Preview recargado.");
     tap(shop_ed->save_button());

@@ -153,8 +153,8 @@ TEST_F(RewardEditorTest, ColourAndFontSizeSavedIntoRootOnlyAndUsedByTheNextScree
 
     // A new program's reward screen reads both.
     start();
-    RewardScreen::seed_preview_run(*rs, "combat");
-    rs->is_first_reward = false;
+    RewardScreen::seed_preview_run(*run_state_, "combat");
+    run_state_->is_first_reward = false;
     auto* scene = open(RewardScreen::SCENE_PATH);
     auto* screen = dynamic_cast<RewardScreen*>(scene->get_node("Root"));
     ASSERT_NE(screen, nullptr);
@@ -244,7 +244,7 @@ TEST_F(RewardEditorTest, UnreadSettingsDisableCopyAndSave) {
     }
     // Mended on disk, Reload reads it and saving works again.
     write("scenes/RewardScreen.scene", good);
-    auto* e = dynamic_cast<RewardScreenEditor*>(tree->get_current_scene());
+    auto* e = dynamic_cast<RewardScreenEditor*>(tree_->get_current_scene());
     e->reload_values();
     EXPECT_EQ(e->status_text(), "Valores recargados.");
     EXPECT_FALSE(e->save_button()->is_disabled());
@@ -267,44 +267,44 @@ TEST_F(RewardEditorTest, PreviewRunsStayInTheEditorsFolderAndStartNoTutorial) {
     const std::string player_save = user_dir_ + "/saves/current_run.cfg";
     testfiles::write_text(player_save, "player's own run\n");
     start();
-    rs->is_first_reward = true;
-    rs->diamonds = 100;
-    rs->gold = 777;
-    rs->total_kills = 3;
-    const Dictionary record = rs->_build_save_payload();
+    run_state_->is_first_reward = true;
+    run_state_->diamonds = 100;
+    run_state_->gold = 777;
+    run_state_->total_kills = 3;
+    const Dictionary record = run_state_->_build_save_payload();
     auto* e = open_editor();
-    EXPECT_EQ(rs->diamonds, 128);  // one preview build
+    EXPECT_EQ(run_state_->diamonds, 128);  // one preview build
     e->set_preview_mode(1);
     frames(2);
-    EXPECT_EQ(rs->diamonds, 156);
+    EXPECT_EQ(run_state_->diamonds, 156);
     EXPECT_EQ(e->preview_screen()->context(), "treasure");
-    EXPECT_EQ(rs->get_current_node()->get_string("type"), "treasure");
-    EXPECT_EQ(rs->current_node_id, 5);
-    EXPECT_EQ(rs->gold, 180);
+    EXPECT_EQ(run_state_->get_current_node()->get_string("type"), "treasure");
+    EXPECT_EQ(run_state_->current_node_id, 5);
+    EXPECT_EQ(run_state_->gold, 180);
     EXPECT_EQ(e->preview_screen()->tutorial_panel(), nullptr);
-    EXPECT_FALSE(tree->is_paused());
+    EXPECT_FALSE(tree_->is_paused());
     EXPECT_EQ(testfiles::read_text(player_save), "player's own run\n");
     EXPECT_TRUE(std::filesystem::exists(user_dir_ + "/" + game::LayoutPreviewSandbox::USER_SUBFOLDER +
                                         "/saves/current_run.cfg"));
 
     // The preview ignores the pointer: Continue claims nothing.
-    const int diamonds = rs->diamonds;
+    const int diamonds = run_state_->diamonds;
     frames(120);
     tap(e->preview_screen()->continue_button());
     frames(30);
     EXPECT_FALSE(e->preview_screen()->completed());
-    EXPECT_EQ(rs->diamonds, diamonds);
-    EXPECT_EQ(tree->get_current_scene(), e);
+    EXPECT_EQ(run_state_->diamonds, diamonds);
+    EXPECT_EQ(tree_->get_current_scene(), e);
 
     // Leaving gives back the flag, the user folder and the run that was in memory, so nothing of
     // the seeded preview run can reach the player's save later.
     open_node(std::make_unique<eng::Node>("Elsewhere"), "scenes/Elsewhere");
-    EXPECT_TRUE(rs->is_first_reward);
+    EXPECT_TRUE(run_state_->is_first_reward);
     EXPECT_EQ(eng::OS::get_user_data_dir(), user_dir_);
-    EXPECT_EQ(rs->gold, 777);
-    EXPECT_EQ(rs->diamonds, 100);
-    EXPECT_TRUE(rs->map_data.empty());
-    EXPECT_EQ(rs->_build_save_payload(), record);
+    EXPECT_EQ(run_state_->gold, 777);
+    EXPECT_EQ(run_state_->diamonds, 100);
+    EXPECT_TRUE(run_state_->map_data.empty());
+    EXPECT_EQ(run_state_->_build_save_payload(), record);
 }
 
 }  // namespace

@@ -223,8 +223,8 @@ TEST_F(ShopDebuggerTest, FailedSavesSayWhatWasWritten) {
 
 TEST_F(ShopDebuggerTest, PreviewBuysNothingAndStartsNoTutorial) {
     start();
-    rs->is_first_shop = true;
-    rs->diamonds = 500;
+    run_state_->is_first_shop = true;
+    run_state_->diamonds = 500;
     const std::string player_save = user_dir_ + "/saves/current_run.cfg";
     testfiles::write_text(player_save, "player's own run\n");
     auto* d = open_debugger();
@@ -232,18 +232,18 @@ TEST_F(ShopDebuggerTest, PreviewBuysNothingAndStartsNoTutorial) {
     ShopScreen* shop = d->preview();
     ASSERT_FALSE(shop->cards().empty());
     EXPECT_EQ(shop->tutorial_panel(), nullptr);
-    EXPECT_FALSE(tree->is_paused());
+    EXPECT_FALSE(tree_->is_paused());
     for (const auto& row : shop->cards().front()->rows()) tap(row->plus);
     tap(shop->back_button());
     frames(10);
-    EXPECT_EQ(rs->diamonds, 500);
-    EXPECT_TRUE(rs->tower_upgrade_levels.empty());
-    EXPECT_EQ(tree->get_current_scene(), d);
+    EXPECT_EQ(run_state_->diamonds, 500);
+    EXPECT_TRUE(run_state_->tower_upgrade_levels.empty());
+    EXPECT_EQ(tree_->get_current_scene(), d);
     EXPECT_EQ(testfiles::read_text(player_save), "player's own run\n");
 
     // Leaving the debugger gives the flag and the user folder back.
     open_node(std::make_unique<eng::Node>("Elsewhere"), "scenes/Elsewhere");
-    EXPECT_TRUE(rs->is_first_shop);
+    EXPECT_TRUE(run_state_->is_first_shop);
     EXPECT_EQ(eng::OS::get_user_data_dir(), user_dir_);
 }
 

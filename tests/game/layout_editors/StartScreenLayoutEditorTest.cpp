@@ -55,7 +55,7 @@ TEST_F(StartScreenEditorTest, OpensAsItsOwnSceneOnTheMenuPreview) {
     // The previewed buttons ignore the pointer: a tap on "Jugar" opens nothing.
     tap(menu->play_button());
     frames(2);
-    EXPECT_EQ(tree->get_current_scene(), e);
+    EXPECT_EQ(tree_->get_current_scene(), e);
 }
 
 struct DragCase {
@@ -230,7 +230,7 @@ TEST_F(StartScreenEditorTest, OnlyTheLoadingScreenOffered) {
     ASSERT_NE(loading, nullptr);
     EXPECT_TRUE(loading->is_debug_preview_mode());
     frames(200);  // past the 1.35 s of the live screen: the preview never moves on
-    EXPECT_EQ(tree->get_current_scene(), e);
+    EXPECT_EQ(tree_->get_current_scene(), e);
     EXPECT_FALSE(loading->has_switched());
 
     auto unknown = std::make_unique<StartScreenLayoutEditor>();
