@@ -118,6 +118,11 @@ void GeneratedImageCache::set_enabled(bool on) { g_enabled.store(on); }
 
 Image GeneratedImageCache::get(const std::string& name, int version, int width, int height,
                                const std::function<Image()>& make) {
+    return get(name, version, width, height, make, {});
+}
+
+Image GeneratedImageCache::get(const std::string& name, int version, int width, int height,
+                               const std::function<Image()>& make, const std::function<void(const Image&)>& painted) {
     const bool usable = g_enabled.load() && width > 0 && height > 0 && width <= Image::MAX_SIDE &&
                         height <= Image::MAX_SIDE;
     if (!usable) return make ? make() : Image();
@@ -125,6 +130,7 @@ Image GeneratedImageCache::get(const std::string& name, int version, int width, 
     Image img;
     if (read_cached(file, version, width, height, img)) return img;
     if (make) img = make();
+    if (painted) painted(img);
     if (img.width() == width && img.height() == height) write_cached(file, safe_name(name) + "-v", version, img);
     return img;
 }

@@ -19,6 +19,10 @@ public:
     // stored for the next run when it has the asked size. Bump `version` whenever the painting
     // changes, so old files are not shown.
     static Image get(const std::string& name, int version, int width, int height, const std::function<Image()>& make);
+    // The same; a freshly painted picture goes to `painted` before it is stored, so a waiting
+    // reader need not wait for the file to be written.
+    static Image get(const std::string& name, int version, int width, int height, const std::function<Image()>& make,
+                     const std::function<void(const Image&)>& painted);
     // Where the picture of this key is stored (absolute).
     static std::string file_for(const std::string& name, int version, int width, int height);
     // Off: every get() paints (tests of the painting itself).

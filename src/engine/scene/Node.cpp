@@ -225,8 +225,21 @@ int Node::get_index() const {
     return -1;
 }
 
+void Node::set_process_mode(ProcessMode m) {
+    if (m == process_mode_) return;
+    process_mode_ = m;
+    if (tree_) tree_->_processing_changed();
+}
+
+void Node::set_process(bool enabled) {
+    if (enabled == process_enabled_) return;
+    process_enabled_ = enabled;
+    if (tree_) tree_->_processing_changed();
+}
+
 void Node::move_child(Node* child, size_t to_index) {
     if (!child || child->parent_ != this) return;
+    if (tree_) tree_->_processing_changed();
     int from = child->get_index();
     if (from < 0) return;
     std::unique_ptr<Node> p = std::move(children_[static_cast<size_t>(from)]);

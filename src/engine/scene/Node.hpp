@@ -86,11 +86,11 @@ public:
     bool is_node_ready() const { return ready_done_; }
 
     // ---- processing ----
-    void set_process_mode(ProcessMode m) { process_mode_ = m; }
+    void set_process_mode(ProcessMode m);
     ProcessMode get_process_mode() const { return process_mode_; }
     // Whether this node processes now, given the tree's pause state and inherited modes.
     bool can_process() const;
-    void set_process(bool enabled) { process_enabled_ = enabled; }
+    void set_process(bool enabled);
     bool is_processing() const { return process_enabled_; }
     // When set, _process gets the frame time without the global time scale.
     void set_ignore_time_scale(bool v) { ignore_time_scale_ = v; }

@@ -213,9 +213,10 @@ void SceneTree::_queue_call(uint64_t node_id, std::function<void()> fn) {
     if (fn) impl_->calls.emplace_back(node_id, std::move(fn));
 }
 
-void SceneTree::_node_entered(Node*) {}
+void SceneTree::_node_entered(Node*) { processing_dirty_ = true; }
 
 void SceneTree::_node_exiting(Node* n) {
+    processing_dirty_ = true;
     if (n == current_scene_) current_scene_ = nullptr;
     if (camera_id_ && n->get_instance_id() == camera_id_) camera_id_ = 0;
 }
@@ -233,8 +234,15 @@ void collect_processing(Node* n, ProcessMode inherited, bool paused, std::vector
 void SceneTree::process_nodes(double delta) {
     // The list is taken before anyone runs: children added during the pass wait for the next
     // frame, and nodes freed or queued for freeing during it are skipped.
-    std::vector<uint64_t> ids;
-    collect_processing(root_.get(), ProcessMode::Pausable, paused_, ids);
+    // Walking the whole tree every frame costs more than the battle's own work: the list is kept
+    // until a node enters or leaves, moves, or changes its processing.
+    if (processing_dirty_ || processing_paused_ != paused_) {
+        processing_.clear();
+        collect_processing(root_.get(), ProcessMode::Pausable, paused_, processing_);
+        processing_dirty_ = false;
+        processing_paused_ = paused_;
+    }
+    const std::vector<uint64_t> ids = processing_;
     double scaled = delta * time_scale_;
     for (uint64_t id : ids) {
         Node* n = Node::from_instance_id(id);

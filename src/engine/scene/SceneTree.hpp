@@ -141,6 +141,8 @@ public:
     void _group_remove(const std::string& g, Node* n);
     void _node_entered(Node* n);
     void _node_exiting(Node* n);
+    // A node's processing or process mode changed, or children were reordered.
+    void _processing_changed() { processing_dirty_ = true; }
 
 private:
     void process_nodes(double delta);
@@ -155,6 +157,10 @@ private:
     std::string current_scene_path_;
     SceneRegistry registry_;
     bool paused_ = false;
+    // Ids of the nodes to process, in tree order; taken again after any change of the tree.
+    std::vector<uint64_t> processing_;
+    bool processing_dirty_ = true;
+    bool processing_paused_ = false;
     double time_scale_ = 1.0;
     uint64_t frame_ = 0;
     double elapsed_real_ = 0.0;

@@ -441,14 +441,22 @@ std::future<eng::Image>& menu_ahead() {
     static std::future<eng::Image> f;
     return f;
 }
+// Its thread, which stores the picture after handing it over; waited for at exit.
+std::future<void>& menu_ahead_worker() {
+    static std::future<void> f;
+    return f;
+}
 
 // The painted posters are kept between runs: painting one costs more than the rest of a start.
 eng::TextureRef packaged_or(const char* path, const char* key, eng::Image (*image)(), std::future<eng::Image>* ahead) {
     if (auto t = eng::TextureCache::try_load(path)) return t;
     return eng::TextureCache::generated(key, [image, ahead] {
         if (ahead && ahead->valid()) {
-            eng::Image img = ahead->get();
-            if (img.width() == W && img.height() == H) return img;
+            try {
+                eng::Image img = ahead->get();
+                if (img.width() == W && img.height() == H) return img;
+            } catch (...) {  // its thread failed: paint it here
+            }
         }
         return image();
     });
@@ -456,16 +464,26 @@ eng::TextureRef packaged_or(const char* path, const char* key, eng::Image (*imag
 }  // namespace
 
 void PosterArt::prepare_menu_poster() {
-    if (menu_ahead().valid() || has_packaged_menu_poster()) return;
+    if (menu_ahead().valid() || menu_ahead_worker().valid() || has_packaged_menu_poster()) return;
     try {
-        menu_ahead() = std::async(std::launch::async, [] {
+        // Handed over as soon as it is painted; the picture cache's file is written after.
+        auto promise = std::make_shared<std::promise<eng::Image>>();
+        menu_ahead() = promise->get_future();
+        menu_ahead_worker() = std::async(std::launch::async, [promise] {
             const auto t0 = std::chrono::steady_clock::now();
-            eng::Image img = menu_poster_image();
-            eng::StartupTrace::report("paint_ahead_ms",
-                                      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-            return img;
+            bool given = false;
+            auto give = [&](const eng::Image& img) {
+                eng::StartupTrace::report("paint_ahead_ms",
+                                          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+                promise->set_value(img);
+                given = true;
+            };
+            eng::Image img = eng::GeneratedImageCache::get("poster-menu", PosterArt::PAINT_VERSION, W, H,
+                                                          [] { return PosterArt::make_menu_poster(); }, give);
+            if (!given) give(img);
         });
     } catch (...) {  // no thread to be had: the menu paints it when it opens
+        menu_ahead() = {};
     }
 }
 

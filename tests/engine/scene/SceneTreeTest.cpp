@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/core/Log.hpp"
 #include "engine/scene/CanvasItem.hpp"
@@ -368,4 +372,60 @@ TEST(CanvasItem, CurrentCameraAndViewTransform) {
     EXPECT_TRUE(third->is_current());
     Camera2D* t3 = tree.get_root()->add_child(std::move(third));
     EXPECT_EQ(tree.get_current_camera(), t3);
+}
+
+// The frame's processing list is kept between frames: after each kind of change of the tree the
+// nodes processed, and their order, must be those of a fresh walk.
+TEST(SceneTree, ProcessingFollowsEveryChangeOfTheTree) {
+    SceneTree tree;
+    std::vector<std::string> j;
+    struct P : Node {
+        std::vector<std::string>* j = nullptr;
+        using Node::Node;
+        void _process(double) override { j->push_back(get_name()); }
+    };
+    auto make = [&](const char* name) {
+        auto p = std::make_unique<P>(name);
+        p->j = &j;
+        return p;
+    };
+    Node* root = tree.get_root();
+    Node* a = root->add_child(make("A"));
+    Node* b = root->add_child(make("B"));
+    a->add_child(make("A1"));
+    auto frame = [&] {
+        j.clear();
+        tree.process_frame(0.016);
+        return j;
+    };
+    using L = std::vector<std::string>;
+    EXPECT_EQ(frame(), (L{"A", "A1", "B"}));
+    EXPECT_EQ(frame(), (L{"A", "A1", "B"})) << "unchanged tree, same list";
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        L expected;
+    };
+    Node* c = nullptr;
+    std::unique_ptr<Node> held;
+    const Step steps[] = {
+        {"child added", [&] { c = b->add_child(make("B1")); }, {"A", "A1", "B", "B1"}},
+        {"moved first", [&] { root->move_child(b, 0); }, {"B", "B1", "A", "A1"}},
+        {"processing off", [&] { b->set_process(false); }, {"B1", "A", "A1"}},
+        {"processing on", [&] { b->set_process(true); }, {"B", "B1", "A", "A1"}},
+        {"branch disabled", [&] { a->set_process_mode(ProcessMode::Disabled); }, {"B", "B1"}},
+        {"branch back", [&] { a->set_process_mode(ProcessMode::Inherit); }, {"B", "B1", "A", "A1"}},
+        {"runs only paused", [&] { c->set_process_mode(ProcessMode::WhenPaused); }, {"B", "A", "A1"}},
+        {"paused", [&] { tree.set_paused(true); }, {"B1"}},
+        {"unpaused", [&] { tree.set_paused(false); }, {"B", "A", "A1"}},
+        {"removed", [&] { held = root->remove_child(a); }, {"B"}},
+        {"put back under B", [&] { b->add_child(std::move(held)); }, {"B", "A", "A1"}},
+        {"queued for freeing", [&] { b->queue_free(); }, {"A", "A1"}},  // its children until the frame ends
+        {"gone", [] {}, {}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.change();
+        EXPECT_EQ(frame(), s.expected);
+    }
 }

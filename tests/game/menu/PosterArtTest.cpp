@@ -3,8 +3,10 @@
 // the menu poster begun ahead of the menu is the one the menu shows and keeps in the cache.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "engine/core/OS.hpp"
 #include "engine/render/GeneratedImageCache.hpp"
@@ -57,8 +59,11 @@ TEST_F(PosterArtTest, MenuPosterBegunAheadIsTheOneTheMenuShowsAndCaches) {
     const eng::TextureRef shown = PosterArt::menu_poster();
     ASSERT_TRUE(shown);
     EXPECT_TRUE(shown->image().data() == PosterArt::make_menu_poster().data());
-    EXPECT_TRUE(std::filesystem::exists(
-        eng::GeneratedImageCache::file_for("poster-menu", PosterArt::PAINT_VERSION, PosterArt::WIDTH, PosterArt::HEIGHT)));
+    // Stored after it was handed over (renamed into place whole, so existing means written).
+    const std::string file =
+        eng::GeneratedImageCache::file_for("poster-menu", PosterArt::PAINT_VERSION, PosterArt::WIDTH, PosterArt::HEIGHT);
+    for (int i = 0; i < 1000 && !std::filesystem::exists(file); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_TRUE(std::filesystem::exists(file));
     // Taken once: the menu opened again later reads the same texture.
     EXPECT_EQ(PosterArt::menu_poster(), shown);
 }
