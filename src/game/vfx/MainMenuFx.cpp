@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/render/Canvas.hpp"
+#include "engine/render/FxTextures.hpp"
 #include "engine/ui/Button.hpp"
 #include "game/vfx/PosterProps.hpp"
 
@@ -59,9 +60,15 @@ void MainMenuFx::_draw_menu_lights(eng::Canvas& c) const {
     Vector2 top = Vector2(0.5, 0.16) * size, left = Vector2(0.18, 0.52) * size, right = Vector2(0.82, 0.52) * size;
     double pa = 0.08 + 0.03 * std::sin(1.1 * t_);
     double pb = 0.07 + 0.025 * std::sin(1.5 * t_ + 1.1);
-    c.draw_circle(top, 150, Color(1.0, 0.84, 0.28, pa));
-    c.draw_circle(left, 110, Color(0.42, 0.78, 1.0, pb));
-    c.draw_circle(right, 110, Color(0.54, 1.0, 0.46, pb));
+    // Soft lights rather than flat discs: over the generated poster a flat disc reads as a grey
+    // patch. The centre is twice as strong, so the light carries about the same amount.
+    const eng::TextureRef light = eng::FxTextures::radial_gradient(256, 2.0);
+    auto glow = [&](const Vector2& at, double r, const Color& col) {
+        if (light) c.draw_texture_rect(*light, eng::Rect2(at.x - r, at.y - r, 2 * r, 2 * r), col);
+    };
+    glow(top, 150, Color(1.0, 0.84, 0.28, std::min(1.0, 2.0 * pa)));
+    glow(left, 110, Color(0.42, 0.78, 1.0, std::min(1.0, 2.0 * pb)));
+    glow(right, 110, Color(0.54, 1.0, 0.46, std::min(1.0, 2.0 * pb)));
     c.draw_arc(top, 170, 0.05 * eng::PI, 0.95 * eng::PI, 40, Color(1.0, 0.92, 0.62, 0.15), 2.2);
 }
 
