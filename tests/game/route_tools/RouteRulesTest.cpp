@@ -62,19 +62,19 @@ TEST(RouteGeometry, InsertionSegmentAndClamps) {
 
 TEST(PreviewWaves, FirstAndLastWavesOfBothEditors) {
     struct Case {
-        game::PreviewWaves::Spec spec;
+        game::PreviewWaves::Plan plan;
         int last_count;
         double last_hp, last_speed, last_interval;
     };
-    game::PreviewWaves::Spec dual;  // the dual-route editor's numbers are the defaults
-    game::PreviewWaves::Spec single{12, 10, 26.0, 70.0, 0.9, 0.45};
+    game::PreviewWaves::Plan dual;  // the dual-route editor's numbers are the defaults
+    game::PreviewWaves::Plan single{12, 10, 26.0, 70.0, 0.9, 0.45};
     for (const Case& c : {Case{dual, 17, 50, 90, 0.58}, Case{single, 21, 48, 92, 0.57}}) {
-        const eng::Array waves = game::PreviewWaves::build(c.spec, "fire", "fire", "hint");
-        ASSERT_EQ(int(waves.size()), c.spec.wave_count);
+        const eng::Array waves = game::PreviewWaves::build(c.plan, "fire", "fire", "hint");
+        ASSERT_EQ(int(waves.size()), c.plan.wave_count);
         const eng::Dictionary& first = waves.front().as_dict();
         const eng::Dictionary& last = waves.back().as_dict();
-        EXPECT_EQ(first.get("count", eng::Variant()).as_int(), c.spec.enemy_count);
-        EXPECT_DOUBLE_EQ(first.get("hp", eng::Variant()).as_float(), c.spec.hp);
+        EXPECT_EQ(first.get("count", eng::Variant()).as_int(), c.plan.enemy_count);
+        EXPECT_DOUBLE_EQ(first.get("hp", eng::Variant()).as_float(), c.plan.hp);
         EXPECT_EQ(last.get("count", eng::Variant()).as_int(), c.last_count);
         EXPECT_DOUBLE_EQ(last.get("hp", eng::Variant()).as_float(), c.last_hp);
         EXPECT_DOUBLE_EQ(last.get("speed", eng::Variant()).as_float(), c.last_speed);
@@ -83,7 +83,7 @@ TEST(PreviewWaves, FirstAndLastWavesOfBothEditors) {
         EXPECT_EQ(last.get("enemy_types", eng::Variant()).as_array().front().as_string(), "fire");
     }
     // The interval floor.
-    game::PreviewWaves::Spec many = dual;
+    game::PreviewWaves::Plan many = dual;
     many.wave_count = 30;
     EXPECT_DOUBLE_EQ(game::PreviewWaves::build(many, "a", "a", "").back().as_dict().get("spawn_interval", eng::Variant()).as_float(),
                      0.4);

@@ -27,13 +27,13 @@ using eng::Vector2;
 
 namespace {
 
-struct TargetSpec {
+struct TargetDef {
     const char* id;
     const char* path;
     bool resizable;
 };
 
-const TargetSpec TARGET_SPECS[] = {
+const TargetDef TARGET_DEFS[] = {
     {"shield", "VictoryShield", true},
     {"frame", "FrameArt", true},
     {"panel", "CenterWrap/Panel", true},
@@ -44,8 +44,8 @@ const TargetSpec TARGET_SPECS[] = {
     {"buttons", "CenterWrap/ContentRoot/Margin/VBox/ButtonsRowWrap/Buttons", false},
 };
 
-const TargetSpec* target_spec(const std::string& id) {
-    for (const TargetSpec& t : TARGET_SPECS)
+const TargetDef* target_def(const std::string& id) {
+    for (const TargetDef& t : TARGET_DEFS)
         if (id == t.id) return &t;
     return nullptr;
 }
@@ -209,9 +209,9 @@ void ResultScreenEditor::_on_target_selected(int index) {
 
 Rect2 ResultScreenEditor::_target_rect(const std::string& target) const {
     PostBattleScreen* screen = preview();
-    const TargetSpec* spec = target_spec(target);
-    if (!screen || !spec) return Rect2();
-    auto* block = screen->get_node_as<eng::Control>(spec->path);
+    const TargetDef* def = target_def(target);
+    if (!screen || !def) return Rect2();
+    auto* block = screen->get_node_as<eng::Control>(def->path);
     if (!block || block->is_queued_for_deletion()) return Rect2();
     Rect2 r = block->get_global_rect();
     r.position = r.position - get_global_position();
@@ -228,9 +228,9 @@ std::string ResultScreenEditor::_find_target_at(const Vector2& at) const {
 }
 
 bool ResultScreenEditor::on_selected_handle(const Vector2& at) const {
-    const TargetSpec* spec = target_spec(_selected);
+    const TargetDef* def = target_def(_selected);
     const Rect2 r = _target_rect(_selected);
-    if (!spec || !spec->resizable || !(r.size.x > 0) || !(r.size.y > 0)) return false;
+    if (!def || !def->resizable || !(r.size.x > 0) || !(r.size.y > 0)) return false;
     return Rect2(r.end() - Vector2(HANDLE_SIZE, HANDLE_SIZE), Vector2(HANDLE_SIZE, HANDLE_SIZE)).has_point(at);
 }
 

@@ -56,11 +56,11 @@ std::string short_number(double v) {
     return s == "-0" ? "0" : s;
 }
 
-struct FieldSpec {
+struct FieldDef {
     const char* label;
     double min, max, step;
 };
-constexpr FieldSpec kFireFields[4] = {
+constexpr FieldDef kFireFields[4] = {
     {"Fuego X", -200, 200, 1},
     {"Fuego Y", -200, 200, 1},
     {"Tamano W", 0.2, 8.0, 0.05},

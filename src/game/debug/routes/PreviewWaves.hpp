@@ -11,7 +11,7 @@ namespace game {
 
 class PreviewWaves {
 public:
-    struct Spec {
+    struct Plan {
         int wave_count = 10;
         int enemy_count = 8;          // enemies of wave 0, one more each wave
         double hp = 32.0;             // hit points of wave 0, 2 more each wave
@@ -22,7 +22,7 @@ public:
 
     // RoundDef records (elements, enemy_types, hp, count, speed, spawn_interval, leak_damage 0,
     // hint), wave 0 first.
-    static eng::Array build(const Spec& spec, const std::string& enemy_id, const std::string& family,
+    static eng::Array build(const Plan& plan, const std::string& enemy_id, const std::string& family,
                             const std::string& hint);
 };
 

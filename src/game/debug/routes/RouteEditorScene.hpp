@@ -45,7 +45,7 @@ public:
 
     struct Config {
         int battle = 4;
-        PreviewWaves::Spec waves;
+        PreviewWaves::Plan waves;
         std::string start_enemy = "centauro";
         int min_gold = 300;
         double panel_max_height = 360.0;
