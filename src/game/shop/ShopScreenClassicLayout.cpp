@@ -17,6 +17,7 @@
 #include "game/services/DisplayProfile.hpp"
 #include "game/shop/ShopArt.hpp"
 #include "game/shop/ShopCard.hpp"
+#include "game/shop/ShopSkeleton.hpp"
 #include "game/shop/ShopScreenClassic.hpp"
 
 namespace game {
@@ -27,24 +28,8 @@ using eng::Vector2;
 
 namespace {
 
-template <class T>
-T* child(eng::Node* parent, const char* name) {
-    eng::Node* found = parent->find_child(name);
-    if (T* t = dynamic_cast<T*>(found)) return t;
-    // A node the scene lacks (or holds with another type) is made here, so a damaged scene file
-    // still gives a working shop.
-    if (found) found->set_name(std::string(name) + "_replaced");
-    return parent->add_child(std::make_unique<T>(name));
-}
-
-std::shared_ptr<eng::StyleBoxFlat> flat(const char* fill, const char* border, double bw, double radius) {
-    auto s = eng::StyleBoxFlat::make(Color::from_hex(fill));
-    s->set_border_width_all(bw);
-    s->set_border_color(Color::from_hex(border));
-    s->set_corner_radius_all(radius);
-    s->set_content_margin_all(6);
-    return s;
-}
+using shop_skeleton::child;
+using shop_skeleton::flat;
 
 // Halves away from zero.
 double round_half_away(double v) { return std::round(v); }

@@ -16,6 +16,7 @@
 #include "engine/ui/TextureRect.hpp"
 #include "game/shop/ShopArt.hpp"
 #include "game/shop/ShopCard.hpp"
+#include "game/shop/ShopSkeleton.hpp"
 #include "game/shop/ShopScreen.hpp"
 
 namespace game {
@@ -26,24 +27,8 @@ using eng::Vector2;
 
 namespace {
 
-template <class T>
-T* child(eng::Node* parent, const char* name) {
-    eng::Node* found = parent->find_child(name);
-    if (T* t = dynamic_cast<T*>(found)) return t;
-    // A node the scene lacks (or holds with another type) is made here, so a damaged scene file
-    // still gives a working shop.
-    if (found) found->set_name(std::string(name) + "_replaced");
-    return parent->add_child(std::make_unique<T>(name));
-}
-
-std::shared_ptr<eng::StyleBoxFlat> flat(const char* fill, const char* border, double bw, double radius) {
-    auto s = eng::StyleBoxFlat::make(Color::from_hex(fill));
-    s->set_border_width_all(bw);
-    s->set_border_color(Color::from_hex(border));
-    s->set_corner_radius_all(radius);
-    s->set_content_margin_all(6);
-    return s;
-}
+using shop_skeleton::child;
+using shop_skeleton::flat;
 
 void anchor_top_left(eng::Control* c) {
     for (eng::Side side : {eng::Side::Left, eng::Side::Top, eng::Side::Right, eng::Side::Bottom})
