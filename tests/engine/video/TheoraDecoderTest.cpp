@@ -21,14 +21,14 @@ int decode_all(TheoraDecoder& d) {
 }  // namespace
 
 TEST(TheoraDecoder, ReadsSizeRateLengthAndEveryFrame) {
-    const VideoSpec specs[] = {
+    const VideoClip clips[] = {
         {64, 48, 24, 48, false},
         {50, 30, 30, 15, true},  // picture smaller than the coded frame, and a sound track
         {16, 16, 24, 1, false},  // a single frame
         {40, 24, 25, 10, false, TH_PF_422},
         {40, 24, 25, 10, false, TH_PF_444},
     };
-    for (const auto& sp : specs) {
+    for (const auto& sp : clips) {
         SCOPED_TRACE(testing::Message() << sp.pic_w << "x" << sp.pic_h << " " << sp.frames << " frames");
         auto p = case_artifact("video", "clip.ogv", encode_theora(sp));
         TheoraDecoder d;
@@ -72,7 +72,7 @@ TEST(TheoraDecoder, FilesThatCannotPlayFailAtOpenWithOneLogLine) {
     auto good = encode_theora({});
     std::string vorbis_only;  // an Ogg file without video: the good file's pages with the Theora
     {
-        VideoSpec with_sound;
+        VideoClip with_sound;
         with_sound.sound_track = true;
         with_sound.frames = 2;
         vorbis_only = encode_theora(with_sound);
@@ -112,7 +112,7 @@ TEST(TheoraDecoder, FilesThatCannotPlayFailAtOpenWithOneLogLine) {
 }
 
 TEST(TheoraDecoder, TruncatedOrDamagedDataPlaysWhatIsThereAndEnds) {
-    VideoSpec sp;
+    VideoClip sp;
     sp.frames = 96;
     auto good = encode_theora(sp);
     {

@@ -27,7 +27,7 @@ inline Yuv frame_colour(int i) {
     return {static_cast<unsigned char>(40 + (i * 7) % 180), 128, 128};
 }
 
-struct VideoSpec {
+struct VideoClip {
     int pic_w = 64, pic_h = 48;
     int fps = 24;
     int frames = 48;
@@ -35,7 +35,7 @@ struct VideoSpec {
     th_pixel_fmt pixel_fmt = TH_PF_420;
 };
 
-inline std::string encode_theora(const VideoSpec& video) {
+inline std::string encode_theora(const VideoClip& video) {
     std::string out;
     auto bytes_of = [](const ogg_page& p) {
         return std::string(reinterpret_cast<const char*>(p.header), p.header_len) +

@@ -16,8 +16,8 @@ using namespace eng;
 using testfiles::case_artifact;
 
 namespace {
-videotest::VideoSpec with_sound() {
-    videotest::VideoSpec sp;
+videotest::VideoClip with_sound() {
+    videotest::VideoClip sp;
     sp.sound_track = true;
     return sp;  // 48 frames at 24 fps, 2 s of 440 Hz
 }

@@ -30,7 +30,7 @@ struct Rig {
 
 TEST(VideoStreamPlayer, PlaysToItsEndAndReportsFramesAndDuration) {
     EXPECT_TRUE(VideoStreamPlayer::has_theora_decoder());
-    VideoSpec sp;
+    VideoClip sp;
     sp.sound_track = true;  // ignored, but must not disturb the pictures
     auto path = case_artifact("video", "intro.ogv", encode_theora(sp));
     Rig r;

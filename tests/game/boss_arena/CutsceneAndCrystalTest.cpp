@@ -88,7 +88,7 @@ TEST_F(Overlay, BadVideosTakeTheFallbackWithTheirReasonAndEndOnce) {
 }
 
 TEST_F(Overlay, ARealVideoPlaysFadesAndEndsAfterTheFadeToBlack) {
-    videotest::VideoSpec clip;
+    videotest::VideoClip clip;
     clip.frames = 12;  // half a second
     write_video(game::BossOutro::VIDEO_PATH, videotest::encode_theora(clip));
     auto* outro = show(std::make_unique<game::BossOutro>());
@@ -110,7 +110,7 @@ TEST_F(Overlay, ARealVideoPlaysFadesAndEndsAfterTheFadeToBlack) {
 }
 
 TEST_F(Overlay, AVideoThatStopsDeliveringFramesTimesOutBeforeOrAfterItsFirstFrame) {
-    videotest::VideoSpec clip;
+    videotest::VideoClip clip;
     clip.frames = 240;
     write_video(game::BossIntro::VIDEO_PATH, videotest::encode_theora(clip));
     for (bool after_first : {false, true}) {
@@ -136,7 +136,7 @@ TEST_F(Overlay, AVideoThatStopsDeliveringFramesTimesOutBeforeOrAfterItsFirstFram
 }
 
 TEST_F(Overlay, ATruncatedVideoNeverHoldsTheScreen) {
-    videotest::VideoSpec clip;
+    videotest::VideoClip clip;
     clip.frames = 96;
     const std::string full = videotest::encode_theora(clip);
     write_video(game::BossIntro::VIDEO_PATH, full.substr(0, full.size() / 3));

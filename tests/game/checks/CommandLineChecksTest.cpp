@@ -185,9 +185,9 @@ TEST_F(CheckRun, ProbesOfPresentFilesLoadThem) {
     fs::create_directories(data + "/assets/video");
     ASSERT_EQ(eng::Image(32, 16, eng::Color(0.2, 0.3, 0.4, 1)).save_png(data + "/assets/boss/dorazuv_arena_reference.png"),
               eng::Error::OK);
-    videotest::VideoSpec spec;
-    spec.frames = 12;
-    testfiles::write_text(data + "/assets/video/Obsidiana_golem_walking.ogv", videotest::encode_theora(spec));
+    videotest::VideoClip clip;
+    clip.frames = 12;
+    testfiles::write_text(data + "/assets/video/Obsidiana_golem_walking.ogv", videotest::encode_theora(clip));
     // A WebM file is there but nothing here decodes it.
     testfiles::write_text(data + "/assets/video/Obsidiana_golem_walking.webm", "\x1a\x45\xdf\xa3 not really");
     const std::string v = "res://assets/video/";
