@@ -46,6 +46,10 @@ void BossArenaDebug::_enter_tree() {
     rs->lives_changed.emit(DEBUG_LIVES);
 }
 
+void BossArenaDebug::_apply_debug_battle_override(const BattleDebugArgs& args) {
+    CombatScene::_apply_debug_battle_override(args);
+}
+
 void BossArenaDebug::_ready() {
     BossArena::_ready();
     if (!hud) return;

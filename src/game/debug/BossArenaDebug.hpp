@@ -31,6 +31,8 @@ public:
 
     void _enter_tree() override;
     void _ready() override;
+    // Its own seeding (battle 5) stands: the arena's boss-node seeding is skipped.
+    void _apply_debug_battle_override(const BattleDebugArgs& args) override;
 
     BossDebugger* debugger() const { return _debugger; }
 

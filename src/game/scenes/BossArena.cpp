@@ -16,6 +16,7 @@
 #include "game/entities/LegendaryCrystal.hpp"
 #include "game/scenes/BossIntro.hpp"
 #include "game/services/AudioManager.hpp"
+#include "game/services/BattleDebugBootstrap.hpp"
 #include "game/services/RunState.hpp"
 #include "game/ui/HUD.hpp"
 
@@ -55,6 +56,25 @@ LegendaryCrystal* BossArena::legendary_crystal() const {
 void BossArena::_ready() {
     CombatScene::_ready();
     _setup_boss_arena();
+}
+
+void BossArena::_apply_debug_battle_override(const BattleDebugArgs& args) {
+    CombatScene::_apply_debug_battle_override(args);
+    RunState* rs = get_tree() ? get_tree()->service<RunState>("RunState") : nullptr;
+    if (!rs) return;
+    std::string type;
+    if (const eng::Dictionary* node = rs->get_current_node()) type = node->get("type", eng::Variant("")).as_string();
+    if (type == "boss") return;
+    // Opened by itself (--scene=scenes/BossArena), the arena would fight whatever node the run
+    // stands on, golems and no boss: it seeds the boss node as --battle-test= seeds a battle.
+    const std::vector<BattleDebugBootstrap::BattleNodeRef> nodes = BattleDebugBootstrap::get_battle_nodes();
+    int number = static_cast<int>(nodes.size());
+    for (size_t i = 0; i < nodes.size(); ++i)
+        if (nodes[i].type == "boss") {
+            number = static_cast<int>(i) + 1;
+            break;
+        }
+    BattleDebugBootstrap::seed_run_for_battle(rs, number, std::max(1, rs->world));
 }
 
 void BossArena::reload_geometry() { _geometry = BossArenaGeometry::load(); }

@@ -85,6 +85,8 @@ public:
     void _process(double delta) override;
     void _exit_tree() override;
     void _on_combat_won() override;
+    // A run that is not at a boss node is seeded at the stage's boss node first.
+    void _apply_debug_battle_override(const BattleDebugArgs& args) override;
     bool _has_first_battle_tutorial() const override { return false; }
 
     // The arena's own set-up after the base's; a developer variant calls it where it needs it.

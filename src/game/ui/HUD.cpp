@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Log.hpp"
+#include "engine/render/Canvas.hpp"
 #include "engine/scene/SceneTree.hpp"
 #include "engine/ui/BoxContainer.hpp"
 #include "engine/ui/Button.hpp"
@@ -193,7 +194,10 @@ void HUD::setup(CombatManager* combat) {
 }
 
 void HUD::set_message(const std::string& text) {
-    if (_message_label) _message_label->set_text(text);
+    if (!_message_label) return;
+    _message_label->set_text(text);
+    // The arena hands its own routes over after the HUD's set-up; the line follows them.
+    place_message();
 }
 
 std::string HUD::get_message() const { return _message_label ? _message_label->get_text() : std::string(); }
@@ -415,7 +419,6 @@ void HUD::layout_for_viewport() {
     child(_lives_label, "lives");
     child(_gold_label, "gold");
     child(_wave_label, "wave");
-    place_from_layout(_message_label, "message", message_screen_rect(t, layout_rect("message"), f, b));
     // Text shrinks with the HUD on a short field, so it stays inside its painted boxes.
     const double k = hud_scale(b);
     auto resize_text = [k](const std::shared_ptr<eng::LabelSettings>& style, int size,
@@ -428,6 +431,7 @@ void HUD::layout_for_viewport() {
     };
     resize_text(_counter_style, COUNTER_FONT_SIZE, {_lives_label, _gold_label, _wave_label});
     resize_text(_message_style, MESSAGE_FONT_SIZE, {_message_label});
+    place_message();
     static const char* slot_ids[3] = {"speed_1x", "speed_2x", "speed_3x"};
     for (size_t i = 0; i < _speed_buttons.size() && i < 3; ++i) child(_speed_buttons[i], slot_ids[i]);
 
@@ -443,6 +447,85 @@ void HUD::layout_for_viewport() {
 }
 
 void HUD::refresh_layout() { layout_for_viewport(); }
+
+std::vector<std::vector<Vector2>> HUD::routes_on_screen() const {
+    std::vector<std::vector<Vector2>> out;
+    CombatManager* cm = _combat_ptr();
+    if (!cm) return out;
+    // The layout's design points through the field as it is now: the walked routes may still be
+    // those of the last screen size while a resize reaches the HUD first.
+    if (cm->current_layout_data.routes_px && !cm->current_layout_data.routes_px->empty()) {
+        const Rect2 field = cm->get_battle_rect();
+        for (const WorldRoute& route : *cm->current_layout_data.routes_px) {
+            std::vector<Vector2>& r = out.emplace_back();
+            for (const Vector2& p : route) r.push_back(cm->design_to_screen(p, field));
+        }
+        return out;
+    }
+    for (const WorldRoute& route : cm->get_path_routes()) out.emplace_back(route.begin(), route.end());
+    return out;
+}
+
+Rect2 HUD::message_clear_of_routes(const Rect2& m, double band_height, const std::vector<std::vector<Vector2>>& routes,
+                                   double clearance) {
+    if (empty_rect(m)) return m;
+    const double top = m.position.y - clearance, bottom = m.position.y + std::max(band_height, m.size.y) + clearance;
+    // The x ranges that some route covers within the band, widened by the clearance.
+    std::vector<std::pair<double, double>> blocked;
+    for (const auto& route : routes)
+        for (size_t i = 0; i + 1 < route.size(); ++i) {
+            const Vector2 a = route[i], b = route[i + 1];
+            double t0 = 0.0, t1 = 1.0;
+            const double dy = b.y - a.y;
+            if (std::abs(dy) < 1e-9) {
+                if (a.y < top || a.y > bottom) continue;
+            } else {
+                double ta = (top - a.y) / dy, tb = (bottom - a.y) / dy;
+                if (ta > tb) std::swap(ta, tb);
+                t0 = std::max(t0, ta);
+                t1 = std::min(t1, tb);
+                if (t0 > t1) continue;
+            }
+            const double x0 = a.x + (b.x - a.x) * t0, x1 = a.x + (b.x - a.x) * t1;
+            blocked.emplace_back(std::min(x0, x1) - clearance, std::max(x0, x1) + clearance);
+        }
+    std::sort(blocked.begin(), blocked.end());
+    // The widest free span of the line; the whole line when no route reaches it.
+    const double left = m.position.x, right = m.position.x + m.size.x;
+    double best_from = left, best_to = left, from = left;
+    auto consider = [&](double to) {
+        if (to - from > best_to - best_from) best_from = from, best_to = to;
+    };
+    for (const auto& [x0, x1] : blocked) {
+        if (x1 <= from) continue;
+        if (x0 >= right) break;
+        consider(std::min(x0, right));
+        from = std::max(from, x1);
+    }
+    if (from < right) consider(right);
+    if (best_to - best_from < 1.0) return m;  // roads everywhere: nowhere better to go
+    return Rect2(std::ceil(best_from), m.position.y, std::floor(best_to) - std::ceil(best_from), m.size.y);
+}
+
+void HUD::place_message() {
+    if (!_message_label) return;
+    const Rect2 b = hud_battle_rect();
+    const Rect2 t = layout_rect("top_bar_art");
+    const Rect2 f = top_bar_screen_rect(t, b, screen_rect());
+    Rect2 m = message_screen_rect(t, layout_rect("message"), f, b);
+    if (empty_rect(m)) m = reference_rect_to_screen_rect(layout_rect("message"), b);
+    const double line = eng::Canvas::line_height(_message_label->text_style());
+    const double clearance = MESSAGE_ROUTE_CLEARANCE * battle_rect().size.y / HUD_REFERENCE_VIEWPORT_SIZE.y;
+    const std::vector<std::vector<Vector2>> routes = routes_on_screen();
+    // The widest free span for one line of room, then for more while the text needs more lines
+    // at that span's width than the room it was chosen for.
+    Rect2 chosen = m;
+    for (int lines = 1; lines <= MESSAGE_MAX_LINES; ++lines) {
+        chosen = message_clear_of_routes(m, line * lines, routes, clearance);
+        place_control(_message_label, chosen);
+        if (_message_label->get_line_count() <= lines) break;
+    }
+}
 
 // ---------------------------------------------------------------- target rectangles
 

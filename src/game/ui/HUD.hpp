@@ -62,6 +62,10 @@ public:
     static constexpr double HUD_MIN_SCALE = 0.5;
     static constexpr int COUNTER_FONT_SIZE = 18;  // at the reference size
     static constexpr int MESSAGE_FONT_SIZE = 15;
+    // The message line stands where its text, up to this many lines, keeps this far (px at the
+    // design height) from every route, so a wave hint never covers the road where enemies come in.
+    static constexpr int MESSAGE_MAX_LINES = 5;
+    static constexpr double MESSAGE_ROUTE_CLEARANCE = 30;
     // Free pixels kept between the top bar and the screen's sides on narrow screens.
     static constexpr double HUD_SCREEN_EDGE_MARGIN = 8;
     static constexpr eng::Rect2 GRIMOIRE_REFERENCE_ART_RECT{108, 760, 529, 105};
@@ -128,6 +132,10 @@ public:
     static eng::Rect2 top_bar_child_screen_rect(const eng::Rect2& t, const eng::Rect2& c, const eng::Rect2& f);
     static eng::Rect2 message_screen_rect(const eng::Rect2& t, const eng::Rect2& m, const eng::Rect2& f,
                                           const eng::Rect2& b);
+    // The widest part of the message line m that no route (screen points) comes within
+    // `clearance` of, over the band of `band_height` below its top; m itself when no part is free.
+    static eng::Rect2 message_clear_of_routes(const eng::Rect2& m, double band_height,
+                                              const std::vector<std::vector<eng::Vector2>>& routes, double clearance);
     // The grimoire's centre lies over the point of the battlefield that the centre of its layout
     // rectangle marks (so the layout moves the cards off a layout's roads); it sits on the
     // screen's bottom edge and keeps its side margins.
@@ -160,6 +168,8 @@ private:
     void place_from_layout(eng::Control* c, const std::string& id, const eng::Rect2& fitted);
     void move_to_ui_layer(eng::Control* c);
     void update_counters();
+    void place_message();
+    std::vector<std::vector<eng::Vector2>> routes_on_screen() const;
     void write_lives(int value);
     void _on_wave_started(int wave_index, int total);
     void _on_wave_cleared(int wave_index);

@@ -6,6 +6,7 @@
 
 #include "BattleSceneFixture.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/render/Canvas.hpp"
 #include "engine/ui/Label.hpp"
 #include "engine/ui/TextureRect.hpp"
 #include "support/OffscreenView.hpp"
@@ -186,6 +187,46 @@ TEST_P(HudClearOfTheField, RoutesAndBuildCellsStayClearOfTheHud) {
                 ASSERT_FALSE(keep_off.has_point(p)) << "route " << r << " under the cards at " << p.x << "," << p.y;
             }
         }
+
+    // The wave hint line, as its lines are drawn, keeps off the road where the enemies come in:
+    // the first wave's own message, and one as long as a wave of three kinds with its hint.
+    combat_->start_combat();
+    for (int i = 0; i < 600 && hud_->get_message().rfind("Oleada 1/", 0) != 0; ++i) frames(1);
+    const std::string wave_message = hud_->get_message();
+    ASSERT_EQ(wave_message.rfind("Oleada 1/", 0), 0u) << wave_message;
+    const std::string long_message =
+        wave_message + " Llegan tres familias a la vez.";
+    const double road_half_width = 20 * field_scale;
+    for (const std::string& text : {wave_message, long_message}) {
+        hud_->set_message(text);
+        frames(1);
+        eng::Label* label = hud_->message_label();
+        const Rect2 box = label->get_global_rect();
+        EXPECT_GE(box.position.x, 0);
+        EXPECT_LE(box.position.x + box.size.x, c.size.x);
+        EXPECT_GE(box.position.y, bar.position.y + bar.size.y);
+        const eng::TextStyle style = label->text_style();
+        const double line_height = eng::Canvas::line_height(style);
+        const std::vector<std::string> lines = label->get_lines();
+        ASSERT_LE(lines.size(), size_t(HUD::MESSAGE_MAX_LINES)) << text;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            const double w = eng::Canvas::measure_text(lines[i], style).x;
+            const Rect2 drawn = Rect2(box.position.x + std::floor((box.size.x - w) / 2), box.position.y + i * line_height,
+                                      w, line_height)
+                                    .grow(road_half_width + style.outline_size);
+            EXPECT_FALSE(drawn.intersects(grimoire)) << "line " << i;
+            for (size_t r = 0; r < routes.size(); ++r)
+                for (size_t j = 0; j + 1 < routes[r].size(); ++j) {
+                    const eng::Vector2 a = routes[r][j], b = routes[r][j + 1];
+                    const int steps = std::max(1, int(a.distance_to(b) / 4));
+                    for (int k = 0; k <= steps; ++k) {
+                        const eng::Vector2 p = a + (b - a) * (double(k) / steps);
+                        ASSERT_FALSE(drawn.has_point(p)) << "line " << i << " \"" << lines[i] << "\" over route " << r
+                                                         << " at " << p.x << "," << p.y;
+                    }
+                }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

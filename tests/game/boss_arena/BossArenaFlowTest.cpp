@@ -2,6 +2,10 @@
 // bar, the boss's death with the outro fallback, the crystal and its ending; the defeat paths.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "BossArenaFixture.hpp"
 #include "engine/ui/ColorRect.hpp"
 #include "engine/ui/ProgressBar.hpp"
@@ -90,6 +94,57 @@ TEST_F(BossArenaFlow, IntroFallbackRevealBossDeathCrystalAndTheNodeCompleted) {
     EXPECT_TRUE(run_state_->is_node_completed(node));
     EXPECT_EQ(run_state_->diamonds, drops_left + expected_completion);
     EXPECT_GE(drops_left, 3);
+}
+
+// Opened by itself from a fresh user folder (--scene=scenes/BossArena, no run), the arena seeds
+// the stage's boss node first: its five waves are the boss battle's, the boss alone in the fifth.
+TEST_F(BossArenaFlow, OpenedByItselfItSeedsTheBossNodeAndTheBossComesAloneInWaveFive) {
+    start({});
+    ASSERT_EQ(combat_->get_node_type(), "boss");
+    EXPECT_EQ(run_state_->current_node_id, 13);
+    EXPECT_EQ(run_state_->nodes_done, 11);
+    ASSERT_EQ(combat_->rounds.size(), 5u);
+    pass_intro();
+    run_state_->lives = run_state_->max_lives = 999;
+    combat_->set_speed(3.0);
+
+    std::vector<std::pair<int, std::string>> seen;  // (wave, enemy type) of every enemy met
+    std::vector<uint64_t> ids;
+    bool boss_killed = false;
+    for (int i = 0; i < 60 * 600 && !combat_->is_done && !combat_->is_over; ++i) {
+        frames(1);
+        for (const auto& c : combat_->enemy_container->get_children()) {
+            auto* e = dynamic_cast<game::Enemy*>(c.get());
+            if (!e || e->is_queued_for_deletion()) continue;
+            if (std::find(ids.begin(), ids.end(), e->get_instance_id()) == ids.end()) {
+                ids.push_back(e->get_instance_id());
+                seen.emplace_back(combat_->current_wave, e->enemy_type);
+            }
+            if (auto* boss = dynamic_cast<game::BossDorazuv*>(e)) {
+                if (!boss_killed) boss->instant_kill_debug();
+                boss_killed = true;
+            } else if (e->hp > 0) {
+                e->take_damage(e->hp * 10 + 1e6);
+            }
+        }
+    }
+    EXPECT_TRUE(combat_->is_done);
+    ASSERT_TRUE(boss_killed) << "no boss in the arena's waves";
+    int golems_before = 0, bosses = 0, others_in_wave_five = 0;
+    for (const auto& [wave, type] : seen) {
+        if (type == "dorazuv") {
+            ++bosses;
+            EXPECT_EQ(wave, 4) << "the boss comes in the fifth wave";
+        } else if (wave == 4) {
+            ++others_in_wave_five;
+        } else {
+            ++golems_before;
+        }
+    }
+    EXPECT_EQ(bosses, 1);
+    EXPECT_EQ(others_in_wave_five, 0) << "the boss walks alone";
+    EXPECT_GT(golems_before, 0);
+    ASSERT_NE(arena_->legendary_crystal(), nullptr);
 }
 
 TEST_F(BossArenaFlow, ABossThatLeaksEndsInDefeatInsteadOfADeadArena) {
