@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -31,7 +32,9 @@ void StartupTrace::mark(const char* phase) {
     if (!seen.insert(phase).second) return;
     const double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
-    std::fprintf(stderr, "[Startup] %s %.3f\n", phase, ms);
+    timespec cpu{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    std::fprintf(stderr, "[Startup] %s %.3f cpu %.3f\n", phase, ms, cpu.tv_sec * 1e3 + cpu.tv_nsec / 1e6);
     if (std::string(phase) == "first_frame") g_first_frame = true;
     if (std::string(phase) == "first_frame") std::fprintf(stderr, "[Startup] painting_ms %.3f\n", painting_seconds() * 1e3);
 }

@@ -1,6 +1,7 @@
 // StartupTrace: when GAME_STARTUP_TRACE is set, the program prints the moments it reaches the
-// phases of its start to stderr ("[Startup] <phase> <ms>", milliseconds of the system's
-// monotonic clock, so a parent process can set them against the moment it started the child),
+// phases of its start to stderr ("[Startup] <phase> <ms> cpu <ms>", milliseconds of the system's
+// monotonic clock, so a parent process can set them against the moment it started the child,
+// then the processor time of all the process's threads so far),
 // and the time spent painting generated pictures. The start-up benchmark reads these lines.
 #pragma once
 

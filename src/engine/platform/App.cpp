@@ -106,9 +106,11 @@ bool App::init() {
     if (!device_) return false;
     renderer_ = std::make_unique<Renderer>(device_.get());
     events_.set_window_size(device_->size());
-    // Sound is optional: without a device the mixer keeps time on its own, silently.
+    // Sound is optional: without a device the mixer keeps time on its own, silently. The device
+    // is opened once the first frame is shown (its drivers cost more than the whole menu); until
+    // then the mixer keeps its own time.
     audio_ = std::make_unique<SdlAudioDevice>(AudioServer::get_singleton());
-    audio_->open(opt_.headless);
+    AudioServer::get_singleton().set_self_clocked(true);
     return true;
 }
 
@@ -264,6 +266,7 @@ bool App::frame(SceneTree& tree, double dt) {
         return false;
     }
     if (last) return false;
+    if (frames_run_ == 1 && audio_ && !audio_->is_open()) audio_->open(opt_.headless);
     // A headless run with a script and no frame count ends once the script has played out.
     if (opt_.headless && opt_.frames < 0 && script_ && script_->finished() && next_frame_input_.empty()) {
         if (!opt_.screenshot.empty()) save_screenshot(opt_.screenshot);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <system_error>
 #include <unordered_map>
@@ -18,6 +19,9 @@ const char* SYSTEM_REGULAR = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 const char* SYSTEM_BOLD = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
 struct Fonts {
+    // Each font file read once: every size and outline of it is opened from these bytes, which
+    // outlive the fonts (closed first, in the destructor and in clear()).
+    std::unordered_map<std::string, std::string> files;
     std::unordered_map<std::string, TTF_Font*> open;
     std::unordered_map<std::string, std::string> resolved;  // request -> file
     std::set<std::string> warned;
@@ -51,6 +55,26 @@ std::string default_font(bool bold) {
     if (is_file(sys)) return sys;
     if (is_file(SYSTEM_REGULAR)) return SYSTEM_REGULAR;
     return {};
+}
+
+// Opens `file` at `px` from its bytes in memory; null when it cannot be read or parsed.
+TTF_Font* open_from_memory(const std::string& file, int px) {
+    Fonts& f = fonts();
+    auto it = f.files.find(file);
+    if (it == f.files.end()) {
+        std::string bytes;
+        std::ifstream in(file, std::ios::binary | std::ios::ate);
+        const std::streamoff size = in ? std::streamoff(in.tellg()) : -1;
+        if (size > 0 && size < (std::streamoff(1) << 30)) {
+            bytes.resize(static_cast<size_t>(size));
+            in.seekg(0);
+            if (!in.read(bytes.data(), size)) bytes.clear();
+        }
+        it = f.files.emplace(file, std::move(bytes)).first;
+    }
+    if (it->second.empty()) return TTF_OpenFont(file.c_str(), px);  // let SDL_ttf say why
+    SDL_RWops* rw = SDL_RWFromConstMem(it->second.data(), static_cast<int>(it->second.size()));
+    return rw ? TTF_OpenFontRW(rw, 1, px) : nullptr;
 }
 
 }  // namespace
@@ -109,12 +133,12 @@ TTF_Font* FontCache::open_font(const std::string& font_path, int px_size, int ou
     std::string key = file + "|" + std::to_string(px_size) + "|" + std::to_string(outline_px) + (bold ? "|b" : "");
     auto it = f.open.find(key);
     if (it != f.open.end()) return it->second;
-    TTF_Font* font = TTF_OpenFont(file.c_str(), px_size);
+    TTF_Font* font = open_from_memory(file, px_size);
     if (!font) {
         if (f.warned.insert(file).second)
             log_warning("[Font] cannot open " + file + ": " + TTF_GetError() + "; using the default font");
         std::string fallback = default_font(bold);
-        if (fallback != file && !fallback.empty()) font = TTF_OpenFont(fallback.c_str(), px_size);
+        if (fallback != file && !fallback.empty()) font = open_from_memory(fallback, px_size);
     }
     if (font) {
         bool file_is_bold = file.find("Bold") != std::string::npos || file.find("bold") != std::string::npos;
@@ -140,6 +164,7 @@ void FontCache::clear() {
         for (auto& [k, font] : f.open)
             if (font) TTF_CloseFont(font);
     f.open.clear();
+    f.files.clear();
     f.resolved.clear();
 }
 

@@ -43,11 +43,17 @@ Image FxTextures::make_radial_gradient(int size, double power) {
     if (!std::isfinite(power) || power <= 0.0) power = 2.0;
     Image img(size, size, Color(1, 1, 1, 0));
     double c = size * 0.5, r = std::max(0.5, size * 0.5 - 1.0);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
+    // The distance of a pixel centre is exactly the same in the four mirrored quadrants: one is
+    // computed and copied (the menu's first frame waits for this picture).
+    const int half = (size + 1) / 2;
+    for (int y = 0; y < half; ++y)
+        for (int x = 0; x < half; ++x) {
             double d = centre_dist(x, y, c, c);
             double a = d < r ? std::pow(1.0 - d / r, power) : 0.0;
             put(img, x, y, 1, 1, 1, a);
+            put(img, size - 1 - x, y, 1, 1, 1, a);
+            put(img, x, size - 1 - y, 1, 1, 1, a);
+            put(img, size - 1 - x, size - 1 - y, 1, 1, 1, a);
         }
     return img;
 }

@@ -47,7 +47,7 @@ void DevTools::_enter_tree() {
     set_process_mode(eng::ProcessMode::Always);
     set_process_input(true);
     set_input_first(true);
-    build_overlay();
+    // The switcher is built when first asked for: most starts never open it.
 }
 
 RunState* DevTools::run_state() const {
@@ -55,7 +55,7 @@ RunState* DevTools::run_state() const {
 }
 
 void DevTools::build_overlay() {
-    if (_built || !eng::OS::is_debug_build()) return;
+    if (_built || !eng::OS::is_debug_build() || !is_inside_tree()) return;
     _built = true;
     auto layer = std::make_unique<eng::CanvasLayer>("DevToolsLayer");
     layer->layer = OVERLAY_LAYER;
@@ -102,25 +102,37 @@ void DevTools::refresh_buttons() {
 
 bool DevTools::is_overlay_visible() const { return _layer && _layer->visible; }
 
-std::string DevTools::status_text() const { return _status ? _status->get_text() : std::string(); }
+eng::CanvasLayer* DevTools::layer() {
+    build_overlay();
+    return _layer;
+}
 
-eng::Button* DevTools::button(const std::string& caption) const {
+std::string DevTools::status_text() {
+    build_overlay();
+    return _status ? _status->get_text() : std::string();
+}
+
+eng::Button* DevTools::button(const std::string& caption) {
+    build_overlay();
     for (const Entry& e : _entries)
         if (e.caption == caption) return e.button;
     return nullptr;
 }
 
 void DevTools::set_status(const std::string& text) {
+    build_overlay();
     if (_status) _status->set_text(text);
 }
 
 bool DevTools::_input(const eng::InputEvent& ev) {
-    if (!_built || ev.type != eng::InputType::Key || !ev.pressed) return false;
+    if (!eng::OS::is_debug_build() || ev.type != eng::InputType::Key || !ev.pressed) return false;
     bool toggle_key = false;
     for (eng::Key k : PANEL_TOGGLE_KEYS()) toggle_key = toggle_key || ev.key == k;
     if (!toggle_key) return false;
     // A held key's repeats pass on untouched.
     if (ev.echo) return false;
+    build_overlay();
+    if (!_layer) return false;
     _layer->visible = !_layer->visible;
     if (_layer->visible) {
         // Scenes are registered after the services start; look again on every opening.

@@ -40,13 +40,14 @@ public:
     void _enter_tree() override;
     bool _input(const eng::InputEvent& ev) override;
 
-    // Builds the overlay once (development builds only); a second call does nothing.
+    // Builds the overlay once, in the tree of a development build; a second call does nothing.
+    // The first F2 and the accessors below build it (a start does not pay for it).
     void build_overlay();
     bool is_overlay_visible() const;
-    eng::CanvasLayer* layer() const { return _layer; }
-    std::string status_text() const;
+    eng::CanvasLayer* layer();
+    std::string status_text();
     // The switcher's button with this caption; null when absent.
-    eng::Button* button(const std::string& caption) const;
+    eng::Button* button(const std::string& caption);
 
     // Prepare, unpause, speed 1 and switch; a missing scene only reports.
     void jump(const std::string& scene_path, Prep prep);

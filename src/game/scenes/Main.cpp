@@ -108,7 +108,6 @@ void Main::_enter_tree() {
     if (AudioManager* a = _audio()) a->play_menu_music();
     _try_restore_saved_run();
     _connect_controls();
-    _ensure_options_ui();
     _entered = true;
     _apply_debug_preview_state();
     _layout_menu();

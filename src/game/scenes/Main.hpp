@@ -99,14 +99,15 @@ public:
     eng::Button* how_to_play_button() const { return _how_to_play; }
     eng::Panel* info_panel() const { return _info_panel; }
     eng::Label* info_label() const { return _info_label; }
-    eng::ColorRect* options_scrim() const { return _scrim; }
-    eng::Panel* options_panel() const { return _options_panel; }
-    eng::Label* options_title() const { return _opt_title; }
-    eng::Label* volume_caption() const { return _opt_caption; }
-    eng::HSlider* volume_slider() const { return _slider; }
-    eng::Label* volume_value_label() const { return _opt_value; }
-    eng::Label* options_hint() const { return _opt_hint; }
-    eng::Button* options_close_button() const { return _opt_close; }
+    // The options overlay is built when first opened or asked for (the first frame does not show it).
+    eng::ColorRect* options_scrim() { return _ensure_options_ui(), _scrim; }
+    eng::Panel* options_panel() { return _ensure_options_ui(), _options_panel; }
+    eng::Label* options_title() { return _ensure_options_ui(), _opt_title; }
+    eng::Label* volume_caption() { return _ensure_options_ui(), _opt_caption; }
+    eng::HSlider* volume_slider() { return _ensure_options_ui(), _slider; }
+    eng::Label* volume_value_label() { return _ensure_options_ui(), _opt_value; }
+    eng::Label* options_hint() { return _ensure_options_ui(), _opt_hint; }
+    eng::Button* options_close_button() { return _ensure_options_ui(), _opt_close; }
 
     // Player actions (the buttons' handlers; tests and tools may call them).
     void _on_play_pressed();

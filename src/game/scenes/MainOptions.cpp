@@ -83,7 +83,7 @@ int volume_percent(double ratio) { return int(std::lround(eng::clampd(ratio, 0.0
 }  // namespace
 
 void Main::_ensure_options_ui() {
-    if (_options_panel || !_menu) return;
+    if (_options_panel || !_menu || !_entered) return;
     _scrim = _menu->add_child(std::make_unique<eng::ColorRect>("OptionsScrim", Color(0.02, 0.03, 0.05, 0.52)));
     _scrim->hide();
     _scrim->mouse_filter = eng::MouseFilter::Stop;
@@ -147,6 +147,7 @@ void Main::_ensure_options_ui() {
     });
     _opt_close->pressed.connect(this, [this] { _close_options(); });
     _refresh_value_label();
+    _layout_options();
 }
 
 void Main::_layout_options() {
@@ -184,6 +185,7 @@ void Main::_refresh_value_label() {
 }
 
 void Main::_open_options() {
+    _ensure_options_ui();
     _options_open = true;
     if (_slider) {
         AudioManager* audio = _audio();

@@ -121,6 +121,7 @@ public:
     eng::RandomNumberGenerator& rng() { return _rng; }
     // Seconds of real time of the key's last accepted play; -999 when it never played.
     double get_last_play_time(const std::string& key) const;
+    // The library is open (sound on); each key's sound is loaded or synthesised at its first use.
     bool has_library() const { return _library_built; }
     // Null when the key has no sound (or the library is not built).
     eng::AudioStreamRef get_library_stream(const std::string& key) const;
@@ -148,6 +149,8 @@ private:
     static eng::AudioStreamRef _load_first_audio_stream(const std::vector<std::string>& paths);
     static eng::AudioStreamRef _make_stream(double duration, const std::function<double(double, double)>& wave);
     void _build_library();
+    // The key's sound, loaded or synthesised on first use; null for an unknown key or a closed library.
+    eng::AudioStreamRef _library_stream(const std::string& key) const;
     // AudioManagerSfx.cpp
     void _play_single_key(const std::string& key, double volume_db, double pitch_scale, double cooldown);
     void _play_key(const std::string& key, double volume_db, double pitch_scale);
@@ -157,8 +160,9 @@ private:
     eng::AudioServer& _server;
     std::vector<eng::AudioStreamPlayer*> _players;  // the pool, children of this node
     std::map<std::string, eng::AudioStreamPlayer*> _single_players;
-    std::map<std::string, eng::AudioStreamRef> _streams;
-    std::map<std::string, bool> _stream_from_file;
+    // Filled on first use of each key (a start does not synthesise sounds it does not play).
+    mutable std::map<std::string, eng::AudioStreamRef> _streams;
+    mutable std::map<std::string, bool> _stream_from_file;
     static constexpr int64_t NEVER_PLAYED_MSEC = -999000;
     std::map<std::string, int64_t> _last_play_times;  // milliseconds of real time
     eng::RandomNumberGenerator _rng;

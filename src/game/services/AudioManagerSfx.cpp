@@ -103,8 +103,8 @@ double AudioManager::get_last_play_time(const std::string& key) const {
 
 void AudioManager::_play_single_key(const std::string& key, double volume_db, double pitch_scale, double cooldown) {
     if (_audio_disabled) return;
-    auto it = _streams.find(key);
-    if (it == _streams.end() || !it->second) return;
+    eng::AudioStreamRef stream = _library_stream(key);
+    if (!stream) return;
     // Whole milliseconds, so a request exactly one cooldown later is not lost to rounding.
     const int64_t now = _now_msec();
     auto last = _last_play_times.find(key);
@@ -119,7 +119,7 @@ void AudioManager::_play_single_key(const std::string& key, double volume_db, do
         player = add_child(std::move(p));
     }
     player->stop();
-    player->set_stream(it->second);
+    player->set_stream(stream);
     player->set_volume_db(volume_db);
     player->set_pitch_scale(pitch_scale);
     player->play(0.0);
@@ -127,8 +127,8 @@ void AudioManager::_play_single_key(const std::string& key, double volume_db, do
 
 void AudioManager::_play_key(const std::string& key, double volume_db, double pitch_scale) {
     if (_audio_disabled || _players.empty()) return;
-    auto it = _streams.find(key);
-    if (it == _streams.end() || !it->second) return;
+    eng::AudioStreamRef stream = _library_stream(key);
+    if (!stream) return;
     eng::AudioStreamPlayer* player = _players.front();  // all busy: the first one is cut
     for (auto* p : _players) {
         if (!p->is_playing()) {
@@ -136,7 +136,7 @@ void AudioManager::_play_key(const std::string& key, double volume_db, double pi
             break;
         }
     }
-    player->set_stream(it->second);
+    player->set_stream(stream);
     player->set_volume_db(volume_db);
     player->set_pitch_scale(pitch_scale);
     player->play(0.0);

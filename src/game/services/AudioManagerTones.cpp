@@ -169,21 +169,26 @@ eng::AudioStreamRef AudioManager::_load_first_audio_stream(const std::vector<std
 void AudioManager::_build_library() {
     _streams.clear();
     _stream_from_file.clear();
-    for (const auto& d : tone_defs()) {
-        eng::AudioStreamRef s = _load_first_audio_stream(d.files);
-        _stream_from_file[d.key] = s != nullptr;
-        if (!s) s = _make_stream(d.duration, d.wave);
-        _streams[d.key] = s;
-    }
     _library_built = true;
 }
 
-eng::AudioStreamRef AudioManager::get_library_stream(const std::string& key) const {
+eng::AudioStreamRef AudioManager::_library_stream(const std::string& key) const {
+    if (!_library_built) return nullptr;
     auto it = _streams.find(key);
-    return it == _streams.end() ? nullptr : it->second;
+    if (it != _streams.end()) return it->second;
+    const ToneDef* d = find_def(key);
+    if (!d) return nullptr;
+    eng::AudioStreamRef s = _load_first_audio_stream(d->files);
+    _stream_from_file[key] = s != nullptr;
+    if (!s) s = _make_stream(d->duration, d->wave);
+    _streams[key] = s;
+    return s;
 }
 
+eng::AudioStreamRef AudioManager::get_library_stream(const std::string& key) const { return _library_stream(key); }
+
 bool AudioManager::is_library_stream_from_file(const std::string& key) const {
+    if (!_library_stream(key)) return false;
     auto it = _stream_from_file.find(key);
     return it != _stream_from_file.end() && it->second;
 }

@@ -2,6 +2,8 @@
 // The pictures are saved under the test artifacts folder for a look by eye.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -249,6 +251,31 @@ TEST_F(FxRender, FireOverlayRipplesWithinItsFlame) {
     EXPECT_GT(changed, 100);
     // The ripple is the two-wave sideways shift.
     EXPECT_NEAR(FireOverlay::ripple_offset(0.5, 0.0, 2.0, 0.02), std::sin(5.0) * 0.02 + std::sin(12.5) * 0.01, 1e-12);
+}
+
+// The gradient is computed on one quadrant and mirrored: every pixel must still be the one its
+// own distance gives, for even and odd sizes.
+TEST(FxTextures, MirroredRadialGradientMatchesEveryPixelsOwnDistance) {
+    struct Case {
+        int size;
+        double power;
+    };
+    for (const Case& c : {Case{1, 2.0}, Case{2, 2.0}, Case{7, 1.3}, Case{64, 2.0}, Case{65, 0.7}}) {
+        SCOPED_TRACE(c.size);
+        Image img = FxTextures::make_radial_gradient(c.size, c.power);
+        ASSERT_EQ(img.width(), c.size);
+        const double mid = c.size * 0.5, r = std::max(0.5, c.size * 0.5 - 1.0);
+        int wrong = 0;
+        for (int y = 0; y < c.size; ++y)
+            for (int x = 0; x < c.size; ++x) {
+                const double dx = x + 0.5 - mid, dy = y + 0.5 - mid, d = std::sqrt(dx * dx + dy * dy);
+                const double a = d < r ? std::pow(1.0 - d / r, c.power) : 0.0;
+                const size_t i = (static_cast<size_t>(y) * c.size + x) * 4;
+                wrong += img.data()[i + 3] != static_cast<uint8_t>(std::lround(std::clamp(a, 0.0, 1.0) * 255.0));
+                wrong += img.data()[i] != 255;
+            }
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 TEST(FxTextures, GeneratedShapesAreSoftAndSymmetric) {

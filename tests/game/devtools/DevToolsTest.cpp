@@ -16,6 +16,19 @@ protected:
     DevTools* dev() const { return tree_->service<DevTools>("DevTools"); }
 };
 
+// Most starts never open the switcher: it is built by the first F2, shut, and then opened.
+TEST_F(DevToolsTest, TheSwitcherIsBuiltByTheFirstF2NotByTheStart) {
+    start();
+    ASSERT_NE(dev(), nullptr);
+    EXPECT_EQ(dev()->find_child("DevToolsLayer"), nullptr);
+    EXPECT_FALSE(dev()->is_overlay_visible());
+    EXPECT_TRUE(key(eng::Key::F2));
+    ASSERT_NE(dev()->find_child("DevToolsLayer"), nullptr);
+    EXPECT_TRUE(dev()->is_overlay_visible());
+    ASSERT_NE(dev()->button("IR AL MAPA"), nullptr);
+    EXPECT_FALSE(dev()->button("IR AL MAPA")->is_disabled());
+}
+
 TEST_F(DevToolsTest, F2TogglesOnceOverAnyScreenAlsoPausedAndNoScreenSeesIt) {
     start();
     ASSERT_NE(dev(), nullptr);

@@ -166,6 +166,30 @@ TEST_F(MainMenuTest, OptionsShowTheVolumeAndEverySliderStepWritesTheSettings) {
     EXPECT_FALSE(m->options_scrim()->is_visible());
 }
 
+// The first frame does not show the options overlay, so a start does not build it; built at the
+// first opening, it lies where the window of that moment puts it.
+TEST_F(MainMenuTest, TheOptionsOverlayIsBuiltAtItsFirstOpeningForTheWindowOfThen) {
+    make_tree({2304, 1024});
+    game::Main* m = open_menu();
+    frames(1);
+    EXPECT_EQ(m->find_child("OptionsPanel", true), nullptr);
+    EXPECT_EQ(m->find_child("OptionsScrim", true), nullptr);
+    tree->set_viewport_size({1000, 1000});
+    frames(1);
+    click(center_of(m->options_button()));
+    ASSERT_TRUE(m->is_options_open());
+    ASSERT_NE(m->find_child("OptionsPanel", true), nullptr);
+    EXPECT_TRUE(m->options_panel()->is_visible());
+    const double s = 1000.0 / 1024.0;
+    const Vector2 fs(std::round(1536 * s), std::round(1024 * s));
+    const Vector2 fp(std::round((1000 - fs.x) * 0.5), std::round((1000 - fs.y) * 0.5));
+    const Rect2& r = m->options_panel_rect;
+    const Rect2 painted(fp.x + r.position.x * fs.x / 1536, fp.y + r.position.y * fs.y / 1024, r.size.x * fs.x / 1536,
+                        r.size.y * fs.y / 1024);
+    expect_rect(m->options_panel()->get_screen_rect(), painted, 1.5);
+    EXPECT_EQ(m->volume_value_label()->get_text(), "78%");  // the default volume
+}
+
 TEST_F(MainMenuTest, CancelClosesTheOverlayOnlyWhileItIsOpen) {
     game::Main* m = open_menu();
     EXPECT_FALSE(key(eng::Key::Escape)) << "closed overlay: the cancel passes on";
