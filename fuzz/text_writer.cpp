@@ -140,8 +140,9 @@ void fuzz_constants(uint8_t rule, Bytes& b, const std::string& text) {
             const std::string table = enemy ? "ENEMY_TYPES" : "TOWERS";
             ConstantsFile after;
             check(after.parse(out) == Error::OK);
-            Dictionary expected_table = before.get_value(table).as_dict();
-            Dictionary entry = expected_table.get(Variant(id)).as_dict();
+            const Variant before_table = before.get_value(table);
+            const Dictionary& expected_table = before_table.as_dict();
+            Dictionary entry = expected_table.get_dict(Variant(id));
             if (enemy) {
                 for (const auto& [k, v] : GameDataEntryRules::enemy_look_keys(id, look)) entry.set(Variant(k), Variant(v));
             } else {
@@ -151,14 +152,15 @@ void fuzz_constants(uint8_t rule, Bytes& b, const std::string& text) {
                 entry.set(Variant("anchor_y_bias"), Variant(anchor.anchor_y_bias));
             }
             // Compare key by key: keys added to an entry stand where the rule put them.
-            const Dictionary got_table = after.get_value(table).as_dict();
+            const Variant after_table = after.get_value(table);
+            const Dictionary& got_table = after_table.as_dict();
             check(got_table.size() == expected_table.size());
             for (const auto& [k, v] : expected_table) {
                 if (!(k.is_string() && k.as_string() == id)) {
                     check(w(got_table.get(k)) == w(v));
                     continue;
                 }
-                const Dictionary got = got_table.get(k).as_dict();
+                const Dictionary& got = got_table.get_dict(k);
                 check(got.size() == entry.size());
                 for (const auto& [kk, vv] : entry) check(w(got.get(kk)) == w(vv));
             }

@@ -289,7 +289,7 @@ Error ConstantsFile::reload() {
     return load(path_);
 }
 
-const ConstantsFile::Entry* ConstantsFile::find_entry(const std::string& name) const {
+const ConstantsFile::Entry* ConstantsFile::find_entry(const std::string& name) const& {
     for (const auto& e : entries_)
         if (e.name == name) return &e;
     return nullptr;
@@ -297,7 +297,7 @@ const ConstantsFile::Entry* ConstantsFile::find_entry(const std::string& name) c
 
 bool ConstantsFile::has(const std::string& name) const { return find_entry(name) != nullptr; }
 
-const Variant* ConstantsFile::find(const std::string& name) const {
+const Variant* ConstantsFile::find(const std::string& name) const& {
     const Entry* e = find_entry(name);
     return e ? &e->value : nullptr;
 }

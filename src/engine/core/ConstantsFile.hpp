@@ -53,8 +53,11 @@ public:
     bool has(const std::string& name) const;
     // The value, or `def` when the constant is missing or was left out.
     Variant get_value(const std::string& name, const Variant& def = {}) const;
-    const Variant* find(const std::string& name) const;
-    const Entry* find_entry(const std::string& name) const;
+    // Pointers into this file's contents; refused on a temporary, whose contents die with it.
+    const Variant* find(const std::string& name) const&;
+    const Variant* find(const std::string& name) const&& = delete;
+    const Entry* find_entry(const std::string& name) const&;
+    const Entry* find_entry(const std::string& name) const&& = delete;
     const std::vector<Entry>& entries() const { return entries_; }
     std::vector<std::string> get_names() const;
     const std::vector<Issue>& issues() const { return issues_; }

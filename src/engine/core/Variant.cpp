@@ -98,11 +98,11 @@ Color Dictionary::get_color(const Variant& key, const Color& def) const {
     const Variant* v = find(key);
     return v ? v->as_color(def) : def;
 }
-const Array& Dictionary::get_array(const Variant& key) const {
+const Array& Dictionary::get_array(const Variant& key) const& {
     const Variant* v = find(key);
     return (v ? *v : Variant::nil()).as_array();
 }
-const Dictionary& Dictionary::get_dict(const Variant& key) const {
+const Dictionary& Dictionary::get_dict(const Variant& key) const& {
     const Variant* v = find(key);
     return (v ? *v : Variant::nil()).as_dict();
 }
@@ -110,15 +110,15 @@ Variant Dictionary::get(const Variant& key) const {
     ptrdiff_t i = index_of(key);
     return i < 0 ? Variant() : entries_[static_cast<size_t>(i)].second;
 }
-const Variant* Dictionary::find(const Variant& key) const {
+const Variant* Dictionary::find(const Variant& key) const& {
     ptrdiff_t i = index_of(key);
     return i < 0 ? nullptr : &entries_[static_cast<size_t>(i)].second;
 }
-Variant* Dictionary::find(const Variant& key) {
+Variant* Dictionary::find(const Variant& key) & {
     ptrdiff_t i = index_of(key);
     return i < 0 ? nullptr : &entries_[static_cast<size_t>(i)].second;
 }
-Variant& Dictionary::operator[](const Variant& key) {
+Variant& Dictionary::operator[](const Variant& key) & {
     ptrdiff_t i = index_of(key);
     if (i >= 0) return entries_[static_cast<size_t>(i)].second;
     entries_.emplace_back(key, Variant());
@@ -155,13 +155,13 @@ void Dictionary::merge(const Dictionary& o, bool overwrite) {
         set(e.first, e.second);
     }
 }
-std::vector<Dictionary::Entry>::const_iterator Dictionary::begin() const { return entries_.begin(); }
-std::vector<Dictionary::Entry>::const_iterator Dictionary::end() const { return entries_.end(); }
-std::vector<Dictionary::Entry>::iterator Dictionary::begin() {
+std::vector<Dictionary::Entry>::const_iterator Dictionary::begin() const& { return entries_.begin(); }
+std::vector<Dictionary::Entry>::const_iterator Dictionary::end() const& { return entries_.end(); }
+std::vector<Dictionary::Entry>::iterator Dictionary::begin() & {
     invalidate_index();  // callers may not change keys, but be safe
     return entries_.begin();
 }
-std::vector<Dictionary::Entry>::iterator Dictionary::end() { return entries_.end(); }
+std::vector<Dictionary::Entry>::iterator Dictionary::end() & { return entries_.end(); }
 bool Dictionary::operator==(const Dictionary& o) const { return entries_ == o.entries_; }
 
 // ---- Variant ----
@@ -229,21 +229,21 @@ Color Variant::as_color(const Color& def) const {
     if (auto p = ptr<Color>()) return *p;
     return def;
 }
-const Array& Variant::as_array() const {
+const Array& Variant::as_array() const& {
     static const Array empty;
     if (auto p = ptr<Array>()) return *p;
     return empty;
 }
-const Dictionary& Variant::as_dict() const {
+const Dictionary& Variant::as_dict() const& {
     static const Dictionary empty;
     if (auto p = ptr<Dictionary>()) return *p;
     return empty;
 }
-Array& Variant::array_mut() {
+Array& Variant::array_mut() & {
     if (!is_array()) v_ = Array();
     return *ptr<Array>();
 }
-Dictionary& Variant::dict_mut() {
+Dictionary& Variant::dict_mut() & {
     if (!is_dict()) v_ = Dictionary();
     return *ptr<Dictionary>();
 }

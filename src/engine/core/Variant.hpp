@@ -2,6 +2,9 @@
 // nil, bool, int (64-bit), float (double), String (UTF-8), Vector2, Rect2, Color, Array, Dictionary.
 // Copies are deep (value semantics). Dictionaries keep insertion order and take any Variant as key;
 // an int key and a float key of the same number are different keys.
+// Every accessor that hands out a pointer, reference or iterator into a value is deleted for
+// temporaries (`config().find(k)` does not compile): the pointer would dangle at the end of the
+// statement. Bind the temporary to a local first, or use the by-value readers (get, get_int...).
 #pragma once
 
 #include <cstddef>
@@ -20,7 +23,49 @@ namespace eng {
 
 class Variant;
 class Dictionary;
-using Array = std::vector<Variant>;
+
+// A vector of Variants whose element access refuses a temporary array (see above). The
+// accessors are defined below Variant, which must be complete for them.
+class Array : public std::vector<Variant> {
+public:
+    using Base = std::vector<Variant>;
+    using Base::Base;
+    Array() noexcept = default;
+    Array(const Base& v) : Base(v) {}
+    Array(Base&& v) noexcept : Base(std::move(v)) {}
+
+    Variant& operator[](size_type i) &;
+    const Variant& operator[](size_type i) const&;
+    const Variant& operator[](size_type i) const&& = delete;
+    Variant& at(size_type i) &;
+    const Variant& at(size_type i) const&;
+    const Variant& at(size_type i) const&& = delete;
+    Variant& front() &;
+    const Variant& front() const&;
+    const Variant& front() const&& = delete;
+    Variant& back() &;
+    const Variant& back() const&;
+    const Variant& back() const&& = delete;
+    Variant* data() & noexcept;
+    const Variant* data() const& noexcept;
+    const Variant* data() const&& = delete;
+    iterator begin() & noexcept;
+    const_iterator begin() const& noexcept;
+    const_iterator begin() const&& = delete;
+    iterator end() & noexcept;
+    const_iterator end() const& noexcept;
+    const_iterator end() const&& = delete;
+    const_iterator cbegin() const& noexcept;
+    const_iterator cbegin() const&& = delete;
+    const_iterator cend() const& noexcept;
+    const_iterator cend() const&& = delete;
+    reverse_iterator rbegin() & noexcept;
+    const_reverse_iterator rbegin() const& noexcept;
+    const_reverse_iterator rbegin() const&& = delete;
+    reverse_iterator rend() & noexcept;
+    const_reverse_iterator rend() const& noexcept;
+    const_reverse_iterator rend() const&& = delete;
+};
 
 // Insertion-ordered map from Variant to Variant. Lookups are linear for small maps and hashed
 // (lazily built index) for large ones.
@@ -52,12 +97,16 @@ public:
     Vector2 get_vector2(const Variant& key, const Vector2& def = {}) const;
     Color get_color(const Variant& key, const Color& def = {}) const;
     // The stored container, or a shared empty one; valid as long as this dictionary is.
-    const Array& get_array(const Variant& key) const;
-    const Dictionary& get_dict(const Variant& key) const;
-    const Variant* find(const Variant& key) const;
-    Variant* find(const Variant& key);
+    const Array& get_array(const Variant& key) const&;
+    const Array& get_array(const Variant& key) const&& = delete;
+    const Dictionary& get_dict(const Variant& key) const&;
+    const Dictionary& get_dict(const Variant& key) const&& = delete;
+    const Variant* find(const Variant& key) const&;
+    Variant* find(const Variant& key) &;
+    const Variant* find(const Variant& key) const&& = delete;
     // Inserts nil when missing (keeps the key's position when present).
-    Variant& operator[](const Variant& key);
+    Variant& operator[](const Variant& key) &;
+    Variant& operator[](const Variant& key) && = delete;
     void set(const Variant& key, Variant value);
     bool erase(const Variant& key);
     void clear();
@@ -66,10 +115,12 @@ public:
     // Copies every entry of `o` over this one (new keys go to the end).
     void merge(const Dictionary& o, bool overwrite = true);
 
-    std::vector<Entry>::const_iterator begin() const;
-    std::vector<Entry>::const_iterator end() const;
-    std::vector<Entry>::iterator begin();
-    std::vector<Entry>::iterator end();
+    std::vector<Entry>::const_iterator begin() const&;
+    std::vector<Entry>::const_iterator end() const&;
+    std::vector<Entry>::iterator begin() &;
+    std::vector<Entry>::iterator end() &;
+    std::vector<Entry>::const_iterator begin() const&& = delete;
+    std::vector<Entry>::const_iterator end() const&& = delete;
 
     bool operator==(const Dictionary& o) const;  // same entries in the same order
     bool operator!=(const Dictionary& o) const { return !(*this == o); }
@@ -132,11 +183,15 @@ public:
     eng::Rect2 as_rect2(const eng::Rect2& def = {}) const;
     eng::Color as_color(const eng::Color& def = {}) const;
     // Empty shared instances when the type differs.
-    const eng::Array& as_array() const;
-    const eng::Dictionary& as_dict() const;
+    const eng::Array& as_array() const&;
+    const eng::Array& as_array() const&& = delete;
+    const eng::Dictionary& as_dict() const&;
+    const eng::Dictionary& as_dict() const&& = delete;
     // Mutable access; converts this value into an empty array/dictionary when of another type.
-    eng::Array& array_mut();
-    eng::Dictionary& dict_mut();
+    eng::Array& array_mut() &;
+    eng::Array& array_mut() && = delete;
+    eng::Dictionary& dict_mut() &;
+    eng::Dictionary& dict_mut() && = delete;
 
     // Truthiness as scripting languages use it (nil, false, 0, "", empty containers are false).
     bool truthy() const;
@@ -158,9 +213,12 @@ public:
         return as_dict().get_vector2(key, def);
     }
     eng::Color get_color(const Variant& key, const eng::Color& def = {}) const { return as_dict().get_color(key, def); }
-    const eng::Array& get_array(const Variant& key) const { return as_dict().get_array(key); }
-    const eng::Dictionary& get_dict(const Variant& key) const { return as_dict().get_dict(key); }
-    Variant& operator[](const Variant& key) { return dict_mut()[key]; }
+    const eng::Array& get_array(const Variant& key) const& { return as_dict().get_array(key); }
+    const eng::Array& get_array(const Variant& key) const&& = delete;
+    const eng::Dictionary& get_dict(const Variant& key) const& { return as_dict().get_dict(key); }
+    const eng::Dictionary& get_dict(const Variant& key) const&& = delete;
+    Variant& operator[](const Variant& key) & { return dict_mut()[key]; }
+    Variant& operator[](const Variant& key) && = delete;
 
     // Strict equality: same type and value (1 != 1.0). Floats compare by value (NaN != NaN).
     bool operator==(const Variant& o) const;
@@ -177,10 +235,33 @@ private:
                  eng::Array, eng::Dictionary>
         v_;
     template <class T>
-    const T* ptr() const { return std::get_if<T>(&v_); }
+    const T* ptr() const& { return std::get_if<T>(&v_); }
     template <class T>
-    T* ptr() { return std::get_if<T>(&v_); }
+    T* ptr() & { return std::get_if<T>(&v_); }
+    template <class T>
+    const T* ptr() const&& = delete;
 };
+
+inline Variant& Array::operator[](size_type i) & { return Base::operator[](i); }
+inline const Variant& Array::operator[](size_type i) const& { return Base::operator[](i); }
+inline Variant& Array::at(size_type i) & { return Base::at(i); }
+inline const Variant& Array::at(size_type i) const& { return Base::at(i); }
+inline Variant& Array::front() & { return Base::front(); }
+inline const Variant& Array::front() const& { return Base::front(); }
+inline Variant& Array::back() & { return Base::back(); }
+inline const Variant& Array::back() const& { return Base::back(); }
+inline Variant* Array::data() & noexcept { return Base::data(); }
+inline const Variant* Array::data() const& noexcept { return Base::data(); }
+inline Array::iterator Array::begin() & noexcept { return Base::begin(); }
+inline Array::const_iterator Array::begin() const& noexcept { return Base::begin(); }
+inline Array::iterator Array::end() & noexcept { return Base::end(); }
+inline Array::const_iterator Array::end() const& noexcept { return Base::end(); }
+inline Array::const_iterator Array::cbegin() const& noexcept { return Base::cbegin(); }
+inline Array::const_iterator Array::cend() const& noexcept { return Base::cend(); }
+inline Array::reverse_iterator Array::rbegin() & noexcept { return Base::rbegin(); }
+inline Array::const_reverse_iterator Array::rbegin() const& noexcept { return Base::rbegin(); }
+inline Array::reverse_iterator Array::rend() & noexcept { return Base::rend(); }
+inline Array::const_reverse_iterator Array::rend() const& noexcept { return Base::rend(); }
 
 struct VariantHash {
     size_t operator()(const Variant& v) const { return v.hash(); }

@@ -81,7 +81,9 @@ bool AdsManager::is_available() const { return _simulated || _video >= 0; }
 int AdsManager::get_reward_diamonds() const {
     GameData* gd = _game_data();
     if (!gd) return 0;
-    const eng::Variant* v = gd->get_rewarded_ad_config().find(eng::Variant("diamonds"));
+    // A copy of the table: a pointer into the returned temporary would dangle at the semicolon.
+    const eng::Dictionary config = gd->get_rewarded_ad_config();
+    const eng::Variant* v = config.find(eng::Variant("diamonds"));
     return v && v->is_int() ? v->as_int32(0) : 0;
 }
 

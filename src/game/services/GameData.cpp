@@ -329,8 +329,8 @@ StringList GameData::get_enemy_pool_for_family(const std::string& family, int ma
                                                const Dictionary& world) const {
     Array pool;
     const Variant variants = world.get("enemy_variants");
-    if (variants.has(family)) pool = variants.get(family).as_array();
-    else if (enemy_variants_by_family_.has(family)) pool = enemy_variants_by_family_.get(family).as_array();
+    if (variants.has(family)) pool = variants.get_array(family);
+    else if (enemy_variants_by_family_.has(family)) pool = enemy_variants_by_family_.get_array(family);
     else pool = eng::varr(family);
     if (pool.empty()) pool = eng::varr(family);
     StringList out;

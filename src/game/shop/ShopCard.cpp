@@ -202,8 +202,8 @@ int ShopCard::_level_of(const std::string& kind) const {
 
 void ShopCard::refresh() {
     if (!_has_data) return;
-    const Dictionary def = _data.get("character_def", Variant(Dictionary())).as_dict();
-    const eng::Array upgrades = _data.get("upgrades", Variant(eng::Array())).as_array();
+    const Dictionary def = _data.get_dict("character_def");
+    const eng::Array upgrades = _data.get_array("upgrades");
     _card_type = card_type_for(def.get("id", Variant("")).as_string(), tower_id);
     const Variant accent = def.get("accent", Variant());
     _base_color = accent.is_color() ? accent.as_color() : default_color_for_type(_card_type);
@@ -243,7 +243,7 @@ void ShopCard::refresh() {
 }
 
 void ShopCard::_update_header_stars() {
-    const eng::Array upgrades = _data.get("upgrades", Variant(eng::Array())).as_array();
+    const eng::Array upgrades = _data.get_array("upgrades");
     const int top = static_cast<int>(_data.get("max_level", Variant(int64_t(DEFAULT_MAX_LEVEL))).as_int(DEFAULT_MAX_LEVEL));
     int total = 0, count = 0;
     for (const Variant& u : upgrades) {
@@ -322,7 +322,7 @@ void ShopCard::_update_row(Row& r, const Dictionary& def) {
     const int base_cost = static_cast<int>(def.get("base_cost", Variant(int64_t(DEFAULT_BASE_COST))).as_int(DEFAULT_BASE_COST));
     const int cost = GameData::get_shop_upgrade_cost(base_cost, level);
     const std::string label = def.get("label", Variant("")).as_string();
-    const Dictionary stats = _data.get("tower_stats", Variant(Dictionary())).as_dict();
+    const Dictionary stats = _data.get_dict("tower_stats");
 
     _apply_row_look(r);
     const std::string name = short_name(r.kind, label);
@@ -365,7 +365,7 @@ void ShopCard::_on_plus_pressed(Row* r) {
 void ShopCard::_on_plus_gui_input(Row* r, const eng::InputEvent& ev) {
     if (!r->plus->is_disabled()) return;
     if (ev.type != eng::InputType::MouseButton || ev.button != eng::MouseButton::Left || !ev.pressed) return;
-    const eng::Array upgrades = _data.get("upgrades", Variant(eng::Array())).as_array();
+    const eng::Array upgrades = _data.get_array("upgrades");
     int base_cost = DEFAULT_BASE_COST;
     for (const Variant& u : upgrades)
         if (u.get("kind", Variant("")).as_string() == r->kind)

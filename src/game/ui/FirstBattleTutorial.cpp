@@ -127,7 +127,7 @@ void FirstBattleTutorial::_on_battle_tutorial_step_changed(const Dictionary& ste
                                                   step_data.get("spotlight_radius").as_float(DEFAULT_SPOTLIGHT_RADIUS));
     if (step_data.get("type").as_string() != TutorialStep::TYPE_ACTION) return;
     _battle_tutorial_wait_action = step_data.get("action_id").as_string();
-    _set_battle_tutorial_allowed_targets(step_data.get("hud_allowed_targets").as_array());
+    _set_battle_tutorial_allowed_targets(step_data.get_array("hud_allowed_targets"));
 }
 
 void FirstBattleTutorial::_move_battle_tutorial_spotlight_to_target(const std::string& target_id, double radius) {

@@ -81,7 +81,7 @@ TEST(ConfigFile, NestedPayloadRoundTripsThroughAFile) {
     Variant payload = in.get_value("run", "payload");
     EXPECT_TRUE(payload.get("nodes").has(Variant(13)));
     EXPECT_FALSE(payload.get("nodes").has(Variant(13.0)));
-    EXPECT_TRUE(std::signbit(payload.get("floats").as_array()[2].as_float()));
+    EXPECT_TRUE(std::signbit(payload.get_array("floats")[2].as_float()));
     EXPECT_EQ(in.encode_to_text(), out.encode_to_text());
 }
 

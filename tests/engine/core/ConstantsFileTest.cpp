@@ -108,7 +108,8 @@ TEST(ConstantsFile, ReloadsAfterARewriteAndCachesByPath) {
     ASSERT_EQ(f.reload(), Error::OK);
     EXPECT_GT(f.revision(), rev);
     EXPECT_EQ(Constants::value("res://constants/MapManager.consts", "CELL_SIZE").as_int(), 70);
-    EXPECT_EQ(f.get_value("NODE_SPECS").as_array().at(0).get("id").as_string(), "n9");
+    const Variant specs = f.get_value("NODE_SPECS");
+    EXPECT_EQ(specs.as_array().at(0).get("id").as_string(), "n9");
 
     // A file that vanished keeps what was read before.
     ASSERT_EQ(OS::remove_file("res://constants/MapManager.consts"), Error::OK);

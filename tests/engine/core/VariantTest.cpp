@@ -33,8 +33,8 @@ TEST(Variant, CopiesAreDeep) {
     Variant a = Dictionary{{"nodes", varr(Dictionary{{"id", 1}})}};
     Variant b = a;
     b["nodes"].array_mut()[0]["id"] = 2;
-    EXPECT_EQ(a.get("nodes").as_array()[0].get("id").as_int(), 1);
-    EXPECT_EQ(b.get("nodes").as_array()[0].get("id").as_int(), 2);
+    EXPECT_EQ(a.get_array("nodes")[0].get("id").as_int(), 1);
+    EXPECT_EQ(b.get_array("nodes")[0].get("id").as_int(), 2);
 }
 
 TEST(Variant, ReadersFallBackToDefaults) {
@@ -42,7 +42,8 @@ TEST(Variant, ReadersFallBackToDefaults) {
     EXPECT_EQ(s.as_int(7), 7);
     EXPECT_EQ(Variant(2.9).as_int(), 2);
     EXPECT_DOUBLE_EQ(Variant(3).as_float(), 3.0);
-    EXPECT_TRUE(Variant().as_array().empty());
+    const Variant nil;
+    EXPECT_TRUE(nil.as_array().empty());
     EXPECT_EQ(Variant(Vector2(1, 2)).as_color(Color(0, 0, 1)), Color(0, 0, 1));
 }
 

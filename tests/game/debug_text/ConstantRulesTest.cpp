@@ -124,7 +124,8 @@ TEST(GeometryExport, BlockShapesReadBackAsTheirValues) {
     g.offset = Vector2(2.5, 19);
     eng::ConstantsFile f;
     ASSERT_EQ(f.parse(GeometryBlocks::build_grid_export(g)), eng::Error::OK);
-    EXPECT_EQ(f.get_value("BUILD_TILE_ROWS_PX").as_array()[0].as_array()[1].as_vector2(), Vector2(563.5, 312));
+    const eng::Variant rows = f.get_value("BUILD_TILE_ROWS_PX");
+    EXPECT_EQ(rows.as_array()[0].as_array()[1].as_vector2(), Vector2(563.5, 312));
     EXPECT_EQ(f.get_value("BUILD_PLACEMENT_OFFSET_PX").as_vector2(), Vector2(2.5, 19));
 
     GeometryBlocks::PathRoute r{PointList{{1, 2}}, game::PathCells{{{1, 0}, {1, 1}}, {{0, 1}, {2, 2}}, {{0, 0}, {3, 3}}}};
@@ -133,7 +134,8 @@ TEST(GeometryExport, BlockShapesReadBackAsTheirValues) {
     EXPECT_LT(path.find("Vector2(0, 0):"), path.find("Vector2(1, 0):"));
     EXPECT_LT(path.find("Vector2(1, 0):"), path.find("Vector2(0, 1):"));
     ASSERT_EQ(f.parse(path), eng::Error::OK);
-    EXPECT_EQ(f.get_value("PATH_CELL_CENTERS_PX").as_dict().get(eng::Variant(Vector2(0, 1))).as_vector2(), Vector2(2, 2));
+    const eng::Variant cells = f.get_value("PATH_CELL_CENTERS_PX");
+    EXPECT_EQ(cells.get(eng::Variant(Vector2(0, 1))).as_vector2(), Vector2(2, 2));
     EXPECT_EQ(GeometryBlocks::point_list_block("WAYPOINT_PX", {}), "const WAYPOINT_PX: Array[Vector2] = [\n]");
 }
 
@@ -249,7 +251,7 @@ TEST(ConstantRules, KeysInsideTextsOverSeveralLinesAreNotDeclarations) {
     EXPECT_EQ(route, "const NOTE = \"copy of\n" + decl + "\n]\"\n" + decl + "\n\tVector2(2.0, 2.0),\n]\n");
     eng::ConstantsFile f;
     ASSERT_EQ(f.parse(route), eng::Error::OK);
-    EXPECT_EQ(f.get_value("WAYPOINT_PX").as_array().size(), 1u);
+    EXPECT_EQ(f.get_value("WAYPOINT_PX"), eng::Variant(eng::varr(Vector2(2, 2))));
 }
 
 TEST(ConstantRules, RouteDeclarationMustStandAloneAndLineValuesGoWhole) {

@@ -103,7 +103,8 @@ TEST_F(RoundTrip, AChangedCellIsWhatTheGameReadsAfterAReload) {
     grid.cell_size = Vector2(80.5, 70);
     ASSERT_TRUE(rewrite(kCombat, [&](std::string& t, TextEditReport& rep) { GeometryBlocks::save_build_grid(t, grid, rep); }).ok());
     ASSERT_EQ(f.reload(), eng::Error::OK);
-    EXPECT_EQ(f.get_value("BUILD_TILE_ROWS_PX").as_array()[1].as_array()[2].as_vector2(), Vector2(700, 401));
+    const Variant rows = f.get_value("BUILD_TILE_ROWS_PX");
+    EXPECT_EQ(rows.as_array()[1].as_array()[2].as_vector2(), Vector2(700, 401));
     EXPECT_EQ(f.get_value("BUILD_CELL_SIZE_PX").as_vector2(), Vector2(80.5, 70));
     ConstantsFile original;
     original.parse(testfiles::read_text(std::string(GAME_SOURCE_DIR) + "/data/" + kCombat));
@@ -115,7 +116,8 @@ TEST_F(RoundTrip, NodeSpecsComeBackByteForByte) {
     copy("constants/MapManager.consts");
     const std::string before = get("constants/MapManager.consts");
     ConstantsFile& f = ConstantsFile::get(game::NodeSpecsText::CONSTANTS_PATH);
-    eng::Array nodes = f.get_value("NODE_SPECS").as_array();
+    const Variant specs = f.get_value("NODE_SPECS");
+    eng::Array nodes = specs.as_array();
     ASSERT_EQ(nodes.size(), 14u);
     ASSERT_TRUE(rewrite("constants/MapManager.consts", [&](std::string& t, TextEditReport& rep) {
                     game::NodeSpecsText::save(t, nodes, rep);
@@ -134,7 +136,8 @@ TEST_F(RoundTrip, NodeSpecsComeBackByteForByte) {
                     game::NodeSpecsText::save(t, nodes, rep);
                 }).ok());
     ASSERT_EQ(f.reload(), eng::Error::OK);
-    auto back = f.get_value("NODE_SPECS").as_array();
+    const Variant back_specs = f.get_value("NODE_SPECS");
+    const eng::Array& back = back_specs.as_array();
     ASSERT_EQ(back.size(), 14u);
     EXPECT_EQ(back[0].as_dict().get(Variant("map_pos_px")).as_vector2(), Vector2(561, 690));
     EXPECT_EQ(back[0].as_dict().get(Variant("label")).as_string(), "Inicio \"]\"");
@@ -144,8 +147,8 @@ TEST_F(RoundTrip, NodeSpecsComeBackByteForByte) {
 TEST_F(RoundTrip, EnemyAndTowerEntriesReadBackEqual) {
     copy("constants/GameData.consts");
     ConstantsFile& f = ConstantsFile::get(game::GameDataEntryRules::CONSTANTS_PATH);
-    const eng::Dictionary enemies = f.get_value("ENEMY_TYPES").as_dict();
-    const eng::Dictionary towers = f.get_value("TOWERS").as_dict();
+    const Variant enemies_v = f.get_value("ENEMY_TYPES"), towers_v = f.get_value("TOWERS");
+    const eng::Dictionary enemies = enemies_v.as_dict(), towers = towers_v.as_dict();
     auto vec = [](const eng::Dictionary& d, const char* k, Vector2 def) {
         return d.has(Variant(k)) ? d.get(Variant(k)).as_vector2() : def;
     };
@@ -175,11 +178,12 @@ TEST_F(RoundTrip, EnemyAndTowerEntriesReadBackEqual) {
     });
     ASSERT_TRUE(r.ok()) << r.report.message("GameData");
     ASSERT_EQ(f.reload(), eng::Error::OK);
-    const eng::Dictionary enemies2 = f.get_value("ENEMY_TYPES").as_dict();
-    const eng::Dictionary towers2 = f.get_value("TOWERS").as_dict();
+    const Variant enemies2_v = f.get_value("ENEMY_TYPES"), towers2_v = f.get_value("TOWERS");
+    const eng::Dictionary& enemies2 = enemies2_v.as_dict();
+    const eng::Dictionary& towers2 = towers2_v.as_dict();
     ASSERT_EQ(enemies2.size(), enemies.size());
     for (const auto& [id, e] : enemies) {
-        const eng::Dictionary a = e.as_dict(), b = enemies2.get(id).as_dict();
+        const eng::Dictionary a = e.as_dict(), &b = enemies2.get_dict(id);
         for (const auto& [k, v] : a) {
             if (v.is_vector2()) {
                 EXPECT_NEAR(b.get(k).as_vector2().x, v.as_vector2().x, 0.0005) << id.as_string() << k.as_string();
@@ -190,7 +194,7 @@ TEST_F(RoundTrip, EnemyAndTowerEntriesReadBackEqual) {
         }
     }
     for (const auto& [id, e] : towers) {
-        const eng::Dictionary a = e.as_dict(), b = towers2.get(id).as_dict();
+        const eng::Dictionary a = e.as_dict(), &b = towers2.get_dict(id);
         EXPECT_EQ(a.size() + (a.has(Variant("ground_anchor_x")) ? 0 : 1) + (a.has(Variant("ground_anchor_y")) ? 0 : 1) +
                       (a.has(Variant("anchor_x_bias")) ? 0 : 1) + (a.has(Variant("anchor_y_bias")) ? 0 : 1),
                   b.size())

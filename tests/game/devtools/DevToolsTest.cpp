@@ -114,10 +114,10 @@ TEST_F(DevToolsTest, BossJumpSeedsTheBossNodeWhateverRunWasInMemory) {
         const eng::Dictionary* node = run_state_->find_map_node(id);
         ASSERT_NE(node, nullptr) << id;
         EXPECT_TRUE(node->get("completed", eng::Variant(false)).as_bool()) << id;
-        EXPECT_TRUE(run_state_->node_cache.get(eng::Variant(id), eng::Variant()).as_dict().get("completed", eng::Variant(false)).as_bool());
+        EXPECT_TRUE(run_state_->node_cache.get_dict(eng::Variant(id)).get_bool("completed"));
     }
-    EXPECT_EQ(run_state_->node_cache.get(eng::Variant(103), eng::Variant()).as_dict().get("type", eng::Variant("")).as_string(), "elite");
-    EXPECT_FALSE(run_state_->node_cache.get(eng::Variant(105), eng::Variant()).as_dict().get("completed", eng::Variant(true)).as_bool());
+    EXPECT_EQ(run_state_->node_cache.get_dict(eng::Variant(103)).get_string("type"), "elite");
+    EXPECT_FALSE(run_state_->node_cache.get_dict(eng::Variant(105)).get_bool("completed", true));
 }
 
 TEST_F(DevToolsTest, FirstBattleJumpGivesOnlyTheCannon) {

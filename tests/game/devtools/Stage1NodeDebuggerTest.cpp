@@ -171,14 +171,15 @@ TEST_F(StageNodeTest, SeedingMarksThePathAndTopsUpShopDiamonds) {
 
 TEST_F(StageNodeTest, TheTableIsReadAfreshAndAnUnreadableSourceGivesNothing) {
     start();
-    const eng::Array cached = eng::Constants::value(Stage1DebugBootstrap::MAP_MANAGER_SCRIPT_PATH, "NODE_SPECS").as_array();
+    const eng::Variant cached = eng::Constants::value(Stage1DebugBootstrap::MAP_MANAGER_SCRIPT_PATH, "NODE_SPECS");
+    ASSERT_TRUE(cached.is_array());
     std::string text = testfiles::read_text(consts_path());
     const std::string from = "\"map_pos_px\": Vector2(213, 313),";
     ASSERT_NE(text.find(from), std::string::npos);
     text.replace(text.find(from), from.size(), "\"map_pos_px\": Vector2(300, 200),");
     testfiles::write_text(consts_path(), text);
     EXPECT_EQ(Stage1DebugBootstrap::get_node_by_id(5).get_vector2("map_pos_px"), eng::Vector2(300, 200));
-    EXPECT_EQ(eng::Constants::value(Stage1DebugBootstrap::MAP_MANAGER_SCRIPT_PATH, "NODE_SPECS").as_array(), cached);
+    EXPECT_EQ(eng::Constants::value(Stage1DebugBootstrap::MAP_MANAGER_SCRIPT_PATH, "NODE_SPECS"), cached);
 
     std::filesystem::remove(consts_path());
     EXPECT_TRUE(Stage1DebugBootstrap::get_all_nodes().empty());

@@ -50,7 +50,7 @@ TEST(MapTable, FourteenNodesInBattleOrderWithTheirLinks) {
     EXPECT_EQ(v(base, "map_pos_px").as_vector2(), Vector2(560, 683));
     EXPECT_EQ(v(specs[8].as_dict(), "connections"), Variant(eng::varr(2, 9)));
     EXPECT_EQ(v(specs[13].as_dict(), "requires"), Variant(eng::varr(11, 12)));
-    EXPECT_TRUE(v(specs[13].as_dict(), "connections").as_array().empty());
+    EXPECT_TRUE(specs[13].get_array("connections").empty());
     EXPECT_EQ(v(specs[12].as_dict(), "label").as_string(), "Elite");
 }
 

@@ -169,8 +169,9 @@ TEST_F(RewardCandidateTest, SeededDrawIsRepeatableAndReachesEveryCandidate) {
     ASSERT_EQ(cs.size(), 7u);
     std::set<std::string> seen;
     for (uint64_t seed = 1; seed <= 200; ++seed) {
-        const eng::Dictionary a = generate("combat", seed)[2].as_dict();
-        const eng::Dictionary b = generate("combat", seed)[2].as_dict();
+        const eng::Array first = generate("combat", seed), second = generate("combat", seed);
+        const eng::Dictionary& a = first[2].as_dict();
+        const eng::Dictionary& b = second[2].as_dict();
         const std::string key = a.get_string("tower_id") + ":" + a.get_string("upgrade_kind");
         ASSERT_EQ(key, b.get_string("tower_id") + ":" + b.get_string("upgrade_kind")) << seed;
         // The index is one uniform draw of the chooser's generator over the sorted list.
@@ -187,7 +188,8 @@ TEST_F(RewardCandidateTest, UpgradeRecordTextsAndTheDiamondFallbackWhenAllAreMax
     for (const char* id : {"prism", "archer"})
         for (const eng::Variant& u : gd_->get_shop_upgrade_defs_for_tower(id)) set_level(id, u.get_string("kind"), 15);
     set_level("prism", "multishot", 1);
-    eng::Dictionary up = generate("combat")[2].as_dict();
+    const eng::Array choices = generate("combat");
+    eng::Dictionary up = choices[2].as_dict();
     EXPECT_EQ(up.get_string("claim_type"), "tower_upgrade");
     EXPECT_EQ(up.get_string("type"), "upgrade");
     EXPECT_EQ(up.get_string("title"), "DISPAROS MULTIPLES");

@@ -80,12 +80,13 @@ TEST(PreviewWaves, FirstAndLastWavesOfBothEditors) {
         EXPECT_DOUBLE_EQ(last.get("speed", eng::Variant()).as_float(), c.last_speed);
         EXPECT_NEAR(last.get("spawn_interval", eng::Variant()).as_float(), c.last_interval, 1e-9);
         EXPECT_EQ(last.get("leak_damage", eng::Variant(1)).as_int(), 0);
-        EXPECT_EQ(last.get("enemy_types", eng::Variant()).as_array().front().as_string(), "fire");
+        EXPECT_EQ(last.get_array("enemy_types").front().as_string(), "fire");
     }
     // The interval floor.
     game::PreviewWaves::Plan many = dual;
     many.wave_count = 30;
-    EXPECT_DOUBLE_EQ(game::PreviewWaves::build(many, "a", "a", "").back().as_dict().get("spawn_interval", eng::Variant()).as_float(),
+    const eng::Array many_waves = game::PreviewWaves::build(many, "a", "a", "");
+    EXPECT_DOUBLE_EQ(many_waves.back().as_dict().get("spawn_interval", eng::Variant()).as_float(),
                      0.4);
 }
 

@@ -26,7 +26,7 @@ TEST_F(RunStateFixture, EffectiveStatsMultiplyFiveValuesOfACopy) {
     EXPECT_NEAR(cannon.get("dmg").as_float(), 3.84, 1e-9);
     EXPECT_NEAR(cannon.get("bullet_speed").as_float(), 408.0, 1e-9);
     EXPECT_DOUBLE_EQ(data->TOWERS().get("cannon").get("dmg").as_float(), 3.2);
-    const eng::Dictionary table = data->TOWERS().get("cannon").as_dict();
+    const eng::Dictionary& table = data->TOWERS().get_dict("cannon");
     for (const char* k : {"cost", "aoe", "status_duration", "name", "color", "sprite_scale"})
         EXPECT_EQ(cannon.get(k), table.get(k)) << k;
 

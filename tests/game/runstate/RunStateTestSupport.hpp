@@ -124,7 +124,8 @@ struct RunStateFixture : ::testing::Test {
     bool locked(int id) const { return node(id).get_bool("locked"); }
     bool visited(int id) const { return node(id).get_bool("visited"); }
     static std::string type_of(int id) {
-        return make_stage_nodes().at(static_cast<size_t>(id)).get("type", eng::Variant("")).as_string();
+        const eng::Array nodes = make_stage_nodes();
+        return nodes.at(static_cast<size_t>(id)).get("type", eng::Variant("")).as_string();
     }
     // Enters and wins a node without losing lives.
     void play_and_win(int id) {

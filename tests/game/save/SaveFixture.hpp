@@ -112,6 +112,11 @@ protected:
         EXPECT_EQ(f.load(save_file()), eng::Error::OK);
         return f;
     }
+    // The saved run's payload (empty when the file holds none).
+    eng::Dictionary read_payload() const {
+        const eng::Variant payload = read_save().get_value("run", "payload");
+        return payload.as_dict();
+    }
     std::string saved_trigger() const { return read_save().get_value("meta", "trigger").as_string(); }
 
     bool route(eng::InputType type) {

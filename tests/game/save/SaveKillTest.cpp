@@ -61,7 +61,7 @@ TEST_F(SaveKill, KilledWhileSavingNeverLeavesAnUnreadableFile) {
         ASSERT_TRUE(rs->load_progress()) << "run " << runs;
         ++loads;
         ASSERT_EQ(rs->diamonds, rs->total_kills) << "run " << runs;
-        ASSERT_EQ(read_save().get_value("run", "payload").as_dict().size(), payload_keys().size());
+        ASSERT_EQ(read_payload().size(), payload_keys().size());
     }
     EXPECT_GE(runs, 50);  // about 400 on an idle machine
     EXPECT_GT(loads, 0);

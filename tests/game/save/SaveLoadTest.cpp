@@ -31,7 +31,8 @@ TEST_F(SaveFixture, FileHasTheSectionsKeysAndPayloadInOrder) {
                                  std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d)")));
 
     std::vector<std::string> keys;
-    for (const Variant& k : f.get_value("run", "payload").as_dict().keys()) keys.push_back(k.as_string());
+    const Variant payload = f.get_value("run", "payload");
+    for (const Variant& k : payload.as_dict().keys()) keys.push_back(k.as_string());
     EXPECT_EQ(keys, payload_keys());
     EXPECT_EQ(rs->get_save_storage_path(), save_file());
     EXPECT_EQ(rs->get_save_log_path(), log_file());
@@ -238,8 +239,7 @@ TEST_F(SaveFixture, LoadedMapIsRefreshedAndPlayable) {
     rs->complete_node(0);
     ASSERT_TRUE(rs->save_progress());
     // The file's flags say node 1 is closed; the completed node 0 opens it on load.
-    eng::ConfigFile f = read_save();
-    Dictionary payload = f.get_value("run", "payload").as_dict();
+    Dictionary payload = read_payload();
     Variant& nodes = payload["map_data"].dict_mut()["nodes"];
     nodes.array_mut()[1].dict_mut().set("available", false);
     nodes.array_mut()[1].dict_mut().set("locked", true);
@@ -347,7 +347,7 @@ TEST_F(SaveFixture, OlderFirstTimeFlagSurvivesLaterSaves) {
         SCOPED_TRACE(launch);
         ASSERT_TRUE(rs->save_progress());
         // Saved back as a consistent pair, in the save and in the settings file.
-        Dictionary saved = read_save().get_value("run", "payload").as_dict();
+        Dictionary saved = read_payload();
         EXPECT_EQ(saved.get(Variant("tutorial_completed"), Variant()), Variant(true));
         EXPECT_EQ(saved.get(Variant("is_first_play"), Variant()), Variant(false));
         EXPECT_NE(read_text(tutorial_file()).find("tutorial_completed = true"), std::string::npos);

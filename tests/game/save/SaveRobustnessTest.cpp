@@ -88,7 +88,7 @@ protected:
         play_a_rich_run();
         ASSERT_TRUE(rs->save_progress());
         good_ = read_text(save_file());
-        good_payload_ = read_save().get_value("run", "payload").as_dict();
+        good_payload_ = read_payload();
         eng::set_log_sink([](eng::LogLevel, const std::string&) {});  // parse errors by the hundred
     }
     void TearDown() override {

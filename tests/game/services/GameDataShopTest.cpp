@@ -165,7 +165,8 @@ TEST_F(ShopLookups, ChangingWhatALookupReturnedLeavesTheTables) {
 
     EXPECT_EQ(gd().get_shop_character_def_for_tower("cannon").get("name").as_string(), "Oscuro");
     EXPECT_EQ(gd().get_shop_upgrade_def("cannon", "damage").get("base_cost").as_int(), 4);
-    EXPECT_EQ(gd().get_shop_character_defs()[0].get("id").as_string(), "mago_oscuro");
+    const eng::Array characters = gd().get_shop_character_defs();
+    EXPECT_EQ(characters[0].get("id").as_string(), "mago_oscuro");
     EXPECT_EQ(gd().get_iap_product_diamond_amount("diamonds_pack_small"), 80);
     EXPECT_EQ(gd().get_rewarded_ad_config().get("diamonds").as_int(), 12);
 }

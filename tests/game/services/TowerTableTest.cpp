@@ -86,7 +86,7 @@ TEST_F(TowerTable, ElementDataSharesTheTowerTable) {
     game_data_->reload_tower_tuning_overrides();
     EXPECT_FALSE(element_data_->TOWER_TYPES().has("ballista"));
     EXPECT_EQ(element_data_->TOWER_TYPES().get("cannon", {}).get("cost").as_int(), 60);
-    EXPECT_EQ(element_data_->TOWER_TYPES().keys().front().as_string(), "cannon");
+    EXPECT_EQ(element_data_->TOWER_TYPES().begin()->first.as_string(), "cannon");
     EXPECT_EQ(&element_data_->TOWER_TYPES(), &game_data_->TOWERS());
 }
 

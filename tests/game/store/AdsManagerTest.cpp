@@ -218,4 +218,25 @@ TEST_F(AdsManagerTest, StrayAndMalformedCallbacksChangeNothing) {
     EXPECT_EQ(ads->get_status_message(), "No se pudo cargar el video.");
 }
 
+// The reward comes from the table, not from a constant in the code: a copy of the data folder
+// whose rewarded video pays 7. (Reading it once pointed into a freed copy of the table.)
+class AdsConfiguredRewardTest : public StoreFixture {
+protected:
+    AdsConfiguredRewardTest() { checkout_data_ = false; }
+};
+
+TEST_F(AdsConfiguredRewardTest, TheConfiguredDiamondsAreReadAndGranted) {
+    std::string text = game::testing::read_text(constants_path());
+    const std::string from = "\"diamonds\": 12,\n\t\"android_unit_id\"";
+    ASSERT_NE(text.find(from), std::string::npos);
+    text.replace(text.find(from), from.size(), "\"diamonds\": 7,\n\t\"android_unit_id\"");
+    game::testing::write_text(constants_path(), text);
+
+    start({.ads_mode = {true, true}, .ads_client = false});
+    EXPECT_EQ(ads->get_reward_diamonds(), 7);
+    EXPECT_TRUE(ads->show_rewarded_for_shop_bonus());
+    EXPECT_EQ(rs->diamonds, 7);
+    EXPECT_EQ(ads->get_status_message(), "Recompensa aplicada: +7 diamantes.");
+}
+
 }  // namespace storetest

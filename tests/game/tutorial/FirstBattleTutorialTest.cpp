@@ -281,9 +281,9 @@ TEST_F(FirstBattleTutorialTest, StepsAreTheSixOfTheFirstBattle) {
         EXPECT_EQ(s.get("hud_target_id").as_string(), targets[i]);
         EXPECT_DOUBLE_EQ(s.get("spotlight_radius").as_float(0), radii[i]);
     }
-    EXPECT_EQ(steps[2].get("hud_allowed_targets").as_array().size(), 4u);
+    EXPECT_EQ(steps[2].get_array("hud_allowed_targets").size(), 4u);
     EXPECT_EQ(steps[4].get("wait_button_text").as_string(), "Invoca al Mago Oscuro");
-    EXPECT_EQ(steps[3].get("lines").as_array().size(), 1u);
+    EXPECT_EQ(steps[3].get_array("lines").size(), 1u);
 }
 
 // The battle with the tutorial's action step over it, as the player sees it.

@@ -37,7 +37,7 @@ TEST_F(TutorialPanelFlowTest, EntranceRisesAndFadesInThenPausesAndTypesFirstLine
     EXPECT_EQ(panel->get_dialogue_box()->get_position(), rest);
     EXPECT_DOUBLE_EQ(panel->get_ui_root()->get_modulate().a, 1.0);
     ASSERT_EQ(emitted.size(), 1u);
-    EXPECT_EQ(emitted[0].get("lines").as_array().size(), 1u);
+    EXPECT_EQ(emitted[0].get_array("lines").size(), 1u);
     EXPECT_TRUE(panel->is_typing());
     EXPECT_FALSE(panel->get_next_button()->is_disabled());
 }
@@ -163,7 +163,7 @@ TEST_F(TutorialPanelFlowTest, ActionStepWaitsWithTheGameRunningUntilItsActionIsR
     EXPECT_TRUE(panel->get_allowed_input_regions().empty());
     ASSERT_EQ(emitted.size(), 3u);
     EXPECT_TRUE(emitted[1].empty());
-    EXPECT_EQ(emitted[2].get("lines").as_array()[0].as_string(), "Bien");
+    EXPECT_EQ(emitted[2].get_array("lines")[0].as_string(), "Bien");
     EXPECT_FALSE(panel->get_next_button()->is_disabled());
 
     before = counter->frames;
