@@ -163,6 +163,82 @@ void textured_walk(uint32_t* row, int n, const TexWalk& w, uint32_t r, uint32_t 
 
 }  // namespace
 
+void sample_bilinear(const uint8_t* tp, int tw, int th, int x0, int y0, uint32_t wx, uint32_t wy, uint32_t& r,
+                     uint32_t& g, uint32_t& b, uint32_t& a) {
+    const int x1 = std::min(x0 + 1, tw - 1), y1 = std::min(y0 + 1, th - 1);
+    const uint8_t* t[4] = {tp + (size_t(y0) * tw + x0) * 4, tp + (size_t(y0) * tw + x1) * 4,
+                           tp + (size_t(y1) * tw + x0) * 4, tp + (size_t(y1) * tw + x1) * 4};
+    const uint32_t w[4] = {(256 - wx) * (256 - wy), wx * (256 - wy), (256 - wx) * wy, wx * wy};  // sum 65536
+    uint64_t sa = 0, sr = 0, sg = 0, sb = 0;
+    for (int k = 0; k < 4; ++k) {
+        uint64_t aw = uint64_t(t[k][3]) * w[k];
+        sa += aw;
+        sr += aw * t[k][0];
+        sg += aw * t[k][1];
+        sb += aw * t[k][2];
+    }
+    a = static_cast<uint32_t>((sa + 32768) >> 16);
+    if (sa == 0) {
+        r = g = b = 0;
+        return;
+    }
+    r = static_cast<uint32_t>((sr + sa / 2) / sa);
+    g = static_cast<uint32_t>((sg + sa / 2) / sa);
+    b = static_cast<uint32_t>((sb + sa / 2) / sa);
+}
+
+void textured_linear(uint32_t* row, int n, const TexWalk& walk, uint32_t r, uint32_t g, uint32_t b, uint32_t a,
+                     bool add) {
+    if (n <= 0 || !walk.texels || walk.tw <= 0 || walk.th <= 0) return;
+    const uint8_t* tp = reinterpret_cast<const uint8_t*>(walk.texels);
+    const bool white = r == 255 && g == 255 && b == 255 && a == 255;
+    const int64_t umax = int64_t(walk.tw - 1) << 16, vmax = int64_t(walk.th - 1) << 16;
+    int64_t fu = walk.fu - 32768, fv = walk.fv - 32768;
+    for (int x = 0; x < n; ++x, fu += walk.dfu, fv += walk.dfv) {
+        const int64_t cu = std::clamp<int64_t>(fu, 0, umax), cv = std::clamp<int64_t>(fv, 0, vmax);
+        uint32_t sr, sg, sb, sa;
+        sample_bilinear(tp, walk.tw, walk.th, int(cu >> 16), int(cv >> 16), uint32_t(cu >> 8) & 0xFF,
+                        uint32_t(cv >> 8) & 0xFF, sr, sg, sb, sa);
+        if (!white) {
+            sr = mul255(sr, r);
+            sg = mul255(sg, g);
+            sb = mul255(sb, b);
+            sa = mul255(sa, a);
+        }
+        if (add) blend_add(row[x], sr, sg, sb, sa);
+        else blend_mix(row[x], sr, sg, sb, sa);
+    }
+}
+
+TexelRuns TexelRuns::build(const uint8_t* rgba, int w, int h) {
+    TexelRuns t;
+    if (!rgba || w <= 0 || h <= 0 || w > 65535 || h > 65535) return t;
+    t.w = w;
+    t.h = h;
+    t.opaque = true;
+    t.row_start.reserve(size_t(h) + 1);
+    t.row_start.push_back(0);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* p = rgba + size_t(y) * w * 4 + 3;
+        int x = 0;
+        while (x < w) {
+            while (x < w && p[size_t(x) * 4] == 0) ++x;
+            if (x == w) break;
+            const int start = x;
+            int last = x;  // last texel with alpha above 0
+            for (int gap = 0; x < w && gap < MIN_GAP; ++x) {
+                if (p[size_t(x) * 4] != 0) last = x, gap = 0;
+                else ++gap;
+            }
+            t.runs.push_back(Run{uint16_t(start), uint16_t(last + 1)});
+            x = last + 1;
+        }
+        for (int k = 0; k < w && t.opaque; ++k) t.opaque = p[size_t(k) * 4] == 255;
+        t.row_start.push_back(uint32_t(t.runs.size()));
+    }
+    return t;
+}
+
 namespace scalar {
 
 void fill(uint32_t* row, int n, uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool add) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
+#include <vector>
 
 namespace eng::raster {
 
@@ -68,6 +69,36 @@ struct TexWalk {
     int64_t fu = 0, fv = 0, dfu = 0, dfv = 0;  // 16.16 texel coordinates
 };
 void textured(uint32_t* row, int n, const TexWalk& walk, uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool add);
+
+// The same walk sampled bilinearly: the four texels around (fu, fv) - half a texel (texel i spans
+// [i, i + 1)), held inside the texture, blended by alpha so that clear texels do not darken the
+// edges, then modulated and blended as `textured` does.
+void textured_linear(uint32_t* row, int n, const TexWalk& walk, uint32_t r, uint32_t g, uint32_t b, uint32_t a,
+                     bool add);
+// One bilinear sample: texels (x0 | x0 + 1, y0 | y0 + 1) weighted by wx, wy in 0..256 (the
+// weight of the second column and row); straight RGBA out.
+void sample_bilinear(const uint8_t* texels, int tw, int th, int x0, int y0, uint32_t wx, uint32_t wy, uint32_t& r,
+                     uint32_t& g, uint32_t& b, uint32_t& a);
+
+// Where a texture has anything to draw: for each texel row, runs [x0, x1) of texels with alpha
+// above 0, in order. Clear gaps shorter than MIN_GAP texels stay inside a run, since a span's
+// set-up costs more than passing over them. Drawing only the runs gives the same pixels, as clear
+// texels leave the target alone under every blend.
+struct TexelRuns {
+    static constexpr int MIN_GAP = 16;
+    struct Run {
+        uint16_t x0, x1;
+    };
+    int w = 0, h = 0;
+    bool opaque = false;             // every texel has alpha 255
+    std::vector<uint32_t> row_start;  // h + 1 offsets into runs
+    std::vector<Run> runs;
+
+    // From straight RGBA bytes, w x h (at most 65535 a side).
+    static TexelRuns build(const uint8_t* rgba, int w, int h);
+    const Run* begin(int y) const { return runs.data() + row_start[size_t(y)]; }
+    const Run* end(int y) const { return runs.data() + row_start[size_t(y) + 1]; }
+};
 
 // Vertex colours interpolated along a row: channel k starts at c[k] and steps by dc[k] a pixel
 // (R, G, B, A in 0..255 units), rounded and held in 0..255 at each pixel.

@@ -34,33 +34,13 @@ Plane make_plane(double x0, double y0, double v0, double x1, double y1, double v
     return p;
 }
 
-// Bilinear sample at texel coordinates (u, v) (texel i spans [i, i + 1)), blending colours
-// weighted by alpha so that transparent texels do not darken the edges. Straight RGBA out.
+// Bilinear sample at texel coordinates (u, v) (texel i spans [i, i + 1)). Straight RGBA out.
 inline void sample_linear(const uint8_t* tp, int tw, int th, float u, float v, uint32_t& r, uint32_t& g, uint32_t& b,
                           uint32_t& a) {
     float fu = std::clamp(u - 0.5f, 0.f, float(tw - 1)), fv = std::clamp(v - 0.5f, 0.f, float(th - 1));
     int x0 = static_cast<int>(fu), y0 = static_cast<int>(fv);
-    int x1 = std::min(x0 + 1, tw - 1), y1 = std::min(y0 + 1, th - 1);
     uint32_t wx = static_cast<uint32_t>((fu - x0) * 256.f), wy = static_cast<uint32_t>((fv - y0) * 256.f);
-    const uint8_t* t[4] = {tp + (size_t(y0) * tw + x0) * 4, tp + (size_t(y0) * tw + x1) * 4,
-                           tp + (size_t(y1) * tw + x0) * 4, tp + (size_t(y1) * tw + x1) * 4};
-    const uint32_t w[4] = {(256 - wx) * (256 - wy), wx * (256 - wy), (256 - wx) * wy, wx * wy};  // sum 65536
-    uint64_t sa = 0, sr = 0, sg = 0, sb = 0;
-    for (int k = 0; k < 4; ++k) {
-        uint64_t aw = uint64_t(t[k][3]) * w[k];
-        sa += aw;
-        sr += aw * t[k][0];
-        sg += aw * t[k][1];
-        sb += aw * t[k][2];
-    }
-    a = static_cast<uint32_t>((sa + 32768) >> 16);
-    if (sa == 0) {
-        r = g = b = 0;
-        return;
-    }
-    r = static_cast<uint32_t>((sr + sa / 2) / sa);
-    g = static_cast<uint32_t>((sg + sa / 2) / sa);
-    b = static_cast<uint32_t>((sb + sa / 2) / sa);
+    raster::sample_bilinear(tp, tw, th, x0, y0, wx, wy, r, g, b, a);
 }
 
 // ceil(v - 0.5) as an int, for any double (NaN gives 0): the first pixel whose centre is >= v.
@@ -81,6 +61,84 @@ RowEdge row_edge(double ax, double ay, double bx, double by) {
     if (by == ay) return RowEdge{ax, 0.0};
     double k1 = (bx - ax) / (by - ay);
     return RowEdge{ax - k1 * ay, k1};
+}
+
+// A texture laid along the axes, as on an upright (possibly mirrored or stretched) sprite: u in
+// texels follows x only, v follows y only. Taken from a horizontal and a vertical edge's ends,
+// each pair put in order, so the two triangles of a quad and the quad itself, whose edges carry
+// the same values, get the very same numbers. Texel columns are 16.16 steps counted from the
+// first pixel centre right of the left end, so where a row, a clip or a tile starts never moves
+// their rounding.
+struct AxisMap {
+    double u0, x0, su;  // u(x) = u0 + (x - x0) * su, texels
+    double v0, y0, sv;  // v(y) = v0 + (y - y0) * sv
+    int xa;             // the anchor column
+    int64_t fu, dfu;    // 16.16 u at column xa's centre, and per column
+
+    int64_t fv_at_row(int y) const { return static_cast<int64_t>((v0 + ((y + 0.5) - y0) * sv) * 65536.0); }
+};
+
+// Walks far outside a texture, or stepping too fast, are left to the general path.
+constexpr double AXIS_MAX = 30000.0;
+
+// (xa, ua)-(xb, ub): a horizontal edge; (ya, va)-(yb, vb): a vertical one. u and v normalised.
+bool make_axis_map(double xa, float ua, double xb, float ub, double ya, float va, double yb, float vb, int tw,
+                   int th, AxisMap& m) {
+    if (xb < xa) std::swap(xa, xb), std::swap(ua, ub);
+    if (yb < ya) std::swap(ya, yb), std::swap(va, vb);
+    if (!(xb > xa) || !(yb > ya)) return false;
+    const double u0 = double(ua) * tw, u1 = double(ub) * tw, v0 = double(va) * th, v1 = double(vb) * th;
+    m.u0 = u0, m.x0 = xa, m.su = (u1 - u0) / (xb - xa);
+    m.v0 = v0, m.y0 = ya, m.sv = (v1 - v0) / (yb - ya);
+    if (!(std::fabs(u0) < AXIS_MAX && std::fabs(u1) < AXIS_MAX && std::fabs(v0) < AXIS_MAX &&
+          std::fabs(v1) < AXIS_MAX && std::fabs(m.su) < AXIS_MAX && std::fabs(m.sv) < AXIS_MAX))
+        return false;
+    m.xa = first_centre(xa);
+    m.fu = static_cast<int64_t>((m.u0 + ((m.xa + 0.5) - m.x0) * m.su) * 65536.0);
+    m.dfu = static_cast<int64_t>(m.su * 65536.0);
+    return true;
+}
+
+// The axis map of a triangle with one horizontal and one vertical edge, u unchanged along the
+// vertical one and v along the horizontal one.
+bool triangle_axis_map(const DeviceVertex* const p[3], int tw, int th, AxisMap& m) {
+    int h = -1, v = -1;  // first vertex of the horizontal / vertical edge k -> k + 1
+    for (int k = 0; k < 3; ++k) {
+        const DeviceVertex &s = *p[k], &e = *p[(k + 1) % 3];
+        if (s.y == e.y && s.x != e.x) h = k;
+        if (s.x == e.x && s.y != e.y) v = k;
+    }
+    if (h < 0 || v < 0) return false;
+    const DeviceVertex &h0 = *p[h], &h1 = *p[(h + 1) % 3], &v0 = *p[v], &v1 = *p[(v + 1) % 3];
+    if (h0.v != h1.v || v0.u != v1.u) return false;
+    return make_axis_map(h0.x, h0.u, h1.x, h1.u, v0.y, v0.v, v1.y, v1.v, tw, th, m);
+}
+
+// Column offsets k = x - xa whose clamped texel clamp((fu + k * dfu) >> 16, 0, tw - 1) lies in
+// [s, e), as [k0, k1); exact, so drawing only those columns leaves out only texels outside.
+constexpr int64_t COLUMNS_ALL = int64_t(1) << 40;
+
+inline int64_t floor_div(int64_t a, int64_t b) {  // b > 0
+    int64_t q = a / b;
+    return q - ((a % b != 0) && (a < 0) ? 1 : 0);
+}
+
+void texel_columns(int64_t fu, int64_t dfu, int s, int e, int tw, int64_t& k0, int64_t& k1) {
+    k0 = -COLUMNS_ALL, k1 = COLUMNS_ALL;
+    const int64_t S = int64_t(s) << 16, E = int64_t(e) << 16;
+    if (dfu == 0) {
+        const int64_t t = std::clamp<int64_t>(fu >> 16, 0, tw - 1);
+        if (t < s || t >= e) k1 = k0;
+        return;
+    }
+    if (dfu > 0) {
+        if (s > 0) k0 = -floor_div(fu - S, dfu);  // ceil((S - fu) / dfu)
+        if (e < tw) k1 = -floor_div(fu - E, dfu);
+        return;
+    }
+    const int64_t d = -dfu;
+    if (s > 0) k1 = floor_div(fu - S, d) + 1;
+    if (e < tw) k0 = floor_div(fu - E, d) + 1;
 }
 
 }  // namespace
@@ -236,7 +294,9 @@ void SoftwareRasterizer::triangle(const DeviceVertex& v0, const DeviceVertex& v1
     }
     const int tw = tex ? tex->width() : 0, th = tex ? tex->height() : 0;
     const uint8_t* tp = tex ? tex->data().data() : nullptr;
-    if (tex) {
+    AxisMap am;
+    const bool axis = tex && flat && triangle_axis_map(p, tw, th, am);
+    if (tex && !axis) {
         pu = make_plane(x0, y0, p[0]->u * tw, x1, y1, p[1]->u * tw, x2, y2, p[2]->u * tw, inv);
         pv = make_plane(x0, y0, p[0]->v * th, x1, y1, p[1]->v * th, x2, y2, p[2]->v * th, inv);
     }
@@ -270,6 +330,18 @@ void SoftwareRasterizer::triangle(const DeviceVertex& v0, const DeviceVertex& v1
                 walk.dc[0] = float(pr.ax), walk.dc[1] = float(pg.ax), walk.dc[2] = float(pb.ax), walk.dc[3] = float(pa.ax);
                 raster::gradient(row + xs, xe - xs + 1, walk, add);
             }
+            continue;
+        }
+        if (axis) {
+            raster::TexWalk walk;
+            walk.texels = reinterpret_cast<const uint32_t*>(tp);
+            walk.tw = tw;
+            walk.th = th;
+            walk.fu = am.fu + int64_t(xs - am.xa) * am.dfu;
+            walk.dfu = am.dfu;
+            walk.fv = am.fv_at_row(y);
+            if (linear_) raster::textured_linear(row + xs, xe - xs + 1, walk, fr, fg, fb, fa, add);
+            else raster::textured(row + xs, xe - xs + 1, walk, fr, fg, fb, fa, add);
             continue;
         }
         // Texel coordinates in 16.16 fixed point, held inside the texture.
@@ -331,26 +403,71 @@ namespace eng {
 void SoftwareRasterizer::queue_clear(const Color& c) {
     if (!q_) q_ = std::make_shared<Queue>();
     q_->batches.clear();
+    q_->rects.clear();
     q_->tris.clear();
     q_->clear_value = (uint32_t(c.a8()) << 24) | (uint32_t(c.r8()) << 16) | (uint32_t(c.g8()) << 8) | c.b8();
     q_->clear_queued = true;
 }
 
+bool SoftwareRasterizer::queue_rect(const DeviceVertex& a, const DeviceVertex& b, const DeviceVertex& c,
+                                    const DeviceVertex& d, const Image* tex, uint32_t batch) {
+    // Corners in order round the rectangle, its first edge horizontal or vertical.
+    const bool across = a.y == b.y && c.y == d.y && b.x == c.x && a.x == d.x;
+    const bool down = a.x == b.x && c.x == d.x && b.y == c.y && a.y == d.y;
+    if (!across && !down) return false;
+    if (!(a.r == b.r && a.r == c.r && a.r == d.r && a.g == b.g && a.g == c.g && a.g == d.g && a.b == b.b &&
+          a.b == c.b && a.b == d.b && a.a == b.a && a.a == c.a && a.a == d.a))
+        return false;  // vertex colours: the triangles interpolate them
+    const double xmin = std::min(a.x, c.x), xmax = std::max(a.x, c.x);
+    const double ymin = std::min(a.y, c.y), ymax = std::max(a.y, c.y);
+    // Slivers are left to the triangles, which drop what has no area.
+    if (!(xmax - xmin >= 1e-3 && ymax - ymin >= 1e-3)) return false;
+    if (!(std::fabs(xmin) < 1e7 && std::fabs(xmax) < 1e7 && std::fabs(ymin) < 1e7 && std::fabs(ymax) < 1e7))
+        return false;  // as triangle()
+    QRect q{a.r, a.g, a.b, a.a, 0, 0, 0, 0, 0, 0};
+    if (tex) {
+        // The horizontal edge gives u, the vertical one v; each must keep the other coordinate.
+        const DeviceVertex &h0 = across ? a : b, &h1 = across ? b : c;
+        const DeviceVertex &v0 = across ? b : a, &v1 = across ? c : b;
+        const DeviceVertex &h2 = across ? c : d, &h3 = across ? d : a;
+        const DeviceVertex &v2 = across ? d : c, &v3 = across ? a : d;
+        if (h0.v != h1.v || h2.v != h3.v || v0.u != v1.u || v2.u != v3.u) return false;
+        AxisMap m;
+        if (!make_axis_map(h0.x, h0.u, h1.x, h1.u, v0.y, v0.v, v1.y, v1.v, tex->width(), tex->height(), m))
+            return false;
+        q.xa = m.xa, q.fu = m.fu, q.dfu = m.dfu;
+        q.v0 = m.v0, q.y0 = m.y0, q.sv = m.sv;
+    }
+    const int x0 = std::max(cx0_, first_centre(xmin)), x1 = std::min(cx1_, first_centre(xmax));
+    const int y0 = std::max(cy0_, first_centre(ymin)), y1 = std::min(cy1_, first_centre(ymax));
+    if (a.a == 0 || x0 >= x1 || y0 >= y1) return true;  // nothing to draw
+    q_->tris.push_back(QTri{nullptr, nullptr, nullptr, batch, int32_t(q_->rects.size()), x0, y0, x1, y1});
+    q_->rects.push_back(q);
+    return true;
+}
+
 void SoftwareRasterizer::queue_triangles(const DeviceVertex* verts, int nverts, const int* indices, int nindices,
-                                         const Image* tex, BlendMode blend) {
+                                         const Image* tex, BlendMode blend, const raster::TexelRuns* runs) {
     if (!px_ || !verts || nverts <= 0) return;
     if (tex && tex->empty()) return;
     if (cx0_ >= cx1_ || cy0_ >= cy1_) return;
     if (!q_) q_ = std::make_shared<Queue>();
     Queue& q = *q_;
     const uint32_t id = static_cast<uint32_t>(q.batches.size());
-    bool any = false;
+    const size_t before = q.tris.size();
     const int count = indices ? nindices / 3 : nverts / 3;
+    auto index = [&](int i) { return indices ? indices[i] : i; };
+    auto valid = [&](int i) { return i >= 0 && i < nverts; };
     for (int t = 0; t < count; ++t) {
-        int a = 3 * t, b = 3 * t + 1, c = 3 * t + 2;
-        if (indices) {
-            a = indices[a], b = indices[b], c = indices[c];
-            if (a < 0 || b < 0 || c < 0 || a >= nverts || b >= nverts || c >= nverts) continue;
+        int a = index(3 * t), b = index(3 * t + 1), c = index(3 * t + 2);
+        if (!valid(a) || !valid(b) || !valid(c)) continue;
+        // Two triangles a b c, a c d of an upright rectangle go as one.
+        if (t + 1 < count && index(3 * t + 3) == a && index(3 * t + 4) == c) {
+            const int d = index(3 * t + 5);
+            if (valid(d) && queue_rect(verts[a], verts[b], verts[c], verts[d], tex, id)) {
+                ++t;
+                continue;
+            }
         }
         const DeviceVertex &p = verts[a], &r = verts[b], &s = verts[c];
         if (!(std::fabs(p.x) < 1e7 && std::fabs(r.x) < 1e7 && std::fabs(s.x) < 1e7 && std::fabs(p.y) < 1e7 &&
@@ -362,10 +479,69 @@ void SoftwareRasterizer::queue_triangles(const DeviceVertex* verts, int nverts, 
         const int x0 = std::max(cx0_, first_centre(std::min({double(p.x), double(r.x), double(s.x)})));
         const int x1 = std::min(cx1_, first_centre(std::max({double(p.x), double(r.x), double(s.x)})));
         if (x0 >= x1) continue;
-        q.tris.push_back(QTri{&p, &r, &s, id, x0, y0, x1, y1});
-        any = true;
+        q.tris.push_back(QTri{&p, &r, &s, id, -1, x0, y0, x1, y1});
     }
-    if (any) q.batches.push_back(QBatch{tex, blend, linear_, cx0_, cy0_, cx1_, cy1_});
+    if (q.tris.size() > before) {
+        if (runs && tex && (runs->w != tex->width() || runs->h != tex->height())) runs = nullptr;
+        q.batches.push_back(QBatch{tex, tex ? runs : nullptr, blend, linear_, cx0_, cy0_, cx1_, cy1_});
+    }
+}
+
+void SoftwareRasterizer::rect(const QRect& q, int x0, int y0, int x1, int y1, const Image* tex,
+                              const raster::TexelRuns* runs, BlendMode blend) const {
+    x0 = std::max(x0, cx0_), x1 = std::min(x1, cx1_);
+    y0 = std::max(y0, cy0_), y1 = std::min(y1, cy1_);
+    if (x0 >= x1 || y0 >= y1) return;
+    const bool add = blend == BlendMode::Add;
+    if (!tex) {
+        for (int y = y0; y < y1; ++y) raster::fill(px_ + size_t(y) * pitch_ + x0, x1 - x0, q.r, q.g, q.b, q.a, add);
+        return;
+    }
+    const int tw = tex->width(), th = tex->height();
+    raster::TexWalk walk;
+    walk.texels = reinterpret_cast<const uint32_t*>(tex->data().data());
+    walk.tw = tw;
+    walk.th = th;
+    walk.dfu = q.dfu;
+    // Draws columns [s, e) of the row, clipped.
+    auto span = [&](uint32_t* row, int64_t s, int64_t e) {
+        s = std::max<int64_t>(s, x0), e = std::min<int64_t>(e, x1);
+        if (s >= e) return;
+        walk.fu = q.fu + (s - q.xa) * q.dfu;
+        if (linear_) raster::textured_linear(row + s, int(e - s), walk, q.r, q.g, q.b, q.a, add);
+        else raster::textured(row + s, int(e - s), walk, q.r, q.g, q.b, q.a, add);
+    };
+    for (int y = y0; y < y1; ++y) {
+        uint32_t* row = px_ + size_t(y) * pitch_;
+        walk.fv = static_cast<int64_t>((q.v0 + ((y + 0.5) - q.y0) * q.sv) * 65536.0);
+        if (!runs) {
+            span(row, x0, x1);
+            continue;
+        }
+        int64_t k0, k1;
+        if (!linear_) {
+            // Only the columns that land on a run of the row's texels.
+            const int ty = int(std::clamp<int64_t>(walk.fv >> 16, 0, th - 1));
+            for (const raster::TexelRuns::Run* r = runs->begin(ty); r != runs->end(ty); ++r) {
+                texel_columns(q.fu, q.dfu, r->x0, r->x1, tw, k0, k1);
+                span(row, q.xa + k0, q.xa + k1);
+            }
+            continue;
+        }
+        // Bilinear samples read two rows and a column to the left as well: draw the columns
+        // whose first texel is one left of the rows' runs or on them.
+        const int64_t cv = std::clamp<int64_t>(walk.fv - 32768, 0, int64_t(th - 1) << 16);
+        const int ya = int(cv >> 16), yb = std::min(ya + 1, th - 1);
+        int s = tw, e = 0;
+        for (int ty : {ya, yb})
+            if (runs->begin(ty) != runs->end(ty)) {
+                s = std::min<int>(s, runs->begin(ty)->x0);
+                e = std::max<int>(e, (runs->end(ty) - 1)->x1);
+            }
+        if (s >= e) continue;
+        texel_columns(q.fu - 32768, q.dfu, std::max(0, s - 1), e, tw, k0, k1);
+        span(row, q.xa + k0, q.xa + k1);
+    }
 }
 
 void SoftwareRasterizer::draw_tile(const Queue& q, int tile) const {
@@ -384,7 +560,8 @@ void SoftwareRasterizer::draw_tile(const Queue& q, int tile) const {
         part.cy0_ = std::max(y0, b.cy0);
         part.cx1_ = std::min(x1, b.cx1);
         part.cy1_ = std::min(y1, b.cy1);
-        part.triangle(*t.a, *t.b, *t.c, b.tex, b.blend);
+        if (t.rect >= 0) part.rect(q.rects[size_t(t.rect)], t.x0, t.y0, t.x1, t.y1, b.tex, b.runs, b.blend);
+        else part.triangle(*t.a, *t.b, *t.c, b.tex, b.blend);
     }
 }
 
@@ -427,6 +604,7 @@ void SoftwareRasterizer::draw_queued() {
         RasterWorkers::instance().run(std::min<int>(threads, int(q.jobs.size())), loop);
     }
     q.batches.clear();
+    q.rects.clear();
     q.tris.clear();
     q.clear_queued = false;
 }

@@ -5,6 +5,11 @@
 // Target pixels are 0xAARRGGBB words (SDL's ARGB8888); textures are straight RGBA Images.
 // Sampling is nearest-neighbour unless linear filtering is on; a pixel is covered when its centre is inside the triangle
 // (top-left rule, so triangles sharing an edge never blend a pixel twice).
+// Queued quads that are upright rectangles (sprites, glyphs, bars, boxes: most of a frame) skip
+// the triangles: they are clipped and set up once and filled row by row. A texture laid along
+// the axes is sampled by one rule on both paths (texel coordinates taken from the quad's edges,
+// fixed-point columns counted from the rectangle's left edge), so either path gives the same
+// pixels.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +23,10 @@
 #include "engine/scene/CanvasItem.hpp"
 
 namespace eng {
+
+namespace raster {
+struct TexelRuns;
+}
 
 class SoftwareRasterizer {
 public:
@@ -49,27 +58,43 @@ public:
     // Tiles are whole rows: a row's set-up costs more than many of its pixels, so splitting rows
     // across tiles would cost one thread more than it gives the others.
     static constexpr int TILE_W = 16384, TILE_H = 16;
+    // `runs` (optional) says where `tex` has texels to draw, so rectangles pass over clear ones
+    // without reading them; it must describe tex's current pixels and live until draw_queued.
     void queue_clear(const Color& c);
     void queue_triangles(const DeviceVertex* verts, int nverts, const int* indices, int nindices, const Image* tex,
-                         BlendMode blend);
+                         BlendMode blend, const raster::TexelRuns* runs = nullptr);
     void draw_queued();
     bool has_queued() const { return q_ && (q_->clear_queued || !q_->tris.empty()); }
+    // Quads queued as rectangles since the last draw_queued (benchmarks, tests).
+    size_t queued_rects() const { return q_ ? q_->rects.size() : 0; }
 
 private:
     struct QBatch {
         const Image* tex;
+        const raster::TexelRuns* runs;
         BlendMode blend;
         bool linear;
         int cx0, cy0, cx1, cy1;
     };
+    // An upright rectangle, set up once: flat colour, and for a texture its columns' texel
+    // coordinates (16.16, `fu` at column `xa`, `dfu` a column) and its rows' (v0 + (y + 0.5 - y0) * sv).
+    struct QRect {
+        uint8_t r, g, b, a;
+        int xa;
+        int64_t fu, dfu;
+        double v0, y0, sv;
+    };
+    // A triangle, or (rect >= 0) a rectangle of `rects`.
     struct QTri {
         const DeviceVertex *a, *b, *c;
         uint32_t batch;
+        int32_t rect;
         int x0, y0, x1, y1;  // pixels it may cover, clipped, half-open
     };
     // The queue, shared by the copies each band or tile draws with (copies never queue).
     struct Queue {
         std::vector<QBatch> batches;
+        std::vector<QRect> rects;
         std::vector<QTri> tris;
         std::vector<uint32_t> tile_start, tile_tris, jobs;  // binning scratch
         uint32_t clear_value = 0;
@@ -85,6 +110,12 @@ private:
                     const Image* tex, BlendMode blend);
     void triangle(const DeviceVertex& a, const DeviceVertex& b, const DeviceVertex& c, const Image* tex,
                   BlendMode blend);
+    // The rows and columns of [x0, x1) x [y0, y1) inside the clip.
+    void rect(const QRect& q, int x0, int y0, int x1, int y1, const Image* tex, const raster::TexelRuns* runs,
+              BlendMode blend) const;
+    // A quad a, b, c, d (triangles a b c and a c d) as a rectangle, when it is one; false to draw triangles.
+    bool queue_rect(const DeviceVertex& a, const DeviceVertex& b, const DeviceVertex& c, const DeviceVertex& d,
+                    const Image* tex, uint32_t batch);
 
     uint32_t* px_;
     int w_, h_, pitch_;

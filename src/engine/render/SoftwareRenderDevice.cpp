@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "engine/render/RasterSpans.hpp"
 #include "engine/render/SoftwareRasterizer.hpp"
 
 namespace eng {
@@ -38,14 +39,27 @@ void SoftwareRenderDevice::clear(const Color& c) {
     raster_->queue_clear(c);
 }
 
-bool SoftwareRenderDevice::upload(NativeTexture& /*nt*/, const Texture& /*tex*/) { return true; }
+bool SoftwareRenderDevice::upload(NativeTexture& nt, const Texture& tex) {
+    release(nt);
+    const Image& img = tex.image();
+    nt.handle = new raster::TexelRuns(raster::TexelRuns::build(img.data().data(), img.width(), img.height()));
+    nt.w = img.width();
+    nt.h = img.height();
+    return true;
+}
+
+void SoftwareRenderDevice::release(NativeTexture& nt) {
+    delete static_cast<raster::TexelRuns*>(nt.handle);
+    nt.handle = nullptr;
+}
 
 void SoftwareRenderDevice::apply_clip(const std::optional<Rect2>& clip) { raster_->set_clip(clip); }
 
 void SoftwareRenderDevice::submit(const std::vector<DeviceVertex>& verts, const std::vector<int>& indices,
                                   const NativeTexture* tex, BlendMode blend) {
     raster_->queue_triangles(verts.data(), static_cast<int>(verts.size()), indices.data(),
-                             static_cast<int>(indices.size()), tex ? &tex->src->image() : nullptr, blend);
+                             static_cast<int>(indices.size()), tex ? &tex->src->image() : nullptr, blend,
+                             tex ? static_cast<const raster::TexelRuns*>(tex->handle) : nullptr);
 }
 
 void SoftwareRenderDevice::finish() {

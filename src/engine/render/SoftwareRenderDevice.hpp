@@ -1,5 +1,6 @@
 // SoftwareRenderDevice: a RenderDevice whose target is a CPU buffer of 0xAARRGGBB words drawn by
-// our SoftwareRasterizer, reading textures' CPU images. Offscreen targets (headless runs, tests)
+// our SoftwareRasterizer, reading textures' CPU images. Its copy of a texture is where the
+// texture has texels to draw (row runs), so sprites pass over their clear margins unread. Offscreen targets (headless runs, tests)
 // are this device; a window without a GPU uses it too and copies the buffer to the window.
 #pragma once
 
@@ -30,6 +31,7 @@ public:
 
 protected:
     bool upload(NativeTexture& nt, const Texture& tex) override;
+    void release(NativeTexture& nt) override;
     void apply_clip(const std::optional<Rect2>& clip) override;
     // Batches are queued in the rasteriser's screen tiles and drawn together in finish().
     void submit(const std::vector<DeviceVertex>& verts, const std::vector<int>& indices, const NativeTexture* tex,

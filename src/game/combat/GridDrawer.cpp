@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "engine/render/RenderDevice.hpp"
 #include "engine/render/Canvas.hpp"
@@ -227,17 +228,27 @@ void GridDrawer::_draw(eng::Canvas& c) {
     const Rect2 R = combat->get_battle_rect();
     const Vector2 screen = get_tree() ? get_tree()->get_viewport_size() : c.target_size();
 
-    c.draw_rect(Rect2(Vector2(0, 0), screen), Color::from_hex("08120B"));
-    c.draw_rect(R.grow(18.0), rgba(0, 0, 0, 0.24));
-
     eng::TextureRef picture = combat->get_battle_texture();
     if (!picture) picture = battle_texture;
     // On a screen wider than the field the spare width shows more of the same ground.
     const Rect2 area = ground_area(R, Rect2(Vector2(0, 0), screen));
+    const eng::Texture* ground = picture ? nullptr : cached_ground(c, R, area, *combat);
+    // The dark backdrop and the field's shadow show only where the ground does not cover them:
+    // under an opaque ground over the whole screen they are two full screens of pixels for nothing.
+    eng::TextureRef cover = ground ? _ground : picture;
+    if (picture && area != R) cover = eng::TextureCache::generated("grid_drawer/ground", make_ground_image);
+    const bool hidden = cover && c.get_blend_mode() == eng::BlendMode::Mix && c.get_modulate().a >= 1.0 &&
+                        is_opaque(cover) && covers(c, area, Rect2(Vector2(0, 0), screen)) &&
+                        covers(c, area, R.grow(18.0));
+    if (!hidden) {
+        c.draw_rect(Rect2(Vector2(0, 0), screen), Color::from_hex("08120B"));
+        c.draw_rect(R.grow(18.0), rgba(0, 0, 0, 0.24));
+    }
+
     if (picture) {
         if (area != R) draw_spare_ground(c, R, area);
         c.draw_texture_rect(*picture, R);
-    } else if (const eng::Texture* ground = cached_ground(c, R, area, *combat)) {
+    } else if (ground) {
         c.draw_texture_rect(*ground, area);
     } else {
         draw_placeholder_ground(c, R, *combat, area);
@@ -246,6 +257,43 @@ void GridDrawer::_draw(eng::Canvas& c) {
     if (combat->should_show_path_overlay()) draw_route_glow(c, *combat);
     draw_motes(c, R);
     if (show_build_cells) draw_cell_markers(c, *combat);
+}
+
+namespace {
+
+// The target pixels whose centres [lo, hi) covers along one axis, as the rasteriser counts them
+// from the device's float vertices; clamped to [0, size).
+std::pair<int, int> pixel_centres(double lo, double hi, double size) {
+    double a = static_cast<float>(lo), b = static_cast<float>(hi);
+    if (b < a) std::swap(a, b);
+    auto first = [size](double v) { return std::clamp(std::ceil(std::clamp(v, -1e8, 1e8) - 0.5), 0.0, size); };
+    return {int(first(a)), int(first(b))};
+}
+
+}  // namespace
+
+bool GridDrawer::covers(const eng::Canvas& c, const Rect2& cover, const Rect2& layer) {
+    const eng::Transform2D& xf = c.get_transform();
+    if (xf.x.y != 0.0 || xf.y.x != 0.0) return false;  // turned: not worth the exact test
+    const Vector2 target = c.target_size();
+    const Vector2 c0 = xf.xform(cover.position), c1 = xf.xform(cover.end());
+    const Vector2 l0 = xf.xform(layer.position), l1 = xf.xform(layer.end());
+    const auto lx = pixel_centres(l0.x, l1.x, target.x), ly = pixel_centres(l0.y, l1.y, target.y);
+    if (lx.first >= lx.second || ly.first >= ly.second) return true;  // it reaches no pixel
+    const auto cx = pixel_centres(c0.x, c1.x, target.x), cy = pixel_centres(c0.y, c1.y, target.y);
+    return cx.first <= lx.first && lx.second <= cx.second && cy.first <= ly.first && ly.second <= cy.second;
+}
+
+bool GridDrawer::is_opaque(const eng::TextureRef& tex) {
+    if (_opaque_tex.lock() == tex && _opaque_version == tex->version()) return _opaque;
+    const eng::Image& img = tex->image();
+    bool opaque = !img.empty();
+    const std::vector<uint8_t>& px = img.data();
+    for (size_t i = 3; opaque && i < px.size(); i += 4) opaque = px[i] == 255;
+    _opaque_tex = tex;
+    _opaque_version = tex->version();
+    _opaque = opaque;
+    return opaque;
 }
 
 Rect2 GridDrawer::ground_area(const Rect2& R, const Rect2& screen) {

@@ -5,6 +5,7 @@
 // and takes no input. The placeholder ground is painted once into a picture and reused.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,10 @@ private:
     // Beside a packaged picture: the generated ground, darkened towards the screen's edges.
     static void draw_spare_ground(eng::Canvas& c, const eng::Rect2& rect, const eng::Rect2& area);
     static void draw_bases(eng::Canvas& c, const CombatManager& combat);
+    // Whether every target pixel `layer` reaches is inside `cover` too, both under the canvas transform.
+    static bool covers(const eng::Canvas& c, const eng::Rect2& cover, const eng::Rect2& layer);
+    // Every texel of it opaque (remembered for the last texture asked about).
+    bool is_opaque(const eng::TextureRef& tex);
 
     double _time = 0.0;
     eng::TextureRef _ground;
@@ -97,6 +102,9 @@ private:
     std::vector<eng::Rect2> _ground_bases;
     double _ground_scale = 0.0;
     std::vector<std::vector<eng::Vector2>> _ground_routes;
+    std::weak_ptr<eng::Texture> _opaque_tex;
+    uint64_t _opaque_version = 0;
+    bool _opaque = false;
 };
 
 }  // namespace game

@@ -123,3 +123,37 @@ TEST(RasterSpans, OpaqueAndClearTexelsWriteAndKeepPixelsExactly) {
                                           0x12345678u, 0x12345678u, 0x12345678u, 0x12345678u};
     EXPECT_EQ(row, expect);
 }
+
+TEST(RasterSpans, TexelRunsHoldEveryVisibleTexelAndSkipLongClearGaps) {
+    const int G = raster::TexelRuns::MIN_GAP;
+    const int w = 2 * G + 12;
+    struct Row {
+        const char* name;
+        std::vector<std::pair<int, int>> visible;  // texels with alpha above 0
+        std::vector<std::pair<int, int>> runs;
+    };
+    const Row rows[] = {
+        {"clear", {}, {}},
+        {"whole row", {{0, w}}, {{0, w}}},
+        {"one texel at each end", {{0, 1}, {w - 1, w}}, {{0, 1}, {w - 1, w}}},
+        {"a gap just short of skipping", {{2, 5}, {5 + G - 1, 5 + G}}, {{2, 5 + G}}},
+        {"a gap long enough to skip", {{2, 5}, {5 + G, 6 + G}}, {{2, 5}, {5 + G, 6 + G}}},
+        {"faint texels count", {{7, 8}}, {{7, 8}}},
+    };
+    const int h = int(std::size(rows));
+    std::vector<uint8_t> px(size_t(w) * h * 4, 0);
+    for (int y = 0; y < h; ++y)
+        for (auto [x0, x1] : rows[y].visible)
+            for (int x = x0; x < x1; ++x) px[(size_t(y) * w + x) * 4 + 3] = y == 5 ? 1 : 255;
+    const raster::TexelRuns t = raster::TexelRuns::build(px.data(), w, h);
+    ASSERT_EQ(t.h, h);
+    EXPECT_FALSE(t.opaque);
+    for (int y = 0; y < h; ++y) {
+        std::vector<std::pair<int, int>> got;
+        for (const auto* r = t.begin(y); r != t.end(y); ++r) got.emplace_back(r->x0, r->x1);
+        EXPECT_EQ(got, rows[y].runs) << rows[y].name;
+    }
+    std::vector<uint8_t> solid(4 * 6, 255);
+    EXPECT_TRUE(raster::TexelRuns::build(solid.data(), 3, 2).opaque);
+    EXPECT_EQ(raster::TexelRuns::build(nullptr, 3, 2).h, 0);  // nothing to describe
+}

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
+#include "engine/render/RasterSpans.hpp"
 #include "engine/render/SoftwareRasterizer.hpp"
 
 using namespace eng;
@@ -137,4 +139,150 @@ TEST(SoftwareRasterizer, LinearFilterBlendsTexelsWithoutDarkFringes) {
     int lum = t.red(20, 2);
     EXPECT_NEAR(lum, 127, 10);
     EXPECT_EQ(t.red(20, 2), t.green(20, 2));
+}
+
+namespace {
+
+// Clear margins, a clear gap wider than TexelRuns::MIN_GAP (so rows have two runs), a clear
+// row, and opaque, translucent and faint texels in between.
+Image gapped_texture() {
+    Image img(48, 10, Color(0, 0, 0, 0));
+    for (int y = 1; y < 10; ++y)
+        for (int x = 0; x < 48; ++x) {
+            if (x < 2 || (x >= 10 && x < 30) || x >= 44) continue;
+            const double a = (x + y) % 3 == 0 ? 1.0 : (x * 7 + y) % 5 == 0 ? 0.01 : 0.6;
+            img.set_pixel(x, y, Color((x * 23 % 256) / 255.0, (y * 41 % 256) / 255.0, ((x ^ y) * 13 % 256) / 255.0, a));
+        }
+    return img;
+}
+
+}  // namespace
+
+// A quad that is an upright rectangle is queued as one rectangle, filled row by row and passing
+// over the texture's clear runs; it must give exactly the pixels of its two triangles, on one
+// thread or many.
+TEST(SoftwareRasterizer, RectanglesGiveThePixelsOfTheirTriangles) {
+    const Image tex = gapped_texture();
+    const raster::TexelRuns runs = raster::TexelRuns::build(tex.data().data(), tex.width(), tex.height());
+    struct Case {
+        const char* name;
+        double x0, y0, x1, y1;  // corners a and c; b = (x1, y0), d = (x0, y1)
+        double u0, v0, u1, v1;
+        bool textured, linear;
+        Color color;
+        BlendMode blend;
+        std::optional<Rect2> clip;
+        bool rect;  // expected to take the rectangle path
+        bool down = false;  // corners listed going down first: a, d, c, b
+    };
+    const Color white(1, 1, 1, 1), tint(0.8, 0.4, 0.2, 0.7);
+    const Case cases[] = {
+        {"plain fill", 5, 4, 50, 30, 0, 0, 0, 0, false, false, Color(0.2, 0.6, 0.9, 1), BlendMode::Mix, {}, true},
+        {"translucent fill, additive", 5.4, 4.6, 50.5, 30.2, 0, 0, 0, 0, false, false, tint, BlendMode::Add, {}, true},
+        {"textured 1:1", 8, 6, 56, 16, 0, 0, 1, 1, true, false, white, BlendMode::Mix, {}, true},
+        {"textured, stretched", 3, 2, 61, 45, 0, 0, 1, 1, true, false, white, BlendMode::Mix, {}, true},
+        {"textured, shrunk", 3, 2, 27, 9, 0, 0, 1, 1, true, false, white, BlendMode::Mix, {}, true},
+        {"textured, linear", 3, 2, 61, 45, 0, 0, 1, 1, true, true, white, BlendMode::Mix, {}, true},
+        {"modulated", 3, 2, 61, 45, 0, 0, 1, 1, true, false, tint, BlendMode::Mix, {}, true},
+        {"modulated, additive", 3, 2, 61, 45, 0, 0, 1, 1, true, false, tint, BlendMode::Add, {}, true},
+        {"linear, modulated, additive", 3, 2, 61, 45, 0, 0, 1, 1, true, true, tint, BlendMode::Add, {}, true},
+        {"sub-pixel corners", 3.3, 2.7, 40.61, 30.49, 0.1, 0.05, 0.93, 0.97, true, false, white, BlendMode::Mix, {},
+         true},
+        {"sub-pixel corners, linear", 3.3, 2.7, 40.61, 30.49, 0.1, 0.05, 0.93, 0.97, true, true, tint, BlendMode::Mix,
+         {}, true},
+        {"part of the texture", 10, 10, 50, 40, 0.25, 0.3, 0.75, 0.8, true, false, white, BlendMode::Mix, {}, true},
+        {"coordinates past the texture", 10, 10, 50, 40, -0.2, -0.3, 1.3, 1.4, true, false, tint, BlendMode::Mix, {},
+         true},
+        {"mirrored across", 4, 3, 60, 40, 1, 0, 0, 1, true, false, white, BlendMode::Mix, {}, true},
+        {"mirrored down, linear", 4, 3, 60, 40, 0, 1, 1, 0, true, true, white, BlendMode::Mix, {}, true},
+        {"corners right to left", 60.2, 40.7, 4.5, 3.1, 0, 0, 1, 1, true, false, tint, BlendMode::Mix, {}, true},
+        {"listed going down", 4.5, 3.1, 60.2, 40.7, 0, 0, 1, 1, true, false, tint, BlendMode::Mix, {}, true, true},
+        {"off every edge", -7.5, -5.2, 70.3, 52.8, 0, 0, 1, 1, true, false, white, BlendMode::Mix, {}, true},
+        {"clipped left", 4, 3, 60, 40, 0, 0, 1, 1, true, false, tint, BlendMode::Mix, Rect2(20.5, 0, 64, 48), true},
+        {"clipped top", 4, 3, 60, 40, 0, 0, 1, 1, true, false, tint, BlendMode::Mix, Rect2(0, 17.2, 64, 48), true},
+        {"clipped right", 4, 3, 60, 40, 1, 0, 0, 1, true, false, tint, BlendMode::Add, Rect2(0, 0, 33.7, 48), true},
+        {"clipped bottom", 4, 3, 60, 40, 0, 0, 1, 1, true, true, white, BlendMode::Mix, Rect2(0, 0, 64, 21.4), true},
+        {"clipped away", 4, 3, 60, 40, 0, 0, 1, 1, true, false, white, BlendMode::Mix, Rect2(61, 41, 3, 3), false},
+    };
+    auto corners = [](const Case& c, std::vector<DeviceVertex>& v) {
+        const Color col = c.color;
+        v = {vtx(c.x0, c.y0, col, c.u0, c.v0), vtx(c.x1, c.y0, col, c.u1, c.v0), vtx(c.x1, c.y1, col, c.u1, c.v1),
+             vtx(c.x0, c.y1, col, c.u0, c.v1)};
+        if (c.down) v = {v[0], v[3], v[2], v[1]};
+    };
+    const int idx[6] = {0, 1, 2, 0, 2, 3};
+    auto backdrop = [] {
+        Target t(64, 48);
+        for (size_t i = 0; i < t.px.size(); ++i) t.px[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+        return t;
+    };
+    for (const Case& c : cases) {
+        std::vector<DeviceVertex> v;
+        corners(c, v);
+        const Image* img = c.textured ? &tex : nullptr;
+        Target tri = backdrop();
+        SoftwareRasterizer rt(tri.px.data(), tri.w, tri.h, tri.w);
+        rt.set_clip(c.clip);
+        rt.set_linear_filter(c.linear);
+        rt.draw_triangles(v.data(), 4, idx, 6, img, c.blend);
+        for (int threads : {1, 0}) {
+            SoftwareRasterizer::set_thread_limit(threads);
+            Target rect = backdrop();
+            SoftwareRasterizer rr(rect.px.data(), rect.w, rect.h, rect.w);
+            rr.set_clip(c.clip);
+            rr.set_linear_filter(c.linear);
+            rr.queue_triangles(v.data(), 4, idx, 6, img, c.blend, c.textured ? &runs : nullptr);
+            EXPECT_EQ(rr.queued_rects(), c.rect ? 1u : 0u) << c.name;
+            rr.draw_queued();
+            SoftwareRasterizer::set_thread_limit(0);
+            int diff = 0, first = -1;
+            for (size_t i = 0; i < rect.px.size(); ++i)
+                if (rect.px[i] != tri.px[i] && diff++ == 0) first = int(i);
+            EXPECT_EQ(diff, 0) << c.name << " threads " << threads << ": first at " << first % 64 << "," << first / 64;
+        }
+    }
+}
+
+// What is not an upright rectangle stays triangles: turned or skewed corners, vertex colours, a
+// texture turned within the quad, and triangles that only look like a quad's.
+TEST(SoftwareRasterizer, OnlyUprightFlatQuadsAreRectangles) {
+    const Image tex = gapped_texture();
+    auto quad = [](double x0, double y0, double x1, double y1, Color c0, Color c1) {
+        return std::vector<DeviceVertex>{vtx(x0, y0, c0, 0, 0), vtx(x1, y0, c0, 1, 0), vtx(x1, y1, c1, 1, 1),
+                                         vtx(x0, y1, c1, 0, 1)};
+    };
+    const Color w(1, 1, 1, 1), grey(0.5, 0.5, 0.5, 1);
+    auto skewed = quad(4, 4, 40, 30, w, w);
+    skewed[2].x += 3;
+    auto turned_texture = quad(4, 4, 40, 30, w, w);
+    std::swap(turned_texture[1].u, turned_texture[3].u);
+    std::swap(turned_texture[1].v, turned_texture[3].v);
+    auto gradient = quad(4, 4, 40, 30, w, grey);
+    struct Case {
+        const char* name;
+        std::vector<DeviceVertex> v;
+        std::vector<int> idx;
+        size_t rects;
+    };
+    const Case cases[] = {
+        {"upright", quad(4, 4, 40, 30, w, w), {0, 1, 2, 0, 2, 3}, 1},
+        {"skewed", skewed, {0, 1, 2, 0, 2, 3}, 0},
+        {"texture turned in the quad", turned_texture, {0, 1, 2, 0, 2, 3}, 0},
+        {"vertex colours", gradient, {0, 1, 2, 0, 2, 3}, 0},
+        {"not sharing the diagonal", quad(4, 4, 40, 30, w, w), {0, 1, 2, 2, 3, 0}, 0},
+        {"two quads", [&] {
+             auto a = quad(4, 4, 20, 20, w, w), b = quad(30, 4, 50, 20, w, w);
+             a.insert(a.end(), b.begin(), b.end());
+             return a;
+         }(), {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7}, 2},
+    };
+    for (const Case& c : cases) {
+        Target tri(64, 48), rect(64, 48);
+        SoftwareRasterizer rt(tri.px.data(), 64, 48, 64), rr(rect.px.data(), 64, 48, 64);
+        rt.draw_triangles(c.v.data(), int(c.v.size()), c.idx.data(), int(c.idx.size()), &tex, BlendMode::Mix);
+        rr.queue_triangles(c.v.data(), int(c.v.size()), c.idx.data(), int(c.idx.size()), &tex, BlendMode::Mix);
+        EXPECT_EQ(rr.queued_rects(), c.rects) << c.name;
+        rr.draw_queued();
+        EXPECT_TRUE(rect.px == tri.px) << c.name;
+    }
 }

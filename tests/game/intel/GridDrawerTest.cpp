@@ -182,6 +182,32 @@ TEST_F(GridDrawerDrawTest, StandInPaintsABaseOnEveryCellAndGroundBesideTheField)
     EXPECT_GT(spread, 0.5) << "with the ground's texture";
 }
 
+// The dark backdrop and the field's shadow under the battle picture: left out where an opaque
+// picture hides them, still there where a translucent one lets them through.
+TEST_F(GridDrawerDrawTest, BackdropShowsOnlyThroughATranslucentPicture) {
+    generate("combat", 1, 0);
+    GridDrawer* grid = add_grid();
+    cm_->show_path_overlay = false;
+    const eng::Rect2 R = cm_->get_battle_rect();
+    view.renderer->clear_color = eng::Color(1, 0, 1, 1);  // shows wherever nothing was painted
+    auto share_near = [&](const eng::Image& img, const eng::Color& want) {
+        int n = 0, near = 0;
+        for (int y = int(R.position.y) + 5; y < int(R.end().y); y += 37)
+            for (int x = int(R.position.x) + 5; x < int(R.end().x); x += 41, ++n)
+                if (diff(img.get_pixel(x, y), want) < 6.0 / 255) ++near;
+        return n ? double(near) / n : 0.0;
+    };
+    const eng::Color paint(0.1, 0.2, 0.7, 1);
+    grid->battle_texture = eng::Texture::from_image(eng::Image(64, 64, paint), "test/opaque_battle_picture");
+    EXPECT_GT(share_near(draw(), paint), 0.9) << "the picture alone, the motes aside";
+
+    grid->battle_texture = eng::Texture::from_image(eng::Image(64, 64, eng::Color(0.1, 0.2, 0.7, 0.5)),
+                                                    "test/translucent_battle_picture");
+    const eng::Color backdrop = eng::Color::from_hex("08120B") * eng::Color(0.76, 0.76, 0.76, 1);
+    const eng::Color seen(0.5 * backdrop.r + 0.05, 0.5 * backdrop.g + 0.1, 0.5 * backdrop.b + 0.35, 1);
+    EXPECT_GT(share_near(draw(), seen), 0.9) << "half the picture over the shaded backdrop, no magenta";
+}
+
 TEST_F(GridDrawerDrawTest, PlaceholderGroundIsPaintedOnceAsItWouldBeDirectlyAndFollowsTheRoutes) {
     generate("combat", 1, 0);
     GridDrawer* grid = add_grid();
