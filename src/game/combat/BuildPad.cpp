@@ -43,7 +43,9 @@ void BuildPad::set_occupied(bool occupied) {
     redraw();
 }
 
-bool BuildPad::draws_debug_pad() { return eng::OS::is_editor_run() || eng::OS::is_debug_build(); }
+// Only a development build shows the pads: a player build has no editor to run them in, so an
+// editor run of it draws none either.
+bool BuildPad::draws_debug_pad() { return eng::OS::is_debug_build(); }
 
 void BuildPad::_enter_tree() {
     if (!is_in_group(GROUP)) add_to_group(GROUP);

@@ -31,7 +31,7 @@ public:
     void configure(CellId cell, eng::Vector2 world_position, eng::Vector2 world_size, bool occupied);
     void set_occupied(bool occupied);
 
-    // Whether the pad draws at all (editor runs and debug builds).
+    // Whether the pad draws at all (development builds only).
     static bool draws_debug_pad();
     // Times the pad's look was refreshed (redraws are immediate; tests read this).
     int redraw_count() const { return redraws_; }
