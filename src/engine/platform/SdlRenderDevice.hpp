@@ -4,12 +4,15 @@
 // far slower than our rasteriser.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/render/RenderDevice.hpp"
 
 struct SDL_Renderer;
 struct SDL_Window;
+struct SDL_Texture;
 
 namespace eng {
 
@@ -37,14 +40,29 @@ protected:
     void release(NativeTexture& nt) override;
     bool holds_copy(const NativeTexture& nt) const override { return nt.handle != nullptr; }
     void apply_clip(const std::optional<Rect2>& clip) override;
-    void submit(const std::vector<DeviceVertex>& verts, const std::vector<int>& indices, const NativeTexture* tex,
-                BlendMode blend) override;
+    void submit(const DrawBatch& batch) override;
+
+public:
+    bool can_fold_blend() const override { return premultiplied_; }
+    bool can_use_sheets() const override { return sheets_; }
+    // Over any SDL renderer (tests use SDL's software renderer); the device owns it.
+    static std::unique_ptr<SdlRenderDevice> create_for_renderer(SDL_Renderer* renderer);
 
 private:
     SdlRenderDevice(SDL_Renderer* renderer, int max_texture_side);
+    SDL_Texture* page_texture(int page);
 
     SDL_Renderer* renderer_ = nullptr;
     int max_tex_ = 0;  // largest texture side the window renderer takes; 0 = no limit
+    // Where the renderer blends premultiplied colour (one, one minus source alpha), textures
+    // are uploaded premultiplied and an additive draw is a mixed draw of zero alpha, so both
+    // share a batch; elsewhere each blend mode is a batch of its own.
+    bool premultiplied_ = false;
+    int blend_mode_ = 0;  // the SDL blend mode of that premultiplied blending
+    bool sheets_ = false;  // the renderer takes textures of a whole sheet page
+    std::vector<SDL_Texture*> pages_;
+    std::vector<DeviceVertex> scratch_;
+    std::vector<uint8_t> upload_;
 };
 
 }  // namespace eng

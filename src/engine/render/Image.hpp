@@ -84,6 +84,12 @@ public:
     // Replaces the pixels (same or new size), e.g. each video frame.
     void update(const Image& img);
 
+    // Its place on a shared sheet (TextureSheet): page, or -1 for none; the picture's texel
+    // (0, 0) lies at (sheet_x, sheet_y) of that page.
+    int sheet_page() const { return sheet_page_; }
+    int sheet_x() const { return sheet_x_; }
+    int sheet_y() const { return sheet_y_; }
+
 protected:
     int w_ = 0, h_ = 0;
     std::string key_;
@@ -93,7 +99,9 @@ protected:
     void (*native_deleter_)(void*) = nullptr;
     void (*native_changing_)(void*) = nullptr;
     uint64_t version_ = 0;
+    int sheet_page_ = -1, sheet_x_ = 0, sheet_y_ = 0, sheet_slot_w_ = 0;
     friend class TextureCache;
+    friend class TextureSheet;
 };
 
 // Cache of textures by path and by generated key.

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/render/SoftwareRenderDevice.hpp"
+#include "engine/render/TextureSheet.hpp"
 
 namespace eng {
 
@@ -36,7 +37,10 @@ std::unique_ptr<RenderDevice> RenderDevice::create_offscreen(int w, int h) {
 void RenderDevice::Batch::reset() {
     verts.clear();
     indices.clear();
-    tex = nullptr;
+    runs.clear();
+    page = -1;
+    solo = nullptr;
+    any_page = true;
     blend = BlendMode::Mix;
     clip.reset();
     clip_empty = false;
@@ -56,10 +60,25 @@ void RenderDevice::release_all() {
 }
 
 bool RenderDevice::queue_uses(const NativeTexture* nt) const {
-    if (open_.tex == nt && !open_.indices.empty()) return true;
+    auto uses = [nt](const Batch& b) {
+        for (const DrawRun& r : b.runs)
+            if (r.tex == nt) return true;
+        return false;
+    };
+    if (!open_.empty() && uses(open_)) return true;
     for (size_t i = 0; i < queued_; ++i)
-        if (queue_[i].tex == nt) return true;
+        if (uses(queue_[i])) return true;
     return false;
+}
+
+bool RenderDevice::compatible(const Batch& a, bool b_any, int b_page, const NativeTexture* b_solo,
+                              BlendMode b_blend) const {
+    if (!folds_blend() && a.blend != b_blend) return false;
+    // Plain colour samples a page's white block, so it shares page batches but not a texture
+    // of its own.
+    if (a.any_page) return b_any || !b_solo;
+    if (b_any) return !a.solo;
+    return a.page == b_page && a.solo == b_solo;
 }
 
 void RenderDevice::_forget(NativeTexture* nt) {
@@ -87,6 +106,7 @@ NativeTexture* RenderDevice::texture_for(const Texture& tex) {
     }
     if (queue_uses(nt)) flush();
     nt->src = &tex;
+    if (uses_sheets()) TextureSheet::place(const_cast<Texture&>(tex));
     if (!upload(*nt, tex)) {
         nt->version = tex.version();
         nt->failed = true;
@@ -98,6 +118,14 @@ NativeTexture* RenderDevice::texture_for(const Texture& tex) {
     nt->failed = false;
     natives_.insert(nt);
     return nt;
+}
+
+void RenderDevice::set_grouping(bool on) {
+    if (on == grouping_) return;
+    flush();
+    grouping_ = on;
+    // Copies made for the other grouping (on a page or not) are made again.
+    for (NativeTexture* nt : natives_) nt->version = 0;
 }
 
 void RenderDevice::set_clip(std::optional<Rect2> r) {
@@ -120,27 +148,29 @@ void RenderDevice::draw_triangles(const DeviceVertex* verts, int nverts, const i
         nt = texture_for(*tex);
         if (!nt) return;
     }
-    if (nt != open_.tex || blend != open_.blend || open_.verts.size() + nverts > MAX_BATCH_VERTS) {
-        close_batch();
-        open_.tex = nt;
-        open_.blend = blend;
-    }
-    if (open_.indices.empty()) {
-        open_.clip = clip_;
-        open_.clip_empty = clip_empty_;
-    }
-    const int base = static_cast<int>(open_.verts.size());
     // Vertices far outside any target (or NaN, from a zero scale or a bad tween) are dropped
     // with their triangles before they reach a rasteriser.
     bad_.assign(static_cast<size_t>(nverts), 0);
-    bool any_bad = false;
+    bool any_bad = false, uv_inside = true;
     for (int i = 0; i < nverts; ++i) {
         const DeviceVertex& v = verts[i];
         if (!(std::fabs(v.x) < 1e6f) || !(std::fabs(v.y) < 1e6f)) {
             bad_[i] = 1;
             any_bad = true;
         }
+        // A picture on a sheet is drawn from it only inside its own texels.
+        if (!(v.u >= -1e-4f && v.u <= 1.0001f && v.v >= -1e-4f && v.v <= 1.0001f)) uv_inside = false;
     }
+    const bool any = nt == nullptr;
+    const int page = nt && uv_inside && uses_sheets() ? tex->sheet_page() : -1;
+    NativeTexture* solo = nt && page < 0 ? nt : nullptr;
+    if (open_.verts.size() + nverts > MAX_BATCH_VERTS || !compatible(open_, any, page, solo, blend)) close_batch();
+    if (open_.indices.empty()) {
+        open_.clip = clip_;
+        open_.clip_empty = clip_empty_;
+        open_.blend = blend;
+    }
+    const int base = static_cast<int>(open_.verts.size());
     const size_t before = open_.indices.size();
     open_.indices.reserve(before + nindices);
     for (int i = 0; i + 2 < nindices; i += 3) {
@@ -157,6 +187,13 @@ void RenderDevice::draw_triangles(const DeviceVertex* verts, int nverts, const i
         open_.x0 = open_.y0 = std::numeric_limits<float>::max();
         open_.x1 = open_.y1 = std::numeric_limits<float>::lowest();
     }
+    if (!any && open_.any_page) {
+        open_.any_page = false;
+        open_.page = page;
+        open_.solo = solo;
+    }
+    if (open_.runs.empty() || open_.runs.back().tex != nt || open_.runs.back().blend != blend)
+        open_.runs.push_back(DrawRun{static_cast<uint32_t>(before), static_cast<uint32_t>(base), nt, blend});
     for (int i = 0; i < nverts; ++i) {
         if (any_bad && bad_[i]) continue;
         const DeviceVertex& v = verts[i];
@@ -194,9 +231,21 @@ void RenderDevice::close_batch() {
     const size_t lookback = std::min<size_t>(queued_, MERGE_LOOKBACK);
     for (size_t k = queued_; k > queued_ - lookback; --k) {
         Batch& q = queue_[k - 1];
-        if (q.tex == b.tex && q.blend == b.blend && q.clip == b.clip &&
+        if (q.clip == b.clip && compatible(q, b.any_page, b.page, b.solo, b.blend) &&
             q.verts.size() + b.verts.size() <= MAX_BATCH_VERTS) {
             const int base = static_cast<int>(q.verts.size());
+            const uint32_t ibase = static_cast<uint32_t>(q.indices.size());
+            for (const DrawRun& r : b.runs) {
+                if (!q.runs.empty() && q.runs.back().tex == r.tex && q.runs.back().blend == r.blend &&
+                    &r == &b.runs.front())
+                    continue;  // carries on the last run of q
+                q.runs.push_back(DrawRun{ibase + r.first_index, uint32_t(base) + r.first_vert, r.tex, r.blend});
+            }
+            if (q.any_page && !b.any_page) {
+                q.any_page = false;
+                q.page = b.page;
+                q.solo = b.solo;
+            }
             q.verts.insert(q.verts.end(), b.verts.begin(), b.verts.end());
             for (int i : b.indices) q.indices.push_back(base + i);
             q.x0 = std::min(q.x0, b.x0), q.y0 = std::min(q.y0, b.y0);
@@ -228,7 +277,7 @@ void RenderDevice::flush() {
             applied_clip_ = clip;
             apply_clip(clip);
         }
-        submit(b.verts, b.indices, b.tex, b.blend);
+        submit(b);
         ++draw_calls_;
     }
     finish();

@@ -1,11 +1,15 @@
 // RenderDevice: the drawing target Canvas draws through. It takes triangles (optionally
-// textured) and batches consecutive ones that share texture, blend mode and clip. Batches wait
-// in a queue until the target must be up to date (flush); a batch joins an earlier queued batch
-// of the same texture, blend and clip when no batch queued between them overlaps it, so a frame
-// of many sprites, bars and texts becomes few draw calls with the same pixels. Each kind of target says how a batch reaches its
-// pixels: SoftwareRenderDevice (beside this file) rasterises into a CPU buffer with our own
-// SoftwareRasterizer (headless runs and tests); the platform's window devices draw through the
-// GPU or copy such a buffer to the window.
+// textured) and gathers them in batches: what one GPU draw call can take. A batch holds runs of
+// triangles, each with its own texture and blend mode, that share one sheet page (TextureSheet)
+// or one texture of its own, and one clip; plain colour joins any batch, and on devices that
+// fold the blend modes (premultiplied alpha: an additive draw is a mixed draw of zero alpha)
+// mixed and additive draws share a batch too. Batches wait in a queue until the target must be
+// up to date (flush); a batch joins an earlier queued batch it can share when no batch queued
+// between them overlaps it, so a frame of many sprites, bars and texts becomes few draw calls
+// with the same pixels. Each kind of target says how a batch reaches its pixels:
+// SoftwareRenderDevice (beside this file) rasterises each run into a CPU buffer with our own
+// SoftwareRasterizer, reading each run's own picture (headless runs and tests); the platform's
+// window devices draw a batch as one call on the GPU or copy such a buffer to the window.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +43,31 @@ struct NativeTexture {
     uint64_t version = 0;
     int w = 0, h = 0;
     bool failed = false;  // this version could not be uploaded; do not retry every frame
+    int page = -1;        // the sheet page the copy sits on (GPU targets), -1 for its own texture
+};
+
+// Triangles of one texture (null: plain colour) and one blend mode, inside a batch.
+struct DrawRun {
+    uint32_t first_index = 0;  // into the batch's indices
+    uint32_t first_vert = 0;   // its vertices start here and end where the next run's start
+    NativeTexture* tex = nullptr;
+    BlendMode blend = BlendMode::Mix;
+};
+
+// One draw call's worth of triangles: runs that share a sheet page (page >= 0), one texture
+// of its own (solo), or plain colour only (neither).
+struct DrawBatch {
+    std::vector<DeviceVertex> verts;
+    std::vector<int> indices;
+    std::vector<DrawRun> runs;
+    int page = -1;
+    NativeTexture* solo = nullptr;
+    uint32_t run_end_vert(size_t r) const {
+        return r + 1 < runs.size() ? runs[r + 1].first_vert : static_cast<uint32_t>(verts.size());
+    }
+    uint32_t run_end_index(size_t r) const {
+        return r + 1 < runs.size() ? runs[r + 1].first_index : static_cast<uint32_t>(indices.size());
+    }
 };
 
 class RenderDevice {
@@ -76,6 +105,14 @@ public:
     // Shows the frame (window devices); offscreen devices just flush.
     virtual void present() = 0;
 
+    // Whether mixed and additive draws may share a batch (the target blends premultiplied).
+    bool folds_blend() const { return grouping_ && can_fold_blend(); }
+    // Whether pictures on sheet pages are batched by page (GPU targets that hold the pages, and
+    // CPU targets, which batch as such a GPU would).
+    bool uses_sheets() const { return grouping_ && can_use_sheets(); }
+    // Off: one texture and one blend mode a batch, as before the sheets (tests compare the two).
+    void set_grouping(bool on);
+
     // Number of draw batches issued since the last reset (benchmarks).
     uint64_t draw_calls() const { return draw_calls_; }
     // Seconds spent filling pixels since the last reset (CPU targets; benchmarks).
@@ -89,6 +126,8 @@ public:
 protected:
     RenderDevice() = default;
 
+    virtual bool can_fold_blend() const { return true; }
+    virtual bool can_use_sheets() const { return true; }
     // Brings the target's copy of `tex` up to date; false when it cannot be drawn.
     virtual bool upload(NativeTexture& nt, const Texture& tex) = 0;
     // Drops the target's copy (the link itself stays with the texture).
@@ -97,9 +136,8 @@ protected:
     virtual bool holds_copy(const NativeTexture& /*nt*/) const { return true; }
     // The clip the next batch is drawn with; nullopt = the whole target.
     virtual void apply_clip(const std::optional<Rect2>& clip) = 0;
-    // Draws one batch; `tex` is null for plain colour.
-    virtual void submit(const std::vector<DeviceVertex>& verts, const std::vector<int>& indices,
-                        const NativeTexture* tex, BlendMode blend) = 0;
+    // Draws one batch.
+    virtual void submit(const DrawBatch& batch) = 0;
     // After the last submit of a flush (a target that defers its drawing finishes it here).
     virtual void finish() {}
     // Forgets the queued batches without drawing them (a clear of the whole target hides them).
@@ -113,18 +151,19 @@ protected:
     double raster_s_ = 0.0;
 
 private:
-    struct Batch {
-        std::vector<DeviceVertex> verts;
-        std::vector<int> indices;
-        NativeTexture* tex = nullptr;  // null: plain colour
-        BlendMode blend = BlendMode::Mix;
+    struct Batch : DrawBatch {
+        BlendMode blend = BlendMode::Mix;  // of every run, where blends are not folded
+        bool any_page = true;              // plain colour only so far: joins any page or texture
         std::optional<Rect2> clip;
         bool clip_empty = false;
         // Pixels it may touch (its vertices' bounds, inside the clip); empty when it has none.
         float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         void reset();
         bool overlaps(const Batch& o) const { return x0 < o.x1 && o.x0 < x1 && y0 < o.y1 && o.y0 < y1; }
+        bool empty() const { return indices.empty(); }
     };
+    // Whether draws of these two batches' kinds may share one batch.
+    bool compatible(const Batch& a, bool b_any, int b_page, const NativeTexture* b_solo, BlendMode b_blend) const;
     NativeTexture* texture_for(const Texture& tex);
     // Puts the open batch in the queue, into an earlier batch of the same state when allowed.
     void close_batch();
@@ -140,6 +179,7 @@ private:
     std::optional<Rect2> applied_clip_;  // the target's clip; sent again when dirty
     bool clip_dirty_ = true;
 
+    bool grouping_ = true;
     std::unordered_set<NativeTexture*> natives_;
     uint64_t draw_calls_ = 0;
 };

@@ -55,11 +55,15 @@ void SoftwareRenderDevice::release(NativeTexture& nt) {
 
 void SoftwareRenderDevice::apply_clip(const std::optional<Rect2>& clip) { raster_->set_clip(clip); }
 
-void SoftwareRenderDevice::submit(const std::vector<DeviceVertex>& verts, const std::vector<int>& indices,
-                                  const NativeTexture* tex, BlendMode blend) {
-    raster_->queue_triangles(verts.data(), static_cast<int>(verts.size()), indices.data(),
-                             static_cast<int>(indices.size()), tex ? &tex->src->image() : nullptr, blend,
-                             tex ? static_cast<const raster::TexelRuns*>(tex->handle) : nullptr);
+void SoftwareRenderDevice::submit(const DrawBatch& b) {
+    // Each run reads its own picture: the sheet pages only group the draws.
+    for (size_t r = 0; r < b.runs.size(); ++r) {
+        const DrawRun& run = b.runs[r];
+        const uint32_t end = b.run_end_index(r);
+        raster_->queue_triangles(b.verts.data(), static_cast<int>(b.verts.size()), b.indices.data() + run.first_index,
+                                 static_cast<int>(end - run.first_index), run.tex ? &run.tex->src->image() : nullptr,
+                                 run.blend, run.tex ? static_cast<const raster::TexelRuns*>(run.tex->handle) : nullptr);
+    }
 }
 
 void SoftwareRenderDevice::finish() {

@@ -34,8 +34,7 @@ protected:
     void release(NativeTexture& nt) override;
     void apply_clip(const std::optional<Rect2>& clip) override;
     // Batches are queued in the rasteriser's screen tiles and drawn together in finish().
-    void submit(const std::vector<DeviceVertex>& verts, const std::vector<int>& indices, const NativeTexture* tex,
-                BlendMode blend) override;
+    void submit(const DrawBatch& batch) override;
     void finish() override;
     // The frame, row-major, width() words a row.
     const uint32_t* pixels() const { return pixels_.data(); }

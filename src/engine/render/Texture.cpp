@@ -1,9 +1,11 @@
 #include "engine/render/Image.hpp"
+#include "engine/render/TextureSheet.hpp"
 
 namespace eng {
 
 Texture::~Texture() {
     if (native_ && native_deleter_) native_deleter_(native_);
+    TextureSheet::release(*this);
 }
 
 TextureRef Texture::from_image(const Image& img, const std::string& key) {
@@ -28,6 +30,7 @@ TextureRef Texture::from_image(Image&& img, const std::string& key) {
 
 void Texture::update(const Image& img) {
     if (native_ && native_changing_) native_changing_(native_);
+    if (img.width() != w_ || img.height() != h_) TextureSheet::release(*this);
     image_ = img;
     w_ = img.width();
     h_ = img.height();

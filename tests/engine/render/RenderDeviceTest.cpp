@@ -1,6 +1,7 @@
-// The device's batch queue: a batch joins an earlier one of the same state only past batches it
-// does not overlap, the pixels stay those of drawing in order, and queued draws keep the
-// pixels their textures had when they were drawn.
+// The device's batch queue: draws share a batch by sheet page (plain colour and both blend modes
+// too), a batch joins an earlier one only past batches it does not overlap, the pixels stay
+// those of drawing in order with or without the grouping, and queued draws keep the pixels
+// their textures had when they were drawn. The sheets' placement keeps pictures apart.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,6 +9,7 @@
 
 #include "engine/render/RenderDevice.hpp"
 #include "engine/render/SoftwareRasterizer.hpp"
+#include "engine/render/TextureSheet.hpp"
 
 using namespace eng;
 
@@ -58,49 +60,124 @@ std::vector<uint8_t> reference(int w, int h, const std::vector<Quad>& quads) {
 
 }  // namespace
 
-TEST(RenderDeviceQueue, BatchesJoinOnlyPastDrawsTheyDoNotOverlap) {
+TEST(RenderDeviceQueue, DrawsShareABatchBySheetPageAndJoinOnlyPastDrawsTheyDoNotOverlap) {
     TextureRef red = solid(Color(1, 0, 0, 0.8)), blue = solid(Color(0, 0, 1, 0.6));
+    // Too big for a sheet: a texture of its own.
+    TextureRef wide = Texture::from_image(Image(TextureSheet::MAX_SIDE + 88, 4, Color(0, 1, 0, 0.7)));
     const Color white(1, 1, 1, 1), half(1, 1, 1, 0.5);
     struct Case {
         const char* name;
         std::vector<Quad> quads;
-        uint64_t batches;
+        uint64_t grouped, apart;  // batches with the sheets and folded blends, and without
     };
     const Case cases[] = {
-        {"apart: the third joins the first",
+        {"two pictures apart: one page",
          {{0, 0, 10, 10, red.get(), BlendMode::Mix, white},
           {30, 0, 10, 10, blue.get(), BlendMode::Mix, white},
           {60, 0, 10, 10, red.get(), BlendMode::Mix, white}},
-         2},
-        {"the middle one lies under the third: three batches",
+         1, 2},
+        {"overlapping pictures of one page keep their order in one batch",
          {{0, 0, 10, 10, red.get(), BlendMode::Mix, white},
           {30, 0, 20, 20, blue.get(), BlendMode::Mix, white},
           {40, 5, 20, 10, red.get(), BlendMode::Mix, half}},
-         3},
-        {"another blend mode is another batch",
+         1, 3},
+        {"mixed and additive, overlapping",
          {{0, 0, 10, 10, red.get(), BlendMode::Mix, white},
-          {30, 0, 10, 10, red.get(), BlendMode::Add, white},
-          {60, 0, 10, 10, red.get(), BlendMode::Mix, white},
+          {5, 0, 10, 10, red.get(), BlendMode::Add, white},
+          {10, 0, 10, 10, red.get(), BlendMode::Mix, white},
           {90, 0, 10, 10, red.get(), BlendMode::Add, white}},
-         2},
-        {"plain colour between sprites of one picture",
+         1, 3},
+        {"plain colour between sprites of one page",
          {{0, 0, 10, 10, red.get(), BlendMode::Mix, white},
           {2, 12, 10, 4, nullptr, BlendMode::Mix, Color(0, 1, 0, 1)},
           {20, 0, 10, 10, red.get(), BlendMode::Mix, white},
           {22, 12, 10, 4, nullptr, BlendMode::Mix, Color(0, 1, 0, 0.5)},
           {5, 5, 20, 3, blue.get(), BlendMode::Add, white}},
-         3},
-        {"off the target: nothing to draw", {{-50, -50, 10, 10, red.get(), BlendMode::Mix, white}}, 0},
+         1, 3},
+        {"a texture of its own between sprites it overlaps",
+         {{0, 0, 30, 10, wide.get(), BlendMode::Mix, white},
+          {10, 0, 30, 10, red.get(), BlendMode::Mix, white},
+          {35, 0, 10, 10, wide.get(), BlendMode::Mix, white}},
+         3, 3},
+        {"a texture of its own past sprites it does not overlap",
+         {{0, 0, 30, 10, wide.get(), BlendMode::Mix, white},
+          {40, 0, 10, 10, red.get(), BlendMode::Mix, white},
+          {80, 0, 30, 10, wide.get(), BlendMode::Mix, white}},
+         2, 2},
+        {"plain colour never samples a texture of its own",
+         {{0, 0, 30, 10, wide.get(), BlendMode::Mix, white},
+          {5, 2, 10, 4, nullptr, BlendMode::Mix, Color(1, 1, 0, 1)}},
+         2, 2},
+        {"off the target: nothing to draw", {{-50, -50, 10, 10, red.get(), BlendMode::Mix, white}}, 0, 0},
     };
-    for (const Case& c : cases) {
-        auto dev = RenderDevice::create_offscreen(120, 40);
-        dev->clear(Color(0, 0, 0, 1));
-        dev->reset_stats();
-        for (const Quad& q : c.quads) draw(*dev, q);
-        const Image out = dev->read_pixels();
-        EXPECT_EQ(dev->draw_calls(), c.batches) << c.name;
-        EXPECT_TRUE(out.data() == reference(120, 40, c.quads)) << c.name;
+    for (bool grouping : {true, false}) {
+        for (const Case& c : cases) {
+            auto dev = RenderDevice::create_offscreen(120, 40);
+            dev->set_grouping(grouping);
+            dev->clear(Color(0, 0, 0, 1));
+            dev->reset_stats();
+            for (const Quad& q : c.quads) draw(*dev, q);
+            const Image out = dev->read_pixels();
+            EXPECT_EQ(dev->draw_calls(), grouping ? c.grouped : c.apart) << c.name << (grouping ? "" : ", apart");
+            EXPECT_TRUE(out.data() == reference(120, 40, c.quads)) << c.name << (grouping ? "" : ", apart");
+        }
     }
+}
+
+TEST(RenderDeviceQueue, AClipChangeStartsABatch) {
+    TextureRef red = solid(Color(1, 0, 0, 1));
+    auto dev = RenderDevice::create_offscreen(60, 20);
+    dev->clear(Color(0, 0, 0, 1));
+    dev->reset_stats();
+    draw(*dev, {0, 0, 10, 10, red.get(), BlendMode::Mix, Color(1, 1, 1, 1)});
+    dev->set_clip(Rect2(20, 0, 5, 20));
+    draw(*dev, {20, 0, 10, 10, red.get(), BlendMode::Mix, Color(1, 1, 1, 1)});
+    dev->set_clip(std::nullopt);
+    draw(*dev, {40, 0, 10, 10, red.get(), BlendMode::Mix, Color(1, 1, 1, 1)});  // joins the first
+    const Image out = dev->read_pixels();
+    EXPECT_EQ(dev->draw_calls(), 2u);
+    EXPECT_EQ(out.get_pixel(22, 5).r8(), 255);
+    EXPECT_EQ(out.get_pixel(27, 5).r8(), 0);
+    EXPECT_EQ(out.get_pixel(45, 5).r8(), 255);
+}
+
+TEST(TextureSheet, PlacesPicturesApartWithABorderAndReusesWhatIsFreed) {
+    const int before_pages = TextureSheet::page_count();
+    std::vector<TextureRef> texs;
+    const int sizes[][2] = {{4, 4}, {25, 40}, {279, 267}, {300, 18}, {1, 1}, {64, 64}, {512, 512}, {7, 130}};
+    for (int round = 0; round < 6; ++round)
+        for (const auto& sz : sizes) texs.push_back(Texture::from_image(Image(sz[0], sz[1])));
+    for (const TextureRef& t : texs) ASSERT_TRUE(TextureSheet::place(*t));
+    TextureRef too_big = Texture::from_image(Image(TextureSheet::MAX_SIDE + 1, 8));
+    EXPECT_FALSE(TextureSheet::place(*too_big));
+    EXPECT_EQ(too_big->sheet_page(), -1);
+    // With its border of one texel, no picture touches another or the white block.
+    auto area = [](const Texture& t) {
+        return Rect2(t.sheet_x() - 1, t.sheet_y() - 1, t.width() + 2, t.height() + 2);
+    };
+    const Rect2 white(0, 0, 4, 4), page(0, 0, TextureSheet::PAGE_SIZE, TextureSheet::PAGE_SIZE);
+    for (size_t i = 0; i < texs.size(); ++i) {
+        const Rect2 a = area(*texs[i]);
+        EXPECT_TRUE(page.intersection(a) == a) << i;
+        EXPECT_FALSE(a.intersects(white)) << i;
+        for (size_t j = i + 1; j < texs.size(); ++j)
+            if (texs[i]->sheet_page() == texs[j]->sheet_page()) EXPECT_FALSE(a.intersects(area(*texs[j]))) << i << " " << j;
+    }
+    // Pictures made and dropped over and over (lines of changing text, say) do not fill the sheets.
+    const int pages = TextureSheet::page_count();
+    for (int k = 0; k < 2000; ++k) {
+        TextureRef line = Texture::from_image(Image(40 + k % 90, 18));
+        ASSERT_TRUE(TextureSheet::place(*line));
+    }
+    EXPECT_EQ(TextureSheet::page_count(), pages);
+    // A picture that changes size leaves its place and is placed again at its new size.
+    TextureRef grows = Texture::from_image(Image(10, 10));
+    ASSERT_TRUE(TextureSheet::place(*grows));
+    grows->update(Image(600, 10));
+    EXPECT_EQ(grows->sheet_page(), -1);
+    EXPECT_FALSE(TextureSheet::place(*grows));
+    texs.clear();
+    EXPECT_GE(TextureSheet::page_count(), before_pages);
 }
 
 TEST(RenderDeviceQueue, QueuedDrawsKeepThePixelsTheirTextureHadWhenDrawn) {

@@ -1,5 +1,6 @@
 // The real battle screen under load: the crowded battle drawn by the software renderer gives the
-// same picture on one drawing thread and on eight, and a seeded battle ends the same way
+// same picture on one drawing thread and on eight, and with its draws grouped by sheet page in
+// few batches or one texture and blend a batch, and a seeded battle ends the same way
 // whatever the drawing threads, with the outcome recorded once (the simulation's own speed-ups
 // must not change it).
 #include <gtest/gtest.h>
@@ -135,6 +136,29 @@ TEST_F(CrowdedBattleTest, CrowdedFrameIsTheSameOnOneAndOnEightDrawingThreads) {
     size_t differ = 0;
     for (size_t i = 0; i < empty.data().size(); i += 4) differ += empty.data()[i] != one.data()[i];
     EXPECT_GT(differ, size_t(1536 * 1024 / 20));
+}
+
+TEST_F(CrowdedBattleTest, CrowdedFrameTakesFewBatchesWithThePictureOfOneTextureABatch) {
+    open_battle({1536, 1024});
+    ASSERT_NE(scene_, nullptr);
+    game::BattleCrowd::place_mages(*scene_->combat, *rs_, 36);
+    game::BattleCrowd::hold_enemies(*scene_->combat, 110);
+    testfiles::OffscreenView view;
+    ASSERT_TRUE(view.open(1536, 1024));
+    for (int i = 0; i < 45; ++i) {
+        tree_->process_frame(1.0 / 60.0);
+        view.draw(*tree_);
+    }
+    view.dev->reset_stats();
+    const eng::Image grouped = view.draw(*tree_);
+    const uint64_t grouped_batches = view.dev->draw_calls();
+    view.dev->set_grouping(false);
+    view.dev->reset_stats();
+    const eng::Image apart = view.draw(*tree_);
+    const uint64_t apart_batches = view.dev->draw_calls();
+    EXPECT_TRUE(grouped.data() == apart.data());
+    EXPECT_LE(grouped_batches, 150u);
+    EXPECT_GT(apart_batches, 4 * grouped_batches);  // the crowd really was drawn in many pictures
 }
 
 TEST_F(CrowdedBattleTest, SeededBattleEndsTheSameWhateverTheDrawingThreads) {
