@@ -3,8 +3,11 @@
 // enemies standing along both routes, on the software renderer at 1536 x 1024.
 //
 // BM_BattleScene/M/N counters (means per frame): frame_ms (wall), sim_ms (processing the tree),
-// list_ms (walking the tree and building the draw list), raster_ms (filling pixels), batches
-// (draw batches the frame submits), fps (from wall time), threads (drawing threads).
+// list_ms (walking the tree and building the draw list), raster_ms (filling pixels, on the
+// device's drawing thread while the next frame is processed and listed), wait_ms (the part of
+// the frame spent waiting for the frame before to be drawn), batches (draw batches the frame
+// submits), fps (from wall time), threads (drawing threads). BENCH_SCENE_SERIAL=1 fills each
+// frame's pixels before the next frame starts, as before the overlap (the wall then adds them).
 // BM_BattleSceneRun/M: the same screen with the battle running at speed 1 from its first wave,
 // one frame per iteration; adds kills and leaks over the frames run.
 //
@@ -43,6 +46,12 @@ constexpr int W = 1536, H = 1024;
 
 double seconds_since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
 
+// BENCH_SCENE_SERIAL=1: each frame's pixels filled before the next frame starts, as before.
+bool serial_drawing() {
+    const char* v = std::getenv("BENCH_SCENE_SERIAL");
+    return v && v[0] == '1';
+}
+
 struct SceneRig {
     std::string root;
     std::unique_ptr<eng::SceneTree> tree;
@@ -69,6 +78,7 @@ struct SceneRig {
         tree->set_current_scene_now(tree->scenes().instantiate("scenes/CombatScene"), "scenes/CombatScene");
         scene = dynamic_cast<game::CombatScene*>(tree->get_current_scene());
         dev = eng::RenderDevice::create_offscreen(W, H);
+        dev->set_deferred_drawing(!serial_drawing());
         renderer = std::make_unique<eng::Renderer>(dev.get());
         if (scene) scene->combat->life_leaked.connect([this](int) { ++leaks; });
     }
@@ -86,9 +96,11 @@ struct SceneRig {
         enemies = game::BattleCrowd::hold_enemies(*scene->combat, n);
     }
 
-    // One frame; adds its parts to the sums.
-    void frame(double& sim, double& list, double& raster, double& wall) {
-        dev->reset_stats();
+    // One frame; adds its parts to the sums. The pixels of a frame are filled on the device's
+    // drawing thread while the next frame is processed and listed (BENCH_SCENE_SERIAL=1: in
+    // turn, as before), so the frame's wall time is the processing, the listing and any wait
+    // for the frame before; raster and the wait come from the device's counters (settle()).
+    void frame(double& sim, double& list, double& wall) {
         const auto t0 = Clock::now();
         tree->process_frame(kFrame);
         const double s = seconds_since(t0);
@@ -97,10 +109,11 @@ struct SceneRig {
         dev->present();
         const double d = seconds_since(t1);
         sim += s;
-        raster += dev->raster_seconds();
-        list += d - dev->raster_seconds();
+        list += d;
         wall += s + d;
     }
+    // Waits for the last frame's pixels; then the device's counters hold every frame so far.
+    void settle() { dev->read_pixels(); }
 };
 
 int drawing_threads() {
@@ -110,14 +123,19 @@ int drawing_threads() {
     return n;
 }
 
-void report(benchmark::State& state, const SceneRig& rig, double sim, double list, double raster, double wall,
-            uint64_t batches) {
+// Raster time and waits are the device's; the list is the draw and present time less the wait
+// for the frame before (serial drawing: less the raster, which present() then does itself).
+void report(benchmark::State& state, SceneRig& rig, double sim, double list, double wall) {
+    rig.settle();
+    const double raster = rig.dev->raster_seconds(), wait = rig.dev->wait_seconds();
+    list -= serial_drawing() ? raster : wait;
     const double n = static_cast<double>(std::max<int64_t>(1, state.iterations()));
     state.counters["frame_ms"] = wall / n * 1e3;
     state.counters["sim_ms"] = sim / n * 1e3;
     state.counters["list_ms"] = list / n * 1e3;
     state.counters["raster_ms"] = raster / n * 1e3;
-    state.counters["batches"] = static_cast<double>(batches) / n;
+    state.counters["wait_ms"] = wait / n * 1e3;
+    state.counters["batches"] = static_cast<double>(rig.dev->draw_calls()) / n;
     state.counters["fps"] = wall > 0 ? n / wall : 0;
     state.counters["threads"] = drawing_threads();
     state.counters["mages"] = rig.mages;
@@ -131,15 +149,13 @@ void BM_BattleScene(benchmark::State& state) {
         return;
     }
     rig.crowd(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    double sim = 0, list = 0, raster = 0, wall = 0;
-    for (int i = 0; i < 90; ++i) rig.frame(sim, list, raster, wall);  // shots in flight, caches warm
-    sim = list = raster = wall = 0;
-    uint64_t batches = 0;
-    for (auto _ : state) {
-        rig.frame(sim, list, raster, wall);
-        batches += rig.dev->draw_calls();
-    }
-    report(state, rig, sim, list, raster, wall, batches);
+    double sim = 0, list = 0, wall = 0;
+    for (int i = 0; i < 90; ++i) rig.frame(sim, list, wall);  // shots in flight, caches warm
+    rig.settle();
+    rig.dev->reset_stats();
+    sim = list = wall = 0;
+    for (auto _ : state) rig.frame(sim, list, wall);
+    report(state, rig, sim, list, wall);
     // BENCH_SCENE_SHOTS=DIR keeps the last frame of each case as a picture, to look at the load.
     if (const char* dir = std::getenv("BENCH_SCENE_SHOTS"))
         rig.dev->read_pixels().save_png(std::string(dir) + "/battle_scene_" + std::to_string(state.range(0)) + "x" +
@@ -158,15 +174,14 @@ void BM_BattleSceneRun(benchmark::State& state) {
     }
     rig.crowd(static_cast<int>(state.range(0)), 0);
     rig.scene->combat->start_combat();
-    double sim = 0, list = 0, raster = 0, wall = 0;
-    uint64_t batches = 0;
+    rig.dev->reset_stats();
+    double sim = 0, list = 0, wall = 0;
     game::BattleCrowd::KillWatch watch;
     for (auto _ : state) {
         watch.update(*rig.scene->combat);
-        rig.frame(sim, list, raster, wall);
-        batches += rig.dev->draw_calls();
+        rig.frame(sim, list, wall);
     }
-    report(state, rig, sim, list, raster, wall, batches);
+    report(state, rig, sim, list, wall);
     state.counters["kills"] = watch.kills;
     state.counters["leaks"] = rig.leaks;
 }
@@ -181,8 +196,8 @@ void BM_BattleScreenshot(benchmark::State& state) {
         return;
     }
     rig.crowd(36, 110);
-    double sim = 0, list = 0, raster = 0, wall = 0;
-    for (int i = 0; i < 30; ++i) rig.frame(sim, list, raster, wall);
+    double sim = 0, list = 0, wall = 0;
+    for (int i = 0; i < 30; ++i) rig.frame(sim, list, wall);
     const std::string path = rig.root + "/shot.png";
     for (auto _ : state) {
         if (rig.dev->read_pixels().save_png(path) != eng::Error::OK) state.SkipWithError("cannot write the PNG");
@@ -201,8 +216,8 @@ void BM_BattleScreenshotSdlImage(benchmark::State& state) {
         return;
     }
     rig.crowd(36, 110);
-    double sim = 0, list = 0, raster = 0, wall = 0;
-    for (int i = 0; i < 30; ++i) rig.frame(sim, list, raster, wall);
+    double sim = 0, list = 0, wall = 0;
+    for (int i = 0; i < 30; ++i) rig.frame(sim, list, wall);
     const std::string path = rig.root + "/shot_sdl.png";
     for (auto _ : state) {
         eng::Image img = rig.dev->read_pixels();

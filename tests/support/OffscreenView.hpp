@@ -1,5 +1,6 @@
 // A headless target and a renderer over it, for fixtures that draw their tree and look at the
-// pixels (or save them under TEST_ARTIFACTS_DIR for a look).
+// pixels (or save them under TEST_ARTIFACTS_DIR for a look). It draws as the game's own target
+// does, each frame on the device's thread, so every test reads back through that hand-over.
 #pragma once
 
 #include <filesystem>
@@ -21,6 +22,7 @@ struct OffscreenView {
         renderer.reset();  // its canvas flushes the old device on the way out
         dev = eng::RenderDevice::create_offscreen(w, h);
         if (!dev) return false;
+        dev->set_deferred_drawing(true);
         renderer = std::make_unique<eng::Renderer>(dev.get());
         return true;
     }

@@ -104,6 +104,8 @@ bool App::init() {
         text_input_on_ = false;
     }
     if (!device_) return false;
+    // A CPU target draws each frame while the next one is processed and listed.
+    device_->set_deferred_drawing(true);
     renderer_ = std::make_unique<Renderer>(device_.get());
     events_.set_window_size(device_->size());
     // Sound is optional: without a device the mixer keeps time on its own, silently. The device

@@ -23,6 +23,7 @@ WindowSurfaceDevice::WindowSurfaceDevice(SDL_Window* window)
 
 void WindowSurfaceDevice::present() {
     flush();
+    wait_drawn();
     SDL_Surface* ws = SDL_GetWindowSurface(window_);
     if (!ws) return;
     int w = std::min(w_, ws->w), h = std::min(h_, ws->h);

@@ -1,5 +1,6 @@
 #include "engine/render/RenderDevice.hpp"
 
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -81,8 +82,13 @@ bool RenderDevice::compatible(const Batch& a, bool b_any, int b_page, const Nati
     return a.page == b_page && a.solo == b_solo;
 }
 
+void RenderDevice::wait_if_drawing(const NativeTexture* nt) {
+    if (nt && nt->handed == handed_serial_ && handed_serial_ != 0 && drawing()) wait_drawn();
+}
+
 void RenderDevice::_forget(NativeTexture* nt) {
     if (queue_uses(nt)) flush();
+    wait_if_drawing(nt);
     release(*nt);
     nt->owner = nullptr;
     natives_.erase(nt);
@@ -91,6 +97,7 @@ void RenderDevice::_forget(NativeTexture* nt) {
 void RenderDevice::_changing(NativeTexture* nt) {
     // Queued batches must still see the old pixels.
     if (queue_uses(nt)) flush();
+    wait_if_drawing(nt);
 }
 
 NativeTexture* RenderDevice::texture_for(const Texture& tex) {
@@ -105,6 +112,7 @@ NativeTexture* RenderDevice::texture_for(const Texture& tex) {
         nt->owner->_forget(nt);
     }
     if (queue_uses(nt)) flush();
+    wait_if_drawing(nt);
     nt->src = &tex;
     if (uses_sheets()) TextureSheet::place(const_cast<Texture&>(tex));
     if (!upload(*nt, tex)) {
@@ -267,10 +275,10 @@ void RenderDevice::drop_queued() {
     queued_ = 0;
 }
 
-void RenderDevice::flush() {
-    close_batch();
-    for (size_t i = 0; i < queued_; ++i) {
-        Batch& b = queue_[i];
+void RenderDevice::draw_batches(std::vector<Batch>& batches, size_t count) {
+    begin();
+    for (size_t i = 0; i < count; ++i) {
+        Batch& b = batches[i];
         const std::optional<Rect2> clip = b.clip_empty ? std::nullopt : b.clip;
         if (clip_dirty_ || clip != applied_clip_) {
             clip_dirty_ = false;
@@ -278,10 +286,40 @@ void RenderDevice::flush() {
             apply_clip(clip);
         }
         submit(b);
-        ++draw_calls_;
     }
     finish();
-    drop_queued();
+}
+
+void RenderDevice::draw_handed() { draw_batches(handed_, handed_count_); }
+
+void RenderDevice::flush() {
+    close_batch();
+    if (!defers()) {
+        take_pending();
+        draw_batches(queue_, queued_);
+        draw_calls_ += queued_;
+        drop_queued();
+        return;
+    }
+    if (drawing()) {
+        const auto t0 = std::chrono::steady_clock::now();
+        wait_drawn();
+        wait_s_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+    if (queued_ == 0 && !has_pending()) return;
+    take_pending();
+    // The textures this frame reads: changing or dropping one waits until it is drawn.
+    ++handed_serial_;
+    for (size_t i = 0; i < queued_; ++i)
+        for (const DrawRun& r : queue_[i].runs)
+            if (r.tex) r.tex->handed = handed_serial_;
+    std::swap(queue_, handed_);
+    handed_count_ = queued_;
+    draw_calls_ += queued_;
+    for (Batch& b : queue_) b.reset();  // drawn long ago: their capacity is kept for the next frame
+    queued_ = 0;
+    open_.reset();
+    start_drawing();
 }
 
 }  // namespace eng

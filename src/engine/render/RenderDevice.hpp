@@ -12,6 +12,7 @@
 // window devices draw a batch as one call on the GPU or copy such a buffer to the window.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -44,6 +45,7 @@ struct NativeTexture {
     int w = 0, h = 0;
     bool failed = false;  // this version could not be uploaded; do not retry every frame
     int page = -1;        // the sheet page the copy sits on (GPU targets), -1 for its own texture
+    uint64_t handed = 0;  // the last frame handed to a drawing thread that reads it
 };
 
 // Triangles of one texture (null: plain colour) and one blend mode, inside a batch.
@@ -99,7 +101,12 @@ public:
     void draw_triangles(const DeviceVertex* verts, int nverts, const int* indices, int nindices,
                         const Texture* tex, BlendMode blend);
     // Sends every queued batch to the target (done by every call that needs the target up to date).
+    // A target that draws on a thread of its own returns at once: the next flush, and anything
+    // that reads the pixels or changes a picture the frame uses, waits for it first.
     void flush();
+    // CPU targets: draw each flushed frame on a thread of their own while the caller goes on
+    // (builds the next frame); off by default, and for every other target.
+    virtual void set_deferred_drawing(bool /*on*/) {}
     // The target's pixels as straight RGBA (offscreen and window devices).
     virtual Image read_pixels() = 0;
     // Shows the frame (window devices); offscreen devices just flush.
@@ -115,9 +122,12 @@ public:
 
     // Number of draw batches issued since the last reset (benchmarks).
     uint64_t draw_calls() const { return draw_calls_; }
-    // Seconds spent filling pixels since the last reset (CPU targets; benchmarks).
-    double raster_seconds() const { return raster_s_; }
-    void reset_stats() { draw_calls_ = 0; raster_s_ = 0.0; }
+    // Seconds spent filling pixels since the last reset (CPU targets; benchmarks). With deferred
+    // drawing a frame's time is added when it has been drawn.
+    double raster_seconds() const { return raster_s_.load(); }
+    // Seconds the caller waited for an earlier frame to be drawn (deferred drawing; benchmarks).
+    double wait_seconds() const { return wait_s_; }
+    void reset_stats() { draw_calls_ = 0; raster_s_ = 0.0; wait_s_ = 0.0; }
 
     // Internal: a texture's native copy going away, or its pixels about to change.
     void _forget(NativeTexture* nt);
@@ -140,6 +150,20 @@ protected:
     virtual void submit(const DrawBatch& batch) = 0;
     // After the last submit of a flush (a target that defers its drawing finishes it here).
     virtual void finish() {}
+    // Before the first submit of a flush, on the thread that draws.
+    virtual void begin() {}
+    // Deferred drawing: whether flushes hand their batches over; start_drawing has the drawing
+    // thread call draw_handed(); wait_drawn returns once nothing handed over is left to draw.
+    virtual bool defers() const { return false; }
+    virtual void start_drawing() {}
+    virtual void wait_drawn() {}
+    virtual bool drawing() const { return false; }
+    // Whether a flush with no batch still has work (a clear); taken on the flushing thread.
+    virtual bool has_pending() const { return false; }
+    virtual void take_pending() {}
+    void draw_handed();
+    // Waits when the frame being drawn reads this texture.
+    void wait_if_drawing(const NativeTexture* nt);
     // Forgets the queued batches without drawing them (a clear of the whole target hides them).
     void drop_queued();
     // Called from a derived destructor: releases every copy while the derived part still exists.
@@ -148,7 +172,8 @@ protected:
     void mark_clip_dirty() { clip_dirty_ = true; }
 
     int w_ = 0, h_ = 0;
-    double raster_s_ = 0.0;
+    std::atomic<double> raster_s_{0.0};
+    double wait_s_ = 0.0;
 
 private:
     struct Batch : DrawBatch {
@@ -169,10 +194,16 @@ private:
     void close_batch();
     bool queue_uses(const NativeTexture* nt) const;
 
+    void draw_batches(std::vector<Batch>& batches, size_t count);
+
     // The open batch and the queue (batches [0, queued_) of queue_; spare ones keep capacity).
     Batch open_;
     std::vector<Batch> queue_;
     size_t queued_ = 0;
+    // Deferred drawing: the batches handed over ([0, handed_count_)), drawn on the other thread.
+    std::vector<Batch> handed_;
+    size_t handed_count_ = 0;
+    uint64_t handed_serial_ = 0;
     std::vector<uint8_t> bad_;  // scratch: vertices to drop
     std::optional<Rect2> clip_;
     bool clip_empty_ = false;

@@ -13,10 +13,73 @@ SoftwareRenderDevice::SoftwareRenderDevice(int w, int h) {
     resize(w, h);
 }
 
-SoftwareRenderDevice::~SoftwareRenderDevice() { release_all(); }
+SoftwareRenderDevice::~SoftwareRenderDevice() {
+    if (thread_.joinable()) {
+        {
+            std::unique_lock<std::mutex> lock(m_);
+            cv_.wait(lock, [this] { return !job_ && !busy_; });
+            stop_ = true;
+        }
+        cv_.notify_all();
+        thread_.join();
+    }
+    release_all();
+}
+
+void SoftwareRenderDevice::set_deferred_drawing(bool on) {
+    if (on == deferred_) return;
+    flush();
+    wait_drawn();
+    deferred_ = on;
+}
+
+void SoftwareRenderDevice::start_drawing() {
+    if (!thread_.joinable()) thread_ = std::thread([this] { drawing_loop(); });
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        job_ = true;
+    }
+    cv_.notify_all();
+}
+
+void SoftwareRenderDevice::drawing_loop() {
+    std::unique_lock<std::mutex> lock(m_);
+    for (;;) {
+        cv_.wait(lock, [this] { return job_ || stop_; });
+        if (stop_) return;
+        job_ = false;
+        busy_ = true;
+        lock.unlock();
+        draw_handed();
+        lock.lock();
+        busy_ = false;
+        cv_.notify_all();
+    }
+}
+
+void SoftwareRenderDevice::wait_drawn() {
+    std::unique_lock<std::mutex> lock(m_);
+    cv_.wait(lock, [this] { return !job_ && !busy_; });
+}
+
+bool SoftwareRenderDevice::drawing() const {
+    std::lock_guard<std::mutex> lock(m_);
+    return job_ || busy_;
+}
+
+void SoftwareRenderDevice::take_pending() {
+    frame_clear_ = pending_clear_;
+    pending_clear_.reset();
+}
+
+void SoftwareRenderDevice::begin() {
+    if (frame_clear_) raster_->queue_clear(*frame_clear_);
+    frame_clear_.reset();
+}
 
 void SoftwareRenderDevice::resize(int w, int h) {
     flush();
+    wait_drawn();
     w = std::clamp(w, 1, 16384);
     h = std::clamp(h, 1, 16384);
     if (w == w_ && h == h_) return;
@@ -30,13 +93,14 @@ void SoftwareRenderDevice::resize(int w, int h) {
 
 void SoftwareRenderDevice::set_linear_filter(bool on) {
     flush();
+    wait_drawn();
     raster_->set_linear_filter(on);
 }
 
 void SoftwareRenderDevice::clear(const Color& c) {
     // The whole target is cleared: what was queued before cannot show.
     drop_queued();
-    raster_->queue_clear(c);
+    pending_clear_ = c;
 }
 
 bool SoftwareRenderDevice::upload(NativeTexture& nt, const Texture& tex) {
@@ -70,11 +134,12 @@ void SoftwareRenderDevice::finish() {
     if (!raster_ || !raster_->has_queued()) return;
     const auto t0 = std::chrono::steady_clock::now();
     raster_->draw_queued();
-    raster_s_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    raster_s_.fetch_add(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
 }
 
 Image SoftwareRenderDevice::read_pixels() {
     flush();
+    wait_drawn();
     Image img(w_, h_);
     uint8_t* out = img.data().data();
     for (size_t i = 0; i < pixels_.size(); ++i) {

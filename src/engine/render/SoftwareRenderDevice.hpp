@@ -4,7 +4,11 @@
 // are this device; a window without a GPU uses it too and copies the buffer to the window.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
+#include <optional>
+#include <thread>
 #include <memory>
 #include <vector>
 
@@ -28,6 +32,7 @@ public:
     void clear(const Color& c) override;
     Image read_pixels() override;
     void present() override { flush(); }
+    void set_deferred_drawing(bool on) override;
 
 protected:
     bool upload(NativeTexture& nt, const Texture& tex) override;
@@ -36,12 +41,29 @@ protected:
     // Batches are queued in the rasteriser's screen tiles and drawn together in finish().
     void submit(const DrawBatch& batch) override;
     void finish() override;
+    void begin() override;
+    bool defers() const override { return deferred_; }
+    void start_drawing() override;
+    void wait_drawn() override;
+    bool drawing() const override;
+    bool has_pending() const override { return pending_clear_.has_value(); }
+    void take_pending() override;
     // The frame, row-major, width() words a row.
     const uint32_t* pixels() const { return pixels_.data(); }
 
 private:
+    void drawing_loop();
+
     std::vector<uint32_t> pixels_;
     std::unique_ptr<SoftwareRasterizer> raster_;
+    std::optional<Color> pending_clear_;  // cleared since the last flush
+    std::optional<Color> frame_clear_;    // the clear of the frame being drawn
+
+    bool deferred_ = false;
+    std::thread thread_;
+    mutable std::mutex m_;
+    std::condition_variable cv_;
+    bool job_ = false, busy_ = false, stop_ = false;  // guarded by m_
 };
 
 }  // namespace eng

@@ -213,3 +213,42 @@ TEST(RenderDeviceQueue, AClearHidesWhatWasQueuedBeforeIt) {
     // Reading again draws nothing new and keeps the picture.
     EXPECT_TRUE(dev->read_pixels().data() == out.data());
 }
+
+// A target that draws each frame on its own thread while the next is listed: every frame read
+// back is the one asked for, even when the pictures it used change or go away meanwhile.
+TEST(RenderDeviceQueue, DeferredDrawingReadsBackTheFrameAskedForWhateverChangesMeanwhile) {
+    auto deferred = RenderDevice::create_offscreen(64, 32);
+    auto serial = RenderDevice::create_offscreen(64, 32);
+    deferred->set_deferred_drawing(true);
+    TextureRef video = solid(Color(1, 0, 0, 1));
+    for (int frame = 0; frame < 40; ++frame) {
+        TextureRef brief = solid(Color(0, frame / 40.0, 1, 0.7));
+        std::vector<Quad> quads;
+        for (int k = 0; k < 12; ++k)
+            quads.push_back({float((k * 7 + frame) % 60), float(k * 2), 9, 9, k % 3 ? video.get() : brief.get(),
+                             k % 2 ? BlendMode::Add : BlendMode::Mix, Color(1, 1, 1, 0.8)});
+        Image pictures[2];
+        for (int d = 0; d < 2; ++d) {
+            RenderDevice& dev = d == 0 ? *deferred : *serial;
+            dev.clear(Color(0.1, 0.1, 0.1, 1));
+            for (const Quad& q : quads) draw(dev, q);
+            dev.present();  // the deferred target starts drawing and returns
+        }
+        // While the deferred frame may still be drawn: a new video frame, and the brief picture gone.
+        const Image next(4, 4, Color(frame % 2, 1, 0, 1));
+        if (frame % 3 == 0) {
+            pictures[0] = deferred->read_pixels();
+            pictures[1] = serial->read_pixels();
+            EXPECT_TRUE(pictures[0].data() == pictures[1].data()) << "frame " << frame;
+        }
+        video->update(next);
+        brief.reset();
+    }
+    EXPECT_TRUE(deferred->read_pixels().data() == serial->read_pixels().data());
+    // Resized while a frame is drawn: the new surface starts clear and takes the next frame.
+    draw(*deferred, {0, 0, 64, 32, video.get(), BlendMode::Mix, Color(1, 1, 1, 1)});
+    deferred->present();
+    deferred->resize(16, 8);
+    deferred->clear(Color(0, 0, 1, 1));
+    EXPECT_EQ(deferred->read_pixels().get_pixel(3, 3).b8(), 255);
+}
