@@ -215,8 +215,9 @@ void RewardScreen::_ready() {
             _refresh_layout_state();
         });
 
-    // 3. context and stage
+    // 3. context and stage; opened without the menu, the claim lands on the saved run
     RunState* rs = _run_state();
+    if (rs) rs->adopt_saved_run();
     const std::string dev_context = eng::OS::get_user_arg_value("--reward-context");
     if (rs && !dev_context.empty() && rs->map_data.empty()) seed_preview_run(*rs, dev_context);
     const Dictionary* node = rs ? rs->get_current_node() : nullptr;
@@ -482,7 +483,7 @@ void RewardScreen::_done() {
         // The grant, the completion and the end of the pending mark reach the save file
         // together, at once.
         rs->clear_reward_pending();
-        rs->save_progress(CLAIM_SAVE_TRIGGER);
+        rs->save_grant(CLAIM_SAVE_TRIGGER);
     }
     if (get_tree()) get_tree()->change_scene(MAP_SCENE);
 }

@@ -81,6 +81,8 @@ RunState* EventScreen::_run_state() const {
 }
 
 void EventScreen::_enter_tree() {
+    // Opened without the menu, the choice lands on the saved run, never on a fresh one over it.
+    if (RunState* rs = _run_state()) rs->adopt_saved_run();
     if (get_tree()) get_tree()->size_changed.connect(this, [this] { _layout_screen(); });
     _ensure_visuals();
     if (_event_index < 0) {
@@ -305,7 +307,10 @@ std::string EventScreen::_random_tower_buff(double dmg_mul, double rate_mul) {
 
 void EventScreen::_done() {
     RunState* rs = _run_state();
-    if (rs && rs->current_node_id != -1) rs->complete_node(rs->current_node_id);
+    if (rs && rs->current_node_id != -1) {
+        rs->complete_node_unsaved(rs->current_node_id);
+        rs->save_grant("node_complete");
+    }
     eng::SceneTree* tree = get_tree();
     if (!tree) return;
     eng::NodeRef<EventScreen> self(this);

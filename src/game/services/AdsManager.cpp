@@ -13,6 +13,8 @@ namespace game {
 
 namespace {
 const char* const NOT_READY = "El video recompensado todavia no esta listo.";
+// Said after the amount: the diamonds are there, only the file did not take them yet.
+const char* const SAVE_FAILED = " No se pudo guardar la recompensa; se guardara mas tarde.";
 
 // The "message" of a client's error record; `def` when there is no record or no text in it.
 std::string error_message(const eng::Dictionary& data, const char* def) {
@@ -186,17 +188,21 @@ void AdsManager::_grant(int amount, const std::string& source) {
     if (amount <= 0) return;
     RunState* rs = _run_state();
     int added = amount;
+    bool saved = true;
     if (rs) {
+        rs->adopt_saved_run();  // a popup opened without the menu grants onto the saved run
         // Near the cap only part of the reward fits; the player is told what was added.
         const int before = rs->diamonds;
         rs->add_diamonds(amount);
         added = rs->diamonds - before;
-        rs->save_progress("rewarded_" + source);
+        // A failed save keeps the diamonds in memory: the next save that succeeds writes them.
+        saved = rs->save_grant("rewarded_" + source);
     }
-    char buf[96];
-    std::snprintf(buf, sizeof buf, "Recompensa aplicada: +%d diamantes.", added);
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "Recompensa aplicada: +%d diamantes.%s", added, saved ? "" : SAVE_FAILED);
     _set_status(buf);
-    eng::log_info("[Ads] Recompensa +" + std::to_string(added) + " trigger=rewarded_" + source);
+    eng::log_info("[Ads] Recompensa +" + std::to_string(added) + " trigger=rewarded_" + source +
+                  (saved ? "" : " (sin guardar)"));
     rewarded_granted.emit(added);
 }
 

@@ -7,9 +7,11 @@
 #include "engine/audio/AudioStreamOggVorbis.hpp"
 #include "engine/audio/AudioStreamPCM.hpp"
 #include "engine/core/ConfigFile.hpp"
+#include "engine/core/Log.hpp"
 #include "engine/core/OS.hpp"
 #include "engine/scene/SceneTree.hpp"
 #include "engine/scene/Tween.hpp"
+#include "game/services/KeptCopies.hpp"
 
 namespace game {
 
@@ -125,12 +127,20 @@ void AudioManager::_apply_master_volume() {
 
 void AudioManager::_load_settings() {
     _master_volume_ratio = DEFAULT_MASTER_VOLUME_RATIO;
+    if (!eng::OS::file_exists(SETTINGS_PATH)) return;
     eng::ConfigFile cfg;
-    if (cfg.load(SETTINGS_PATH) != eng::Error::OK) return;
+    const bool readable = cfg.load(SETTINGS_PATH) == eng::Error::OK;
     double v = DEFAULT_MASTER_VOLUME_RATIO;
-    if (!stored_number(cfg.get_value(SETTINGS_AUDIO_SECTION, SETTINGS_MASTER_VOLUME_KEY, DEFAULT_MASTER_VOLUME_RATIO), v))
-        v = DEFAULT_MASTER_VOLUME_RATIO;
-    _master_volume_ratio = std::clamp(v, 0.0, 1.0);
+    const bool usable = readable && stored_number(cfg.get_value(SETTINGS_AUDIO_SECTION, SETTINGS_MASTER_VOLUME_KEY), v);
+    _master_volume_ratio = usable ? std::clamp(v, 0.0, 1.0) : DEFAULT_MASTER_VOLUME_RATIO;
+    if (usable) return;
+    // The next change of the volume writes the default over the file: keep its bytes.
+    std::string error;
+    const std::string copy = KeptCopies::keep(
+        SETTINGS_PATH, readable ? SETTINGS_DEFAULTED_COPY_PREFIX : SETTINGS_UNREADABLE_COPY_PREFIX, &error);
+    eng::log_error(std::string("[Audio] ") + (readable ? "settings.cfg sin volumen legible" : "settings.cfg ilegible") +
+                   "; volumen por defecto" +
+                   (copy.empty() ? "; no se pudo copiar el archivo: " + error : "; copia en " + copy));
 }
 
 void AudioManager::_save_settings() const {

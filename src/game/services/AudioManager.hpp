@@ -39,6 +39,10 @@ public:
     static constexpr const char* SETTINGS_PATH = "user://settings.cfg";
     static constexpr const char* SETTINGS_AUDIO_SECTION = "audio";
     static constexpr const char* SETTINGS_MASTER_VOLUME_KEY = "master_volume";
+    // Byte copies of a settings file that could not be read as it was, before a change of the
+    // volume writes the default over it (numbered, a handful kept: KeptCopies).
+    static constexpr const char* SETTINGS_UNREADABLE_COPY_PREFIX = "user://settings.cfg.unreadable.";
+    static constexpr const char* SETTINGS_DEFAULTED_COPY_PREFIX = "user://settings.cfg.defaulted.";
     static constexpr double DEFAULT_MASTER_VOLUME_RATIO = 0.78;
     static constexpr double MUSIC_START_DB = -14.0;  // the music player before any track
     static constexpr double FADE_FLOOR_DB = -40.0;   // where a fade-out ends

@@ -269,8 +269,8 @@ void BillingManager::_on_owned_purchases(const Dictionary& data) {
     if (response_code(data) != billing::OK) return;
     const eng::Array& purchases = list_at(data, "purchases");
     // Granted tokens the store no longer owns were consumed: they leave the ledger.
-    _ensure_progress_loaded();
     if (RunState* rs = _run_state()) {
+        rs->adopt_saved_run();  // the ledger lives in the run save
         Dictionary owned;
         for (const Variant& rec : purchases)
             if (rec.is_dict()) owned.set(Variant(text_or(rec.as_dict(), "purchase_token", "")), Variant(true));

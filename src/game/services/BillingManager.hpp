@@ -89,13 +89,13 @@ private:
 
     // Ledger (BillingManagerLedger.cpp).
     void _process_purchase(const eng::Dictionary& record);
-    void _advance(const std::string& token);
+    // store_id: the product id of the store's record, for a token whose ledger record is damaged.
+    void _advance(const std::string& token, const std::string& store_id = {});
     bool _grant(const std::string& token, const std::string& product_id);
     void _consume(const std::string& token, const std::string& product_id);
     void _schedule_consume_retry();
     void _retry_consumes();
     void _retry_held();
-    void _ensure_progress_loaded();
 
     RunState* _run_state() const;
     GameData* _game_data() const;
@@ -111,7 +111,6 @@ private:
     bool _catalog_failed = false;      // the last catalogue answer was not OK
     bool _connecting = false;
     int _connection_attempts = 0;
-    bool _progress_checked = false;    // the run save was loaded (or found absent) before a grant
     bool _granting = false;
     std::vector<std::string> _held;    // tokens waiting for room under the diamond cap
     double _consume_retry_in = -1.0;

@@ -18,20 +18,18 @@ using eng::Variant;
 namespace {
 const char* const SAVE_FAILED = "No se pudo guardar la compra; se reintentara.";
 
+// The token's record when it reads as one (a product id and a granted mark); null for none and
+// for a record that the save held damaged, which counts as granted.
 Dictionary* ledger_entry(RunState& rs, const std::string& token) {
     Variant* v = rs.iap_ledger.find(Variant(token));
-    return v && v->is_dict() ? &v->dict_mut() : nullptr;
+    if (!v || !v->is_dict()) return nullptr;
+    Dictionary& d = v->dict_mut();
+    const Variant* id = d.find(Variant("product_id"));
+    const Variant* granted = d.find(Variant("granted"));
+    const bool whole = id && id->is_string() && !id->as_string().empty() && granted && granted->is_bool();
+    return whole ? &d : nullptr;
 }
 }  // namespace
-
-void BillingManager::_ensure_progress_loaded() {
-    // The ledger and the diamonds live in the run save: a grant written over a save that was
-    // never loaded would replace the player's run. Once per program, before the first write.
-    if (_progress_checked) return;
-    _progress_checked = true;
-    RunState* rs = _run_state();
-    if (rs && !rs->has_active_run() && rs->has_saved_progress()) rs->load_progress();
-}
 
 void BillingManager::_process_purchase(const Dictionary& record) {
     const Variant* state = record.find(Variant("purchase_state"));
@@ -57,14 +55,16 @@ void BillingManager::_process_purchase(const Dictionary& record) {
     }
     if (_pending_tokens.has(Variant(token))) return;  // its consumption is under way
 
-    _ensure_progress_loaded();
+    // The ledger and the diamonds live in the run save: the saved run first, so that the token
+    // and its grant are written onto it and never over it.
+    rs->adopt_saved_run();
     char buf[256];
     std::snprintf(buf, sizeof buf, "Validando compra de %s...", id.c_str());
-    if (!ledger_entry(*rs, token)) {
+    if (!rs->iap_ledger.has(Variant(token))) {
         rs->iap_ledger.set(Variant(token), Variant(Dictionary{{Variant("product_id"), Variant(id)},
                                                               {Variant("granted"), Variant(false)}}));
         _set_status(buf);
-        if (!rs->save_progress("iap_token_" + id)) {
+        if (!rs->save_grant("iap_token_" + id)) {
             // Not on disk: nothing else happens to it now; the store reports it again.
             rs->iap_ledger.erase(Variant(token));
             _set_status(SAVE_FAILED);
@@ -74,16 +74,19 @@ void BillingManager::_process_purchase(const Dictionary& record) {
     } else {
         _set_status(buf);
     }
-    _advance(token);
+    _advance(token, id);
 }
 
-void BillingManager::_advance(const std::string& token) {
+void BillingManager::_advance(const std::string& token, const std::string& store_id) {
     RunState* rs = _run_state();
     GameData* gd = _game_data();
     Dictionary* entry = rs ? ledger_entry(*rs, token) : nullptr;
     auto held = std::find(_held.begin(), _held.end(), token);
     if (!entry || !gd) {
         if (held != _held.end()) _held.erase(held);
+        // A record that the save held damaged counts as granted: its pack is consumed at the
+        // store and never granted again.
+        if (rs && gd && !store_id.empty() && rs->iap_ledger.has(Variant(token))) _consume(token, store_id);
         return;
     }
     const std::string id = entry->get_string("product_id");
@@ -120,7 +123,7 @@ bool BillingManager::_grant(const std::string& token, const std::string& product
     _granting = true;
     if (amount > 0) rs->add_diamonds(amount);
     ledger_entry(*rs, token)->set("granted", Variant(true));
-    const bool saved = rs->save_progress("iap_" + product_id);
+    const bool saved = rs->save_grant("iap_" + product_id);
     if (!saved) {
         // The mark must never be consumed unless it is on disk: back to not granted.
         ledger_entry(*rs, token)->set("granted", Variant(false));

@@ -23,6 +23,7 @@
 #include "engine/scene/Node.hpp"
 #include "engine/scene/Signal.hpp"
 #include "game/services/GameData.hpp"
+#include "game/services/KeptCopies.hpp"
 #include "game/services/UpgradeMultipliers.hpp"
 
 namespace eng {
@@ -51,6 +52,9 @@ struct SaveLoadOutcome {
     Kind kind = Kind::NoSave;
     // Payload keys present with a value of the wrong type, loaded with their defaults.
     std::vector<std::string> defaulted_keys;
+    // Payload keys that the file lacks, loaded with their defaults (keys that older saves lack by
+    // design are not listed).
+    std::vector<std::string> missing_keys;
     // Absolute path of the byte copy kept beside the save ("" when none was needed or made).
     std::string kept_copy;
 
@@ -277,7 +281,10 @@ public:
     // ("current_run.cfg.unreadable.3"), newest highest; a handful of each kind is kept.
     static constexpr const char* UNREADABLE_SAVE_COPY_PREFIX = "user://saves/current_run.cfg.unreadable.";
     static constexpr const char* DEFAULTED_SAVE_COPY_PREFIX = "user://saves/current_run.cfg.defaulted.";
-    static constexpr int MAX_KEPT_SAVE_COPIES = 5;
+    static constexpr int MAX_KEPT_SAVE_COPIES = KeptCopies::MAX_KEPT;
+    // The same for a tutorial settings file that is rewritten after it could not be read as it was.
+    static constexpr const char* UNREADABLE_TUTORIAL_COPY_PREFIX = "user://settings/tutorial.cfg.unreadable.";
+    static constexpr const char* DEFAULTED_TUTORIAL_COPY_PREFIX = "user://settings/tutorial.cfg.defaulted.";
     static constexpr int SAVE_VERSION = 1;  // written, never read back
 
     // Writes the whole run save file; logs one line and emits progress_saved either way.
@@ -285,12 +292,23 @@ public:
     virtual bool save_progress(const std::string& trigger = "manual");
     // Reads the run save file and applies it. A file that cannot be read or whose payload is not
     // a record changes nothing and is moved aside (a numbered byte copy, then the save removed),
-    // so a new run cannot overwrite it; a file that loads only with some keys defaulted is
-    // applied and a byte copy is kept beside it; a file without a payload loads as a fresh run and
-    // is moved aside. Converts to true when the run was applied.
+    // so a new run cannot overwrite it; a file that loads only with some keys defaulted (of the
+    // wrong type, or missing where every save has them) is applied and a byte copy is kept beside
+    // it; a file without a payload loads as a fresh run and is moved aside. Converts to true when
+    // the run was applied.
     SaveLoadOutcome load_progress();
     // Absolute paths of the kept copies with that prefix, oldest first.
     std::vector<std::string> kept_save_copies(const char* prefix) const;
+    // For a screen or service that changes the player's run without the menu having loaded it (a
+    // screen opened directly): loads the saved run first, as the menu does, when no run is in
+    // memory. True when a save written now holds the player's run (the run in memory was loaded
+    // from the file or written to it, or there is no saved run); false when a saved run exists
+    // that the run in memory did not come from, which nothing may then save over.
+    bool adopt_saved_run();
+    // A grant's save (videos, store packs, reward claims, shop purchases, event choices):
+    // adopt_saved_run, then save_progress. A save over a run it did not load is not written and
+    // is reported as a failed save (log line, progress_saved false).
+    bool save_grant(const std::string& trigger);
     virtual bool has_saved_progress() const;  // at either address
     virtual void clear_saved_progress();      // deletes the save at both addresses
     std::string get_save_storage_path() const;  // absolute path of the save file
@@ -310,6 +328,8 @@ public:
     // Returns the keys whose stored value had the wrong type and took its default.
     eng::Dictionary _build_save_payload() const;
     std::vector<std::string> _apply_save_payload(const eng::Dictionary& payload);
+    // The payload keys that `payload` lacks, less those that older saves lack by design.
+    std::vector<std::string> _missing_save_keys(const eng::Dictionary& payload) const;
 
     void _enter_tree() override;
     void _on_application_request(const eng::InputEvent& ev);
@@ -338,6 +358,8 @@ private:
     // copies past the limit. Returns the copy's absolute path, "" when none could be made.
     std::string _keep_save_copy(const std::string& path, const char* prefix) const;
     void _complete_node(int id, bool save);
+    // The save file holds the run in memory: loaded from it, written by it, or deleted.
+    bool _save_holds_this_run = false;
     // Design values of GameData (RunStateDesign.cpp).
     StringList _all_tower_ids() const;
     int _last_world_id() const;

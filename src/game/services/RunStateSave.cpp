@@ -2,6 +2,7 @@
 // Files are written whole through ConfigFile::save (temporary file, then rename), so an
 // interrupted save leaves the previous file or the new one, never half of one.
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/core/OS.hpp"
 #include "engine/input/InputEvent.hpp"
 #include "engine/scene/SceneTree.hpp"
+#include "game/services/KeptCopies.hpp"
 #include "game/services/RunState.hpp"
 #include "game/services/TutorialFlags.hpp"
 
@@ -20,6 +22,7 @@ namespace {
 const char* const MSG_SAVED = "Partida guardada en el dispositivo.";
 const char* const MSG_WRITE_FAILED = "No se pudo guardar la partida.";
 const char* const MSG_FOLDER_FAILED = "No se pudo preparar la carpeta de guardado.";
+const char* const MSG_NOT_THIS_RUN = "Hay una partida guardada que esta partida no cargo; no se guarda encima.";
 
 std::string parent_folder(const std::string& abs_path) {
     return std::filesystem::path(abs_path).parent_path().string();
@@ -73,6 +76,20 @@ void RunState::clear_saved_progress() {
     if (eng::OS::file_exists(RUN_SAVE_PATH)) eng::OS::remove_file(RUN_SAVE_PATH);
     std::string abs = get_save_storage_path();
     if (eng::OS::file_exists(abs)) eng::OS::remove_file(abs);
+    _save_holds_this_run = true;
+}
+
+bool RunState::adopt_saved_run() {
+    if (_save_holds_this_run || !has_saved_progress()) return true;
+    if (!has_active_run()) load_progress();
+    return _save_holds_this_run || !has_saved_progress();
+}
+
+bool RunState::save_grant(const std::string& trigger) {
+    if (adopt_saved_run()) return save_progress(trigger);
+    _append_save_log(false, trigger, MSG_NOT_THIS_RUN);
+    progress_saved.emit(false, MSG_WRITE_FAILED);
+    return false;
 }
 
 // ---------------------------------------------------------------- saving
@@ -106,6 +123,7 @@ bool RunState::save_progress(const std::string& trigger) {
         std::snprintf(buf, sizeof buf, "Error %d al guardar.", eng::error_code(err));
         detail = std::string(buf) + " path=" + written_path;
     }
+    if (ok) _save_holds_this_run = true;
     _append_save_log(ok, trigger, detail);
     progress_saved.emit(ok, ok ? MSG_SAVED : MSG_WRITE_FAILED);
     return ok;
@@ -176,69 +194,38 @@ SaveLoadOutcome RunState::load_progress() {
     if (!payload.is_dict()) return unreadable("el contenido no es un registro");
 
     out.kind = SaveLoadOutcome::Kind::Loaded;
+    if (has_payload) out.missing_keys = _missing_save_keys(payload.as_dict());
     out.defaulted_keys = _apply_save_payload(payload.as_dict());
+    _save_holds_this_run = true;
     if (!has_payload) {
         // Loads as a fresh run; the file itself is not a save worth keeping in place.
         set_aside("sin contenido");
         return out;
     }
-    if (!out.defaulted_keys.empty()) {
+    if (!out.defaulted_keys.empty() || !out.missing_keys.empty()) {
         // The next save writes the defaults over the stored values: keep the original bytes.
-        std::string keys;
-        for (const std::string& k : out.defaulted_keys) keys += (keys.empty() ? "" : ", ") + k;
+        auto joined = [](const std::vector<std::string>& keys) {
+            std::string s;
+            for (const std::string& k : keys) s += (s.empty() ? "" : ", ") + k;
+            return s;
+        };
         out.kept_copy = _keep_save_copy(path, DEFAULTED_SAVE_COPY_PREFIX);
-        eng::log_error("[Save] Valores de tipo incorrecto cargados por defecto: " + keys +
-                       (out.kept_copy.empty() ? std::string("; no se pudo copiar la partida")
-                                              : "; copia en " + out.kept_copy));
+        const std::string where =
+            out.kept_copy.empty() ? std::string("; no se pudo copiar la partida") : "; copia en " + out.kept_copy;
+        if (!out.defaulted_keys.empty())
+            eng::log_error("[Save] Valores de tipo incorrecto cargados por defecto: " + joined(out.defaulted_keys) + where);
+        if (!out.missing_keys.empty())
+            eng::log_error("[Save] Claves ausentes cargadas por defecto: " + joined(out.missing_keys) + where);
     }
     return out;
 }
 
-namespace {
-// The numbers of the copies "<name><n>" in the save folder, ascending.
-std::vector<long long> copy_numbers(const std::string& folder, const std::string& name) {
-    std::vector<long long> out;
-    for (const std::string& entry : eng::OS::list_dir(folder)) {
-        if (entry.size() <= name.size() || entry.compare(0, name.size(), name) != 0) continue;
-        std::string digits = entry.substr(name.size());
-        if (digits.size() > 15 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
-        out.push_back(std::stoll(digits));
-    }
-    std::sort(out.begin(), out.end());
-    return out;
-}
-}  // namespace
+std::vector<std::string> RunState::kept_save_copies(const char* prefix) const { return KeptCopies::list(prefix); }
 
-std::vector<std::string> RunState::kept_save_copies(const char* prefix) const {
-    const std::filesystem::path p(eng::OS::globalize_path(prefix));
-    const std::string folder = p.parent_path().string(), name = p.filename().string();
-    std::vector<std::string> out;
-    for (long long n : copy_numbers(folder, name)) out.push_back(folder + "/" + name + std::to_string(n));
-    return out;
-}
-
-// Each copy under its own number, so a second damaged save never replaces the first one's copy;
-// the same bytes twice in a row (the same file loaded again) make no second copy.
 std::string RunState::_keep_save_copy(const std::string& path, const char* prefix) const {
-    const std::filesystem::path p(eng::OS::globalize_path(prefix));
-    const std::string folder = p.parent_path().string(), name = p.filename().string();
-    std::string bytes;
-    const bool readable = eng::OS::read_file(path, bytes) == eng::Error::OK;
-    std::vector<long long> numbers = copy_numbers(folder, name);
-    if (readable && !numbers.empty()) {
-        std::string newest_path = folder + "/" + name + std::to_string(numbers.back()), newest;
-        if (eng::OS::read_file(newest_path, newest) == eng::Error::OK && newest == bytes) return newest_path;
-    }
-    const std::string copy = folder + "/" + name + std::to_string(numbers.empty() ? 1 : numbers.back() + 1);
-    eng::Error err = readable ? eng::OS::write_file_atomic(copy, bytes) : eng::Error::ERR_FILE_CANT_READ;
-    if (err != eng::Error::OK && !readable) err = eng::OS::rename(path, copy);  // keep the file itself then
-    if (err != eng::Error::OK) {
-        eng::log_error("[Save] No se pudo copiar la partida en " + copy + ": " + eng::error_name(err));
-        return {};
-    }
-    numbers.push_back(numbers.empty() ? 1 : numbers.back() + 1);
-    for (size_t i = 0; i + MAX_KEPT_SAVE_COPIES < numbers.size(); ++i)
-        eng::OS::remove_file(folder + "/" + name + std::to_string(numbers[i]));
+    std::string error;
+    std::string copy = KeptCopies::keep(path, prefix, &error);
+    if (copy.empty()) eng::log_error("[Save] No se pudo copiar la partida en " + error);
     return copy;
 }
 
@@ -246,13 +233,28 @@ std::string RunState::_keep_save_copy(const std::string& path, const char* prefi
 
 void RunState::load_tutorial_settings() {
     eng::ConfigFile file;
+    const bool present = eng::OS::file_exists(TUTORIAL_SETTINGS_PATH);
     bool readable = file.load(TUTORIAL_SETTINGS_PATH) == eng::Error::OK ||
                     file.load(eng::OS::globalize_path(TUTORIAL_SETTINGS_PATH)) == eng::Error::OK;
+    std::vector<std::string> defaulted;
     for (const TutorialFlags& t : TUTORIAL_FLAGS) {
-        bool done = readable && file.get_value("tutorial", t.completed_key, eng::Variant(false)).as_bool(false);
+        const eng::Variant v = file.get_value("tutorial", t.completed_key);
+        const bool usable = v.is_bool() || v.is_int() || (v.is_float() && !std::isnan(v.as_float()));
+        if (readable && !usable) defaulted.emplace_back(t.completed_key);
+        bool done = readable && usable && v.as_bool(false);
         this->*t.completed = done;
         this->*t.first = !done;
     }
+    if (!present || (readable && defaulted.empty())) return;
+    // The next tutorial mark or loaded save writes these flags over the file: keep its bytes.
+    std::string error, keys;
+    for (const std::string& k : defaulted) keys += (keys.empty() ? "" : ", ") + k;
+    const std::string copy = KeptCopies::keep(
+        TUTORIAL_SETTINGS_PATH, readable ? DEFAULTED_TUTORIAL_COPY_PREFIX : UNREADABLE_TUTORIAL_COPY_PREFIX, &error);
+    eng::log_error(std::string("[Save] ") +
+                   (readable ? "Ajustes de tutorial cargados por defecto: " + keys
+                             : std::string("Ajustes de tutorial ilegibles; tutoriales pendientes")) +
+                   (copy.empty() ? "; no se pudo copiar el archivo: " + error : "; copia en " + copy));
 }
 
 bool RunState::save_tutorial_settings() {

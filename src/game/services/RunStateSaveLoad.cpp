@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.hpp"
 #include "game/services/RunState.hpp"
 #include "game/services/TutorialFlags.hpp"
 
@@ -174,7 +175,33 @@ Dictionary normalise_node_stars(const Variant& stored) {
     return out;
 }
 
+bool is_ledger_token(const Variant& token) { return token.is_string() && !token.as_string().empty(); }
+
+// Keys that saves written before they existed lack by design: filled in from their defaults
+// without a copy of the file. The tutorials' completion flags (older saves carry only the
+// first-time flags), the star records (completed nodes without one count three stars), the store
+// ledger and the pending reward. Every other key of the payload is in every save ever written.
+const char* const KEYS_OLDER_SAVES_LACK[] = {
+    "tutorial_completed", "battle_tutorial_completed", "reward_tutorial_completed", "shop_tutorial_completed",
+    "node_stars",         "iap_ledger",                "pending_reward_node_id",    "pending_reward_seed",
+};
+
+bool older_saves_lack(const std::string& key) {
+    for (const char* k : KEYS_OLDER_SAVES_LACK)
+        if (key == k) return true;
+    return false;
+}
+
 }  // namespace
+
+std::vector<std::string> RunState::_missing_save_keys(const Dictionary& payload) const {
+    std::vector<std::string> out;
+    for (const auto& [key, value] : _build_save_payload()) {
+        const std::string& k = key.as_string();
+        if (!payload.has(key) && !older_saves_lack(k)) out.push_back(k);
+    }
+    return out;
+}
 
 Dictionary RunState::_build_save_payload() const {
     eng::Array stages;
@@ -289,18 +316,32 @@ std::vector<std::string> RunState::_apply_save_payload(const Dictionary& p) {
     const Variant& towers = get("debug_unlocked_towers_override");
     set_debug_unlocked_towers(towers.is_array() ? towers.as_array() : eng::Array());
 
-    // Store tokens: a damaged entry is dropped, so its purchase counts as never granted and the
-    // store's next report of it grants it (never twice: a granted mark that reads back is kept).
+    // Store tokens. A mark that reads false is a token written before its grant: still to be
+    // granted. A mark that is missing or unreadable counts as granted, since the grant's diamonds
+    // were written in the same save as its mark and a second grant would pay the pack twice (the
+    // copy kept of the file holds what was there). An entry of another shape is kept as it was
+    // and counts as granted too.
     check_kind(p, "iap_ledger", T::Dictionary, bad);
     iap_ledger.clear();
+    bool marks_defaulted = false;
     for (const auto& [token, entry] : get("iap_ledger").as_dict()) {
-        if (!token.is_string() || token.as_string().empty() || !entry.is_dict()) continue;
-        const Variant* id = entry.as_dict().find(Variant("product_id"));
-        if (!id || !id->is_string() || id->as_string().empty()) continue;
+        const std::string shown = token.is_string() ? token.as_string() : token.to_text();
+        const Variant* id = entry.is_dict() ? entry.as_dict().find(Variant("product_id")) : nullptr;
+        if (!is_ledger_token(token) || !id || !id->is_string() || id->as_string().empty()) {
+            eng::log_error("[Save] Registro de compra danado; se conserva y cuenta como concedido: token " + shown);
+            iap_ledger.set(token, entry);
+            continue;
+        }
         const Variant* granted = entry.as_dict().find(Variant("granted"));
+        const bool readable = granted && granted->is_bool();
+        if (!readable) {
+            marks_defaulted = true;
+            eng::log_error("[Save] Compra sin marca legible; cuenta como concedida: token " + shown);
+        }
         iap_ledger.set(token, Variant(Dictionary{{Variant("product_id"), *id},
-                                                  {Variant("granted"), Variant(granted && granted->is_bool() && granted->as_bool())}}));
+                                                  {Variant("granted"), Variant(!readable || granted->as_bool())}}));
     }
+    if (marks_defaulted) bad.emplace_back("iap_ledger");
 
     // Older saves have no pending reward; a mark that names no won battle of this map is dropped.
     pending_reward_node_id = read_int(p, "pending_reward_node_id", -1, -1, I32, bad);

@@ -16,6 +16,7 @@
 #include "engine/ui/StyleBoxFlat.hpp"
 #include "game/services/AdsManager.hpp"
 #include "game/services/BillingManager.hpp"
+#include "game/services/RunState.hpp"
 
 namespace game {
 
@@ -51,6 +52,9 @@ void PremiumStorePopup::register_scenes(eng::SceneRegistry& scenes) {
 
 void PremiumStorePopup::_enter_tree() {
     if (!standalone) return;
+    // Opened without the menu: the counter and the caps are those of the saved run.
+    if (get_tree())
+        if (RunState* rs = get_tree()->service<RunState>("RunState")) rs->adopt_saved_run();
     if (!_built) {
         auto* backdrop = add_child(std::make_unique<eng::ColorRect>("Backdrop"));
         backdrop->color = Color::from_hex("1B2A48");

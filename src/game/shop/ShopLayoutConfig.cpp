@@ -5,6 +5,7 @@
 
 #include "engine/core/ConfigFile.hpp"
 #include "engine/core/Log.hpp"
+#include "engine/core/OS.hpp"
 
 namespace game {
 
@@ -145,16 +146,34 @@ std::shared_ptr<ShopLayoutConfig> ShopLayoutConfig::load(const std::string& path
         return nullptr;
     }
     auto config = std::make_shared<ShopLayoutConfig>();
+    // Fields that the file lacks or holds with another type keep their defaults: one line names
+    // them (the mistyped ones all, the missing ones the first few and how many), so a damaged
+    // file is never read in silence.
+    std::vector<std::string> mistyped, missing;
     for (const Field& f : FIELDS()) {
-        if (!cfg.has_section_key(SECTION, f.name)) continue;
-        if (!config->set(f.name, cfg.get_value(SECTION, f.name)))
-            eng::log_warning("[ShopLayoutConfig] " + path + ": " + f.name +
-                             " tiene un tipo incorrecto; se usa el valor por defecto.");
+        if (!cfg.has_section_key(SECTION, f.name)) missing.push_back(f.name);
+        else if (!config->set(f.name, cfg.get_value(SECTION, f.name))) mistyped.push_back(f.name);
+    }
+    if (!mistyped.empty() || !missing.empty()) {
+        auto names = [](const std::vector<std::string>& list, size_t shown) {
+            std::string out;
+            for (size_t i = 0; i < list.size() && i < shown; ++i) out += (i ? ", " : "") + list[i];
+            if (list.size() > shown) out += " y " + std::to_string(list.size() - shown) + " mas";
+            return out;
+        };
+        std::string what;
+        if (!mistyped.empty()) what = "de tipo incorrecto: " + names(mistyped, mistyped.size());
+        if (!missing.empty())
+            what += (what.empty() ? "" : "; ") + std::string("ausentes: ") + std::to_string(missing.size()) + " (" +
+                    names(missing, 6) + ")";
+        eng::log_warning("[ShopLayoutConfig] " + path + ": campos por defecto, " + what + ".");
     }
     return config;
 }
 
 std::shared_ptr<ShopLayoutConfig> ShopLayoutConfig::load_or_default(const std::string& path) {
+    if (!eng::OS::file_exists(path))
+        eng::log_warning("[ShopLayoutConfig] " + path + " no existe; se usan los valores por defecto.");
     auto config = load(path);
     return config ? config : std::make_shared<ShopLayoutConfig>();
 }

@@ -82,10 +82,10 @@ public:
     int get_int(const std::string& name) const { return get(name).as_int32(); }
 
     // Reads the file afresh (no cache), so an edited file shows at once. Null when the file is
-    // missing (not logged) or unreadable (logged); a missing or mistyped field keeps its default
-    // (a mistyped one is logged).
+    // missing (not logged) or unreadable (logged); a missing or mistyped field keeps its default,
+    // and one line names the file and the fields defaulted.
     static std::shared_ptr<ShopLayoutConfig> load(const std::string& path = RESOURCE_PATH);
-    // As load, but never null: the defaults when the file cannot be read.
+    // As load, but never null: the defaults when the file cannot be read (a missing file logged too).
     static std::shared_ptr<ShopLayoutConfig> load_or_default(const std::string& path = RESOURCE_PATH);
     // Writes every field in order (atomic).
     eng::Error save(const std::string& path = RESOURCE_PATH) const;

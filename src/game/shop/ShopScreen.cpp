@@ -120,6 +120,8 @@ bool ShopScreen::_compact() const {
 void ShopScreen::_enter_tree() {
     if (_opened) return;
     _opened = true;
+    // Opened without the menu, the shop shows and sells from the saved run.
+    if (RunState* rs = _run_state()) rs->adopt_saved_run();
     set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
     _ensure_skeleton();
     _apply_fixed_looks();
@@ -277,7 +279,7 @@ void ShopScreen::_on_upgrade_requested(ShopCard* card, const std::string& kind) 
     card->refresh();
     card->play_upgrade_effect(kind);
     // A failed save keeps the purchase in memory; the next save writes the whole run again.
-    rs->save_progress(SAVE_TRIGGER);
+    rs->save_grant(SAVE_TRIGGER);
     _update_counter(true, card, false);
 }
 

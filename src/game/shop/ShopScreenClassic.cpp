@@ -72,6 +72,8 @@ bool ShopScreenClassic::_compact() const {
 void ShopScreenClassic::_enter_tree() {
     if (_opened) return;
     _opened = true;
+    // Opened without the menu, the shop shows and sells from the saved run.
+    if (RunState* rs = _run_state()) rs->adopt_saved_run();
     _ensure_skeleton();
     _apply_fixed_looks();
     _seed_sparks();
@@ -177,7 +179,7 @@ void ShopScreenClassic::_on_upgrade_requested(ShopCard* card, const std::string&
     card->mark_recent_upgrade(kind);
     card->play_upgrade_effect();
     // A failed save keeps the purchase in memory; the next save writes the whole run again.
-    rs->save_progress(SAVE_TRIGGER);
+    rs->save_grant(SAVE_TRIGGER);
     _update_counter();
 }
 

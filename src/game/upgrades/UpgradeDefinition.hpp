@@ -21,8 +21,9 @@ public:
     // True when stat_type holds more than white space.
     bool is_stat_upgrade() const;
 
-    // Reads a definition file without logging anything. Null when the file is missing, is not a
-    // config file or has no [upgrade] section; a missing or mistyped key keeps its default.
+    // Reads a definition file. Null when the file is missing, is not a config file or has no
+    // [upgrade] section; a missing or mistyped key keeps its default. Anything but a whole file
+    // is logged as one line naming the file and what was left out or defaulted.
     static std::shared_ptr<UpgradeDefinition> load(const std::string& path);
 };
 

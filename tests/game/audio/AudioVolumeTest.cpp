@@ -7,6 +7,7 @@
 
 #include "AudioRig.hpp"
 #include "engine/core/ConfigFile.hpp"
+#include "game/services/KeptCopies.hpp"
 
 using game::AudioManager;
 using game::testing::AudioRig;
@@ -23,35 +24,47 @@ protected:
 }  // namespace
 
 TEST_F(AudioVolume, TheStoredVolumeIsDefaultedAndClamped) {
+    // copy: where the file's bytes are kept before a change writes the default over them (none
+    // for a file that reads whole, clamped values included).
+    enum Copy { None, Defaulted, Unreadable };
     struct Case {
         const char* name;
         const char* file;  // null: no file
         double ratio;
+        Copy copy;
     };
     const Case cases[] = {
-        {"no file", nullptr, 0.78},
-        {"stored", "[audio]\nmaster_volume = 0.5\n", 0.5},
-        {"above one", "[audio]\nmaster_volume = 3\n", 1.0},
-        {"below zero", "[audio]\nmaster_volume = -0.25\n", 0.0},
-        {"integer zero", "[audio]\nmaster_volume = 0\n", 0.0},
-        {"numeric text", "[audio]\nmaster_volume = \"0.25\"\n", 0.25},
-        {"other section", "[video]\nmaster_volume = 0.2\n", 0.78},
-        {"key missing", "[audio]\nmusic = 0.2\n", 0.78},
-        {"not a number", "[audio]\nmaster_volume = \"loud\"\n", 0.78},
-        {"a list", "[audio]\nmaster_volume = [1, 2]\n", 0.78},
-        {"broken file", "[audio\nmaster_volume = = 0.1\n", 0.78},
-        {"empty file", "", 0.78},
+        {"no file", nullptr, 0.78, None},
+        {"stored", "[audio]\nmaster_volume = 0.5\n", 0.5, None},
+        {"above one", "[audio]\nmaster_volume = 3\n", 1.0, None},
+        {"below zero", "[audio]\nmaster_volume = -0.25\n", 0.0, None},
+        {"integer zero", "[audio]\nmaster_volume = 0\n", 0.0, None},
+        {"numeric text", "[audio]\nmaster_volume = \"0.25\"\n", 0.25, None},
+        {"other section", "[video]\nmaster_volume = 0.2\n", 0.78, Defaulted},
+        {"key missing", "[audio]\nmusic = 0.2\n", 0.78, Defaulted},
+        {"not a number", "[audio]\nmaster_volume = \"loud\"\n", 0.78, Defaulted},
+        {"a list", "[audio]\nmaster_volume = [1, 2]\n", 0.78, Defaulted},
+        {"broken file", "[audio\nmaster_volume = = 0.1\n", 0.78, Unreadable},
+        {"empty file", "", 0.78, Defaulted},
     };
+    const std::string prefixes[] = {"", user_file("settings.cfg.defaulted."), user_file("settings.cfg.unreadable.")};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(settings());
         if (c.file) write_text(settings(), c.file);
+        std::vector<std::string> before[3];
+        for (int k : {1, 2}) before[k] = game::KeptCopies::list(prefixes[k]);
         start();
         EXPECT_DOUBLE_EQ(audio->get_master_volume_ratio(), c.ratio);
         EXPECT_NEAR(bus_db(), AudioManager::ratio_to_db(c.ratio), 1e-9);
         EXPECT_EQ(bus_mute(), c.ratio <= 0.001);
         if (c.file) {
             EXPECT_EQ(read_text(settings()), c.file);  // reading never rewrites it
+        }
+        for (int k : {1, 2}) {
+            const std::vector<std::string> now = game::KeptCopies::list(prefixes[k]);
+            EXPECT_EQ(now != before[k], c.copy == k) << prefixes[k];
+            if (c.copy == k && !now.empty()) EXPECT_EQ(read_text(now.back()), c.file);
         }
     }
 }

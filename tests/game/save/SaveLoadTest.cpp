@@ -3,6 +3,7 @@
 #include <functional>
 #include <regex>
 
+#include "engine/core/Log.hpp"
 #include "game/save/SaveFixture.hpp"
 
 using eng::Dictionary;
@@ -331,6 +332,59 @@ TEST_F(SaveFixture, TutorialSettingsFileLayoutAndStartUpRead) {
     ASSERT_EQ(t.load(tutorial_file()), eng::Error::OK);
     EXPECT_EQ(t.get_value("tutorial", "battle_tutorial_completed"), Variant(false));
     EXPECT_EQ(t.get_value("tutorial", "is_first_battle"), Variant(true));
+}
+
+// The next tutorial mark or loaded save rewrites the tutorial settings file from the flags in
+// memory: a file that could not be read as it was is copied first, numbered as the save's copies.
+TEST_F(SaveFixture, DamagedTutorialSettingsAreCopiedBeforeTheyAreRewritten) {
+    const std::string whole = "[tutorial]\ntutorial_completed = true\nis_first_play = false\n"
+                              "battle_tutorial_completed = true\nis_first_battle = false\n"
+                              "reward_tutorial_completed = false\nis_first_reward = true\n"
+                              "shop_tutorial_completed = false\nis_first_shop = true\n";
+    struct Case {
+        const char* name;
+        std::string text;
+        const char* prefix;  // null: no copy
+        bool first_play_done;
+    };
+    const Case cases[] = {
+        {"whole", whole, nullptr, true},
+        {"unreadable", "[tutorial\ntutorial_completed = true\n", game::RunState::UNREADABLE_TUTORIAL_COPY_PREFIX,
+         false},
+        {"half its lines lost", "[tutorial]\ntutorial_completed = true\nbattle_tutorial_completed = true\n",
+         game::RunState::DEFAULTED_TUTORIAL_COPY_PREFIX, true},
+        {"a flag of another type", whole + "shop_tutorial_completed = \"si\"\n",
+         game::RunState::DEFAULTED_TUTORIAL_COPY_PREFIX, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tree.reset();
+        fs::remove_all(user_dir_ + "/settings");
+        write_text(tutorial_file(), c.text);
+        eng::LogCapture log;
+        restart();
+        EXPECT_EQ(rs->tutorial_completed, c.first_play_done);
+        const std::vector<std::string> copies =
+            c.prefix ? rs->kept_save_copies(c.prefix) : std::vector<std::string>{};
+        for (const char* p : {game::RunState::UNREADABLE_TUTORIAL_COPY_PREFIX,
+                              game::RunState::DEFAULTED_TUTORIAL_COPY_PREFIX})
+            if (p != c.prefix) EXPECT_TRUE(rs->kept_save_copies(p).empty()) << p;
+        if (!c.prefix) continue;
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(copies[0], tutorial_file() + (c.prefix == game::RunState::DEFAULTED_TUTORIAL_COPY_PREFIX
+                                                    ? ".defaulted.1"
+                                                    : ".unreadable.1"));
+        EXPECT_EQ(read_text(copies[0]), c.text);
+        EXPECT_TRUE(log.contains(copies[0]));
+
+        // The rewrite replaces the file; the copy stays, and the file now reads whole.
+        rs->mark_first_shop_completed();
+        EXPECT_NE(read_text(tutorial_file()), c.text);
+        restart();
+        EXPECT_TRUE(rs->shop_tutorial_completed);
+        EXPECT_EQ(rs->kept_save_copies(c.prefix), copies);
+        EXPECT_EQ(read_text(copies[0]), c.text);
+    }
 }
 
 TEST_F(SaveFixture, TutorialSettingsFolderThatCannotBeMadeFailsQuietly) {

@@ -308,6 +308,65 @@ TEST_F(SaveRobustness, WrongTypedKeysLoadWithDefaultsAndKeepACopy) {
     EXPECT_EQ(rs->gold, 12);
 }
 
+// A save that lost half its keys but still parses: the run loads with the defaults, and the
+// next save would write them over the stored values, so the original bytes are kept and the
+// missing keys named. Keys that older saves lack by design are filled in without a copy.
+TEST_F(SaveRobustness, MissingKeysLoadWithDefaultsAndKeepACopy) {
+    Dictionary half;
+    bool keep = true;
+    for (const auto& [k, v] : good_payload_) {
+        if (keep) half.set(k, v);
+        keep = !keep;
+    }
+    write_payload(half);
+    const std::string bytes = read_text(save_file());
+    restart();
+    eng::LogCapture log;
+    game::SaveLoadOutcome out = rs->load_progress();
+    ASSERT_TRUE(out);
+    EXPECT_TRUE(out.defaulted_keys.empty());
+    // Every other key was dropped; iap_ledger and pending_reward_seed are among those older
+    // saves lack, so they are not named.
+    const std::vector<std::string> missing = {
+        "max_lives", "diamonds", "current_battle_start_gold", "unlocked_stages", "nodes_done", "relics",
+        "tower_upgrade_levels", "next_battle_start_gold_bonus", "map_data", "current_node_id",
+        "current_node_lives_lost", "current_battle_replay_diamond_fraction", "is_first_play", "is_first_battle",
+        "is_first_reward", "is_first_shop"};
+    EXPECT_EQ(out.missing_keys, missing);
+    EXPECT_EQ(out.kept_copy, save_file() + ".defaulted.1");
+    EXPECT_EQ(read_text(out.kept_copy), bytes);
+    EXPECT_TRUE(log.contains("max_lives, diamonds, current_battle_start_gold"));
+    EXPECT_TRUE(log.contains(out.kept_copy));
+    EXPECT_EQ(rs->diamonds, 0);
+    EXPECT_TRUE(rs->relics.empty());
+    EXPECT_EQ(rs->total_kills, 42);  // what the file still held is loaded
+
+    // The next save writes the defaults over the file; the copy keeps what it was.
+    ASSERT_TRUE(rs->save_progress());
+    EXPECT_NE(read_text(save_file()), bytes);
+    EXPECT_EQ(read_text(out.kept_copy), bytes);
+    restart();
+    out = rs->load_progress();
+    EXPECT_TRUE(out.missing_keys.empty());
+    EXPECT_TRUE(out.kept_copy.empty());
+
+    // An older save: without the tutorials' completion flags, the star records, the store ledger
+    // and the pending reward it loads with no copy.
+    Dictionary older = good_payload_;
+    for (const char* k : {"tutorial_completed", "battle_tutorial_completed", "reward_tutorial_completed",
+                          "shop_tutorial_completed", "node_stars", "iap_ledger", "pending_reward_node_id",
+                          "pending_reward_seed"})
+        older.erase(Variant(k));
+    write_payload(older);
+    restart();
+    out = rs->load_progress();
+    ASSERT_TRUE(out);
+    EXPECT_TRUE(out.missing_keys.empty());
+    EXPECT_TRUE(out.kept_copy.empty());
+    EXPECT_EQ(rs->diamonds, 321);
+    EXPECT_EQ(rs->kept_save_copies(game::RunState::DEFAULTED_SAVE_COPY_PREFIX).size(), 1u);
+}
+
 // 160 kB of "Vector2(" once overflowed the stack at every start: now it is an unreadable save.
 TEST_F(SaveRobustness, DeepConstructorNestIsAnUnreadableSaveNotACrash) {
     std::string deep;

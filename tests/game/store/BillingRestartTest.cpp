@@ -1,7 +1,9 @@
 // A paid pack survives a killed game at every step: the game is dropped mid-purchase and
 // started again over the same user folder and the same store, and the player ends with exactly
 // one pack, the store with the token consumed.
+#include "engine/core/Log.hpp"
 #include "game/store/StoreFixture.hpp"
+#include "support/TestFiles.hpp"
 
 namespace storetest {
 
@@ -120,6 +122,52 @@ TEST_F(BillingRestartTest, AFailedSaveRollsTheGrantBackAndTheStoreIsAskedAgain) 
     ASSERT_TRUE(billing_client->answer_consume(true));
     pump();
     EXPECT_EQ(store->consumed, 1);
+}
+
+// A ledger record whose granted mark is missing or unreadable was saved with its diamonds (the
+// mark and the grant reach the disk in one write): it counts as granted and is only consumed.
+// A record of another shape is kept and counts as granted too. A token whose mark reads false
+// was written before its grant and is still granted once.
+TEST_F(BillingRestartTest, ARecordWithoutItsMarkIsNeverGrantedAgainWhileAPendingTokenIs) {
+    using eng::Dictionary;
+    using eng::Variant;
+    start();
+    rs->_write_diamonds(100);
+    rs->iap_ledger = Dictionary{{"tok-no-mark", Dictionary{{"product_id", SMALL}}},
+                                {"tok-bad-mark", Dictionary{{"product_id", SMALL}, {"granted", "si"}}},
+                                {"tok-odd", Variant(5)},
+                                {"tok-pending", Dictionary{{"product_id", SMALL}, {"granted", false}}}};
+    ASSERT_TRUE(rs->save_progress("setup"));
+    std::string bytes;
+    ASSERT_EQ(eng::OS::read_file(rs->get_save_storage_path(), bytes), eng::Error::OK);
+    for (const char* t : {"tok-no-mark", "tok-bad-mark", "tok-odd", "tok-pending"})
+        store->owned[t] = FakeStore::Purchase{{SMALL}, game::billing::PURCHASED};
+
+    restart();
+    eng::LogCapture log;
+    const game::SaveLoadOutcome out = rs->load_progress();
+    ASSERT_TRUE(out);
+    EXPECT_EQ(rs->iap_ledger.get(Variant("tok-no-mark")).get("granted", Variant()), Variant(true));
+    EXPECT_EQ(rs->iap_ledger.get(Variant("tok-bad-mark")).get("granted", Variant()), Variant(true));
+    EXPECT_EQ(rs->iap_ledger.get(Variant("tok-odd")), Variant(5));  // kept as it was
+    EXPECT_EQ(rs->iap_ledger.get(Variant("tok-pending")).get("granted", Variant()), Variant(false));
+    for (const char* t : {"tok-no-mark", "tok-bad-mark", "tok-odd"}) EXPECT_TRUE(log.contains(t)) << t;
+    EXPECT_FALSE(log.contains("tok-pending"));
+    // The save's copy keeps the records as they were.
+    ASSERT_FALSE(out.kept_copy.empty());
+    EXPECT_EQ(testfiles::read_text(out.kept_copy), bytes);
+
+    // The store reports all four: one pack is granted, four are consumed.
+    connect_store();
+    while (billing_client->answer_consume(true)) pump();
+    pump();
+    EXPECT_EQ(rs->diamonds, 100 + 80);
+    EXPECT_EQ(logged_count("iap.completed"), 1);
+    EXPECT_TRUE(store->owned.empty());
+    EXPECT_EQ(store->consumed, 4);
+    restart_and_settle();
+    EXPECT_EQ(rs->diamonds, 180);
+    EXPECT_EQ(logged_count("iap.completed"), 0);
 }
 
 }  // namespace storetest

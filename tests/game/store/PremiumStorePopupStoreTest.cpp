@@ -3,11 +3,13 @@
 // later while the popup stays open.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "StoreFixture.hpp"
+#include "support/TestFiles.hpp"
 #include "game/GameSetup.hpp"
 #include "game/services/AudioManager.hpp"
 #include "game/services/DisplayProfile.hpp"
@@ -134,6 +136,39 @@ TEST_F(PremiumPopupStoreTest, FailuresShowInTheStatusLineAndHiddenRowsStayCurren
               "Compras: " + bm->get_status_message() + "\nVideos: " + ads->get_status_message());
     EXPECT_NE(bm->get_status_message().find("sin red"), std::string::npos) << bm->get_status_message();
     EXPECT_EQ(rs->diamonds, 0);
+}
+
+// A video's reward whose save fails: the player is told in the status line, the diamonds stay,
+// and the next save that succeeds writes them.
+TEST_F(PremiumPopupStoreTest, AVideoRewardThatCannotBeSavedSaysSoAndTheNextSaveWritesIt) {
+    start({.ads_mode = {true, true}, .ads_client = false});  // editor run: a request grants at once
+    open_shop();
+    shop->_on_store_button_pressed();
+    // A user folder that takes no writes: read-only, and the save folder's name taken by a file,
+    // which stops a run as root too (permissions do not).
+    namespace fs = std::filesystem;
+    fs::remove_all(user_dir_ + "/saves");
+    testfiles::write_text(user_dir_ + "/saves", "not a folder");
+    fs::permissions(user_dir_, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                    fs::perm_options::remove);
+    press(popup->rows().back());
+    frames(1);
+    fs::permissions(user_dir_, fs::perms::owner_write, fs::perm_options::add);
+
+    EXPECT_EQ(rs->diamonds, 12);
+    EXPECT_EQ(shop->diamonds_label()->get_text(), "12");
+    EXPECT_NE(popup->status_label()->get_text().find("No se pudo guardar la recompensa"), std::string::npos)
+        << popup->status_label()->get_text();
+    EXPECT_EQ(ads->get_status_message(),
+              "Recompensa aplicada: +12 diamantes. No se pudo guardar la recompensa; se guardara mas tarde.");
+    EXPECT_FALSE(rs->has_saved_progress());
+
+    // The folder works again: the next save of any kind writes the diamonds.
+    fs::remove(user_dir_ + "/saves");
+    ASSERT_TRUE(rs->save_progress("manual_button"));
+    start();
+    ASSERT_TRUE(rs->load_progress());
+    EXPECT_EQ(rs->diamonds, 12);
 }
 
 }  // namespace

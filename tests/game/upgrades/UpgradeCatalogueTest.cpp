@@ -25,8 +25,8 @@ struct Def {
 };
 
 std::string def_text(const Def& d) {
-    return "[upgrade]\nid = \"" + d.id + "\"\ndisplay_name = \"N " + d.id + "\"\nrarity = \"" + d.rarity +
-           "\"\nstat_type = \"" + d.stat_type + "\"\nvalue = 1.0\n";
+    return "[upgrade]\nid = \"" + d.id + "\"\ndisplay_name = \"N " + d.id + "\"\ndescription = \"D\"\nrarity = \"" +
+           d.rarity + "\"\nstat_type = \"" + d.stat_type + "\"\nvalue = 1.0\n";
 }
 
 // A temporary data folder whose catalogue slots hold the given definitions (slots beyond them
@@ -113,7 +113,7 @@ TEST(UpgradeCatalogue, StatUpgradeIgnoresSurroundingWhiteSpace) {
     }
 }
 
-TEST_F(CatalogueTest, UnreadableFilesAreSkippedSilentlyAndTheListLoadsOnce) {
+TEST_F(CatalogueTest, DamagedFilesAreSkippedOrDefaultedWithOneLineEachAndTheListLoadsOnce) {
     write_slot(0, def_text({"first", "rare"}));
     write_slot(1, "[upgrade\nid = ");                        // not a config file
     write_slot(2, "[reward]\nid = \"other\"\n");             // something other than an upgrade
@@ -123,7 +123,21 @@ TEST_F(CatalogueTest, UnreadableFilesAreSkippedSilentlyAndTheListLoadsOnce) {
     eng::LogCapture log;
     UpgradeDatabase db;
     auto all = db.get_all_upgrades();
-    EXPECT_TRUE(log.lines().empty());
+    // One line for each file that is not whole, naming it and what was left out or defaulted.
+    ASSERT_EQ(log.lines().size(), 9u);
+    auto line_of = [&](size_t slot) {
+        for (const std::string& l : log.lines())
+            if (l.find(UpgradeDatabase::DEFAULT_UPGRADE_PATHS()[slot]) != std::string::npos) return l;
+        return std::string();
+    };
+    EXPECT_EQ(line_of(0), "");  // whole
+    EXPECT_NE(line_of(1).find("se omite la mejora"), std::string::npos) << line_of(1);
+    EXPECT_NE(line_of(2).find("[upgrade]"), std::string::npos) << line_of(2);
+    EXPECT_NE(line_of(3).find("id, display_name, description, stat_type, value ausentes o de tipo incorrecto"),
+              std::string::npos)
+        << line_of(3);
+    EXPECT_NE(line_of(4).find(": display_name, rarity, stat_type ausentes"), std::string::npos) << line_of(4);
+    for (size_t slot = 5; slot < 10; ++slot) EXPECT_NE(line_of(slot).find("No se pudo leer"), std::string::npos);
     ASSERT_EQ(all.size(), 3u);
     EXPECT_EQ(all[0]->id, "first");
     EXPECT_EQ(all[0]->rarity, "rare");
