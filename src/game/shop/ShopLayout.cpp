@@ -38,12 +38,21 @@ ShopLayoutResult ShopLayout::compute(Vector2 v, bool compact, const ShopLayoutSe
     Rect2 t, title, panel, area, back;
     if (!compact) {
         d = SHOP_DESIGN_SIZE;
+        // A landscape window narrower than 3:2: the canvas grows to the window's shape below the
+        // top bar, the cards area taking the extra height and the back button going down with it.
+        double extra = 0;
+        if (is_landscape(v) && v.x * d.y < d.x * v.y) {
+            d.y = d.x * v.y / v.x;
+            extra = d.y - SHOP_DESIGN_SIZE.y;
+        }
         f = DisplayProfile::design_frame_for(v, d, DESKTOP_MIN_SCALE, DESKTOP_MAX_SCALE);
         t = s.top_bar_rect;
         title = s.title_rect;
         panel = s.diamonds_panel_rect;
         area = s.cards_area_rect;
+        area.size.y += extra;
         back = s.back_button_rect;
+        back.position.y += extra;
     } else if (!out.landscape_compact) {
         d = SHOP_COMPACT_DESIGN_SIZE;
         f = Rect2(Vector2(), v);
@@ -89,12 +98,36 @@ double ShopLayout::grid_scale(double available, int columns, bool compact, const
     return std::clamp(std::min(target, fit), GRID_SCALE_MIN, GRID_SCALE_MAX);
 }
 
-int ShopLayout::grid_columns(const ShopLayoutResult& layout, double available, double scale, int cards,
-                             const ShopLayoutSettings& s) {
+ShopLayout::Grid ShopLayout::landscape_grid(const ShopLayoutResult& layout, Vector2 v, Vector2 margins,
+                                            const ShopLayoutSettings& s) {
+    Grid g;
+    g.cards_area = layout.cards_area;
     const int configured = std::max(1, s.cards_grid_columns);
-    if (!layout.landscape_compact || cards <= configured || cards > LANDSCAPE_COMPACT_MAX_COLUMNS) return configured;
-    const double row = CARD_BASE_SIZE.x * scale * cards + s.cards_grid_h_separation * (cards - 1);
-    return row <= available ? cards : configured;
+    const double sep = s.cards_grid_h_separation;
+    const double available = layout.cards_area.size.x - margins.x;
+    const double visible = layout.cards_area.size.y - margins.y;
+    auto width_fit = [&](int n) { return (available - sep * (n - 1)) / (CARD_BASE_SIZE.x * n); };
+    // Against the screen's height: the design window's own scale, and the configured one.
+    const double per_height = v.y / SHOP_DESIGN_SIZE.y;
+    const double design = grid_scale(s.cards_area_rect.size.x - 2 * CARDS_AREA_MARGINS.x, configured, false, s);
+    const double target = s.cards_grid_scale * SHOP_CARD_SIZE_MULTIPLIER * per_height;
+    const double whole = visible > 0 ? visible / CARD_BASE_SIZE.y : target;  // a whole card in the list
+    const double least = std::min({design * per_height, whole, target});
+    const double wanted = std::min({std::max(LANDSCAPE_CARD_HEIGHT_SHARE * whole, least), whole, target});
+    int n = configured;
+    while (n > 1 && width_fit(n) < least * LANDSCAPE_COLUMN_TOLERANCE) --n;
+    g.columns = n;
+    g.scale = available > 0 ? std::max(LANDSCAPE_MIN_SCALE, std::min(wanted, width_fit(n)))
+                            : std::max(LANDSCAPE_MIN_SCALE, least);
+    // A grid narrower than the area: the area closes in on it, so the scroll bar and the premium
+    // button stand by the cards.
+    const double grid_w = CARD_BASE_SIZE.x * g.scale * n + sep * (n - 1);
+    const double w = std::ceil(grid_w + margins.x);
+    if (w < layout.cards_area.size.x) {
+        g.cards_area.position.x = round_half_away(layout.cards_area.position.x + (layout.cards_area.size.x - w) / 2.0);
+        g.cards_area.size.x = w;
+    }
+    return g;
 }
 
 }  // namespace game

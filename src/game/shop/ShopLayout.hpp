@@ -1,8 +1,11 @@
 // ShopLayout: the arithmetic of the upgrade shop's layout pass, apart from the widgets, so that
 // the shop screen and its tests compute the same rectangles. Desktop: the 1536x1024 canvas fitted
-// to the viewport (scale 0.58 .. 2.4, centred). Compact: on a portrait viewport the 1080x1920
-// canvas stretched over it; on a landscape one (phones play in landscape) a canvas 1080 high and
-// as wide as the viewport's shape (at least 1440), fitted with one scale, so nothing is stretched.
+// to the viewport (scale 0.58 .. 2.4, centred); a landscape window narrower than 3:2 gets a canvas
+// as tall as its shape, so the cards area reaches down to the back button. Compact: on a portrait
+// viewport the 1080x1920 canvas stretched over it; on a landscape one (phones play in landscape)
+// a canvas 1080 high and as wide as the viewport's shape (at least 1440), fitted with one scale,
+// so nothing is stretched.
+// Cards on any landscape screen are sized against the screen's height (landscape_grid).
 #pragma once
 
 #include "engine/core/Math.hpp"
@@ -55,10 +58,19 @@ public:
     static constexpr eng::Vector2 CARD_BASE_SIZE{290, 395};
     static constexpr double DESKTOP_MIN_SCALE = 0.58, DESKTOP_MAX_SCALE = 2.4;
     static constexpr double GRID_SCALE_MIN = 0.82, GRID_SCALE_MAX = 1.6;
-    // The landscape compact canvas: its height, its narrowest width, and its rectangles' margins.
+    // The landscape compact canvas: its height and its narrowest width.
     static constexpr double LANDSCAPE_COMPACT_HEIGHT = 1080;
     static constexpr double LANDSCAPE_COMPACT_MIN_WIDTH = 1440;
-    static constexpr int LANDSCAPE_COMPACT_MAX_COLUMNS = 6;
+    // The cards area's inner margins (each side, px): desktop, then a phone.
+    static constexpr eng::Vector2 CARDS_AREA_MARGINS{24, 20};
+    static constexpr eng::Vector2 MOBILE_CARDS_AREA_MARGINS{10, 14};
+    // On a landscape screen a card takes at most this share of the list's visible height, so the
+    // next row shows below it (as on the design canvas, where it takes 79 %).
+    static constexpr double LANDSCAPE_CARD_HEIGHT_SHARE = 0.8;
+    // Fewer columns once the configured ones would shrink the cards by more than this below the
+    // size the screen's height asks for (the fixed pixel margins cost a little on small screens).
+    static constexpr double LANDSCAPE_COLUMN_TOLERANCE = 0.99;
+    static constexpr double LANDSCAPE_MIN_SCALE = 0.6;  // a card's own smallest visual scale
 
     // Halves away from zero (-4.5 gives -5).
     static double round_half_away(double v);
@@ -71,10 +83,22 @@ public:
     static ShopLayoutResult compute(eng::Vector2 viewport, bool compact, const ShopLayoutSettings& s);
     // The cards' visual scale for a cards area `available_width` px wide inside its margins.
     static double grid_scale(double available_width, int columns, bool compact, const ShopLayoutSettings& s);
-    // The columns of the grid: the configured ones, or on a landscape compact canvas every card in
-    // one row when they fit there at `scale`.
-    static int grid_columns(const ShopLayoutResult& layout, double available_width, double scale, int cards,
-                            const ShopLayoutSettings& s);
+
+    // The card grid on a landscape screen (desktop or phone). The cards are at least as large
+    // against the screen's height as on the 1536x1024 design window (its scale times height /
+    // 1024), as large as LANDSCAPE_CARD_HEIGHT_SHARE of the list allows, never taller than the
+    // list nor larger than the configured scale times height / 1024. The configured columns hold
+    // while they keep that least size (3:2 and wider); a narrower screen drops a column (two of
+    // three rows at 4:3). The cards area narrows to the grid, centred, when the grid is narrower.
+    struct Grid {
+        double scale = 1.0;
+        int columns = 1;
+        eng::Rect2 cards_area;  // screen pixels
+    };
+    // `margins`: the cards area's inner margins, left plus right and top plus bottom.
+    static Grid landscape_grid(const ShopLayoutResult& layout, eng::Vector2 viewport, eng::Vector2 margins,
+                               const ShopLayoutSettings& s);
+    static bool is_landscape(eng::Vector2 viewport) { return viewport.x >= viewport.y && viewport.y > 0; }
 };
 
 }  // namespace game

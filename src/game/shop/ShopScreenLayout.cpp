@@ -129,7 +129,8 @@ void ShopScreen::_apply_fixed_looks() {
     // The scroll area takes the presses that cards let pass (a phone's cards), so it holds the
     // drag that follows.
     _scroll->mouse_filter = eng::MouseFilter::Stop;
-    const int mx = mobile ? 10 : 24, my = mobile ? 14 : 20;
+    const Vector2 m = mobile ? ShopLayout::MOBILE_CARDS_AREA_MARGINS : ShopLayout::CARDS_AREA_MARGINS;
+    const int mx = int(m.x), my = int(m.y);
     _cards_area->add_theme_constant_override("margin_left", mx);
     _cards_area->add_theme_constant_override("margin_right", mx);
     _cards_area->add_theme_constant_override("margin_top", my);
@@ -159,9 +160,13 @@ void ShopScreen::_apply_manual_layout() {
     _place(_frame, _layout.top_bar_frame);
     _place(_title, _layout.title);
     _place(_diamonds_panel, _layout.diamonds_panel);
-    _place(_cards_area, _layout.cards_area);
     _place(_back_button, _layout.back_button);
     _back_button->set_pivot_offset(_layout.back_button.size * 0.5);
+    // A desktop window smaller than the canvas shrinks the back button; its caption shrinks with
+    // it, or the caption would widen the button off its place.
+    const double back_k =
+        _layout.compact ? 1.0 : std::min(1.0, _layout.back_button.size.y / std::max(1.0, s.back_button_rect.size.y));
+    _back_button->add_theme_font_size_override("font_size", std::max(14, int(std::round(28 * back_k))));
     // The title and the counter scale with the top bar.
     const double bar_scale = _layout.top_bar.size.y / std::max(1.0, _layout.top_bar_canvas.size.y) *
                              (_layout.compact ? 1.0 : 1.0);
@@ -170,11 +175,19 @@ void ShopScreen::_apply_manual_layout() {
         "font_size", std::max(18, int(std::round((_layout.compact ? 44 : 40) * std::min(1.6, _layout.title.size.y / 71.0)))));
     _diamond_icon->set_custom_minimum_size(Vector2(1, 1) * std::max(18.0, std::round(_layout.diamonds_panel.size.y * 0.6)));
 
-    const int margins = _cards_area->get_theme_constant("margin_left", 0) + _cards_area->get_theme_constant("margin_right", 0);
-    const double available = _layout.cards_area.size.x - margins;
-    const int configured = std::max(1, cards_grid_columns);
-    _grid_scale = ShopLayout::grid_scale(available, configured, _layout.compact, s);
-    _grid_columns = ShopLayout::grid_columns(_layout, available, _grid_scale, int(SHOP_PROGRESSION_TOWER_IDS().size()), s);
+    const Vector2 margins(
+        _cards_area->get_theme_constant("margin_left", 0) + _cards_area->get_theme_constant("margin_right", 0),
+        _cards_area->get_theme_constant("margin_top", 0) + _cards_area->get_theme_constant("margin_bottom", 0));
+    if (ShopLayout::is_landscape(v)) {
+        const ShopLayout::Grid g = ShopLayout::landscape_grid(_layout, v, margins, s);
+        _grid_scale = g.scale;
+        _grid_columns = g.columns;
+        _layout.cards_area = g.cards_area;
+    } else {
+        _grid_columns = std::max(1, cards_grid_columns);
+        _grid_scale = ShopLayout::grid_scale(_layout.cards_area.size.x - margins.x, _grid_columns, _layout.compact, s);
+    }
+    _place(_cards_area, _layout.cards_area);
     _grid_layout(_grid_scale, _grid_columns);
 
     // The premium popup's button: on the back button's row, flush with the cards area's right edge,

@@ -1,5 +1,6 @@
 // The shop's layout arithmetic on its own: the desktop canvas, the compact portrait canvas, the
-// landscape compact canvas of phones, the compact decision and the cards' scale and columns.
+// landscape compact canvas of phones, the compact decision and the cards' scale and columns, on
+// portrait screens by the canvas rule and on landscape ones against the screen's height.
 #include <gtest/gtest.h>
 
 #include "game/services/DisplayProfile.hpp"
@@ -121,17 +122,55 @@ TEST(ShopLayout, ShrinkRoundingAndGridRules) {
     EXPECT_NEAR(ShopLayout::grid_scale(0, 3, false, s), 1.6, 1e-9);
     EXPECT_NEAR(ShopLayout::grid_scale(500, 0, true, s), 1.29 * 1.3 * 0.68, 1e-9);
     EXPECT_NEAR(ShopLayout::grid_scale(300, 3, false, s), 0.82, 1e-9);
+}
 
-    // A landscape phone lays all six cards in one row when they fit, else the configured columns.
-    const auto wide = ShopLayout::compute({2340, 1080}, true, s);
-    const double wide_avail = wide.cards_area.size.x - 20;
-    const double wide_scale = ShopLayout::grid_scale(wide_avail, 3, true, s);
-    EXPECT_EQ(ShopLayout::grid_columns(wide, wide_avail, wide_scale, 6, s), 6);
-    const auto small = ShopLayout::compute({1280, 720}, true, s);
-    const double small_avail = small.cards_area.size.x - 20;
-    EXPECT_EQ(ShopLayout::grid_columns(small, small_avail, ShopLayout::grid_scale(small_avail, 3, true, s), 6, s), 3);
-    const auto desk = ShopLayout::compute({2340, 1080}, false, s);
-    EXPECT_EQ(ShopLayout::grid_columns(desk, 5000, 1.0, 6, s), 3);
+// The cards on landscape screens, desktop windows and phones: the design window keeps its
+// figures; wider screens keep three columns with cards as large against the height as there; 4:3
+// screens drop to two columns rather than shrink them; the area closes in on a narrower grid.
+TEST(ShopLayout, LandscapeCardsFollowTheScreensHeight) {
+    const ShopLayoutSettings scene = scene_settings();
+    ShopLayoutSettings small = scene;
+    small.cards_grid_scale = 1.0;  // a designer's smaller cards: 1.3 against the height
+    const Vector2 desk_m = ShopLayout::CARDS_AREA_MARGINS * 2, phone_m = ShopLayout::MOBILE_CARDS_AREA_MARGINS * 2;
+    struct Case {
+        Vector2 v;
+        bool mobile;
+        const ShopLayoutSettings* s;
+        int columns;
+        double scale;
+        double area_x, area_w;  // the cards area after it closed in (screen pixels)
+    };
+    const double design = 1388.0 / 870.0;
+    const Case cases[] = {
+        {{1536, 1024}, false, &scene, 3, design, 40, 1456},                    // the design window, unchanged
+        {{2340, 1080}, false, &scene, 3, (1536.0 - 68) / 870, 402, 1536},      // the frame's width decides
+        {{2340, 1080}, true, &scene, 3, design * 1080 / 1024, 418, 1504},      // phone: the height decides
+        {{2400, 1080}, true, &scene, 3, design * 1080 / 1024, 448, 1504},
+        {{1536, 1024}, true, &scene, 3, design, 54, 1428},
+        {{1024, 768}, false, &scene, 2, 0.8 * (643.0 - 40) / 395, 129, 767},   // 4:3: two columns
+        {{1024, 768}, true, &scene, 2, design * 768 / 1024, 150, 724},
+        {{1440, 1080}, false, &scene, 2, 0.8 * (905.0 - 40) / 395, 183, 1075},
+        {{1280, 720}, false, &scene, 3, design * 720 / 1024, 118, 1044},       // a small desktop window
+        {{2340, 1080}, true, &small, 3, 1.3 * 1080 / 1024, 554, 1233},         // the configured scale bounds
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.v.x << "x" << c.v.y << (c.mobile ? " phone" : " desktop"));
+        const bool compact = game::DisplayProfile::compact_for(c.v, c.mobile);
+        const auto l = ShopLayout::compute(c.v, compact, *c.s);
+        const auto g = ShopLayout::landscape_grid(l, c.v, c.mobile ? phone_m : desk_m, *c.s);
+        EXPECT_EQ(g.columns, c.columns);
+        EXPECT_NEAR(g.scale, c.scale, 1e-3);
+        EXPECT_NEAR(g.cards_area.position.x, c.area_x, 0.5);
+        EXPECT_NEAR(g.cards_area.size.x, c.area_w, 0.5);
+        EXPECT_EQ(g.cards_area.position.y, l.cards_area.position.y);
+        EXPECT_EQ(g.cards_area.size.y, l.cards_area.size.y);
+        // Taller screens than 4:3 and narrower than 3:2 reach their cards area down to the button.
+        EXPECT_GE(l.cards_area.size.y, 0.55 * c.v.y);
+    }
+    // The design window's scale is the canvas rule's own, to the last bit.
+    const auto l = ShopLayout::compute({1536, 1024}, false, scene);
+    EXPECT_EQ(ShopLayout::landscape_grid(l, {1536, 1024}, desk_m, scene).scale,
+              ShopLayout::grid_scale(1456 - 48, 3, false, scene));
 }
 
 }  // namespace

@@ -319,7 +319,7 @@ TEST_F(ShopScreenTest, ResizeToACompactWindowRelaysTheShopAndRescalesBuiltCards)
     EXPECT_EQ(shop->back_button()->get_rect(), eng::Rect2(368, 1574, 344, 92));
 }
 
-TEST_F(ShopScreenTest, PhoneBuildsTwoCardsAFrameAndLaysAllInOneRowOnAWideScreen) {
+TEST_F(ShopScreenTest, PhoneBuildsTwoCardsAFrameAndLaysTwoRowsOfThreeOnAWideScreen) {
     make_tree({2340, 1080}, true, {"--mobile"});
     std::unique_ptr<eng::Node> n = tree_->scenes().instantiate(ShopScreen::SCENE_PATH);
     auto* shop = dynamic_cast<ShopScreen*>(n.get());
@@ -331,7 +331,7 @@ TEST_F(ShopScreenTest, PhoneBuildsTwoCardsAFrameAndLaysAllInOneRowOnAWideScreen)
     }
     EXPECT_EQ(counts, (std::vector<size_t>{2, 4, 6, 6, 6}));
     EXPECT_TRUE(shop->last_layout().landscape_compact);
-    EXPECT_EQ(shop->resolved_grid_columns(), 6);
+    EXPECT_EQ(shop->resolved_grid_columns(), 3);
     EXPECT_DOUBLE_EQ(shop->last_layout().frame.size.x / shop->last_layout().design_size.x,
                      shop->last_layout().frame.size.y / shop->last_layout().design_size.y);
     for (ShopCard* c : shop->cards()) {
@@ -339,8 +339,10 @@ TEST_F(ShopScreenTest, PhoneBuildsTwoCardsAFrameAndLaysAllInOneRowOnAWideScreen)
         const eng::Rect2 r = c->get_screen_rect();
         EXPECT_GE(r.position.x, 0);
         EXPECT_LE(r.right(), 2340);
-        EXPECT_LE(r.bottom(), shop->back_button()->get_screen_rect().top());
+        // The second row is reached by scrolling: what shows of it ends above the back button.
+        EXPECT_LE(r.intersection(shop->scroll()->get_screen_rect()).bottom(), shop->back_button()->get_screen_rect().top());
     }
+    EXPECT_GT(shop->scroll()->get_max_scroll().y, 0);
     EXPECT_EQ(shop->scroll()->scroll_deadzone, 6.0);
 }
 
