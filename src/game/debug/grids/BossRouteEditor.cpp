@@ -17,15 +17,6 @@ namespace game {
 using eng::Color;
 using eng::Vector2;
 
-namespace {
-
-Color with_alpha(Color c, double a) {
-    c.a = a;
-    return c;
-}
-
-}  // namespace
-
 const std::array<BossRouteEditor::RouteDefinition, 3>& BossRouteEditor::ROUTE_DEFINITIONS() {
     static const std::array<RouteDefinition, 3> defs = {{
         {"north", "Portal Norte", BossArenaGeometry::NORTH_ROUTE, Color(1.0, 0.42, 0.36, 0.96)},
@@ -163,13 +154,13 @@ void BossRouteEditor::draw_route(eng::Canvas& c, int index) const {
     std::vector<Vector2> pts;
     for (const auto& p : route) pts.push_back(design_to_screen(p));
     for (size_t i = 0; i + 1 < pts.size(); ++i) {
-        c.draw_line(pts[i], pts[i + 1], with_alpha(base, active ? 0.92 : 0.35), active ? 6.0 : 4.0);
-        c.draw_line(pts[i], pts[i + 1], with_alpha(base, active ? 0.26 : 0.12), active ? 12.0 : 8.0);
+        c.draw_line(pts[i], pts[i + 1], base.with_alpha(active ? 0.92 : 0.35), active ? 6.0 : 4.0);
+        c.draw_line(pts[i], pts[i + 1], base.with_alpha(active ? 0.26 : 0.12), active ? 12.0 : 8.0);
     }
     const int last = int(pts.size()) - 1;
     for (int i = 0; i <= last; ++i) {
         const bool selected = active && i == _selected;
-        Color fill = with_alpha(base, active ? 0.96 : 0.55);
+        Color fill = base.with_alpha(active ? 0.96 : 0.55);
         if (active && i == _hovered)
             fill = Color(1, 1, 1, 1);
         else if (i == 0)
