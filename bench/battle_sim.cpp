@@ -6,8 +6,10 @@
 // Real enemies (Enemy) walk the routes, real mages (Tower) target them and fire real projectiles
 // (Bullet) into CombatManager/Bullets; enemies die, diamond drops fall. Nothing is drawn.
 //
+// The battle has its real lives (the run's 20): it ends won, or lost when they run out.
+//
 // BM_EliteBattleAtSpeed3 counters: sim_s_per_wall_s (seconds of game time per wall-clock second),
-// frames, mages, spawned, kills, leaks, lives_lost, won, peak_enemies, peak_projectiles,
+// frames, mages, spawned, kills, leaks, lives_lost, lives_left, won (1 or 0), peak_enemies, peak_projectiles,
 // peak_frame_ms (mean cost of the frames whose enemies + projectiles reach 90 % of the battle's
 // peak), worst_frame_ms. A battle in which no enemy dies measures no hits, deaths or drops: it is
 // reported as an error and the program exits with 1.
@@ -47,7 +49,7 @@ struct BattleResult {
     size_t peak_enemies = 0, peak_projectiles = 0, peak_load = 0;
     double peak_frame_ms = 0, worst_frame_ms = 0;
     bool won = false;
-    int mages = 0, spawned = 0, kills = 0, leaks = 0, lives_lost = 0;
+    int mages = 0, spawned = 0, kills = 0, leaks = 0, lives_lost = 0, lives_left = 0;
 };
 
 bool g_battle_without_deaths = false;
@@ -102,7 +104,7 @@ struct Rig {
         rs->current_node_id = -1;
         rs->nodes_done = 10;
         rs->world = 1;
-        rs->lives = rs->max_lives = 999;  // the battle runs to its end whatever leaks
+        rs->lives = rs->max_lives;  // the battle's real lives, refilled as entering its node does
         cm->setup_combat(eng::Dictionary{{"type", "elite"}});
         tree->flush();
     }
@@ -177,6 +179,7 @@ struct Rig {
         r.kills = rs->total_kills - kills_before;
         r.spawned = spawned;
         r.lives_lost = lives_before - rs->lives;
+        r.lives_left = rs->lives;
         for (const auto& fc : frame_costs) r.peak_load = std::max(r.peak_load, fc.first);
         double sum = 0;
         int n = 0;
@@ -217,9 +220,11 @@ void BM_EliteBattleAtSpeed3(benchmark::State& state) {
     state.counters["kills"] = last.kills;
     state.counters["leaks"] = last.leaks;
     state.counters["lives_lost"] = last.lives_lost;
-    std::fprintf(stderr, "[bench_battle_sim] damage x%d: %d mages, %d enemies, %d killed, %d leaked, %d lives lost, %s\n",
-                 static_cast<int>(state.range(0)), last.mages, last.spawned, last.kills, last.leaks, last.lives_lost,
-                 last.won ? "won" : "lost");
+    state.counters["lives_left"] = last.lives_left;
+    std::fprintf(stderr,
+                 "[bench_battle_sim] damage x%d: %s, %d mages, %d enemies, %d killed, %d leaked, %d of %d lives left\n",
+                 static_cast<int>(state.range(0)), last.won ? "won" : "lost", last.mages, last.spawned, last.kills,
+                 last.leaks, last.lives_left, last.lives_left + last.lives_lost);
     if (last.kills == 0) {
         g_battle_without_deaths = true;
         state.SkipWithError("no enemy died: the battle measured no hits, deaths or drops");

@@ -28,7 +28,10 @@ void CombatManager::ensure_containers() {
 void CombatManager::_enter_tree() {
     ensure_containers();
     last_viewport_size_ = get_tree()->get_viewport_size();
-    rng_.randomize();
+    if (seed_on_enter != 0)
+        rng_.set_seed(seed_on_enter);
+    else
+        rng_.randomize();
 }
 
 GameData* CombatManager::_game_data() const {

@@ -305,6 +305,9 @@ public:
 
     // Source of the spawn route and queue order and the diamond drops; tests seed it.
     eng::RandomNumberGenerator& rng() { return rng_; }
+    // The seed rng() takes when the controller enters the tree (0: a fresh one), so a battle
+    // scene's own set-up, which draws its waves on entering, can be replayed draw for draw.
+    uint64_t seed_on_enter = 0;
     eng::RandomNumberGenerator& battle_rng() override { return rng_; }
 
     // The node type the waves are generated for ("combat" when missing).

@@ -2,8 +2,13 @@
 // the heat aura's overheat, diamond drops) comes from the battle controller's own generator.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "FlowFixture.hpp"
 #include "engine/core/RandomNumberGenerator.hpp"
+#include "engine/scene/SceneTree.hpp"
+#include "game/combat/CombatManager.hpp"
 #include "game/entities/Tower.hpp"
 
 namespace {
@@ -89,6 +94,26 @@ TEST_F(BattleReplay, TheSameSeedPlaysTheSameBattle) {
     // Another seed takes other rolls somewhere in the battle.
     const Outcome other = play(77);
     EXPECT_FALSE(other == first);
+}
+
+// A battle scene draws its waves while it enters the tree: a seed given to the controller before
+// that is the one its draws come from (a benchmark replays whole scenes so); without one every
+// controller draws afresh.
+TEST(CombatManagerSeed, ASeedGivenBeforeEnteringTheTreeIsTheOneItDrawsFrom) {
+    eng::SceneTree tree;
+    auto draws = [&tree](uint64_t seed) {
+        auto made = std::make_unique<game::CombatManager>();
+        made->seed_on_enter = seed;
+        game::CombatManager* cm = tree.get_root()->add_child(std::move(made));
+        std::vector<uint32_t> out;
+        for (int i = 0; i < 4; ++i) out.push_back(cm->rng().randi());
+        cm->queue_free();
+        tree.flush();
+        return out;
+    };
+    EXPECT_EQ(draws(5), draws(5));
+    EXPECT_NE(draws(5), draws(6));
+    EXPECT_NE(draws(0), draws(0));
 }
 
 }  // namespace
