@@ -29,6 +29,13 @@ int main(int argc, char** argv) {
     // --check=NAME runs one developer check as the main loop instead of the game.
     using Checks = game::CommandLineChecks;
     const std::string check = Checks::requested();
+#ifndef GAME_DEV_BUILD
+    // Some checks seed a run of their own, which would replace the player's save.
+    if (!check.empty()) {
+        eng::log_error("[App] --check: developer checks exist only in development builds");
+        return 2;
+    }
+#endif
     if (!check.empty()) {
         if (!Checks::is_known(check)) {
             Checks::print_list(std::cerr, check);

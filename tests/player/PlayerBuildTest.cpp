@@ -179,6 +179,14 @@ TEST_F(PlayerBuild, TheBinaryPlaysToTheMapAndKnowsNoDeveloperScene) {
                                     "--scene=scenes/BattleSelectorDebug"});
     EXPECT_EQ(debug.exit_code, 1) << debug.output;
     EXPECT_NE(debug.output.find("unknown scene"), std::string::npos) << debug.output;
+
+    // A developer check would seed a run of its own over the player's save.
+    const std::string saved = testfiles::read_text(user + "/saves/current_run.cfg");
+    ASSERT_FALSE(saved.empty());
+    const GameRun check = run_game({"--headless", "--frames=30", "--user-data=" + user, "--check=VictoryPreview"});
+    EXPECT_EQ(check.exit_code, 2) << check.output;
+    EXPECT_NE(check.output.find("development builds"), std::string::npos) << check.output;
+    EXPECT_EQ(testfiles::read_text(user + "/saves/current_run.cfg"), saved);
 }
 
 }  // namespace
