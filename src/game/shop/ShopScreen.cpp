@@ -4,17 +4,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/Log.hpp"
 #include "engine/scene/ClassRegistry.hpp"
-#include "engine/scene/SceneFile.hpp"
 #include "engine/scene/SceneTree.hpp"
-#include "engine/scene/Tween.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/GridContainer.hpp"
 #include "engine/ui/Label.hpp"
 #include "engine/ui/ScrollContainer.hpp"
-#include "game/services/AudioManager.hpp"
-#include "game/services/DisplayProfile.hpp"
 #include "game/services/GameData.hpp"
 #include "game/services/RunState.hpp"
 #include "game/shop/ShopCard.hpp"
@@ -32,16 +27,9 @@ ShopScreen::PremiumPopupFactory& popup_factory() {
     return f;
 }
 
-bool def_active(const Dictionary& def) { return !def.empty() && def.get("active", Variant(true)).truthy(); }
-
 }  // namespace
 
-const std::vector<std::string>& ShopScreen::SHOP_PROGRESSION_TOWER_IDS() {
-    static const std::vector<std::string> ids = {"cannon", "flamethrower", "glacier", "prism", "archer", "lancer"};
-    return ids;
-}
-
-ShopScreen::ShopScreen() : eng::Control(ROOT_NAME) {}
+ShopScreen::ShopScreen() = default;
 ShopScreen::~ShopScreen() = default;
 
 void ShopScreen::set_premium_popup_factory(PremiumPopupFactory factory) { popup_factory() = std::move(factory); }
@@ -76,15 +64,7 @@ void ShopScreen::register_class(eng::ClassRegistry& reg) {
 }
 
 void ShopScreen::register_scenes(eng::SceneRegistry& scenes) {
-    scenes.add(SCENE_PATH, [] {
-        std::unique_ptr<eng::Node> n = eng::SceneFile::instance(SCENE_PATH);
-        if (n && dynamic_cast<ShopScreen*>(n.get())) return n;
-        // A missing or broken scene file still opens a working shop: the screen builds its
-        // skeleton from the class defaults.
-        eng::log_error(std::string("[Shop] ") + eng::SceneFile::resolve_path(SCENE_PATH) +
-                       " no tiene la tienda en su raiz; se usa la tienda por defecto.");
-        return std::unique_ptr<eng::Node>(std::make_unique<ShopScreen>());
-    });
+    _add_screen_scene<ShopScreen>(scenes, SCENE_PATH, "la tienda");
     scenes.add(ShopCard::SCENE_PATH, [] { return std::unique_ptr<eng::Node>(std::make_unique<ShopCard>()); });
 }
 
@@ -103,18 +83,6 @@ ShopLayoutSettings ShopScreen::layout_settings() const {
     return s;
 }
 
-RunState* ShopScreen::_run_state() const { return get_tree() ? get_tree()->service<RunState>("RunState") : nullptr; }
-GameData* ShopScreen::_game_data() const { return get_tree() ? get_tree()->service<GameData>("GameData") : nullptr; }
-bool ShopScreen::_mobile() const {
-    const auto* dp = get_tree() ? get_tree()->service<DisplayProfile>("DisplayProfile") : nullptr;
-    return dp && dp->is_mobile_runtime();
-}
-bool ShopScreen::_compact() const {
-    const auto* dp = get_tree() ? get_tree()->service<DisplayProfile>("DisplayProfile") : nullptr;
-    const eng::Vector2 v = get_tree() ? get_tree()->get_viewport_size() : eng::Vector2();
-    return dp ? dp->is_compact_layout(v) : DisplayProfile::compact_for(v, false);
-}
-
 // ---------------------------------------------------------------- opening
 
 void ShopScreen::_enter_tree() {
@@ -124,6 +92,7 @@ void ShopScreen::_enter_tree() {
     if (RunState* rs = _run_state()) rs->adopt_saved_run();
     set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
     _ensure_skeleton();
+    _ensure_own_nodes();
     _apply_fixed_looks();
     _last_viewport = get_tree()->get_viewport_size();
     get_tree()->size_changed.connect(this, [this] { _on_viewport_resized(); });
@@ -133,19 +102,7 @@ void ShopScreen::_enter_tree() {
         rs->diamonds_changed.connect(this, [this](int) { _update_counter(true); });
         rs->progress_saved.connect(this, [this](bool ok, const std::string& m) { _show_save_notice(ok, m); });
     }
-    _back_button->pressed.connect(this, [this] { _on_back_pressed(); });
-    _back_button->mouse_entered.connect(this, [this] {
-        if (_leaving) return;
-        if (get_tree())
-            if (auto* a = get_tree()->service<AudioManager>("AudioManager")) a->play_ui_hover();
-        _back_feedback(1.06, 1.0, 0.14);
-    });
-    _back_button->mouse_exited.connect(this, [this] {
-        if (!_leaving) _back_feedback(1.0, 1.0, 0.14);
-    });
-    _back_button->button_down.connect(this, [this] {
-        if (!_leaving) _back_feedback(0.95, 0.96, 0.08);
-    });
+    _connect_back_button();
     if (!_anchor.get()) _anchor = eng::NodeRef<eng::Node2D>(add_child(std::make_unique<eng::Node2D>(ANCHOR_NAME)));
     if (popup_factory()) {
         _popup = popup_factory()();
@@ -170,27 +127,6 @@ void ShopScreen::_process(double) {
 
 // ---------------------------------------------------------------- cards
 
-std::vector<std::string> ShopScreen::_offered_ids() const {
-    std::vector<std::string> ids;
-    const GameData* gd = _game_data();
-    for (const std::string& id : SHOP_PROGRESSION_TOWER_IDS())
-        if (gd && def_active(gd->get_shop_character_def_for_tower(id))) ids.push_back(id);
-    if (ids.empty()) ids = SHOP_PROGRESSION_TOWER_IDS();
-    return ids;
-}
-
-Dictionary ShopScreen::card_data(const GameData& gd, const std::string& tower_id, double scale) {
-    Dictionary d;
-    d.set("tower_id", Variant(tower_id));
-    d.set("character_def", Variant(gd.get_shop_character_def_for_tower(tower_id)));
-    const Variant* stats = gd.TOWERS().find(Variant(tower_id));
-    d.set("tower_stats", Variant(stats && stats->is_dict() ? stats->as_dict() : Dictionary()));
-    d.set("upgrades", Variant(gd.get_shop_upgrade_defs_for_tower(tower_id)));
-    d.set("max_level", Variant(int64_t(GameData::SHOP_MAX_UPGRADE_LEVEL)));
-    d.set("visual_scale", Variant(scale));
-    return d;
-}
-
 void ShopScreen::_begin_card_build() {
     ++_revision;
     _building = true;
@@ -211,7 +147,7 @@ void ShopScreen::_build_cards(int rev, size_t start) {
         if (rev != _revision) return;
         const std::string& id = ids[i];
         const Dictionary def = gd ? gd->get_shop_character_def_for_tower(id) : Dictionary();
-        if (gd && def_active(def)) {
+        if (gd && _offered(def)) {
             auto card = std::make_unique<ShopCard>();
             card->set_name("Card_" + id);
             card->size_flags_horizontal = eng::SizeFlags::EXPAND | eng::SizeFlags::SHRINK_CENTER;
@@ -240,46 +176,15 @@ void ShopScreen::_build_cards(int rev, size_t start) {
     if (rev == _revision && rs && rs->is_first_shop) call_deferred([this] { _start_first_shop_tutorial(); });
 }
 
-ShopCard* ShopScreen::find_card(const std::string& tower_id) const {
-    if (!_grid) return nullptr;
-    auto* c = dynamic_cast<ShopCard*>(_grid->find_child("Card_" + tower_id));
-    return c && !c->is_queued_for_deletion() ? c : nullptr;
-}
-
-std::vector<ShopCard*> ShopScreen::cards() const {
-    std::vector<ShopCard*> out;
-    if (!_grid) return out;
-    for (const auto& ch : _grid->get_children())
-        if (auto* c = dynamic_cast<ShopCard*>(ch.get()); c && !c->is_queued_for_deletion()) out.push_back(c);
-    return out;
-}
-
 // ---------------------------------------------------------------- purchase
 
 void ShopScreen::_on_upgrade_requested(ShopCard* card, const std::string& kind) {
-    RunState* rs = _run_state();
-    GameData* gd = _game_data();
-    if (!card || card->tower_id.empty() || !rs || !gd) return;
-    const Dictionary def = gd->get_shop_upgrade_def(card->tower_id, kind);
-    if (def.empty()) return;
-    const int level = rs->get_tower_upgrade_level(RunState::get_tower_upgrade_key(card->tower_id, kind));
-    const int top = GameData::SHOP_MAX_UPGRADE_LEVEL;
-    const int base_cost = int(def.get("base_cost", Variant(int64_t(4))).as_int(4));
-    const int cost = GameData::get_shop_upgrade_cost(base_cost, level);
-    if (level >= top) {
-        card->show_refusal(kind, ShopCard::refusal_text(level, top, cost, rs->diamonds));
-        return;
-    }
-    const UpgradeMultipliers m = GameData::get_shop_upgrade_multipliers(def);
-    if (!rs->buy_tower_upgrade(card->tower_id, kind, cost, m, top)) {
-        card->show_refusal(kind, ShopCard::refusal_text(level, top, cost, rs->diamonds));
-        return;
-    }
+    if (!_pay_for_upgrade(card, kind)) return;
     card->mark_recent_upgrade(kind);
     card->refresh();
     card->play_upgrade_effect(kind);
     // A failed save keeps the purchase in memory; the next save writes the whole run again.
-    rs->save_grant(SAVE_TRIGGER);
+    if (RunState* rs = _run_state()) rs->save_grant(SAVE_TRIGGER);
     _update_counter(true, card, false);
 }
 
@@ -298,17 +203,7 @@ void ShopScreen::_update_counter(bool refresh_cards, ShopCard* skip, bool relayo
 void ShopScreen::_on_back_pressed() {
     if (_leaving || is_tutorial_running()) return;
     if (_popup) _popup->hide();
-    _leaving = true;
-    _back_button->set_disabled(true);
-    _back_feedback(0.94, 0.95, 0.08);
-    if (get_tree())
-        if (auto* a = get_tree()->service<AudioManager>("AudioManager")) a->play_ui_click();
-    auto timer = get_tree()->create_timer(LEAVE_DELAY, true);
-    timer->timeout.connect(this, [this] {
-        RunState* rs = _run_state();
-        if (rs && rs->current_node_id != -1) rs->complete_node(rs->current_node_id);
-        if (get_tree()) get_tree()->change_scene(MAP_SCENE_PATH);
-    });
+    _leave_to_map();
 }
 
 void ShopScreen::_on_store_button_pressed() {

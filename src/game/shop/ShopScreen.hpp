@@ -5,7 +5,8 @@
 // shop node. The first visit runs a three-step tutorial by the dark mage over the screen.
 // Opened by a scene change from the map's shop node and from the defeat screen.
 // Code: ShopScreen.cpp (opening, cards, purchase, counter, leaving), ShopScreenLayout.cpp (the
-// looks of the fixed parts and the layout pass), ShopScreenTutorial.cpp (the first-shop tutorial).
+// looks of the fixed parts and the layout pass), ShopScreenTutorial.cpp (the first-shop tutorial);
+// what it shares with the older shop screen is ShopScreenBase's.
 #pragma once
 
 #include <functional>
@@ -16,44 +17,28 @@
 #include "engine/core/Math.hpp"
 #include "engine/core/Variant.hpp"
 #include "engine/scene/Node.hpp"
-#include "engine/ui/Control.hpp"
 #include "game/shop/ShopLayout.hpp"
 #include "game/shop/ShopPremiumPopup.hpp"
+#include "game/shop/ShopScreenBase.hpp"
 
 namespace eng {
-class Button;
 class ClassRegistry;
-class GridContainer;
-class Label;
-class MarginContainer;
 class Node2D;
-class Panel;
-class ScrollContainer;
-class TextureRect;
-class Tween;
 class SceneRegistry;
 }  // namespace eng
 
 namespace game {
 
-class RunState;
-class GameData;
-class ShopCard;
 class TutorialPanel;
 
-class ShopScreen : public eng::Control {
+class ShopScreen : public ShopScreenBase {
 public:
     static constexpr const char* SCENE_PATH = "scenes/ShopScreen";
-    static constexpr const char* MAP_SCENE_PATH = "scenes/Map";
-    static constexpr const char* ROOT_NAME = "Shop";
-    static constexpr const char* SAVE_TRIGGER = "shop_upgrade_purchase";
     static constexpr const char* TUTORIAL_SPEAKER = "Mago Oscuro";
     static constexpr const char* TUTORIAL_FOCUS_TOWER = "flamethrower";
     static constexpr const char* ANCHOR_NAME = "ShopTutorialAnchor";
     static constexpr int MOBILE_CARD_BUILD_BATCH_SIZE = 2;
-    static constexpr double LEAVE_DELAY = 0.12;  // s between the back press and the scene change
     static constexpr double SAVE_NOTICE_SECONDS = 3.0;
-    static const std::vector<std::string>& SHOP_PROGRESSION_TOWER_IDS();
 
     ShopScreen();
     ~ShopScreen() override;
@@ -65,18 +50,19 @@ public:
     using PremiumPopupFactory = std::function<std::unique_ptr<ShopPremiumPopup>()>;
     static void set_premium_popup_factory(PremiumPopupFactory factory);
 
-    // ---- exported layout values (canvas units; see ShopLayout) ----
-    eng::Rect2 top_bar_rect{228, 11, 1545, 120};
-    eng::Rect2 top_bar_frame_rect{-11, -20, 1065, 122};
-    eng::Rect2 title_rect{-402, 37, 821, 71};
-    eng::Rect2 diamonds_panel_rect{1481, 20, 180, 60};
-    eng::Rect2 cards_area_rect{184, 103, 1456, 837};
-    eng::Rect2 back_button_rect{854, 949, 250, 64};
+    // ---- exported layout values (canvas units; see ShopLayout, whose settings hold the defaults) ----
+    static constexpr ShopLayoutSettings LAYOUT_DEFAULTS{};
+    eng::Rect2 top_bar_rect = LAYOUT_DEFAULTS.top_bar_rect;
+    eng::Rect2 top_bar_frame_rect = LAYOUT_DEFAULTS.top_bar_frame_rect;
+    eng::Rect2 title_rect = LAYOUT_DEFAULTS.title_rect;
+    eng::Rect2 diamonds_panel_rect = LAYOUT_DEFAULTS.diamonds_panel_rect;
+    eng::Rect2 cards_area_rect = LAYOUT_DEFAULTS.cards_area_rect;
+    eng::Rect2 back_button_rect = LAYOUT_DEFAULTS.back_button_rect;
     eng::Vector2 cards_grid_position{0, 0};
-    double cards_grid_scale = 1.29;
-    int cards_grid_columns = 3;               // 1 .. 6
-    int cards_grid_h_separation = 10;         // 0 .. 80
-    int cards_grid_v_separation = 10;         // 0 .. 80
+    double cards_grid_scale = LAYOUT_DEFAULTS.cards_grid_scale;
+    int cards_grid_columns = LAYOUT_DEFAULTS.cards_grid_columns;              // 1 .. 6
+    int cards_grid_h_separation = LAYOUT_DEFAULTS.cards_grid_h_separation;    // 0 .. 80
+    int cards_grid_v_separation = LAYOUT_DEFAULTS.cards_grid_v_separation;    // 0 .. 80
     ShopLayoutSettings layout_settings() const;
 
     // ---- the layout pass (also called by the layout editor after each edited value) ----
@@ -89,9 +75,6 @@ public:
     void _begin_card_build();
     int card_build_revision() const { return _revision; }
     bool is_building_cards() const { return _building; }
-    ShopCard* find_card(const std::string& tower_id) const;
-    std::vector<ShopCard*> cards() const;
-    static eng::Dictionary card_data(const GameData& gd, const std::string& tower_id, double scale);
 
     // ---- purchase and counter ----
     void _on_upgrade_requested(ShopCard* card, const std::string& kind);
@@ -100,8 +83,7 @@ public:
     std::string save_notice() const;
 
     // ---- leaving ----
-    void _on_back_pressed();
-    bool is_leaving() const { return _leaving; }
+    void _on_back_pressed() override;
 
     // ---- premium popup hook ----
     void _on_store_button_pressed();
@@ -118,61 +100,29 @@ public:
     bool is_tutorial_running() const { return tutorial_panel() != nullptr; }
     eng::Node2D* tutorial_anchor() const;
 
-    // ---- the scene's nodes ----
-    eng::TextureRect* background() const { return _background; }
-    eng::Control* top_bar() const { return _top_bar; }
-    eng::TextureRect* top_bar_frame() const { return _frame; }
-    eng::Control* top_bar_content() const { return _content; }
-    eng::Label* title() const { return _title; }
-    eng::Panel* diamonds_panel() const { return _diamonds_panel; }
-    eng::Label* diamonds_label() const { return _diamonds_label; }
-    eng::MarginContainer* cards_area() const { return _cards_area; }
-    eng::ScrollContainer* scroll() const { return _scroll; }
-    eng::GridContainer* cards_grid() const { return _grid; }
-    eng::Button* back_button() const { return _back_button; }
-
     void _enter_tree() override;
     void _exit_tree() override;
     void _process(double delta) override;
     void _notification_resized() override;
 
 private:
-    RunState* _run_state() const;
-    GameData* _game_data() const;
-    bool _mobile() const;
-    bool _compact() const;
-
     // ShopScreenLayout.cpp
-    void _ensure_skeleton();
+    void _ensure_own_nodes();
     void _apply_fixed_looks();
-    void _place(eng::Control* c, const eng::Rect2& r);
     void _grid_layout(double scale, int columns);
     void _on_viewport_resized();
-    void _back_feedback(double scale, double alpha, double seconds);
+    // On a phone the back button's feedback moves only its opacity.
+    double _back_feedback_scale(double scale) const override;
     void _show_save_notice(bool ok, const std::string& message);
 
     // ShopScreen.cpp
     void _build_cards(int revision, size_t start);
-    std::vector<std::string> _offered_ids() const;
 
-    // Scene nodes.
-    eng::TextureRect* _background = nullptr;
-    eng::Control* _top_bar = nullptr;
-    eng::TextureRect* _frame = nullptr;
-    eng::Control* _content = nullptr;
-    eng::Label* _title = nullptr;
-    eng::Panel* _diamonds_panel = nullptr;
-    eng::TextureRect* _diamond_icon = nullptr;
-    eng::Label* _diamonds_label = nullptr;
-    eng::MarginContainer* _cards_area = nullptr;
-    eng::ScrollContainer* _scroll = nullptr;
-    eng::GridContainer* _grid = nullptr;
-    eng::Button* _back_button = nullptr;
+    // Above the scene's nodes.
     eng::Button* _store_button = nullptr;
     eng::Label* _save_notice = nullptr;
 
     bool _opened = false;
-    bool _leaving = false;
     int _revision = 0;
     bool _building = false;
     // A phone's build waiting for the next frame: its revision and the next id's position.
@@ -186,7 +136,6 @@ private:
     std::unique_ptr<ShopPremiumPopup> _popup;
     eng::NodeRef<TutorialPanel> _tutorial;
     eng::NodeRef<eng::Node2D> _anchor;
-    std::shared_ptr<eng::Tween> _back_tween;
     std::shared_ptr<eng::Tween> _notice_tween;
 };
 

@@ -30,13 +30,11 @@ using eng::Vector2;
 
 namespace {
 
-bool def_active(const Dictionary& def) { return !def.empty() && def.get("active", Variant(true)).truthy(); }
-
 constexpr double TAU = 6.283185307179586;
 
 }  // namespace
 
-ShopScreenClassic::ShopScreenClassic() : eng::Control(ROOT_NAME) {}
+ShopScreenClassic::ShopScreenClassic() = default;
 ShopScreenClassic::~ShopScreenClassic() = default;
 
 void ShopScreenClassic::register_class(eng::ClassRegistry& reg) {
@@ -45,26 +43,8 @@ void ShopScreenClassic::register_class(eng::ClassRegistry& reg) {
 }
 
 void ShopScreenClassic::register_scenes(eng::SceneRegistry& scenes) {
-    scenes.add(SCENE_PATH, [] {
-        std::unique_ptr<eng::Node> n = eng::SceneFile::instance(SCENE_PATH);
-        if (n && dynamic_cast<ShopScreenClassic*>(n.get())) return n;
-        // Without its scene file the screen builds the skeleton itself and uses its constants.
-        eng::log_error(std::string("[Shop] ") + eng::SceneFile::resolve_path(SCENE_PATH) +
-                       " no tiene la tienda clasica en su raiz; se usa la tienda por defecto.");
-        return std::unique_ptr<eng::Node>(std::make_unique<ShopScreenClassic>());
-    });
-}
-
-RunState* ShopScreenClassic::_run_state() const {
-    return get_tree() ? get_tree()->service<RunState>("RunState") : nullptr;
-}
-GameData* ShopScreenClassic::_game_data() const {
-    return get_tree() ? get_tree()->service<GameData>("GameData") : nullptr;
-}
-bool ShopScreenClassic::_compact() const {
-    const auto* dp = get_tree() ? get_tree()->service<DisplayProfile>("DisplayProfile") : nullptr;
-    const Vector2 v = get_tree() ? get_tree()->get_viewport_size() : Vector2();
-    return dp ? dp->is_compact_layout(v) : DisplayProfile::compact_for(v, false);
+    // Without its scene file the screen builds the skeleton itself and uses its constants.
+    _add_screen_scene<ShopScreenClassic>(scenes, SCENE_PATH, "la tienda clasica");
 }
 
 // ---------------------------------------------------------------- opening
@@ -87,33 +67,12 @@ void ShopScreenClassic::_ready() {
     _apply_layout();
     _update_counter();
     if (RunState* rs = _run_state()) rs->diamonds_changed.connect(this, [this](int) { _update_counter(); });
-    _back_button->pressed.connect(this, [this] { _on_back_pressed(); });
-    _back_button->mouse_entered.connect(this, [this] {
-        if (_leaving) return;
-        if (get_tree())
-            if (auto* a = get_tree()->service<AudioManager>("AudioManager")) a->play_ui_hover();
-        _back_feedback(1.06, 1.0, 0.14);
-    });
-    _back_button->mouse_exited.connect(this, [this] {
-        if (!_leaving) _back_feedback(1.0, 1.0, 0.14);
-    });
-    _back_button->button_down.connect(this, [this] {
-        if (!_leaving) _back_feedback(0.95, 0.96, 0.08);
-    });
+    _connect_back_button();
 }
 
 void ShopScreenClassic::_resized() { _apply_layout(); }
 
 // ---------------------------------------------------------------- cards
-
-std::vector<std::string> ShopScreenClassic::_offered_ids() const {
-    std::vector<std::string> ids;
-    const GameData* gd = _game_data();
-    for (const std::string& id : ShopScreen::SHOP_PROGRESSION_TOWER_IDS())
-        if (gd && def_active(gd->get_shop_character_def_for_tower(id))) ids.push_back(id);
-    if (ids.empty()) ids = ShopScreen::SHOP_PROGRESSION_TOWER_IDS();
-    return ids;
-}
 
 void ShopScreenClassic::_build_cards() {
     while (_grid->get_child_count() > 0) _grid->remove_child(_grid->get_child(_grid->get_child_count() - 1));
@@ -125,7 +84,7 @@ void ShopScreenClassic::_build_cards() {
     GameData* gd = _game_data();
     for (const std::string& id : _offered_ids()) {
         const Dictionary def = gd ? gd->get_shop_character_def_for_tower(id) : Dictionary();
-        if (!def_active(def)) continue;
+        if (!_offered(def)) continue;
         std::unique_ptr<eng::Node> node = tree->scenes().instantiate(card_scene_path);
         if (!dynamic_cast<ShopCard*>(node.get())) {
             eng::log_warning(CARD_SCENE_WARNING);
@@ -134,7 +93,7 @@ void ShopScreenClassic::_build_cards() {
         auto* card = static_cast<ShopCard*>(node.get());
         card->set_name("Card_" + id);
         // The older card data: no visual scale, so every card keeps its default of 1.
-        Dictionary data = ShopScreen::card_data(*gd, id, 1.0);
+        Dictionary data = card_data(*gd, id, 1.0);
         data.erase(Variant("visual_scale"));
         card->setup(data);
         card->upgrade_requested.connect(this, [this](ShopCard* c, const std::string& k) { _on_upgrade_requested(c, k); });
@@ -142,44 +101,14 @@ void ShopScreenClassic::_build_cards() {
     }
 }
 
-std::vector<ShopCard*> ShopScreenClassic::cards() const {
-    std::vector<ShopCard*> out;
-    if (!_grid) return out;
-    for (const auto& ch : _grid->get_children())
-        if (auto* c = dynamic_cast<ShopCard*>(ch.get()); c && !c->is_queued_for_deletion()) out.push_back(c);
-    return out;
-}
-
-ShopCard* ShopScreenClassic::find_card(const std::string& tower_id) const {
-    for (ShopCard* c : cards())
-        if (c->tower_id == tower_id) return c;
-    return nullptr;
-}
-
 // ---------------------------------------------------------------- purchase and counter
 
 void ShopScreenClassic::_on_upgrade_requested(ShopCard* card, const std::string& kind) {
-    RunState* rs = _run_state();
-    GameData* gd = _game_data();
-    if (_leaving || !card || card->tower_id.empty() || !rs || !gd) return;
-    const Dictionary def = gd->get_shop_upgrade_def(card->tower_id, kind);
-    if (def.empty()) return;
-    const int level = rs->get_tower_upgrade_level(RunState::get_tower_upgrade_key(card->tower_id, kind));
-    const int top = GameData::SHOP_MAX_UPGRADE_LEVEL;
-    const int base_cost = int(def.get("base_cost", Variant(int64_t(4))).as_int(4));
-    const int cost = GameData::get_shop_upgrade_cost(base_cost, level);
-    if (level >= top) {
-        card->show_refusal(kind, ShopCard::refusal_text(level, top, cost, rs->diamonds));
-        return;
-    }
-    if (!rs->buy_tower_upgrade(card->tower_id, kind, cost, GameData::get_shop_upgrade_multipliers(def), top)) {
-        card->show_refusal(kind, ShopCard::refusal_text(level, top, cost, rs->diamonds));
-        return;
-    }
+    if (_leaving || !_pay_for_upgrade(card, kind)) return;
     card->mark_recent_upgrade(kind);
     card->play_upgrade_effect();
     // A failed save keeps the purchase in memory; the next save writes the whole run again.
-    rs->save_grant(SAVE_TRIGGER);
+    if (RunState* rs = _run_state()) rs->save_grant(SAVE_TRIGGER);
     _update_counter();
 }
 
@@ -193,16 +122,7 @@ void ShopScreenClassic::_update_counter() {
 
 void ShopScreenClassic::_on_back_pressed() {
     if (_leaving || !get_tree()) return;
-    _leaving = true;
-    _back_button->set_disabled(true);
-    _back_feedback(0.94, 0.95, 0.08);
-    if (auto* a = get_tree()->service<AudioManager>("AudioManager")) a->play_ui_click();
-    auto timer = get_tree()->create_timer(LEAVE_DELAY, true);
-    timer->timeout.connect(this, [this] {
-        RunState* rs = _run_state();
-        if (rs && rs->current_node_id != -1) rs->complete_node(rs->current_node_id);
-        if (get_tree()) get_tree()->change_scene(MAP_SCENE_PATH);
-    });
+    _leave_to_map();
 }
 
 // ---------------------------------------------------------------- ambient effect

@@ -5,7 +5,8 @@
 // drifting sparks under its controls. No premium popup and no first-shop tutorial; all cards are
 // built in the opening frame. Nothing in the game opens it: a developer runs its scene.
 // Code: ShopScreenClassic.cpp (opening, cards, purchase, counter, leaving, ambient effect),
-// ShopScreenClassicLayout.cpp (looks of the fixed parts and the layout pass).
+// ShopScreenClassicLayout.cpp (looks of the fixed parts and the layout pass); what it shares with
+// the upgrade shop is ShopScreenBase's.
 #pragma once
 
 #include <memory>
@@ -13,34 +14,19 @@
 #include <vector>
 
 #include "engine/core/Math.hpp"
-#include "engine/ui/Control.hpp"
+#include "game/shop/ShopScreenBase.hpp"
 
 namespace eng {
-class Button;
 class ClassRegistry;
-class GridContainer;
-class Label;
-class MarginContainer;
-class Panel;
 class SceneRegistry;
-class ScrollContainer;
-class TextureRect;
-class Tween;
 }  // namespace eng
 
 namespace game {
 
-class GameData;
-class RunState;
-class ShopCard;
-
-class ShopScreenClassic : public eng::Control {
+class ShopScreenClassic : public ShopScreenBase {
 public:
     static constexpr const char* SCENE_PATH = "scenes/ShopScreenClassic";
     static constexpr const char* CARD_SCENE_PATH = "scenes/ShopCard";
-    static constexpr const char* MAP_SCENE_PATH = "scenes/Map";
-    static constexpr const char* ROOT_NAME = "Shop";
-    static constexpr const char* SAVE_TRIGGER = "shop_upgrade_purchase";
     static constexpr const char* CARD_SCENE_WARNING = "No pude cargar ShopCard para la tienda.";
     static constexpr int SHOP_AMBIENT_SPARK_COUNT = 28;
     static constexpr eng::Vector2 SHOP_DESIGN_SIZE{1536, 1024};
@@ -56,7 +42,6 @@ public:
     static constexpr int SHOP_GRID_ROWS = 2;
     static constexpr double SHOP_CARD_SCALE_BOOST = 2.0;
     static constexpr eng::Vector2 CARD_SIZE{290, 395};  // a card at visual scale 1
-    static constexpr double LEAVE_DELAY = 0.12;          // s between the back press and the scene change
 
     // The card scene to instance; a developer may point it elsewhere before the screen opens.
     std::string card_scene_path = CARD_SCENE_PATH;
@@ -102,23 +87,9 @@ public:
 
     // ---- cards, purchase, counter, leaving ----
     void _build_cards();
-    std::vector<ShopCard*> cards() const;
-    ShopCard* find_card(const std::string& tower_id) const;
     void _on_upgrade_requested(ShopCard* card, const std::string& kind);
     void _update_counter();
-    void _on_back_pressed();
-    bool is_leaving() const { return _leaving; }
-
-    // ---- the scene's nodes ----
-    eng::TextureRect* background() const { return _background; }
-    eng::Control* top_bar() const { return _top_bar; }
-    eng::Label* title() const { return _title; }
-    eng::Panel* diamonds_panel() const { return _diamonds_panel; }
-    eng::Label* diamonds_label() const { return _diamonds_label; }
-    eng::MarginContainer* cards_area() const { return _cards_area; }
-    eng::ScrollContainer* scroll() const { return _scroll; }
-    eng::GridContainer* cards_grid() const { return _grid; }
-    eng::Button* back_button() const { return _back_button; }
+    void _on_back_pressed() override;
 
     void _enter_tree() override;
     void _ready() override;
@@ -127,37 +98,16 @@ public:
     void _resized() override;
 
 private:
-    RunState* _run_state() const;
-    GameData* _game_data() const;
-    bool _compact() const;
-
     // ShopScreenClassicLayout.cpp
-    void _ensure_skeleton();
     void _apply_fixed_looks();
     void _take_desktop_rects();
     void _grid_layout(double ui_scale, bool compact);
     void _place_grid();
-    void _back_feedback(double scale, double alpha, double seconds);
 
     void _seed_sparks();
-    std::vector<std::string> _offered_ids() const;
-
-    eng::TextureRect* _background = nullptr;
-    eng::Control* _top_bar = nullptr;
-    eng::TextureRect* _frame = nullptr;
-    eng::Control* _content = nullptr;
-    eng::Label* _title = nullptr;
-    eng::Panel* _diamonds_panel = nullptr;
-    eng::TextureRect* _diamond_icon = nullptr;
-    eng::Label* _diamonds_label = nullptr;
-    eng::MarginContainer* _cards_area = nullptr;
-    eng::ScrollContainer* _scroll = nullptr;
-    eng::GridContainer* _grid = nullptr;
-    eng::Button* _back_button = nullptr;
 
     bool _opened = false;
     bool _ready_done = false;
-    bool _leaving = false;
     eng::Rect2 _desk_top_bar = SHOP_TOP_BAR_RECT;
     eng::Rect2 _desk_diamonds = SHOP_DIAMONDS_RECT;
     eng::Rect2 _desk_cards = SHOP_CARDS_RECT;
@@ -168,7 +118,6 @@ private:
     eng::Rect2 _frame_rect;
     double _ambient_time = 0.0;
     std::vector<Spark> _sparks;
-    std::shared_ptr<eng::Tween> _back_tween;
 };
 
 }  // namespace game

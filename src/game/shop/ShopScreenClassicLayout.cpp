@@ -1,23 +1,18 @@
-// ShopScreenClassic: the skeleton, the looks of the fixed parts, the rectangles from the scene, the
-// layout pass with its whole-grid scaling, and the back button's feedback.
+// ShopScreenClassic: the looks of the fixed parts, the rectangles from the scene and the layout pass
+// with its whole-grid scaling.
 #include <algorithm>
 #include <cmath>
 
 #include "engine/scene/SceneTree.hpp"
-#include "engine/scene/Tween.hpp"
-#include "engine/ui/BoxContainer.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/GridContainer.hpp"
 #include "engine/ui/Label.hpp"
 #include "engine/ui/MarginContainer.hpp"
 #include "engine/ui/Panel.hpp"
 #include "engine/ui/ScrollContainer.hpp"
-#include "engine/ui/StyleBoxFlat.hpp"
 #include "engine/ui/TextureRect.hpp"
 #include "game/services/DisplayProfile.hpp"
-#include "game/shop/ShopArt.hpp"
 #include "game/shop/ShopCard.hpp"
-#include "game/shop/ShopSkeleton.hpp"
 #include "game/shop/ShopScreenClassic.hpp"
 
 namespace game {
@@ -27,20 +22,6 @@ using eng::Rect2;
 using eng::Vector2;
 
 namespace {
-
-using shop_skeleton::child;
-using shop_skeleton::flat;
-
-// Halves away from zero.
-double round_half_away(double v) { return std::round(v); }
-
-void place(eng::Control* c, const Rect2& r) {
-    for (eng::Side side : {eng::Side::Left, eng::Side::Top, eng::Side::Right, eng::Side::Bottom})
-        c->set_anchor(side, 0.0, true);
-    c->set_custom_minimum_size(Vector2(round_half_away(r.size.x), round_half_away(r.size.y)));
-    c->set_offsets(round_half_away(r.position.x), round_half_away(r.position.y), round_half_away(r.right()),
-                   round_half_away(r.bottom()));
-}
 
 void shift(eng::Control* c, Vector2 d) {
     c->set_offsets(c->get_offset(eng::Side::Left) + d.x, c->get_offset(eng::Side::Top) + d.y,
@@ -54,61 +35,10 @@ Rect2 offsets_rect(const eng::Control* c) {
 
 }  // namespace
 
-void ShopScreenClassic::_ensure_skeleton() {
-    _background = child<eng::TextureRect>(this, "Background");
-    _top_bar = child<eng::Control>(this, "TopBar");
-    _frame = child<eng::TextureRect>(_top_bar, "Frame");
-    _content = child<eng::Control>(_top_bar, "Content");
-    _title = child<eng::Label>(_content, "Title");
-    _diamonds_panel = child<eng::Panel>(_content, "DiamondsPanel");
-    auto* margin = child<eng::MarginContainer>(_diamonds_panel, "Margin");
-    auto* hbox = child<eng::HBoxContainer>(margin, "HBox");
-    _diamond_icon = child<eng::TextureRect>(hbox, "Icon");
-    _diamonds_label = child<eng::Label>(hbox, "DiamondsLabel");
-    _cards_area = child<eng::MarginContainer>(this, "CardsArea");
-    _scroll = child<eng::ScrollContainer>(_cards_area, "Scroll");
-    _grid = child<eng::GridContainer>(_scroll, "CardsGrid");
-    _back_button = child<eng::Button>(this, "BackButton");
-    if (_back_button->get_text().empty()) _back_button->set_text("Volver al mapa");
-}
-
 void ShopScreenClassic::_apply_fixed_looks() {
-    _background->set_texture(ShopArt::background());
-    _background->stretch_mode = eng::StretchMode::KeepAspectCovered;
-    _background->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
-    _frame->set_texture(ShopArt::top_bar_frame());
-    _frame->stretch_mode = eng::StretchMode::KeepAspectCentered;
-    for (eng::TextureRect* t : {_background, _frame, _diamond_icon}) t->set_expand_mode(eng::ExpandMode::IgnoreSize);
-    _content->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
-    if (auto* m = dynamic_cast<eng::Control*>(_diamonds_panel->find_child("Margin"))) {
-        m->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
-        m->add_theme_constant_override("margin_left", 10);
-        m->add_theme_constant_override("margin_right", 14);
-        if (auto* h = dynamic_cast<eng::HBoxContainer*>(m->find_child("HBox"))) {
-            h->alignment = eng::BoxAlignment::Center;
-            h->add_theme_constant_override("separation", 8);
-        }
-    }
+    _apply_shared_looks();
     // The older bar carries only the counter: its plate says the rest.
     _title->set_visible(false);
-
-    _diamond_icon->set_texture(ShopArt::diamond_icon());
-    _diamond_icon->stretch_mode = eng::StretchMode::KeepAspectCentered;
-    _diamond_icon->set_custom_minimum_size(Vector2(34, 34));
-    _diamonds_label->add_theme_font_size_override("font_size", 24);
-    _diamonds_label->add_theme_color_override("font_color", Color::from_hex("F7FAFF"));
-    _diamonds_label->add_theme_color_override("font_outline_color", Color::from_hex("13203A"));
-    _diamonds_label->add_theme_constant_override("outline_size", 4);
-    _diamonds_label->vertical_alignment = eng::VAlign::Center;
-    _diamonds_panel->add_theme_stylebox_override("panel", flat("1E2B4F", "7DD5FF", 2, 18));
-
-    _back_button->add_theme_font_size_override("font_size", 28);
-    for (const char* n : {"font_color", "font_hover_color", "font_pressed_color", "font_disabled_color"})
-        _back_button->add_theme_color_override(n, Color::from_hex("FFF3D8"));
-    _back_button->add_theme_stylebox_override("normal", flat("2C160A", "F0C76E", 2, 16));
-    _back_button->add_theme_stylebox_override("hover", flat("4A2207", "FFD98B", 2, 16));
-    _back_button->add_theme_stylebox_override("pressed", flat("5C2500", "FFD98B", 2, 16));
-    _back_button->add_theme_stylebox_override("disabled", flat("2C160A", "F0C76E", 2, 16));
     _back_button->set_z_index(20);
     _back_button->set_visible(true);
 
@@ -149,10 +79,10 @@ void ShopScreenClassic::_apply_layout() {
     const Rect2 counter = compact ? SHOP_COMPACT_DIAMONDS_RECT : _desk_diamonds;
     const Rect2 area = compact ? SHOP_COMPACT_CARDS_RECT : _desk_cards;
     const Rect2 back = compact ? SHOP_COMPACT_BACK_BUTTON_RECT : _desk_back;
-    place(_top_bar, DisplayProfile::get_scaled_rect_in_frame(top, f, design));
-    place(_diamonds_panel, DisplayProfile::get_scaled_rect_in_frame(counter, f, design));
-    place(_cards_area, DisplayProfile::get_scaled_rect_in_frame(area, f, design));
-    place(_back_button, DisplayProfile::get_scaled_rect_in_frame(back, f, design));
+    _place_rect(_top_bar, DisplayProfile::get_scaled_rect_in_frame(top, f, design));
+    _place_rect(_diamonds_panel, DisplayProfile::get_scaled_rect_in_frame(counter, f, design));
+    _place_rect(_cards_area, DisplayProfile::get_scaled_rect_in_frame(area, f, design));
+    _place_rect(_back_button, DisplayProfile::get_scaled_rect_in_frame(back, f, design));
 
     // The content block as a whole sits in the middle of the frame.
     bool any = false;
@@ -204,20 +134,6 @@ void ShopScreenClassic::_grid_layout(double u, bool compact) {
 void ShopScreenClassic::_place_grid() {
     if (!_grid || !_scroll) return;
     _grid->set_position(_grid_position - _scroll->get_scroll());
-}
-
-void ShopScreenClassic::_back_feedback(double scale, double alpha, double seconds) {
-    if (!get_tree() || !_back_button) return;
-    if (_back_tween) _back_tween->kill();
-    _back_tween = get_tree()->create_tween(_back_button);
-    _back_tween->set_parallel(true);
-    _back_tween->tween_property(_back_button, &eng::Control::get_scale, &eng::Control::set_scale, Vector2(scale, scale),
-                                seconds)
-        .set_trans(eng::Trans::Back)
-        .set_ease(eng::Ease::Out);
-    _back_tween->tween_property(_back_button, &eng::CanvasItem::get_modulate, &eng::CanvasItem::set_modulate,
-                                Color(1, 1, 1, alpha), seconds)
-        .set_trans(eng::Trans::Linear);
 }
 
 }  // namespace game

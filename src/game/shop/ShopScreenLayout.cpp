@@ -1,5 +1,5 @@
-// ShopScreen: the skeleton, the looks of the fixed parts, the layout pass, the back button's
-// feedback and the save notice.
+// ShopScreen: its own nodes above the scene's, the looks of the fixed parts, the layout pass, the
+// back button's feedback on a phone and the save notice.
 #include <algorithm>
 #include <cmath>
 
@@ -14,7 +14,6 @@
 #include "engine/ui/ScrollContainer.hpp"
 #include "engine/ui/StyleBoxFlat.hpp"
 #include "engine/ui/TextureRect.hpp"
-#include "game/shop/ShopArt.hpp"
 #include "game/shop/ShopCard.hpp"
 #include "game/shop/ShopSkeleton.hpp"
 #include "game/shop/ShopScreen.hpp"
@@ -25,35 +24,11 @@ using eng::Color;
 using eng::Rect2;
 using eng::Vector2;
 
-namespace {
-
 using shop_skeleton::child;
 using shop_skeleton::flat;
 
-void anchor_top_left(eng::Control* c) {
-    for (eng::Side side : {eng::Side::Left, eng::Side::Top, eng::Side::Right, eng::Side::Bottom})
-        c->set_anchor(side, 0.0, true);
-}
-
-}  // namespace
-
-void ShopScreen::_ensure_skeleton() {
-    _background = child<eng::TextureRect>(this, "Background");
-    _top_bar = child<eng::Control>(this, "TopBar");
-    _frame = child<eng::TextureRect>(_top_bar, "Frame");
-    _content = child<eng::Control>(_top_bar, "Content");
-    _title = child<eng::Label>(_content, "Title");
-    _diamonds_panel = child<eng::Panel>(_content, "DiamondsPanel");
-    auto* margin = child<eng::MarginContainer>(_diamonds_panel, "Margin");
-    auto* hbox = child<eng::HBoxContainer>(margin, "HBox");
-    _diamond_icon = child<eng::TextureRect>(hbox, "Icon");
-    _diamonds_label = child<eng::Label>(hbox, "DiamondsLabel");
-    _cards_area = child<eng::MarginContainer>(this, "CardsArea");
-    _scroll = child<eng::ScrollContainer>(_cards_area, "Scroll");
-    _grid = child<eng::GridContainer>(_scroll, "CardsGrid");
-    _back_button = child<eng::Button>(this, "BackButton");
+void ShopScreen::_ensure_own_nodes() {
     if (_title->get_text().empty()) _title->set_text("TIENDA DE MEJORAS");
-    if (_back_button->get_text().empty()) _back_button->set_text("Volver al mapa");
     // Above the scene's nodes: the premium popup's button and the save notice.
     _store_button = child<eng::Button>(this, "StoreButton");
     _store_button->set_text("MAS DIAMANTES");
@@ -64,29 +39,11 @@ void ShopScreen::_ensure_skeleton() {
 
 void ShopScreen::_apply_fixed_looks() {
     const bool mobile = _mobile();
-    _background->set_texture(ShopArt::background());
-    _background->stretch_mode = eng::StretchMode::KeepAspectCovered;
-    _background->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
-    _frame->set_texture(ShopArt::top_bar_frame());
-    _frame->stretch_mode = eng::StretchMode::KeepAspectCentered;
-    // Pictures take the size the layout gives them, not their own.
-    for (eng::TextureRect* t : {_background, _frame, _diamond_icon}) t->set_expand_mode(eng::ExpandMode::IgnoreSize);
-    _content->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
+    _apply_shared_looks();
     for (eng::Control* c : std::initializer_list<eng::Control*>{_background, _top_bar, _frame, _content, _title,
-                                                               _diamonds_panel, _diamond_icon, _diamonds_label,
-                                                               _save_notice})
+                                                               _diamonds_panel, _counter_margin, _counter_row,
+                                                               _diamond_icon, _diamonds_label, _save_notice})
         c->mouse_filter = eng::MouseFilter::Ignore;
-    if (auto* m = dynamic_cast<eng::Control*>(_diamonds_panel->find_child("Margin"))) {
-        m->mouse_filter = eng::MouseFilter::Ignore;
-        m->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
-        m->add_theme_constant_override("margin_left", 10);
-        m->add_theme_constant_override("margin_right", 14);
-        if (auto* h = dynamic_cast<eng::HBoxContainer*>(m->find_child("HBox"))) {
-            h->mouse_filter = eng::MouseFilter::Ignore;
-            h->alignment = eng::BoxAlignment::Center;
-            h->add_theme_constant_override("separation", 8);
-        }
-    }
     _title->horizontal_alignment = eng::HAlign::Center;
     _title->vertical_alignment = eng::VAlign::Center;
     if (!_title->get_theme_font_size("font_size", 0)) _title->add_theme_font_size_override("font_size", 40);
@@ -94,24 +51,6 @@ void ShopScreen::_apply_fixed_looks() {
     _title->add_theme_color_override("font_outline_color", Color::from_hex("2A1405"));
     _title->add_theme_constant_override("outline_size", 6);
 
-    _diamond_icon->set_texture(ShopArt::diamond_icon());
-    _diamond_icon->stretch_mode = eng::StretchMode::KeepAspectCentered;
-    _diamond_icon->set_custom_minimum_size(Vector2(34, 34));
-    _diamonds_label->add_theme_font_size_override("font_size", 24);
-    _diamonds_label->add_theme_color_override("font_color", Color::from_hex("F7FAFF"));
-    _diamonds_label->add_theme_color_override("font_outline_color", Color::from_hex("13203A"));
-    _diamonds_label->add_theme_constant_override("outline_size", 4);
-    _diamonds_label->vertical_alignment = eng::VAlign::Center;
-    auto panel = flat("1E2B4F", "7DD5FF", 2, 18);
-    _diamonds_panel->add_theme_stylebox_override("panel", panel);
-
-    _back_button->add_theme_font_size_override("font_size", 28);
-    for (const char* n : {"font_color", "font_hover_color", "font_pressed_color", "font_disabled_color"})
-        _back_button->add_theme_color_override(n, Color::from_hex("FFF3D8"));
-    _back_button->add_theme_stylebox_override("normal", flat("2C160A", "F0C76E", 2, 16));
-    _back_button->add_theme_stylebox_override("hover", flat("4A2207", "FFD98B", 2, 16));
-    _back_button->add_theme_stylebox_override("pressed", flat("5C2500", "FFD98B", 2, 16));
-    _back_button->add_theme_stylebox_override("disabled", flat("2C160A", "F0C76E", 2, 16));
     _back_button->focus_mode = eng::FocusMode::None;
 
     _store_button->add_theme_font_size_override("font_size", 24);
@@ -145,22 +84,16 @@ void ShopScreen::_apply_fixed_looks() {
     _save_notice->add_theme_constant_override("outline_size", 4);
 }
 
-void ShopScreen::_place(eng::Control* c, const Rect2& r) {
-    anchor_top_left(c);
-    c->set_custom_minimum_size(r.size);
-    c->set_offsets(r.position.x, r.position.y, r.position.x + r.size.x, r.position.y + r.size.y);
-}
-
 void ShopScreen::_apply_manual_layout() {
     if (!_top_bar || !get_tree()) return;
     const Vector2 v = get_tree()->get_viewport_size();
     const ShopLayoutSettings s = layout_settings();
     _layout = ShopLayout::compute(v, _compact(), s);
-    _place(_top_bar, _layout.top_bar);
-    _place(_frame, _layout.top_bar_frame);
-    _place(_title, _layout.title);
-    _place(_diamonds_panel, _layout.diamonds_panel);
-    _place(_back_button, _layout.back_button);
+    _place_rect(_top_bar, _layout.top_bar);
+    _place_rect(_frame, _layout.top_bar_frame);
+    _place_rect(_title, _layout.title);
+    _place_rect(_diamonds_panel, _layout.diamonds_panel);
+    _place_rect(_back_button, _layout.back_button);
     _back_button->set_pivot_offset(_layout.back_button.size * 0.5);
     // A desktop window smaller than the canvas shrinks the back button; its caption shrinks with
     // it, or the caption would widen the button off its place.
@@ -187,7 +120,7 @@ void ShopScreen::_apply_manual_layout() {
         _grid_columns = std::max(1, cards_grid_columns);
         _grid_scale = ShopLayout::grid_scale(_layout.cards_area.size.x - margins.x, _grid_columns, _layout.compact, s);
     }
-    _place(_cards_area, _layout.cards_area);
+    _place_rect(_cards_area, _layout.cards_area);
     _grid_layout(_grid_scale, _grid_columns);
 
     // The premium popup's button: on the back button's row, flush with the cards area's right edge,
@@ -210,9 +143,9 @@ void ShopScreen::_apply_manual_layout() {
     const double bx = right ? std::min(std::max(_layout.cards_area.right() - bs.x, ba.right() + gap), v.x - bs.x)
                             : std::max(std::min(_layout.cards_area.left(), ba.left() - gap - bs.x), 0.0);
     const double by = std::max(0.0, std::min(std::max(ba.center().y - bs.y / 2, _layout.cards_area.bottom()), v.y - bs.y));
-    _place(_store_button, Rect2(std::round(bx), std::round(by), bs.x, bs.y));
+    _place_rect(_store_button, Rect2(std::round(bx), std::round(by), bs.x, bs.y));
     // The save notice sits between the cards and the back button.
-    _place(_save_notice, Rect2(0, std::round(ba.top() - 30), v.x, 26));
+    _place_rect(_save_notice, Rect2(0, std::round(ba.top() - 30), v.x, 26));
     if (_popup) _popup->layout(v, _layout.cards_area, _layout.compact);
 }
 
@@ -249,20 +182,7 @@ void ShopScreen::_on_viewport_resized() {
     _apply_manual_layout();
 }
 
-void ShopScreen::_back_feedback(double scale, double alpha, double seconds) {
-    if (!get_tree() || !_back_button) return;
-    if (_back_tween) _back_tween->kill();
-    const double target = _mobile() ? 1.0 : scale;
-    _back_tween = get_tree()->create_tween(_back_button);
-    _back_tween->set_parallel(true);
-    _back_tween->tween_property(_back_button, &eng::Control::get_scale, &eng::Control::set_scale, Vector2(target, target),
-                                seconds)
-        .set_trans(eng::Trans::Back)
-        .set_ease(eng::Ease::Out);
-    _back_tween->tween_property(_back_button, &eng::CanvasItem::get_modulate, &eng::CanvasItem::set_modulate,
-                                Color(1, 1, 1, alpha), seconds)
-        .set_trans(eng::Trans::Linear);
-}
+double ShopScreen::_back_feedback_scale(double scale) const { return _mobile() ? 1.0 : scale; }
 
 void ShopScreen::_show_save_notice(bool ok, const std::string& message) {
     if (!_save_notice || !get_tree()) return;
