@@ -15,6 +15,7 @@
 #include "game/services/DisplayProfile.hpp"
 #include "game/services/GameData.hpp"
 #include "game/services/RunState.hpp"
+#include "game/services/StageNodeTable.hpp"
 
 namespace game {
 
@@ -81,17 +82,15 @@ struct TableCache {
 
 TableCache& table_cache() {
     static TableCache cache;
-    eng::ConstantsFile& file = eng::ConstantsFile::get(MapManager::CONSTANTS_PATH);
-    if (cache.revision != file.revision()) {
-        cache.revision = file.revision();
-        cache.specs = MapManager::normalize_node_specs(file.get_value("NODE_SPECS"));
+    const uint64_t revision = eng::ConstantsFile::get(MapManager::CONSTANTS_PATH).revision();
+    if (cache.revision != revision) {
+        cache.revision = revision;
+        cache.specs = MapManager::normalize_node_specs(StageNodeTable::node_specs());
         cache.colors.clear();
-        const Variant colors = file.get_value("NODE_COLORS");
-        for (const auto& [k, v] : colors.as_dict()) {
+        for (const auto& [k, v] : StageNodeTable::node_colors().as_dict()) {
             Color c;
             if (k.is_string() && read_color(v, c)) cache.colors.set(k, Variant(c));
         }
-        if (cache.specs.empty()) eng::log_error("MapManager: NODE_SPECS vacio o ilegible en " + file.path() + ".");
     }
     return cache;
 }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/core/ConstantsFile.hpp"
 #include "game/services/RunState.hpp"
+#include "game/services/StageNodeTable.hpp"
 
 namespace game {
 
@@ -18,7 +18,7 @@ const std::vector<std::string>& BattleDebugBootstrap::FULL_GRIMOIRE_TOWER_IDS() 
 
 std::vector<BattleDebugBootstrap::BattleNodeRef> BattleDebugBootstrap::get_battle_nodes() {
     std::vector<BattleNodeRef> out;
-    const Variant specs = eng::Constants::value(MAP_CONSTANTS_PATH, "NODE_SPECS", Variant(Array{}));
+    const Variant& specs = StageNodeTable::node_specs();
     if (specs.is_array()) {
         for (const Variant& row : specs.as_array()) {
             if (!row.is_dict()) continue;

@@ -354,6 +354,8 @@ private:
     // Save file helpers (RunStateSave.cpp).
     eng::Error _write_save_file(const eng::ConfigFile& file, std::string& written_path) const;
     void _append_save_log(bool success, const std::string& trigger, const std::string& detail) const;
+    // The map record of the save file on disk when it holds a map with nodes; empty otherwise.
+    eng::Dictionary _saved_map_with_nodes() const;
     // A byte copy of the file at `path` under the next number of `prefix`; drops the oldest
     // copies past the limit. Returns the copy's absolute path, "" when none could be made.
     std::string _keep_save_copy(const std::string& path, const char* prefix) const;

@@ -104,9 +104,21 @@ bool RunState::save_progress(const std::string& trigger) {
         return false;
     }
 
+    eng::Dictionary payload = _build_save_payload();
+    // A map without nodes is never a real map (an unreadable node table made it): the saved
+    // map stays in the file instead of being emptied.
+    const eng::Array* nodes = map_nodes();
+    if (!map_data.empty() && (!nodes || nodes->empty())) {
+        eng::Dictionary saved = _saved_map_with_nodes();
+        if (!saved.empty()) {
+            eng::log_error("[Save] El mapa en memoria no tiene nodos; se conserva el mapa guardado.");
+            payload.set("map_data", eng::Variant(std::move(saved)));
+        }
+    }
+
     eng::ConfigFile file;
     file.set_value("run", "save_version", eng::Variant(SAVE_VERSION));
-    file.set_value("run", "payload", eng::Variant(_build_save_payload()));
+    file.set_value("run", "payload", eng::Variant(std::move(payload)));
     file.set_value("meta", "saved_at", eng::Variant(eng::OS::get_datetime_string()));
     file.set_value("meta", "trigger", eng::Variant(trigger));
     file.set_value("meta", "platform", eng::Variant(eng::OS::get_name()));
@@ -159,6 +171,19 @@ void RunState::_append_save_log(bool success, const std::string& trigger, const 
         return;
     }
     eng::log_info("[Save] " + line);
+}
+
+eng::Dictionary RunState::_saved_map_with_nodes() const {
+    if (!has_saved_progress()) return {};
+    eng::ConfigFile file;
+    if (file.load(eng::OS::file_exists(RUN_SAVE_PATH) ? std::string(RUN_SAVE_PATH) : get_save_storage_path()) !=
+        eng::Error::OK)
+        return {};
+    const eng::Variant payload = file.get_value("run", "payload");
+    const eng::Variant map = payload.get("map_data");
+    const eng::Variant nodes = map.get("nodes");
+    if (!map.is_dict() || !nodes.is_array() || nodes.as_array().empty()) return {};
+    return map.as_dict();
 }
 
 // ---------------------------------------------------------------- loading

@@ -9,6 +9,7 @@
 
 #include "engine/core/Log.hpp"
 #include "game/services/RunState.hpp"
+#include "game/services/StageNodeTable.hpp"
 #include "game/services/TutorialFlags.hpp"
 
 namespace game {
@@ -274,7 +275,8 @@ std::vector<std::string> RunState::_apply_save_payload(const Dictionary& p) {
     check_kind(p, "pending_stage_unlock_notice", T::String, bad);
     const Variant& notice = get("pending_stage_unlock_notice");
     pending_stage_unlock_notice = notice.is_string() ? notice.as_string() : std::string();
-    nodes_done = read_int(p, "nodes_done", 0, 0, I32, bad);
+    // No more nodes done than the stage map has: a damaged count would show "NODOS 500/13".
+    nodes_done = read_int(p, "nodes_done", 0, 0, StageNodeTable::progress_node_count(), bad);
     total_kills = read_int(p, "total_kills", 0, 0, I32, bad);
     check_kind(p, "relics", T::Array, bad);
     relics = get("relics").as_array();  // effects are already in the bundles and max_lives

@@ -1,6 +1,8 @@
 // Command-line battle arguments and the debug battle seeding of the run.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "BattleSceneFixture.hpp"
 #include "game/services/BattleDebugBootstrap.hpp"
 
@@ -73,7 +75,9 @@ TEST_F(BattleSceneFixture, SeedingCompletesEarlierBattlesAndEntersTheChosenOne) 
 }
 
 TEST_F(BattleSceneFixture, NodeTableWithoutBattlesSeedsNodeZero) {
-    std::filesystem::remove(data_dir_ + "/constants/MapManager.consts");
+    // A readable table whose only node is a shop (a missing table gives the built-in one).
+    std::ofstream(data_dir_ + "/constants/MapManager.consts", std::ios::trunc)
+        << "const NODE_SPECS: Array = [\n\t{ \"id\": 3, \"type\": \"shop\", \"connections\": [] },\n]\n";
     start();
     EXPECT_EQ(BattleDebugBootstrap::get_total_battle_count(), 1);
     EXPECT_EQ(BattleDebugBootstrap::get_battle_node_for_number(5).id, 0);
