@@ -3,8 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/core/Log.hpp"
-#include "engine/scene/SceneFile.hpp"
+#include "engine/scene/BuiltInScene.hpp"
 #include "engine/scene/SceneTree.hpp"
 #include "game/ui/PostBattleScreen.hpp"
 
@@ -13,16 +12,9 @@ namespace game {
 namespace {
 
 std::unique_ptr<eng::Node> result_screen(const std::string& path) {
-    std::shared_ptr<const eng::SceneFile> file = eng::SceneFile::get(path);
-    // A file with skipped lines may have lost a flow setting (a button that would start a new
-    // run instead of going on): the built-in copy is the shipped screen.
-    if (file->root() && file->issues().empty()) {
-        std::unique_ptr<eng::Node> n = file->instantiate();
-        if (dynamic_cast<PostBattleScreen*>(n.get())) return n;
-    }
-    eng::log_error("[ResultScreens] " + eng::SceneFile::resolve_path(path) +
-                   " esta vacio o danado; se usa la pantalla por defecto.");
-    return PostBattleScreen::make_builtin(path);
+    return eng::instance_or_builtin(
+        path, "ResultScreens", [](eng::Node& root) { return dynamic_cast<PostBattleScreen*>(&root) != nullptr; },
+        [path]() -> std::unique_ptr<eng::Node> { return PostBattleScreen::make_builtin(path); });
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ void register_run_flow_classes(eng::ClassRegistry& reg) {
 void register_run_flow_scenes(eng::SceneRegistry& scenes) {
     scenes.add(VictoryScreen::SCENE_PATH, [] { return std::make_unique<VictoryScreen>(); });
     scenes.add(EventScreen::SCENE_PATH, [] { return std::make_unique<EventScreen>(); });
+    scenes.add(RunSummaryScreen::SCENE_PATH, [] { return RunSummaryScreen::instance_scene(); });
 }
 
 }  // namespace game

@@ -1,5 +1,6 @@
-// Registers the run's closing and side screens built in code: the stage victory "scenes/Victory",
-// the event "scenes/EventScreen" and the run summary "scenes/RunSummaryScreen".
+// Registers the run's closing and side screens: the stage victory "scenes/Victory" and the event
+// "scenes/EventScreen", built in code, and the run summary "scenes/RunSummaryScreen", from its
+// scene file or the built-in copy of it.
 #pragma once
 
 namespace eng {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/render/Canvas.hpp"
+#include "engine/scene/BuiltInScene.hpp"
 #include "engine/scene/ClassRegistry.hpp"
 #include "engine/scene/SceneTree.hpp"
 #include "engine/ui/Button.hpp"
@@ -37,7 +38,112 @@ std::shared_ptr<eng::StyleBoxFlat> box(Color fill, Color border, double width, d
     return s;
 }
 
+// The shipped data/scenes/RunSummaryScreen.scene, block for block (comments left out).
+const char* const BUILTIN_SCENE = R"scene([node name="RunSummaryScreen" type="RunSummaryScreen"]
+title_text = "FIN DE LA RUN"
+subtitle_template = "Completaste %d nodos y derrotaste a %d enemigos."
+auto_new_run = true
+
+[node name="PlayAgain" type="Button" parent="."]
+text = "Jugar de nuevo"
+anchor_left = 0.5
+anchor_right = 0.5
+anchor_top = 0.5
+anchor_bottom = 0.5
+offset_left = -150.0
+offset_right = 150.0
+offset_top = 170.0
+offset_bottom = 236.0
+
+[node name="TitleLabel" type="Label" parent="."]
+anchor_left = 0.5
+anchor_right = 0.5
+anchor_top = 0.5
+anchor_bottom = 0.5
+offset_left = -420.0
+offset_right = 420.0
+offset_top = -250.0
+offset_bottom = -190.0
+horizontal_alignment = 1
+vertical_alignment = 1
+mouse_filter = 2
+
+[node name="SubLabel" type="Label" parent="."]
+anchor_left = 0.5
+anchor_right = 0.5
+anchor_top = 0.5
+anchor_bottom = 0.5
+offset_left = -420.0
+offset_right = 420.0
+offset_top = -180.0
+offset_bottom = -110.0
+horizontal_alignment = 1
+vertical_alignment = 1
+autowrap_mode = 1
+mouse_filter = 2
+
+[node name="Stats" type="HBoxContainer" parent="."]
+anchor_left = 0.5
+anchor_right = 0.5
+anchor_top = 0.5
+anchor_bottom = 0.5
+offset_left = -360.0
+offset_right = 360.0
+offset_top = -80.0
+offset_bottom = 120.0
+alignment = 1
+mouse_filter = 2
+
+[node name="NodesBox" type="VBoxContainer" parent="Stats"]
+custom_minimum_size = Vector2(220, 180)
+alignment = 1
+mouse_filter = 2
+
+[node name="NodesVal" type="Label" parent="Stats/NodesBox"]
+horizontal_alignment = 1
+
+[node name="Caption" type="Label" parent="Stats/NodesBox"]
+text = "Nodos"
+horizontal_alignment = 1
+
+[node name="KillsBox" type="VBoxContainer" parent="Stats"]
+custom_minimum_size = Vector2(220, 180)
+alignment = 1
+mouse_filter = 2
+
+[node name="KillsVal" type="Label" parent="Stats/KillsBox"]
+horizontal_alignment = 1
+
+[node name="Caption" type="Label" parent="Stats/KillsBox"]
+text = "Enemigos"
+horizontal_alignment = 1
+
+[node name="RelicsBox" type="VBoxContainer" parent="Stats"]
+custom_minimum_size = Vector2(220, 180)
+alignment = 1
+mouse_filter = 2
+
+[node name="RelicsVal" type="Label" parent="Stats/RelicsBox"]
+horizontal_alignment = 1
+
+[node name="Caption" type="Label" parent="Stats/RelicsBox"]
+text = "Reliquias"
+horizontal_alignment = 1
+)scene";
+
 }  // namespace
+
+std::string RunSummaryScreen::builtin_scene_text() { return BUILTIN_SCENE; }
+
+std::unique_ptr<eng::Node> RunSummaryScreen::instance_scene() {
+    return eng::instance_or_builtin(
+        SCENE_PATH, "RunSummaryScreen",
+        [](eng::Node& root) {
+            auto* s = dynamic_cast<RunSummaryScreen*>(&root);
+            return s && s->_find_play_again_button();  // its only way out
+        },
+        [] { return eng::instance_scene_text(BUILTIN_SCENE, "<built-in RunSummaryScreen>"); });
+}
 
 RunSummaryScreen::RunSummaryScreen() : eng::Node2D("RunSummaryScreen") {}
 

@@ -2,8 +2,10 @@
 // filled from the scene's template with the nodes done and the enemies killed, three values and
 // a play-again button (the root's first direct child that is a button). The values are read once
 // on entering. The template comes from data, so it is filled by TextTemplate, never by printf.
+// A damaged scene file gives the built-in copy of the shipped one.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/scene/CanvasItem.hpp"
@@ -27,6 +29,10 @@ public:
     RunSummaryScreen();
     const char* class_name() const override { return "RunSummaryScreen"; }
     static void register_class(eng::ClassRegistry& reg);
+    // The screen of SCENE_PATH: from its file, or from the built-in copy of the shipped file when
+    // the file is empty, damaged or lacks the play-again button.
+    static std::unique_ptr<eng::Node> instance_scene();
+    static std::string builtin_scene_text();
 
     eng::Button* _find_play_again_button() const;
     void _on_play_again_pressed();

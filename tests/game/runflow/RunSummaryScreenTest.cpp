@@ -3,6 +3,7 @@
 // the new run it starts or not; plus screenshots of the scene file's screen.
 #include <gtest/gtest.h>
 
+#include "engine/scene/SceneFile.hpp"
 #include "engine/ui/BoxContainer.hpp"
 #include "engine/ui/Label.hpp"
 #include "game/scenes/RunSummaryScreen.hpp"
@@ -112,6 +113,14 @@ TEST_F(SummaryTest, OnlyADirectChildButtonPlaysAgain) {
     frames(1);
     EXPECT_EQ(scene_path(), RunSummaryScreen::SCENE_PATH);
     EXPECT_EQ(rs().total_kills, 77);
+}
+
+// The built-in copy that a damaged scene file falls back to is the shipped file, block for block.
+TEST(RunSummaryBuiltIn, MatchesTheShippedSceneFile) {
+    eng::SceneFile shipped, builtin;
+    ASSERT_EQ(shipped.load(std::string(GAME_SOURCE_DIR) + "/data/scenes/RunSummaryScreen.scene"), eng::Error::OK);
+    ASSERT_EQ(builtin.parse(RunSummaryScreen::builtin_scene_text(), "built-in"), eng::Error::OK);
+    EXPECT_EQ(builtin.encode_to_text(), shipped.encode_to_text());
 }
 
 TEST_F(SummaryTest, Screenshots) {
