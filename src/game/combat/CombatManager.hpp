@@ -286,17 +286,21 @@ public:
 
     // ================================================================ placement (CombatManagerPlacement.cpp)
     // Whether a mage of the tower table id now stands on the cell (paid in gold; refunded when
-    // the mage cannot be made or the tile refuses it).
+    // the mage cannot be made or the tile refuses it). Always false once the battle is won or lost.
     bool place_tower(const std::string& tower_id, const CellId& cell);
     // Takes the mage off the cell and refunds 40 % of its current price.
     void remove_tower(const CellId& cell);
-    // The nearest diamond drop that accepts the screen point is collected and credited.
+    // The diamond drop lying on the cell that a tap at the screen point would build on, else the
+    // nearest drop within reach of the point, is collected and credited.
     bool try_collect_diamond_at(const eng::Vector2& point);
     // Collects and credits every diamond drop left; other collectibles stay. Diamonds collected.
     int collect_all_diamond_drops();
     // Scatters the battle's completion diamonds on rings around the battle rect's centre;
     // the diamonds awarded (after the replay scaling).
     int spawn_completion_diamond_drops(int amount);
+    // Places a mage or a drop of the controller's containers at a point of the battlefield (the
+    // screen pixels of the cells and routes), whatever offset the shaking scene root has now.
+    void put_on_field(eng::Node2D* node, const eng::Vector2& at) const;
     // The live mage on a cell, or null.
     eng::Node2D* get_tower_at(const CellId& cell) const;
     // The free build cell nearest to a point for a kill drop, or INVALID_CELL.
@@ -325,6 +329,7 @@ private:
     void build_cells_from_layout(const BattleLayoutData& classic, const eng::Rect2& rect);
     void build_routes_from_layout(const BattleLayoutData& classic, const eng::Rect2& rect);
     void reposition_after_rebuild();
+    void reposition_drops();
     void repath_enemies();
     void load_battle_texture(const std::string& path);
     // Instances a diamond drop in the collectibles container at a screen point; false when no

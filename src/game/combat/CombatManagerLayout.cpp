@@ -334,6 +334,7 @@ void CombatManager::reposition_after_rebuild() {
         mage->set_position(cell_to_world(cell));
         if (auto* sortable = dynamic_cast<DepthSortable*>(mage)) sortable->sync_depth_sort();
     }
+    reposition_drops();
     repath_enemies();
 }
 

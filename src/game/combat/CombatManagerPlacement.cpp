@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include "engine/core/Log.hpp"
 #include "engine/scene/SceneTree.hpp"
@@ -30,12 +31,33 @@ std::optional<TowerDef> tower_entry(const ElementData* ed, const std::string& to
 
 }  // namespace
 
+void CombatManager::put_on_field(eng::Node2D* node, const eng::Vector2& at) const {
+    // The scene root's own position is only the leak shake (and the arena's tremble): a mage or a
+    // drop placed during a shake must rest where the cell is, not where the field was shaken to.
+    std::vector<const eng::Node2D*> chain;  // the node's parent up to this controller
+    const eng::Node* c = node->get_parent();
+    for (; c && c != this; c = c->get_parent()) {
+        const auto* item = dynamic_cast<const eng::Node2D*>(c);
+        if (!item) break;
+        chain.push_back(item);
+    }
+    if (c != this) {
+        node->set_global_position(at);
+        return;
+    }
+    eng::Transform2D to_field = get_transform();
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) to_field = to_field * (*it)->get_transform();
+    node->position = to_field.affine_inverse().xform(at);
+}
+
 eng::Node2D* CombatManager::get_tower_at(const CellId& cell) const {
     const eng::NodeRef<eng::Node2D>* ref = grid.find(cell);
     return ref && ref->valid() ? ref->get() : nullptr;
 }
 
 bool CombatManager::place_tower(const std::string& tower_id, const CellId& cell) {
+    // A battle that is won or lost takes no more mages: the gold would be spent for nothing.
+    if (is_done || is_over) return false;
     const std::optional<TowerDef> entry = tower_entry(_element_data(), tower_id);
     if (!entry) return false;
     const int64_t price = std::max<int64_t>(0, entry->cost);
@@ -61,7 +83,7 @@ bool CombatManager::place_tower(const std::string& tower_id, const CellId& cell)
     }
     ensure_containers();
     auto* mage = static_cast<eng::Node2D*>(tower_container->add_child_node(std::move(made)));
-    mage->set_global_position(cell_to_world(cell));
+    put_on_field(mage, cell_to_world(cell));
     if (auto* placeable = dynamic_cast<PlaceableTower*>(mage)) placeable->setup(tower_id, cell);
     if (auto* sortable = dynamic_cast<DepthSortable*>(mage)) sortable->sync_depth_sort();
 
@@ -99,9 +121,22 @@ bool CombatManager::spawn_diamond_drop(int amount, const CellId& cell, const eng
     if (!dynamic_cast<DiamondDrop*>(made.get())) return false;
     ensure_containers();
     auto* drop = static_cast<DiamondDrop*>(collectible_container->add_child_node(std::move(made)));
-    drop->set_global_position(at);
+    put_on_field(drop, at);
     drop->setup(amount, cell);
     return true;
+}
+
+void CombatManager::reposition_drops() {
+    if (!collectible_container) return;
+    // A kill drop stays on its pad when the layout is rebuilt for a new screen size.
+    for (const auto& child : collectible_container->get_children()) {
+        auto* drop = dynamic_cast<DiamondDrop*>(child.get());
+        if (!drop || drop->is_collected() || drop->cell == INVALID_CELL) continue;
+        if (const eng::Vector2* stand = build_cell_centers.find(drop->cell)) {
+            put_on_field(drop, *stand);
+            drop->setup(drop->amount, drop->cell);
+        }
+    }
 }
 
 CellId CombatManager::_find_drop_cell(const eng::Vector2& near_point) const {
@@ -145,13 +180,17 @@ void CombatManager::_roll_enemy_diamond_drop(Enemy* enemy) {
 
 bool CombatManager::try_collect_diamond_at(const eng::Vector2& point) {
     if (!collectible_container) return false;
+    const CellId tapped_cell = cell_from_position(point);
     DiamondDrop* best = nullptr;
     double best_dist = 0.0;
     for (const auto& child : collectible_container->get_children()) {
         auto* drop = dynamic_cast<DiamondDrop*>(child.get());
         if (!drop || drop->is_collected() || drop->is_queued_for_deletion()) continue;
-        if (!drop->can_collect_from_point(point)) continue;
-        const double d = drop->get_global_position().distance_to(point);
+        // A drop lying on a pad answers every tap that would place a mage on that pad, so the pad
+        // is never blocked by a diamond that the tap missed by a few pixels.
+        const bool on_tapped_pad = drop->cell != INVALID_CELL && drop->cell == tapped_cell;
+        if (!on_tapped_pad && !drop->can_collect_from_point(point)) continue;
+        const double d = on_tapped_pad ? 0.0 : drop->get_global_position().distance_to(point);
         if (!best || d < best_dist) {
             best = drop;
             best_dist = d;

@@ -240,6 +240,8 @@ bool CombatScene::map_press(const eng::InputEvent& ev) {
         hud->set_message("Recogiste un diamante.");
         return true;
     }
+    // After the win or the defeat a tap only picks up drops; "Combate completado." stays.
+    if (combat->is_done || combat->is_over) return true;
     const CellId cell = combat->cell_from_position(ev.position);
     const std::string selected = hud->get_selected_tower();
     if (!combat->place_tower(selected, cell)) {

@@ -272,12 +272,14 @@ void HUD::_on_combat_won() {
     set_message("Combate completado.");
     _start_btn->set_disabled(true);
     _pause_btn->set_disabled(true);
+    clear_selected_tower();
 }
 
 void HUD::_on_combat_lost() {
     set_message("La base fue destruida.");
     _start_btn->set_disabled(true);
     _pause_btn->set_disabled(true);
+    clear_selected_tower();
 }
 
 void HUD::_process(double delta) {

@@ -194,6 +194,8 @@ private:
     void clear_shop_buttons();
     void style_card(eng::Button* b, const eng::Color& accent);
     void set_card_look(const std::string& tower_id, bool active);
+    // No card chosen, every card released (the battle has ended).
+    void clear_selected_tower();
     eng::Color card_accent(const std::string& tower_id) const;
     static std::shared_ptr<eng::StyleBoxFlat> make_overlay_style(const eng::Color& fill, const eng::Color& border,
                                                                  double radius, double shadow_opacity);

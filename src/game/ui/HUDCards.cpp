@@ -4,6 +4,7 @@
 #include "engine/scene/SceneTree.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/StyleBoxFlat.hpp"
+#include "game/combat/CombatManager.hpp"
 #include "game/services/AudioManager.hpp"
 #include "game/services/ElementData.hpp"
 #include "game/services/GameData.hpp"
@@ -97,9 +98,22 @@ void HUD::set_card_look(const std::string& tower_id, bool active) {
     h.glow_value = active ? 0.95 : 0.0;
 }
 
+void HUD::clear_selected_tower() {
+    _selected_tower.clear();
+    for (auto& [id, b] : _shop_buttons) {
+        b->set_pressed_no_signal(false);
+        set_card_look(id, false);
+    }
+}
+
 void HUD::_on_shop_button_pressed(const std::string& tower_id) {
     eng::Button* pressed = shop_button(tower_id);
     if (!pressed || pressed->is_disabled()) return;
+    // Once the battle is won or lost no mage can be placed, so no card is chosen either.
+    if (CombatManager* cm = _combat_ptr(); cm && (cm->is_done || cm->is_over)) {
+        pressed->set_pressed_no_signal(false);
+        return;
+    }
     _selected_tower = tower_id;
     for (auto& [id, b] : _shop_buttons) {
         if (id == tower_id) continue;

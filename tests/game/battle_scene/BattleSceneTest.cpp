@@ -463,3 +463,30 @@ TEST_F(BattleSceneFixture, LeavingDuringTheHandOffCancelsIt) {
     seconds(2);
     EXPECT_EQ(tree_->get_current_scene_path(), "scenes/Map");
 }
+
+// Once the battle is won or lost no gold goes on mages: the controller refuses them, a tap on a
+// free pad only picks up drops (the end message stays), and a card press chooses nothing.
+TEST_F(BattleSceneFixture, NoMageIsPlacedOnceTheBattleIsWonOrLost) {
+    for (const bool won : {true, false}) {
+        SCOPED_TRACE(won ? "won" : "lost");
+        start();
+        const eng::Vector2 cell_point = free_build_point();
+        click(hud_->shop_button("cannon"));
+        click(hud_->start_button());
+        if (won) combat_->_win_combat();
+        else combat_->_lose_combat();
+        const std::string ended = message();
+        EXPECT_EQ(ended, won ? "Combate completado." : "La base fue destruida.");
+        EXPECT_EQ(hud_->get_selected_tower(), "");
+        const int gold = run_state_->gold;
+        press(cell_point);
+        click(hud_->shop_button("glacier"));
+        EXPECT_EQ(hud_->get_selected_tower(), "");
+        press(cell_point);
+        EXPECT_TRUE(combat_->grid.empty());
+        EXPECT_FALSE(combat_->place_tower("cannon", combat_->cell_from_position(cell_point)));
+        EXPECT_EQ(run_state_->gold, gold);
+        EXPECT_EQ(message(), ended);
+        tree_.reset();
+    }
+}

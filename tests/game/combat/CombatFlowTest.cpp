@@ -22,6 +22,7 @@ class CombatFlow : public FlowFixture {};
 
 TEST_F(CombatFlow, SetupResetsTheBattleAndEmptiesTheContainers) {
     setup_battle("combat", 1, 0);
+    ASSERT_TRUE(cm_->place_tower("cannon", {1, 1}));  // before the end flags: they refuse mages
     cm_->is_started = cm_->is_paused = cm_->is_done = cm_->is_over = true;
     cm_->current_wave = 2;
     cm_->wave_state = "end_wait";
@@ -30,7 +31,6 @@ TEST_F(CombatFlow, SetupResetsTheBattleAndEmptiesTheContainers) {
     cm_->current_wave_spawn_route = 0;
     cm_->debug_forced_spawn_route_index = 0;
     cm_->set_enemy_speed_multiplier(2.0);
-    ASSERT_TRUE(cm_->place_tower("cannon", {1, 1}));
     cm_->enemy_container->add_child(std::make_unique<StillEnemy>());
     cm_->collectible_container->add_child(std::make_unique<eng::Node2D>("Crystal"));
 
