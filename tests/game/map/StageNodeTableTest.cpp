@@ -77,10 +77,12 @@ protected:
     eng::Dictionary saved_payload() const {
         eng::ConfigFile f;
         EXPECT_EQ(f.load(save_path()), eng::Error::OK);
-        return f.get_value("run", "payload").as_dict();
+        const Variant payload = f.get_value("run", "payload");
+        return payload.as_dict();
     }
     size_t saved_node_count() const {
-        return saved_payload().get("map_data").get("nodes").as_array().size();
+        const Variant nodes = saved_payload().get("map_data").get("nodes");
+        return nodes.as_array().size();
     }
 
     RunState* rs_ = nullptr;
@@ -194,7 +196,8 @@ TEST_F(StageNodeTableTest, SavedNodesDoneIsHeldToTheMap) {
         ASSERT_TRUE(rs_->save_progress("test"));
         eng::ConfigFile f;
         ASSERT_EQ(f.load(save_path()), eng::Error::OK);
-        eng::Dictionary p = f.get_value("run", "payload").as_dict();
+        const Variant payload = f.get_value("run", "payload");
+        eng::Dictionary p = payload.as_dict();
         p.set("nodes_done", Variant(stored));
         f.set_value("run", "payload", Variant(p));
         ASSERT_EQ(f.save(save_path()), eng::Error::OK);
