@@ -8,18 +8,13 @@
 #include "engine/core/RandomNumberGenerator.hpp"
 #include "engine/render/Canvas.hpp"
 #include "engine/scene/ClassRegistry.hpp"
-#include "engine/scene/SceneFile.hpp"
 #include "engine/scene/SceneTree.hpp"
-#include "engine/ui/Button.hpp"
 #include "engine/ui/GridContainer.hpp"
 #include "engine/ui/Label.hpp"
 #include "engine/ui/MarginContainer.hpp"
-#include "game/services/AudioManager.hpp"
-#include "game/services/DisplayProfile.hpp"
 #include "game/services/GameData.hpp"
 #include "game/services/RunState.hpp"
 #include "game/shop/ShopCard.hpp"
-#include "game/shop/ShopScreen.hpp"
 
 namespace game {
 
