@@ -107,6 +107,8 @@ bool App::init() {
     // A CPU target draws each frame while the next one is processed and listed.
     device_->set_deferred_drawing(true);
     renderer_ = std::make_unique<Renderer>(device_.get());
+    // A frame like the last one is neither drawn nor shown again (a paused screen costs no pixels).
+    renderer_->set_skip_unchanged(true);
     events_.set_window_size(device_->size());
     // Sound is optional: without a device the mixer keeps time on its own, silently. The device
     // is opened once the first frame is shown (its drivers cost more than the whole menu); until
@@ -241,6 +243,7 @@ bool App::frame(SceneTree& tree, double dt) {
         events_.set_window_size(device_->size());
         tree.set_viewport_size(device_->size());
     }
+    if (te.resized || te.exposed) renderer_->redraw_next();
     for (const InputEvent& ev : te.input) {
         dispatch(tree, ev);
         if (ev.type == InputType::AppClose) break;
@@ -254,14 +257,17 @@ bool App::frame(SceneTree& tree, double dt) {
     tree.process_frame(dt);
     sync_pointer_and_keyboard(tree);
     AudioServer::get_singleton().update(dt);  // sounds' `finished`, also while the tree is paused
+    bool last = opt_.frames >= 0 && frames_run_ + 1 >= static_cast<uint64_t>(opt_.frames);
+    // A picture read from the target is the frame drawn now (a window's back buffer keeps none).
+    if (!pending_shots_.empty() || (last && !opt_.screenshot.empty())) renderer_->redraw_next();
     renderer_->draw(tree);
     for (const std::string& p : pending_shots_) save_screenshot(p);
     pending_shots_.clear();
     ++frames_run_;
     time_ += dt;
-    bool last = opt_.frames >= 0 && frames_run_ >= static_cast<uint64_t>(opt_.frames);
     if (last && !opt_.screenshot.empty()) save_screenshot(opt_.screenshot);
-    device_->present();
+    // An unchanged frame is already on the screen.
+    if (!renderer_->last_draw_skipped()) device_->present();
     if (tree.is_quit_requested()) {
         quit_ = true;
         exit_code_ = tree.get_exit_code();
@@ -289,6 +295,7 @@ int App::run(SceneTree& tree) {
     }
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
+    auto paced = last;  // when the last frame began, for pacing
     while (true) {
         double dt = FIXED_DT;
         if (!opt_.fixed_step()) {
@@ -299,15 +306,18 @@ int App::run(SceneTree& tree) {
         const bool go_on = frame(tree, dt);
         StartupTrace::mark("first_frame");
         if (!go_on) break;
-        if (!opt_.fixed_step() && opt_.vsync) {
-            // Where vsync is not honoured (software window renderers), do not spin the CPU.
-            double spent = std::chrono::duration<double>(clock::now() - last).count();
+        if (!opt_.headless && opt_.vsync) {
+            // Where vsync is not honoured (software window renderers), do not spin the CPU. A
+            // window shows frames at the display's pace also when they step a fixed 1/60 s.
+            double spent = std::chrono::duration<double>(clock::now() - paced).count();
             if (spent < FIXED_DT - 0.002) SDL_Delay(static_cast<Uint32>((FIXED_DT - spent) * 1000.0));
+            paced = clock::now();
         }
     }
     if (!opt_.screenshot.empty() && !screenshot_saved_) {
         // Closed before --frames ran out: the last picture, drawn again (a window's back buffer
         // is undefined after present).
+        renderer_->redraw_next();
         renderer_->draw(tree);
         save_screenshot(opt_.screenshot);
     }

@@ -193,9 +193,13 @@ void SdlEventTranslator::translate(const SDL_Event& e, TranslatedEvents& out) {
                     ev.type = InputType::AppPause;
                     out.input.push_back(ev);
                     return;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    out.exposed = true;
+                    return;
                 case SDL_WINDOWEVENT_RESTORED:
                 case SDL_WINDOWEVENT_FOCUS_GAINED:
                 case SDL_WINDOWEVENT_SHOWN:
+                    if (e.window.event != SDL_WINDOWEVENT_FOCUS_GAINED) out.exposed = true;
                     if (!paused_) return;
                     paused_ = false;
                     ev.type = InputType::AppResume;

@@ -20,6 +20,7 @@ struct TranslatedEvents {
     bool resized = false;
     int width = 0, height = 0;  // new window size when resized
     bool quit = false;          // SDL_QUIT (window close); an AppClose is in `input` too
+    bool exposed = false;       // the window's pixels must be shown again (uncovered, restored)
 };
 
 class SdlEventTranslator {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/core/Log.hpp"
+#include "engine/platform/GpuProbe.hpp"
 #include "engine/platform/WindowSurfaceDevice.hpp"
 #include "engine/render/TextureSheet.hpp"
 
@@ -50,6 +51,9 @@ void prepare_pixels(const Image& img, bool premultiply, int border, std::vector<
 
 std::unique_ptr<RenderDevice> SdlRenderDevice::create_for_window(SDL_Window* window, bool vsync) {
     if (!window) return nullptr;
+    // A GL drawn by the processor costs several times our rasteriser per frame, and a tenth of a
+    // second to start: where that is known beforehand, no GL is made at all.
+    if (GpuProbe::known_software_before_gl(window)) return std::make_unique<WindowSurfaceDevice>(window);
     Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     SDL_Renderer* r = SDL_CreateRenderer(window, -1, flags);
     if (!r) {
@@ -62,6 +66,9 @@ std::unique_ptr<RenderDevice> SdlRenderDevice::create_for_window(SDL_Window* win
     }
     SDL_RendererInfo info{};
     bool software = SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    // An "accelerated" GL that turns out to be a software one (asked after it was made).
+    if (!software && info.name && std::string(info.name).rfind("opengl", 0) == 0)
+        software = GpuProbe::is_software_renderer_name(GpuProbe::current_gl_renderer());
     if (software) {
         // Without a GPU our rasteriser draws into memory and the frame is copied to the
         // window's surface: much faster than SDL's software triangles.

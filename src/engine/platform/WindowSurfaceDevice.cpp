@@ -19,7 +19,11 @@ int WindowSurfaceDevice::window_height(SDL_Window* window) {
 }
 
 WindowSurfaceDevice::WindowSurfaceDevice(SDL_Window* window)
-    : SoftwareRenderDevice(window_width(window), window_height(window)), window_(window) {}
+    : SoftwareRenderDevice(window_width(window), window_height(window)), window_(window) {
+    // SDL would otherwise put the window surface on a GL texture: the GL this device exists to
+    // avoid. Read when the surface is first made.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
 
 void WindowSurfaceDevice::present() {
     flush();

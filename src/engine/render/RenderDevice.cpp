@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 
 #include "engine/render/SoftwareRenderDevice.hpp"
@@ -113,6 +114,8 @@ NativeTexture* RenderDevice::texture_for(const Texture& tex) {
     }
     if (queue_uses(nt)) flush();
     wait_if_drawing(nt);
+    static uint64_t next_serial = 0;
+    if (nt->src != &tex || nt->serial == 0) nt->serial = ++next_serial;
     nt->src = &tex;
     if (uses_sheets()) TextureSheet::place(const_cast<Texture&>(tex));
     if (!upload(*nt, tex)) {
@@ -293,7 +296,20 @@ void RenderDevice::draw_batches(std::vector<Batch>& batches, size_t count) {
 void RenderDevice::draw_handed() { draw_batches(handed_, handed_count_); }
 
 void RenderDevice::flush() {
+    ++flushes_;
     close_batch();
+    if (deferred_clear_) {
+        // Under what was queued since: the queue is set aside while the target clears.
+        const Color c = *deferred_clear_;
+        deferred_clear_.reset();
+        std::vector<Batch> kept;
+        kept.swap(queue_);
+        const size_t n = queued_;
+        queued_ = 0;
+        clear(c);
+        queue_.swap(kept);
+        queued_ = n;
+    }
     if (!defers()) {
         take_pending();
         draw_batches(queue_, queued_);
@@ -320,6 +336,55 @@ void RenderDevice::flush() {
     queued_ = 0;
     open_.reset();
     start_drawing();
+}
+
+namespace {
+template <class T>
+void put_raw(std::vector<unsigned char>& out, const T& v) {
+    const auto* p = reinterpret_cast<const unsigned char*>(&v);
+    out.insert(out.end(), p, p + sizeof(T));
+}
+template <class T>
+void put_all(std::vector<unsigned char>& out, const std::vector<T>& v) {
+    put_raw(out, v.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(v.data());
+    out.insert(out.end(), p, p + v.size() * sizeof(T));
+}
+}  // namespace
+
+bool RenderDevice::queued_frame_is_last(const Color& clear) {
+    close_batch();
+    std::vector<unsigned char>& f = this_frame_;
+    f.clear();
+    put_raw(f, w_);
+    put_raw(f, h_);
+    for (double c : {clear.r, clear.g, clear.b, clear.a}) put_raw(f, c);
+    for (size_t i = 0; i < queued_; ++i) {
+        const Batch& b = queue_[i];
+        put_raw(f, b.tex ? b.tex->serial : uint64_t(0));
+        put_raw(f, b.tex ? b.tex->version : uint64_t(0));
+        put_raw(f, int(b.blend));
+        put_raw(f, b.clip_empty);
+        put_raw(f, b.clip.has_value());
+        if (b.clip)
+            for (double v : {b.clip->position.x, b.clip->position.y, b.clip->size.x, b.clip->size.y}) put_raw(f, v);
+        put_all(f, b.verts);
+        put_all(f, b.indices);
+    }
+    const bool same = !last_frame_.empty() && last_frame_.size() == f.size() &&
+                      std::memcmp(last_frame_.data(), f.data(), f.size()) == 0;
+    if (!same) last_frame_.swap(this_frame_);
+    return same;
+}
+
+void RenderDevice::defer_clear(const Color& c) {
+    drop_queued();
+    deferred_clear_ = c;
+}
+
+void RenderDevice::discard_queued() {
+    drop_queued();
+    deferred_clear_.reset();
 }
 
 }  // namespace eng

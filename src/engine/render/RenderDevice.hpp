@@ -42,6 +42,7 @@ struct NativeTexture {
     const Texture* src = nullptr;
     void* handle = nullptr;
     uint64_t version = 0;
+    uint64_t serial = 0;  // unique for the process's life: a reused address is another texture
     int w = 0, h = 0;
     bool failed = false;  // this version could not be uploaded; do not retry every frame
     int page = -1;        // the sheet page the copy sits on (GPU targets), -1 for its own texture
@@ -107,6 +108,23 @@ public:
     // CPU targets: draw each flushed frame on a thread of their own while the caller goes on
     // (builds the next frame); off by default, and for every other target.
     virtual void set_deferred_drawing(bool /*on*/) {}
+
+    // ---- unchanged frames ----
+    // A frame drawn without a clear first (its batches wait in the queue) can be compared with
+    // the last frame kept this way: same target size, clear colour, textures and versions,
+    // batches, vertices and clips give the same pixels. flushes() counts flushes, so a caller
+    // can tell whether any of the frame reached the target before the comparison.
+    uint64_t flushes() const { return flushes_; }
+    // Whether the queue holds exactly the last kept frame; otherwise keeps this one for the next
+    // comparison. Any change of the target since (resize, filter) counts as a difference.
+    bool queued_frame_is_last(const Color& clear);
+    // A clear that waits until the queue is first drawn (flush), then goes under it; dropped
+    // with the queue by discard_queued.
+    void defer_clear(const Color& c);
+    // Forgets the queued batches and a deferred clear (an unchanged frame is not drawn again).
+    void discard_queued();
+    // The next comparison fails (the window lost its pixels, or the target was drawn otherwise).
+    void forget_last_frame() { last_frame_.clear(); }
     // The target's pixels as straight RGBA (offscreen and window devices).
     virtual Image read_pixels() = 0;
     // Shows the frame (window devices); offscreen devices just flush.
@@ -213,6 +231,9 @@ private:
     bool grouping_ = true;
     std::unordered_set<NativeTexture*> natives_;
     uint64_t draw_calls_ = 0;
+    uint64_t flushes_ = 0;
+    std::optional<Color> deferred_clear_;
+    std::vector<unsigned char> last_frame_, this_frame_;  // kept frames, serialised
 };
 
 }  // namespace eng

@@ -84,8 +84,35 @@ void Renderer::draw(SceneTree& tree) {
         if (a.layer_order != b.layer_order) return a.layer_order < b.layer_order;
         return a.z < b.z;
     });
+    skipped_ = false;
+    RenderDevice* d = canvas_.device();
     canvas_.set_clip_rect(std::nullopt);
-    canvas_.clear(clear_color);
+    if (!skip_unchanged_ || !d) {
+        canvas_.clear(clear_color);
+        draw_items();
+        if (d) d->flush();
+        return;
+    }
+    // The frame is queued before its clear, so an unchanged one costs its list and no pixels.
+    const uint64_t flushes = d->flushes();
+    d->defer_clear(clear_color);
+    draw_items();
+    if (d->flushes() != flushes) {
+        // Part of it was drawn already (a texture changed mid-frame, its clear went first): it
+        // cannot be compared, and the next frame must not be compared with an older one.
+        d->forget_last_frame();
+        d->flush();
+        return;
+    }
+    if (d->queued_frame_is_last(clear_color)) {
+        d->discard_queued();
+        skipped_ = true;
+        return;
+    }
+    d->flush();
+}
+
+void Renderer::draw_items() {
     for (const Item& it : items_) {
         canvas_.set_transform(it.xf);
         canvas_.set_modulate(it.modulate);
@@ -98,7 +125,10 @@ void Renderer::draw(SceneTree& tree) {
     canvas_.set_transform(Transform2D());
     canvas_.set_modulate(Color(1, 1, 1, 1));
     canvas_.set_blend_mode(BlendMode::Mix);
-    if (RenderDevice* d = canvas_.device()) d->flush();
+}
+
+void Renderer::redraw_next() {
+    if (RenderDevice* d = canvas_.device()) d->forget_last_frame();
 }
 
 }  // namespace eng

@@ -31,7 +31,18 @@ public:
     // Items drawn by the last draw().
     size_t last_item_count() const { return items_.size(); }
 
+    // Unchanged frames: when on, draw() first queues the frame's batches without clearing and,
+    // when they are exactly the last frame's (same textures and versions, vertices, clips,
+    // colours, target size), draws nothing: the target still holds that picture. The caller then
+    // need not present it again. Off by default (tests and tools draw every frame).
+    void set_skip_unchanged(bool on) { skip_unchanged_ = on; }
+    // The last draw() found the frame unchanged and drew nothing.
+    bool last_draw_skipped() const { return skipped_; }
+    // The next draw() draws whatever it finds (the target lost its picture, or must be read).
+    void redraw_next();
+
 private:
+    void draw_items();
     struct Item {
         CanvasItem* item;
         int layer;        // CanvasLayer number (0 for the default canvas)
@@ -58,6 +69,8 @@ private:
     std::vector<Item> items_;
     int next_layer_order_ = 0;
     Transform2D view_;
+    bool skip_unchanged_ = false;
+    bool skipped_ = false;
 };
 
 }  // namespace eng
