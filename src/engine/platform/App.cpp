@@ -27,6 +27,10 @@ namespace {
 
 constexpr double FIXED_DT = 1.0 / 60.0;
 constexpr double MAX_DT = 0.1;  // a stall (breakpoint, window drag) is not a time jump
+// A window whose frames stayed unchanged this long (half a second) processes them at 20 Hz until
+// input comes or a frame changes.
+constexpr int IDLE_AFTER_FRAMES = 30;
+constexpr int IDLE_WAIT_MS = 50;
 
 // Why a PNG cannot be written at `path` ("" when it can be tried). Missing folders are made
 // when the picture is saved; a folder in the file's place or a file in a folder's place is not.
@@ -296,6 +300,7 @@ int App::run(SceneTree& tree) {
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
     auto paced = last;  // when the last frame began, for pacing
+    int unchanged_frames = 0;  // in a row, found like the one before and not drawn
     while (true) {
         double dt = FIXED_DT;
         if (!opt_.fixed_step()) {
@@ -306,7 +311,13 @@ int App::run(SceneTree& tree) {
         const bool go_on = frame(tree, dt);
         StartupTrace::mark("first_frame");
         if (!go_on) break;
-        if (!opt_.headless && opt_.vsync) {
+        unchanged_frames = renderer_->last_draw_skipped() ? unchanged_frames + 1 : 0;
+        if (!opt_.headless && !opt_.fixed_step() && unchanged_frames >= IDLE_AFTER_FRAMES) {
+            // Nothing has moved for a while: the next frame waits for input (a timer or tween
+            // that starts meanwhile is at most IDLE_WAIT_MS late, then runs at full pace).
+            SDL_WaitEventTimeout(nullptr, IDLE_WAIT_MS);
+            paced = clock::now();
+        } else if (!opt_.headless && opt_.vsync) {
             // Where vsync is not honoured (software window renderers), do not spin the CPU. A
             // window shows frames at the display's pace also when they step a fixed 1/60 s.
             double spent = std::chrono::duration<double>(clock::now() - paced).count();
