@@ -361,9 +361,18 @@ bool RenderDevice::queued_frame_is_last(const Color& clear) {
     for (double c : {clear.r, clear.g, clear.b, clear.a}) put_raw(f, c);
     for (size_t i = 0; i < queued_; ++i) {
         const Batch& b = queue_[i];
-        put_raw(f, b.tex ? b.tex->serial : uint64_t(0));
-        put_raw(f, b.tex ? b.tex->version : uint64_t(0));
+        put_raw(f, b.page);
+        put_raw(f, b.solo ? b.solo->serial : uint64_t(0));
+        put_raw(f, b.solo ? b.solo->version : uint64_t(0));
         put_raw(f, int(b.blend));
+        for (const DrawRun& r : b.runs) {
+            put_raw(f, r.first_index);
+            put_raw(f, r.first_vert);
+            put_raw(f, r.tex ? r.tex->serial : uint64_t(0));
+            put_raw(f, r.tex ? r.tex->version : uint64_t(0));
+            put_raw(f, int(r.blend));
+        }
+        put_raw(f, b.runs.size());
         put_raw(f, b.clip_empty);
         put_raw(f, b.clip.has_value());
         if (b.clip)
