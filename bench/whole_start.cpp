@@ -7,7 +7,9 @@
 //                          --frames=30 (needs DISPLAY, e.g. a virtual display).
 //   BM_IdleMenu / BM_IdlePausedBattle  the game in a window, left alone: processor time of all
 //                          its threads over IDLE_SECONDS once it has settled, as a share of one
-//                          core; the battle is started and paused by a scripted tap each.
+//                          core. The battle (`--battle-test=11`, fresh user folder) is tapped at
+//                          its start and pause buttons; the first battle's tutorial panel opens and
+//                          pauses the tree, and its text has typed out before the measure.
 // Counters: wall and cpu (user + sys) seconds, medians; *_ratio = game / yardstick, pair by pair.
 // BENCH_GAME_BINARY times another build of the game.
 #include <benchmark/benchmark.h>
