@@ -8,6 +8,8 @@
 // the frame spent waiting for the frame before to be drawn), batches (draw batches the frame
 // submits), fps (from wall time), threads (drawing threads). BENCH_SCENE_SERIAL=1 fills each
 // frame's pixels before the next frame starts, as before the overlap (the wall then adds them).
+// sim_cpu_ms and list_cpu_ms: the main thread's processor time for each part (steady under load);
+// replayed: items drawn from the vertices they recorded on an earlier frame.
 // BM_BattleSceneRun/M: the same screen with the battle running at speed 1 from its first wave,
 // one frame per iteration; adds kills and leaks over the frames run.
 //
@@ -17,6 +19,8 @@
 #include <SDL_image.h>
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -45,6 +49,13 @@ constexpr double kFrame = 1.0 / 60.0;
 constexpr int W = 1536, H = 1024;
 
 double seconds_since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+// This thread's processor time: what the listing costs however loaded the machine is.
+double thread_cpu_seconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
 
 // BENCH_SCENE_SERIAL=1: each frame's pixels filled before the next frame starts, as before.
 bool serial_drawing() {
@@ -102,8 +113,10 @@ struct SceneRig {
     // for the frame before; raster and the wait come from the device's counters (settle()).
     void frame(double& sim, double& list, double& wall) {
         const auto t0 = Clock::now();
+        const double c0 = thread_cpu_seconds();
         tree->process_frame(kFrame);
         const double s = seconds_since(t0);
+        const double c1 = thread_cpu_seconds();
         const auto t1 = Clock::now();
         renderer->draw(*tree);
         dev->present();
@@ -111,7 +124,12 @@ struct SceneRig {
         sim += s;
         list += d;
         wall += s + d;
+        sim_cpu += c1 - c0;
+        list_cpu += thread_cpu_seconds() - c1;
+        replayed += renderer->last_replayed_count();
     }
+    double sim_cpu = 0, list_cpu = 0;
+    size_t replayed = 0;
     // Waits for the last frame's pixels; then the device's counters hold every frame so far.
     void settle() { dev->read_pixels(); }
 };
@@ -135,6 +153,10 @@ void report(benchmark::State& state, SceneRig& rig, double sim, double list, dou
     state.counters["list_ms"] = list / n * 1e3;
     state.counters["raster_ms"] = raster / n * 1e3;
     state.counters["wait_ms"] = wait / n * 1e3;
+    // Processor time of the main thread (serial drawing: the list's includes its share of pixels).
+    state.counters["sim_cpu_ms"] = rig.sim_cpu / n * 1e3;
+    state.counters["list_cpu_ms"] = rig.list_cpu / n * 1e3;
+    state.counters["replayed"] = double(rig.replayed) / n;
     state.counters["batches"] = static_cast<double>(rig.dev->draw_calls()) / n;
     state.counters["fps"] = wall > 0 ? n / wall : 0;
     state.counters["threads"] = drawing_threads();
@@ -154,6 +176,8 @@ void BM_BattleScene(benchmark::State& state) {
     rig.settle();
     rig.dev->reset_stats();
     sim = list = wall = 0;
+    rig.sim_cpu = rig.list_cpu = 0;
+    rig.replayed = 0;
     for (auto _ : state) rig.frame(sim, list, wall);
     report(state, rig, sim, list, wall);
     // BENCH_SCENE_SHOTS=DIR keeps the last frame of each case as a picture, to look at the load.
@@ -175,6 +199,8 @@ void BM_BattleSceneRun(benchmark::State& state) {
     rig.crowd(static_cast<int>(state.range(0)), 0);
     rig.scene->combat->start_combat();
     rig.dev->reset_stats();
+    rig.sim_cpu = rig.list_cpu = 0;
+    rig.replayed = 0;
     double sim = 0, list = 0, wall = 0;
     game::BattleCrowd::KillWatch watch;
     for (auto _ : state) {

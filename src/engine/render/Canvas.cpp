@@ -16,6 +16,21 @@ std::vector<DeviceVertex> g_verts;
 std::vector<int> g_indices;
 std::vector<Vector2> g_pts;
 
+// cos and sin of TAU * i / seg for i < seg, kept per segment count (the same values the
+// drawing would compute each time).
+const std::vector<Vector2>& unit_circle(int seg) {
+    static std::vector<std::vector<Vector2>> tables(1025);
+    std::vector<Vector2>& t = tables[size_t(std::clamp(seg, 1, 1024))];
+    if (t.empty()) {
+        t.reserve(size_t(seg));
+        for (int i = 0; i < seg; ++i) {
+            const double a = TAU * i / seg;
+            t.emplace_back(std::cos(a), std::sin(a));
+        }
+    }
+    return t;
+}
+
 inline uint8_t ch8(double v) {
     return static_cast<uint8_t>(v <= 0 ? 0 : v >= 1 ? 255 : static_cast<int>(v * 255.0 + 0.5));
 }
@@ -186,10 +201,10 @@ void Canvas::draw_circle(const Vector2& center, double radius, const Color& c) {
     Color col = c * modulate_;
     g_verts.clear();
     g_indices.clear();
+    const std::vector<Vector2>& unit = unit_circle(seg);
     g_verts.push_back(make_vertex(xf_, center, col, 0, 0));
     for (int i = 0; i < seg; ++i) {
-        double a = TAU * i / seg;
-        g_verts.push_back(make_vertex(xf_, center + Vector2(std::cos(a), std::sin(a)) * radius, col, 0, 0));
+        g_verts.push_back(make_vertex(xf_, center + unit[size_t(i)] * radius, col, 0, 0));
         g_indices.insert(g_indices.end(), {0, 1 + i, 1 + (i + 1) % seg});
     }
     device_->draw_triangles(g_verts.data(), static_cast<int>(g_verts.size()), g_indices.data(),
@@ -208,9 +223,9 @@ void Canvas::draw_ring(const Vector2& center, double inner_radius, double outer_
     Color col = c * modulate_;
     g_verts.clear();
     g_indices.clear();
+    const std::vector<Vector2>& unit = unit_circle(seg);
     for (int i = 0; i < seg; ++i) {
-        double a = TAU * i / seg;
-        Vector2 dir(std::cos(a), std::sin(a));
+        const Vector2& dir = unit[size_t(i)];
         g_verts.push_back(make_vertex(xf_, center + dir * outer_radius, col, 0, 0));
         g_verts.push_back(make_vertex(xf_, center + dir * inner_radius, col, 0, 0));
         int o0 = 2 * i, i0 = 2 * i + 1, o1 = 2 * ((i + 1) % seg), i1 = o1 + 1;

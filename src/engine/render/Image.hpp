@@ -81,6 +81,10 @@ public:
         native_changing_ = changing;
     }
     uint64_t version() const { return version_; }
+    // Never the same for two textures of one run, so a pointer kept across frames can be checked.
+    uint64_t serial() const { return serial_; }
+    // Whether the texture with this serial still lives at this address.
+    static bool alive(const Texture* tex, uint64_t serial);
     // Replaces the pixels (same or new size), e.g. each video frame.
     void update(const Image& img);
 
@@ -100,6 +104,14 @@ protected:
     void (*native_changing_)(void*) = nullptr;
     uint64_t version_ = 0;
     int sheet_page_ = -1, sheet_x_ = 0, sheet_y_ = 0, sheet_slot_w_ = 0;
+    uint64_t serial_ = 0;
+
+public:
+    Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+protected:
     friend class TextureCache;
     friend class TextureSheet;
 };

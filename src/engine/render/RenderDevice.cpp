@@ -131,6 +131,17 @@ NativeTexture* RenderDevice::texture_for(const Texture& tex) {
     return nt;
 }
 
+bool RenderDevice::replay(const std::vector<RecordedDraw>& draws) {
+    for (const RecordedDraw& d : draws)
+        if (d.tex && (!Texture::alive(d.tex, d.tex_serial) || d.tex->version() != d.tex_version)) return false;
+    for (const RecordedDraw& d : draws) {
+        set_clip(d.clip);
+        draw_triangles(d.verts.data(), static_cast<int>(d.verts.size()), d.indices.data(),
+                       static_cast<int>(d.indices.size()), d.tex, d.blend);
+    }
+    return true;
+}
+
 void RenderDevice::set_grouping(bool on) {
     if (on == grouping_) return;
     flush();
@@ -153,6 +164,16 @@ void RenderDevice::set_clip(std::optional<Rect2> r) {
 
 void RenderDevice::draw_triangles(const DeviceVertex* verts, int nverts, const int* indices, int nindices,
                                   const Texture* tex, BlendMode blend) {
+    if (record_ && nverts > 0 && nindices >= 3) {
+        RecordedDraw& d = record_->emplace_back();
+        d.verts.assign(verts, verts + nverts);
+        d.indices.assign(indices, indices + nindices);
+        d.tex = tex;
+        d.tex_serial = tex ? tex->serial() : 0;
+        d.tex_version = tex ? tex->version() : 0;
+        d.blend = blend;
+        d.clip = clip_;
+    }
     if (clip_empty_ || nverts <= 0 || nindices < 3) return;
     NativeTexture* nt = nullptr;
     if (tex) {
@@ -160,17 +181,26 @@ void RenderDevice::draw_triangles(const DeviceVertex* verts, int nverts, const i
         if (!nt) return;
     }
     // Vertices far outside any target (or NaN, from a zero scale or a bad tween) are dropped
-    // with their triangles before they reach a rasteriser.
-    bad_.assign(static_cast<size_t>(nverts), 0);
+    // with their triangles before they reach a rasteriser. One pass finds them, the bounds and
+    // whether the texture coordinates stay inside the picture.
     bool any_bad = false, uv_inside = true;
+    float bx0 = std::numeric_limits<float>::max(), by0 = bx0;
+    float bx1 = std::numeric_limits<float>::lowest(), by1 = bx1;
     for (int i = 0; i < nverts; ++i) {
         const DeviceVertex& v = verts[i];
         if (!(std::fabs(v.x) < 1e6f) || !(std::fabs(v.y) < 1e6f)) {
-            bad_[i] = 1;
             any_bad = true;
+            continue;
         }
+        bx0 = std::min(bx0, v.x), by0 = std::min(by0, v.y);
+        bx1 = std::max(bx1, v.x), by1 = std::max(by1, v.y);
         // A picture on a sheet is drawn from it only inside its own texels.
         if (!(v.u >= -1e-4f && v.u <= 1.0001f && v.v >= -1e-4f && v.v <= 1.0001f)) uv_inside = false;
+    }
+    if (any_bad) {
+        bad_.assign(static_cast<size_t>(nverts), 0);
+        for (int i = 0; i < nverts; ++i)
+            if (!(std::fabs(verts[i].x) < 1e6f) || !(std::fabs(verts[i].y) < 1e6f)) bad_[i] = 1;
     }
     const bool any = nt == nullptr;
     const int page = nt && uv_inside && uses_sheets() ? tex->sheet_page() : -1;
@@ -184,7 +214,18 @@ void RenderDevice::draw_triangles(const DeviceVertex* verts, int nverts, const i
     const int base = static_cast<int>(open_.verts.size());
     const size_t before = open_.indices.size();
     open_.indices.reserve(before + nindices);
-    for (int i = 0; i + 2 < nindices; i += 3) {
+    bool copied = false;
+    if (!any_bad && nindices % 3 == 0) {
+        bool valid = true;
+        for (int i = 0; i < nindices; ++i) valid &= indices[i] >= 0 && indices[i] < nverts;
+        if (valid) {
+            open_.indices.resize(before + nindices);
+            int* out = open_.indices.data() + before;
+            for (int i = 0; i < nindices; ++i) out[i] = base + indices[i];
+            copied = true;
+        }
+    }
+    for (int i = 0; !copied && i + 2 < nindices; i += 3) {
         int a = indices[i], b = indices[i + 1], c = indices[i + 2];
         if (a < 0 || b < 0 || c < 0 || a >= nverts || b >= nverts || c >= nverts) continue;
         if (any_bad && (bad_[a] || bad_[b] || bad_[c])) continue;
@@ -205,14 +246,10 @@ void RenderDevice::draw_triangles(const DeviceVertex* verts, int nverts, const i
     }
     if (open_.runs.empty() || open_.runs.back().tex != nt || open_.runs.back().blend != blend)
         open_.runs.push_back(DrawRun{static_cast<uint32_t>(before), static_cast<uint32_t>(base), nt, blend});
-    for (int i = 0; i < nverts; ++i) {
-        if (any_bad && bad_[i]) continue;
-        const DeviceVertex& v = verts[i];
-        open_.x0 = std::min(open_.x0, v.x);
-        open_.y0 = std::min(open_.y0, v.y);
-        open_.x1 = std::max(open_.x1, v.x);
-        open_.y1 = std::max(open_.y1, v.y);
-    }
+    open_.x0 = std::min(open_.x0, bx0);
+    open_.y0 = std::min(open_.y0, by0);
+    open_.x1 = std::max(open_.x1, bx1);
+    open_.y1 = std::max(open_.y1, by1);
     open_.verts.insert(open_.verts.end(), verts, verts + nverts);
 }
 

@@ -73,6 +73,16 @@ struct DrawBatch {
     }
 };
 
+// One draw as it reached the device, kept to be drawn again unchanged.
+struct RecordedDraw {
+    std::vector<DeviceVertex> verts;
+    std::vector<int> indices;
+    const Texture* tex = nullptr;
+    uint64_t tex_serial = 0, tex_version = 0;
+    BlendMode blend = BlendMode::Mix;
+    std::optional<Rect2> clip;
+};
+
 class RenderDevice {
 public:
     // A CPU target of w x h pixels (never null; sizes below 1 become 1).
@@ -101,6 +111,12 @@ public:
     // Triangles: `indices` index `verts` (three per triangle). `tex` may be null (plain colour).
     void draw_triangles(const DeviceVertex* verts, int nverts, const int* indices, int nindices,
                         const Texture* tex, BlendMode blend);
+    // While set, every draw is also kept here (null stops).
+    void record_into(std::vector<RecordedDraw>* out) { record_ = out; }
+    // Draws what was kept, with the clips it was drawn with; false (and nothing drawn) when one
+    // of its pictures is gone or has changed since.
+    bool replay(const std::vector<RecordedDraw>& draws);
+
     // Sends every queued batch to the target (done by every call that needs the target up to date).
     // A target that draws on a thread of its own returns at once: the next flush, and anything
     // that reads the pixels or changes a picture the frame uses, waits for it first.
@@ -229,6 +245,7 @@ private:
     bool clip_dirty_ = true;
 
     bool grouping_ = true;
+    std::vector<RecordedDraw>* record_ = nullptr;
     std::unordered_set<NativeTexture*> natives_;
     uint64_t draw_calls_ = 0;
     uint64_t flushes_ = 0;

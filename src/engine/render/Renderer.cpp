@@ -26,6 +26,41 @@ Rect2 bounds(const Transform2D& xf, const Rect2& r) {
 
 Renderer::Renderer(RenderDevice* device) : canvas_(device) {}
 
+void Renderer::draw_item(const Item& it) {
+    canvas_.set_transform(it.xf);
+    canvas_.set_modulate(it.modulate);
+    const BlendMode blend = it.item->get_blend_mode();
+    canvas_.set_blend_mode(blend);
+    canvas_.set_clip_rect(it.clip);
+    RenderDevice* dev = canvas_.device();
+    const uint64_t key = dev ? it.item->draw_key() : 0;
+    if (key == 0) {
+        it.item->_draw(canvas_);
+        if (it.item->draw_callback) it.item->draw_callback(canvas_);
+        return;
+    }
+    Recorded& r = recorded_[it.item->get_instance_id()];
+    r.seen = draws_;
+    const Transform2D& x = it.xf;
+    const bool same = r.valid && r.key == key && r.xf.x == x.x && r.xf.y == x.y && r.xf.origin == x.origin &&
+                      r.modulate == it.modulate && r.blend == blend && r.clip == it.clip;
+    if (same && dev->replay(r.draws)) {
+        ++replayed_;
+        return;
+    }
+    r.draws.clear();
+    dev->record_into(&r.draws);
+    it.item->_draw(canvas_);
+    if (it.item->draw_callback) it.item->draw_callback(canvas_);
+    dev->record_into(nullptr);
+    r.key = key;
+    r.xf = it.xf;
+    r.modulate = it.modulate;
+    r.blend = blend;
+    r.clip = it.clip;
+    r.valid = true;
+}
+
 void Renderer::collect(Node* n, const Ctx& ctx) {
     if (auto* layer = dynamic_cast<CanvasLayer*>(n)) {
         if (!layer->is_visible()) return;
@@ -113,14 +148,13 @@ void Renderer::draw(SceneTree& tree) {
 }
 
 void Renderer::draw_items() {
-    for (const Item& it : items_) {
-        canvas_.set_transform(it.xf);
-        canvas_.set_modulate(it.modulate);
-        canvas_.set_blend_mode(it.item->get_blend_mode());
-        canvas_.set_clip_rect(it.clip);
-        it.item->_draw(canvas_);
-        if (it.item->draw_callback) it.item->draw_callback(canvas_);
-    }
+    ++draws_;
+    replayed_ = 0;
+    for (const Item& it : items_) draw_item(it);
+    // Items no longer drawn forget what they drew (freed nodes, hidden ones).
+    if (draws_ % 32 == 0)
+        for (auto i = recorded_.begin(); i != recorded_.end();)
+            i = i->second.seen + 32 < draws_ ? recorded_.erase(i) : std::next(i);
     canvas_.set_clip_rect(std::nullopt);
     canvas_.set_transform(Transform2D());
     canvas_.set_modulate(Color(1, 1, 1, 1));

@@ -2,14 +2,19 @@
 // CanvasLayer they are under (layer 0 = under none, seen through the current Camera2D), layers
 // in ascending order; within a layer by effective z index, then tree order (parents before
 // children). Invisible items skip their subtree; modulate multiplies down the tree; clip_children
-// clips descendants to the item's rect. Owned by the App (or a test) with its device.
+// clips descendants to the item's rect. An item that gives a draw key is drawn from the vertices
+// recorded the last time while its key, screen transform, modulate, blend and clip are the same
+// (and the pictures it drew are the same). Owned by the App (or a test) with its device.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Math.hpp"
 #include "engine/render/Canvas.hpp"
+#include "engine/render/RenderDevice.hpp"
 
 namespace eng {
 
@@ -30,6 +35,8 @@ public:
     Color clear_color{0, 0, 0, 1};
     // Items drawn by the last draw().
     size_t last_item_count() const { return items_.size(); }
+    // Items of the last draw() drawn from their recorded vertices.
+    size_t last_replayed_count() const { return replayed_; }
 
     // Unchanged frames: when on, draw() first queues the frame's batches without clearing and,
     // when they are exactly the last frame's (same textures and versions, vertices, clips,
@@ -64,6 +71,22 @@ private:
         std::optional<Rect2> clip;
     };
     void collect(Node* n, const Ctx& ctx);
+    void draw_item(const Item& it);
+
+    // What an item with a draw key drew, and the state it drew it in.
+    struct Recorded {
+        uint64_t key = 0;
+        Transform2D xf;
+        Color modulate;
+        BlendMode blend = BlendMode::Mix;
+        std::optional<Rect2> clip;
+        std::vector<RecordedDraw> draws;
+        uint64_t seen = 0;  // the last draw() that drew the item
+        bool valid = false;
+    };
+    std::unordered_map<uint64_t, Recorded> recorded_;  // by instance id
+    uint64_t draws_ = 0;
+    size_t replayed_ = 0;
 
     Canvas canvas_;
     std::vector<Item> items_;

@@ -1,9 +1,11 @@
 // Drawable nodes: CanvasItem (visibility, modulate, z order, blend, a draw hook), Node2D (position,
 // rotation, scale), CanvasLayer (an overlay layer not moved by the camera) and Camera2D.
-// The renderer (engine/render) walks the tree and calls _draw on every visible item each frame;
-// drawing is immediate, so there is nothing to invalidate.
+// The renderer (engine/render) walks the tree and calls _draw on every visible item each frame,
+// except for items that give a draw key: while an item's key, its place on screen, modulate,
+// blend and clip stay the same, the renderer draws the vertices it recorded the last time.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "engine/core/Math.hpp"
@@ -67,6 +69,12 @@ public:
     virtual void _draw(Canvas&) {}
     // Extra drawing without subclassing (called after _draw).
     std::function<void(Canvas&)> draw_callback;
+    // A key for everything this item's drawing (_draw and draw_callback) reads besides its
+    // transform, modulate, blend and clip: a change of what it draws must change the key. 0 (the
+    // default) draws the item afresh every frame. Classes override it; an item drawn by a
+    // callback gives draw_key_callback, which wins.
+    virtual uint64_t draw_key() const { return draw_key_callback ? draw_key_callback() : 0; }
+    std::function<uint64_t()> draw_key_callback;
     void queue_redraw() {}
 
 private:

@@ -69,6 +69,8 @@ public:
 
     Vector2 _get_minimum_size() const override;
     void _draw(Canvas& c) override;
+    // Everything _draw reads (a class that draws otherwise gives its own key, or none).
+    uint64_t draw_key() const override;
     void _resized() override;
 
 private:

@@ -3,6 +3,7 @@
 // control glows, shines and motes, the top-bar and grimoire sheens, the grimoire rims and the
 // sparks. Every effect is computed from its index and the clock; nothing is kept per particle.
 #include <cmath>
+#include <cstring>
 
 #include "engine/render/Canvas.hpp"
 #include "engine/render/Image.hpp"
@@ -202,6 +203,30 @@ void glyph(Canvas& c, MageKind::CardGlyph sign, const Vector2& p, double r, cons
 
 }  // namespace
 
+namespace {
+
+// What the painted frames read: their size, every layout rectangle and the cards' prices.
+uint64_t art_key(const eng::Vector2& size, const BattleHudLayout* layout, GameData* gd, bool cards) {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](double v) {
+        uint64_t bits = 0;
+        static_assert(sizeof bits == sizeof v);
+        std::memcpy(&bits, &v, sizeof v);
+        h = (h ^ bits) * 1099511628211ull;
+    };
+    mix(size.x), mix(size.y);
+    if (!layout) return h | 1;
+    for (const std::string& id : BattleHudLayout::TARGET_IDS()) {
+        const Rect2 r = layout->get_rect(id);
+        mix(r.position.x), mix(r.position.y), mix(r.size.x), mix(r.size.y);
+    }
+    if (cards && gd)
+        for (const std::string& id : HUD::GRIMOIRE_BASE_CARD_IDS()) mix(double(gd->get_tower_def(id).cost));
+    return h | 1;
+}
+
+}  // namespace
+
 void HUD::build_art() {
     if (_top_bar_art) return;
     _grimoire_art = _ui_layer->add_child(std::make_unique<eng::TextureRect>("GrimoireArt"));
@@ -217,9 +242,13 @@ void HUD::build_art() {
     if (eng::TextureCache::exists(TOP_BAR_ART_PATH)) _top_bar_art->set_texture(eng::TextureCache::load(TOP_BAR_ART_PATH));
     if (eng::TextureCache::exists(GRIMOIRE_ART_PATH))
         _grimoire_art->set_texture(eng::TextureCache::load(GRIMOIRE_ART_PATH));
+    // The painted frames are drawn again only when their size or layout changes.
     if (!_top_bar_art->get_texture()) {
         _top_bar_art->draw_callback = [this](Canvas& c) {
             if (battle_hud_layout) paint_top_bar(c, _top_bar_art->get_size(), *battle_hud_layout);
+        };
+        _top_bar_art->draw_key_callback = [this] {
+            return art_key(_top_bar_art->get_size(), battle_hud_layout.get(), nullptr, false);
         };
     }
     if (!_grimoire_art->get_texture()) {
@@ -245,6 +274,9 @@ void HUD::build_art() {
                 text_in(c, Rect2(price.position.x + r.size.x * 0.36, price.position.y, r.size.x * 0.5, price.size.y),
                         std::to_string(cost), int(std::lround(11 * k)), hexc("FFE9A8"));
             }
+        };
+        _grimoire_art->draw_key_callback = [this] {
+            return art_key(_grimoire_art->get_size(), battle_hud_layout.get(), game_data(), true);
         };
     }
     for (const char* name : {"ControlsBg", "TopBarBg", "ObjectiveBg", "MessageBg", "ShopBg"}) {

@@ -5,6 +5,9 @@
 #include "engine/render/Renderer.hpp"
 #include "engine/scene/CanvasItem.hpp"
 #include "engine/scene/SceneTree.hpp"
+#include "engine/ui/Label.hpp"
+
+#include <functional>
 
 using namespace eng;
 
@@ -152,4 +155,91 @@ TEST_F(RendererTest, AdditiveItemsAddToWhatIsBelow) {
     Color c = at(10, 10);
     EXPECT_NEAR(c.r8(), 191, 3);
     EXPECT_NEAR(c.g8(), 128, 3);
+}
+
+namespace {
+
+// A sprite-like item whose look is a key: a picture and a tint, drawn as a quad and a frame.
+class KeyedSprite : public Node2D {
+public:
+    KeyedSprite() : Node2D("Keyed") {}
+    void _draw(Canvas& c) override {
+        ++draws;
+        if (picture) c.draw_texture_rect(*picture, Rect2(0, 0, 16, 16), tint);
+        c.draw_rect(Rect2(-1, -1, 18, 18), tint, false, 1.0);
+    }
+    uint64_t draw_key() const override { return 1 + std::hash<const void*>()(picture.get()) * 31 + look; }
+    TextureRef picture;
+    Color tint{1, 1, 1, 1};  // changed only with `look`
+    uint64_t look = 0;
+    int draws = 0;
+};
+
+}  // namespace
+
+// Items with a draw key are drawn from what they recorded while nothing they draw changes, and
+// afresh as soon as anything does: each frame matches the same tree drawn by a renderer that
+// has recorded nothing.
+TEST_F(RendererTest, ItemsWithADrawKeyRedrawWhateverChanges) {
+    auto* keyed = root->add_child(std::make_unique<KeyedSprite>());
+    keyed->picture = Texture::from_image(Image(4, 4, Color(1, 0.5, 0, 1)));
+    keyed->position = {10, 10};
+    auto* label = root->add_child(std::make_unique<Label>("Count", "12"));
+    label->set_anchors_and_offsets_preset(LayoutPreset::FullRect);
+    label->set_horizontal_alignment(HAlign::Right);
+    label->set_vertical_alignment(VAlign::Bottom);
+    tree.set_viewport_size({100, 100});
+    auto* art = root->add_child(std::make_unique<Node2D>("Art"));
+    int art_colour = 0;
+    art->draw_callback = [&art_colour](Canvas& c) {
+        c.draw_rect(Rect2(60, 10, 20, 20), art_colour ? BLUE : GREEN);
+    };
+    art->draw_key_callback = [&art_colour] { return uint64_t(1 + art_colour); };
+    auto fresh = [this] {
+        auto d = RenderDevice::create_offscreen(dev->width(), dev->height());
+        Renderer r(d.get());
+        r.draw(tree);
+        return d->read_pixels();
+    };
+    auto same_as_fresh = [&](const char* what) {
+        renderer->draw(tree);
+        EXPECT_TRUE(dev->read_pixels().data() == fresh().data()) << what;
+    };
+    same_as_fresh("first frame");
+    const int draws = keyed->draws;
+    same_as_fresh("unchanged");
+    EXPECT_EQ(renderer->last_replayed_count(), 3u);
+    EXPECT_EQ(keyed->draws, draws + 1);  // only the fresh renderer called it
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"moved", [&] { keyed->position = {30, 40}; }},
+        {"parent tint", [&] { keyed->set_modulate(Color(0.5, 1, 1, 1)); }},
+        {"look", [&] { keyed->tint = Color(0, 1, 0, 1), ++keyed->look; }},
+        {"picture repainted", [&] { keyed->picture->update(Image(4, 4, Color(0, 0, 1, 1))); }},
+        {"picture replaced", [&] { keyed->picture = Texture::from_image(Image(4, 4, Color(1, 1, 0, 1))); }},
+        {"text", [&] { label->set_text("345"); }},
+        {"window resized", [&] {
+             tree.set_viewport_size({80, 60});
+             dev->resize(80, 60);
+         }},
+        {"callback content", [&] { art_colour = 1; }},
+        {"blend", [&] { art->set_blend_mode(BlendMode::Add); }},
+        {"camera", [&] {
+             auto cam = std::make_unique<Camera2D>("Cam");
+             cam->offset = Vector2(5, 3);
+             root->add_child(std::move(cam))->make_current();
+         }},
+    };
+    for (const Change& c : changes) {
+        c.apply();
+        same_as_fresh(c.what);
+        same_as_fresh(c.what);  // and recorded again
+    }
+    keyed->hide();
+    same_as_fresh("hidden");
+    keyed->show();
+    same_as_fresh("shown again");
 }
