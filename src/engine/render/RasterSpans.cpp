@@ -7,6 +7,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #define RASTER_SSE2 1
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define RASTER_AVX2 1
+#endif
 #endif
 
 namespace eng::raster {
@@ -72,14 +76,26 @@ inline __m128i add_term2(__m128i src) {
 }
 
 // Texel readers for a span: clamped at every step, or (when both ends of the span fall inside
-// the texture, so every step between does) unclamped, or along one texel row.
-struct ClampedTexels {
+// the texture, so every step between does) unclamped, or along one texel row, or one texel a
+// pixel along a row (read four at once). four() gives the next four as RGBA words, first lowest.
+template <class Self>
+struct FourByOne {
+    __m128i four() {
+        Self& s = static_cast<Self&>(*this);
+        const uint32_t t0 = s(), t1 = s(), t2 = s(), t3 = s();
+        return _mm_set_epi32(int(t3), int(t2), int(t1), int(t0));
+    }
+};
+struct ClampedTexels : FourByOne<ClampedTexels> {
     TexWalk w;
+    explicit ClampedTexels(const TexWalk& walk) : w(walk) {}
     uint32_t operator()() { return fetch(w); }
 };
-struct InsideTexels {
+struct InsideTexels : FourByOne<InsideTexels> {
     const uint32_t* texels;
     int64_t tw, fu, fv, dfu, dfv;
+    InsideTexels(const uint32_t* t, int64_t w, int64_t u, int64_t v, int64_t du, int64_t dv)
+        : texels(t), tw(w), fu(u), fv(v), dfu(du), dfv(dv) {}
     uint32_t operator()() {
         uint32_t t;
         std::memcpy(&t, texels + ((fv >> 16) * tw + (fu >> 16)), 4);
@@ -88,14 +104,28 @@ struct InsideTexels {
         return t;
     }
 };
-struct RowTexels {
+struct RowTexels : FourByOne<RowTexels> {
     const uint32_t* row;
     int64_t fu, dfu;
+    RowTexels(const uint32_t* r, int64_t u, int64_t du) : row(r), fu(u), dfu(du) {}
     uint32_t operator()() {
         uint32_t t;
         std::memcpy(&t, row + (fu >> 16), 4);
         fu += dfu;
         return t;
+    }
+};
+struct RunTexels {
+    const uint32_t* p;
+    uint32_t operator()() {
+        uint32_t t;
+        std::memcpy(&t, p++, 4);
+        return t;
+    }
+    __m128i four() {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        p += 4;
+        return v;
     }
 };
 
@@ -113,36 +143,44 @@ inline __m128i add_or_mix(__m128i src, __m128i dst, bool add) {
     return _mm_unpacklo_epi8(sum, _mm_setzero_si128());
 }
 
-template <bool White, bool Add, class Texels>
-void textured_sse2(uint32_t* row, int n, Texels texels, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i mod = _mm_set_epi16(short(a), short(r), short(g), short(b), short(a), short(r), short(g), short(b));
-    int i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const uint32_t t0 = texels(), t1 = texels(), t2 = texels(), t3 = texels();
-        if (((t0 | t1 | t2 | t3) & 0xFF000000u) == 0) continue;  // all clear: nothing to draw
-        __m128i* dp = reinterpret_cast<__m128i*>(row + i);
-        __m128i tv = rgba_to_argb(_mm_set_epi32(int(t3), int(t2), int(t1), int(t0)));
-        if constexpr (White && !Add) {
-            if ((t0 & t1 & t2 & t3) >= 0xFF000000u) {  // all opaque: the texels are the pixels
-                _mm_storeu_si128(dp, tv);
-                continue;
-            }
-        }
-        __m128i lo = _mm_unpacklo_epi8(tv, zero), hi = _mm_unpackhi_epi8(tv, zero);
-        if constexpr (!White) {
-            lo = mul255_16(lo, mod);
-            hi = mul255_16(hi, mod);
-        }
-        __m128i d = _mm_loadu_si128(dp);
-        if constexpr (Add) {
-            _mm_storeu_si128(dp, _mm_adds_epu8(d, _mm_packus_epi16(add_term2(lo), add_term2(hi))));
-        } else {
-            __m128i out_lo = mix2(lo, _mm_unpacklo_epi8(d, zero));
-            __m128i out_hi = mix2(hi, _mm_unpackhi_epi8(d, zero));
-            _mm_storeu_si128(dp, _mm_packus_epi16(out_lo, out_hi));
+// Four texels (RGBA words, first lowest) over four target pixels.
+template <bool White, bool Add>
+inline void step4(uint32_t* row, __m128i raw, __m128i mod) {
+    const __m128i zero = _mm_setzero_si128(), amask = _mm_set1_epi32(int(0xFF000000u));
+    const __m128i alpha = _mm_and_si128(raw, amask);
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, zero)) == 0xFFFF) return;  // all clear: nothing to draw
+    __m128i* dp = reinterpret_cast<__m128i*>(row);
+    __m128i tv = rgba_to_argb(raw);
+    if constexpr (White && !Add) {
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alpha, amask)) == 0xFFFF) {  // all opaque: the texels are the pixels
+            _mm_storeu_si128(dp, tv);
+            return;
         }
     }
+    __m128i lo = _mm_unpacklo_epi8(tv, zero), hi = _mm_unpackhi_epi8(tv, zero);
+    if constexpr (!White) {
+        lo = mul255_16(lo, mod);
+        hi = mul255_16(hi, mod);
+    }
+    __m128i d = _mm_loadu_si128(dp);
+    if constexpr (Add) {
+        _mm_storeu_si128(dp, _mm_adds_epu8(d, _mm_packus_epi16(add_term2(lo), add_term2(hi))));
+    } else {
+        __m128i out_lo = mix2(lo, _mm_unpacklo_epi8(d, zero));
+        __m128i out_hi = mix2(hi, _mm_unpackhi_epi8(d, zero));
+        _mm_storeu_si128(dp, _mm_packus_epi16(out_lo, out_hi));
+    }
+}
+
+inline __m128i modulate4(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+    return _mm_set_epi16(short(a), short(r), short(g), short(b), short(a), short(r), short(g), short(b));
+}
+
+template <bool White, bool Add, class Texels>
+void textured_sse2(uint32_t* row, int n, Texels texels, uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+    const __m128i mod = modulate4(r, g, b, a);
+    int i = 0;
+    for (; i + 4 <= n; i += 4) step4<White, Add>(row + i, texels.four(), mod);
     for (; i < n; ++i) texel_scalar(row[i], texels(), r, g, b, a, White, Add);
 }
 
@@ -151,14 +189,122 @@ void textured_walk(uint32_t* row, int n, const TexWalk& w, uint32_t r, uint32_t 
     const int64_t lu = w.fu + int64_t(n - 1) * w.dfu, lv = w.fv + int64_t(n - 1) * w.dfv;
     auto inside = [](int64_t f, int size) { return f >= 0 && (f >> 16) < size; };
     if (inside(w.fu, w.tw) && inside(lu, w.tw) && inside(w.fv, w.th) && inside(lv, w.th)) {
-        if (w.dfv == 0)
-            textured_sse2<White, Add>(row, n, RowTexels{w.texels + (w.fv >> 16) * w.tw, w.fu, w.dfu}, r, g, b, a);
+        if (w.dfv == 0 && w.dfu == 65536)
+            textured_sse2<White, Add>(row, n, RunTexels{w.texels + (w.fv >> 16) * w.tw + (w.fu >> 16)}, r, g, b, a);
+        else if (w.dfv == 0)
+            textured_sse2<White, Add>(row, n, RowTexels(w.texels + (w.fv >> 16) * w.tw, w.fu, w.dfu), r, g, b, a);
         else
-            textured_sse2<White, Add>(row, n, InsideTexels{w.texels, w.tw, w.fu, w.fv, w.dfu, w.dfv}, r, g, b, a);
+            textured_sse2<White, Add>(row, n, InsideTexels(w.texels, w.tw, w.fu, w.fv, w.dfu, w.dfv), r, g, b, a);
         return;
     }
-    textured_sse2<White, Add>(row, n, ClampedTexels{w}, r, g, b, a);
+    textured_sse2<White, Add>(row, n, ClampedTexels(w), r, g, b, a);
 }
+
+#ifdef RASTER_AVX2
+// The same steps eight pixels at once (eight 16-bit lanes a pixel pair per half), for processors
+// that have AVX2; each lane does what the SSE2 forms do, so the results are the same.
+#define RASTER_TARGET_AVX2 __attribute__((target("avx2")))
+
+RASTER_TARGET_AVX2 inline __m256i mul255_16x(__m256i x, __m256i y) {
+    __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, y), _mm256_set1_epi16(128));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+RASTER_TARGET_AVX2 inline __m256i alpha256x(__m256i px) {
+    __m256i aa = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(px, 0xFF), 0xFF);
+    return _mm256_add_epi16(aa, _mm256_srli_epi16(aa, 7));
+}
+
+RASTER_TARGET_AVX2 inline __m256i rgb_lanes() {
+    return _mm256_set_epi16(0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1);
+}
+
+RASTER_TARGET_AVX2 inline __m256i mix2x(__m256i src, __m256i dst) {
+    const __m256i a255 = _mm256_set_epi16(255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0);
+    __m256i al = alpha256x(src);
+    __m256i ia = _mm256_sub_epi16(_mm256_set1_epi16(256), al);
+    __m256i s = _mm256_or_si256(_mm256_and_si256(src, rgb_lanes()), a255);
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(s, al), _mm256_mullo_epi16(dst, ia)), 8);
+}
+
+RASTER_TARGET_AVX2 inline __m256i add_term2x(__m256i src) {
+    return _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(src, rgb_lanes()), alpha256x(src)), 8);
+}
+
+template <class Texels>
+RASTER_TARGET_AVX2 inline __m256i eight(Texels& t) {
+    const __m128i lo = t.four();
+    const __m128i hi = t.four();
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+}
+template <>
+RASTER_TARGET_AVX2 inline __m256i eight(RunTexels& t) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.p));
+    t.p += 8;
+    return v;
+}
+
+template <bool White, bool Add, class Texels>
+RASTER_TARGET_AVX2 void textured_avx2(uint32_t* row, int n, Texels texels, uint32_t r, uint32_t g, uint32_t b,
+                                      uint32_t a) {
+    const __m256i zero = _mm256_setzero_si256(), amask = _mm256_set1_epi32(int(0xFF000000u));
+    // RGBA bytes to the target's B, G, R, A.
+    const __m256i swap_rb = _mm256_setr_epi8(2, 1, 0, 3, 6, 5, 4, 7, 10, 9, 8, 11, 14, 13, 12, 15, 2, 1, 0, 3, 6, 5,
+                                             4, 7, 10, 9, 8, 11, 14, 13, 12, 15);
+    const __m256i mod = _mm256_set_epi16(short(a), short(r), short(g), short(b), short(a), short(r), short(g),
+                                         short(b), short(a), short(r), short(g), short(b), short(a), short(r),
+                                         short(g), short(b));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i raw = eight(texels);
+        const __m256i alpha = _mm256_and_si256(raw, amask);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, zero)) == -1) continue;
+        __m256i* dp = reinterpret_cast<__m256i*>(row + i);
+        const __m256i tv = _mm256_shuffle_epi8(raw, swap_rb);
+        if constexpr (White && !Add) {
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, amask)) == -1) {
+                _mm256_storeu_si256(dp, tv);
+                continue;
+            }
+        }
+        __m256i lo = _mm256_unpacklo_epi8(tv, zero), hi = _mm256_unpackhi_epi8(tv, zero);
+        if constexpr (!White) {
+            lo = mul255_16x(lo, mod);
+            hi = mul255_16x(hi, mod);
+        }
+        const __m256i d = _mm256_loadu_si256(dp);
+        if constexpr (Add) {
+            _mm256_storeu_si256(dp, _mm256_adds_epu8(d, _mm256_packus_epi16(add_term2x(lo), add_term2x(hi))));
+        } else {
+            const __m256i out_lo = mix2x(lo, _mm256_unpacklo_epi8(d, zero));
+            const __m256i out_hi = mix2x(hi, _mm256_unpackhi_epi8(d, zero));
+            _mm256_storeu_si256(dp, _mm256_packus_epi16(out_lo, out_hi));
+        }
+    }
+    if (i + 4 <= n) {
+        step4<White, Add>(row + i, texels.four(), modulate4(r, g, b, a));
+        i += 4;
+    }
+    for (; i < n; ++i) texel_scalar(row[i], texels(), r, g, b, a, White, Add);
+}
+
+template <bool White, bool Add>
+RASTER_TARGET_AVX2 void textured_walk_avx2(uint32_t* row, int n, const TexWalk& w, uint32_t r, uint32_t g,
+                                           uint32_t b, uint32_t a) {
+    const int64_t lu = w.fu + int64_t(n - 1) * w.dfu, lv = w.fv + int64_t(n - 1) * w.dfv;
+    auto inside = [](int64_t f, int size) { return f >= 0 && (f >> 16) < size; };
+    if (inside(w.fu, w.tw) && inside(lu, w.tw) && inside(w.fv, w.th) && inside(lv, w.th)) {
+        if (w.dfv == 0 && w.dfu == 65536)
+            textured_avx2<White, Add>(row, n, RunTexels{w.texels + (w.fv >> 16) * w.tw + (w.fu >> 16)}, r, g, b, a);
+        else if (w.dfv == 0)
+            textured_avx2<White, Add>(row, n, RowTexels(w.texels + (w.fv >> 16) * w.tw, w.fu, w.dfu), r, g, b, a);
+        else
+            textured_avx2<White, Add>(row, n, InsideTexels(w.texels, w.tw, w.fu, w.fv, w.dfu, w.dfv), r, g, b, a);
+        return;
+    }
+    textured_avx2<White, Add>(row, n, ClampedTexels(w), r, g, b, a);
+}
+#endif
 #endif
 
 }  // namespace
@@ -284,6 +430,8 @@ void textured(uint32_t* row, int n, const TexWalk& walk, uint32_t r, uint32_t g,
 
 #ifdef RASTER_SSE2
 
+namespace sse2 {
+
 void fill(uint32_t* row, int n, uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool add) {
     if (n <= 0 || a == 0) return;
     if (!add && a == 255) {
@@ -327,6 +475,8 @@ void textured(uint32_t* row, int n, const TexWalk& walk, uint32_t r, uint32_t g,
     }
 }
 
+}  // namespace sse2
+
 void gradient(uint32_t* row, int n, const ColorWalk& walk, bool add) {
     // All four channels of a pixel in one register, in target order (B, G, R, A); the float adds
     // run in the same order as the per-pixel loop, so the rounding is the same.
@@ -359,7 +509,102 @@ void gradient(uint32_t* row, int n, const ColorWalk& walk, bool add) {
     }
 }
 
+#ifdef RASTER_AVX2
+namespace avx2 {
+
+bool supported() {
+    static const bool yes = __builtin_cpu_supports("avx2");
+    return yes;
+}
+
+RASTER_TARGET_AVX2 void fill(uint32_t* row, int n, uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool add) {
+    if (n <= 0 || a == 0) return;
+    if (!add && a == 255) {
+        fill_words(row, size_t(n), 0xFF000000u | (r << 16) | (g << 8) | b);
+        return;
+    }
+    const uint32_t al = a + (a >> 7), ia = 256 - al;
+    int i = 0;
+    if (add) {
+        const uint32_t term = (((r * al) >> 8) << 16) | (((g * al) >> 8) << 8) | ((b * al) >> 8);
+        const __m256i t = _mm256_set1_epi32(int(term));
+        for (; i + 8 <= n; i += 8) {
+            __m256i* dp = reinterpret_cast<__m256i*>(row + i);
+            _mm256_storeu_si256(dp, _mm256_adds_epu8(_mm256_loadu_si256(dp), t));
+        }
+    } else {
+        const __m256i zero = _mm256_setzero_si256();
+        const short sb = short(b * al), sg = short(g * al), sr = short(r * al), sa = short(255 * al);
+        const __m256i s = _mm256_set_epi16(sa, sr, sg, sb, sa, sr, sg, sb, sa, sr, sg, sb, sa, sr, sg, sb);
+        const __m256i iav = _mm256_set1_epi16(short(ia));
+        for (; i + 8 <= n; i += 8) {
+            __m256i* dp = reinterpret_cast<__m256i*>(row + i);
+            const __m256i d = _mm256_loadu_si256(dp);
+            const __m256i lo =
+                _mm256_srli_epi16(_mm256_add_epi16(s, _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), iav)), 8);
+            const __m256i hi =
+                _mm256_srli_epi16(_mm256_add_epi16(s, _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), iav)), 8);
+            _mm256_storeu_si256(dp, _mm256_packus_epi16(lo, hi));
+        }
+    }
+    if (i < n) sse2::fill(row + i, n - i, r, g, b, a, add);
+}
+
+RASTER_TARGET_AVX2 void textured(uint32_t* row, int n, const TexWalk& walk, uint32_t r, uint32_t g, uint32_t b,
+                                 uint32_t a, bool add) {
+    if (n <= 0 || !walk.texels || walk.tw <= 0 || walk.th <= 0) return;
+    const bool white = r == 255 && g == 255 && b == 255 && a == 255;
+    if (white) {
+        if (add) textured_walk_avx2<true, true>(row, n, walk, r, g, b, a);
+        else textured_walk_avx2<true, false>(row, n, walk, r, g, b, a);
+    } else {
+        if (add) textured_walk_avx2<false, true>(row, n, walk, r, g, b, a);
+        else textured_walk_avx2<false, false>(row, n, walk, r, g, b, a);
+    }
+}
+
+}  // namespace avx2
 #else
+namespace avx2 {
+bool supported() { return false; }
+void fill(uint32_t* row, int n, uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool add) {
+    sse2::fill(row, n, r, g, b, a, add);
+}
+void textured(uint32_t* row, int n, const TexWalk& walk, uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool add) {
+    sse2::textured(row, n, walk, r, g, b, a, add);
+}
+}  // namespace avx2
+#endif
+
+void fill(uint32_t* row, int n, uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool add) {
+    if (avx2::supported()) avx2::fill(row, n, r, g, b, a, add);
+    else sse2::fill(row, n, r, g, b, a, add);
+}
+
+void textured(uint32_t* row, int n, const TexWalk& walk, uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool add) {
+    if (avx2::supported()) avx2::textured(row, n, walk, r, g, b, a, add);
+    else sse2::textured(row, n, walk, r, g, b, a, add);
+}
+
+#else
+
+namespace sse2 {
+void fill(uint32_t* row, int n, uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool add) {
+    scalar::fill(row, n, r, g, b, a, add);
+}
+void textured(uint32_t* row, int n, const TexWalk& walk, uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool add) {
+    scalar::textured(row, n, walk, r, g, b, a, add);
+}
+}  // namespace sse2
+namespace avx2 {
+bool supported() { return false; }
+void fill(uint32_t* row, int n, uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool add) {
+    scalar::fill(row, n, r, g, b, a, add);
+}
+void textured(uint32_t* row, int n, const TexWalk& walk, uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool add) {
+    scalar::textured(row, n, walk, r, g, b, a, add);
+}
+}  // namespace avx2
 
 void gradient(uint32_t* row, int n, const ColorWalk& walk, bool add) { scalar::gradient(row, n, walk, add); }
 

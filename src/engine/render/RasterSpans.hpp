@@ -1,7 +1,7 @@
 // RasterSpans: the inner loops of SoftwareRasterizer, one row span at a time. Target pixels are
-// 0xAARRGGBB words; texels are straight RGBA bytes. On x86-64 four pixels go through SSE2 at once;
-// the `scalar` versions give the same results bit for bit (tests hold the two together) and are
-// what other processors run.
+// 0xAARRGGBB words; texels are straight RGBA bytes. On x86-64 four pixels go through SSE2 at once,
+// eight through AVX2 where the processor has it; the `scalar` versions give the same results bit
+// for bit (tests hold them together) and are what other processors run.
 #pragma once
 
 #include <algorithm>
@@ -112,5 +112,16 @@ void gradient(uint32_t* row, int n, const ColorWalk& walk, bool add);
 void fill(uint32_t* row, int n, uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool add);
 void textured(uint32_t* row, int n, const TexWalk& walk, uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool add);
 }  // namespace scalar
+// The vector forms the calls above choose between (scalar where a processor lacks them), named
+// so that tests hold each against the scalar one.
+namespace sse2 {
+void fill(uint32_t* row, int n, uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool add);
+void textured(uint32_t* row, int n, const TexWalk& walk, uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool add);
+}  // namespace sse2
+namespace avx2 {
+bool supported();  // by this processor
+void fill(uint32_t* row, int n, uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool add);
+void textured(uint32_t* row, int n, const TexWalk& walk, uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool add);
+}  // namespace avx2
 
 }  // namespace eng::raster

@@ -27,6 +27,9 @@ namespace eng {
 namespace raster {
 struct TexelRuns;
 }
+namespace raster_shapes {
+struct PolyEdge;
+}
 
 class SoftwareRasterizer {
 public:
@@ -64,9 +67,10 @@ public:
     void queue_triangles(const DeviceVertex* verts, int nverts, const int* indices, int nindices, const Image* tex,
                          BlendMode blend, const raster::TexelRuns* runs = nullptr);
     void draw_queued();
-    bool has_queued() const { return q_ && (q_->clear_queued || !q_->tris.empty()); }
-    // Quads queued as rectangles since the last draw_queued (benchmarks, tests).
+    bool has_queued() const { return q_ && (q_->clear_queued || !q_->items.empty()); }
+    // Quads queued as rectangles and fans as convex polygons since the last draw_queued (tests).
     size_t queued_rects() const { return q_ ? q_->rects.size() : 0; }
+    size_t queued_polygons() const { return q_ ? q_->polys.size() : 0; }
 
 private:
     struct QBatch {
@@ -84,21 +88,43 @@ private:
         int64_t fu, dfu;
         double v0, y0, sv;
     };
-    // A triangle, or (rect >= 0) a rectangle of `rects`.
-    struct QTri {
+    // A flat-coloured convex polygon: its corners in order round it, poly_verts[first, first + count),
+    // and `count` places in poly_edges from `edges` on for its sides.
+    struct QPoly {
+        uint32_t first, count, edges, batch;
+    };
+    struct TriSetup;
+    struct PolySetup;
+    enum class Kind : uint8_t { Triangle, Rect, Polygon };
+    // A shape in queue order: a triangle (a, b, c; set-up setups[index]), a rectangle
+    // (rects[index]) or a polygon (polys[index], set-up poly_setups[index]).
+    struct QItem {
         const DeviceVertex *a, *b, *c;
         uint32_t batch;
-        int32_t rect;
+        Kind kind;
+        uint32_t index;
         int x0, y0, x1, y1;  // pixels it may cover, clipped, half-open
     };
     // The queue, shared by the copies each band or tile draws with (copies never queue).
     struct Queue {
         std::vector<QBatch> batches;
         std::vector<QRect> rects;
-        std::vector<QTri> tris;
-        std::vector<uint32_t> tile_start, tile_tris, jobs;  // binning scratch
+        std::vector<QPoly> polys;
+        std::vector<const DeviceVertex*> poly_verts;
+        uint32_t poly_edge_count = 0;
+        std::vector<QItem> items;
+        std::vector<uint32_t> tri_items;  // the triangles of `items`, in order
+        // Made by draw_queued: one set-up for each of tri_items and of polys, and the polygons' sides.
+        std::vector<TriSetup> setups;
+        std::vector<PolySetup> poly_setups;
+        std::vector<raster_shapes::PolyEdge> poly_edges;
+        std::vector<uint32_t> tile_start, tile_items, jobs;  // binning scratch
+        std::vector<int> scratch;
         uint32_t clear_value = 0;
         bool clear_queued = false;
+        Queue();
+        ~Queue();
+        void forget();  // everything queued, kept for the capacity
     };
     void draw_tile(const Queue& q, int tile) const;
 
@@ -110,12 +136,26 @@ private:
                     const Image* tex, BlendMode blend);
     void triangle(const DeviceVertex& a, const DeviceVertex& b, const DeviceVertex& c, const Image* tex,
                   BlendMode blend);
+    // false when it covers nothing inside the clip.
+    static bool setup_triangle(const DeviceVertex& a, const DeviceVertex& b, const DeviceVertex& c, const Image* tex,
+                               int cx0, int cy0, int cx1, int cy1, TriSetup& t);
+    // Its rows inside the clip.
+    void triangle_rows(const TriSetup& t, const Image* tex, BlendMode blend);
+    void setup_queued(Queue& q, int threads) const;
     // The rows and columns of [x0, x1) x [y0, y1) inside the clip.
     void rect(const QRect& q, int x0, int y0, int x1, int y1, const Image* tex, const raster::TexelRuns* runs,
               BlendMode blend) const;
     // A quad a, b, c, d (triangles a b c and a c d) as a rectangle, when it is one; false to draw triangles.
     bool queue_rect(const DeviceVertex& a, const DeviceVertex& b, const DeviceVertex& c, const DeviceVertex& d,
                     const Image* tex, uint32_t batch);
+    // A flat-coloured fan as one polygon, when its `n` corners in order are convex and (with an
+    // inner `centre` >= 0) every triangle turns their way; false to draw triangles.
+    bool queue_fan(const DeviceVertex* verts, const int* corners, int n, int centre, uint32_t batch);
+    // Its sides into edges[from, from + n) and the rest of its set-up; a polygon of nothing
+    // inside the clip gets no rows.
+    static void setup_polygon(const DeviceVertex* const* p, int n, int cx0, int cy0, int cx1, int cy1,
+                              raster_shapes::PolyEdge* edges, uint32_t from, PolySetup& s);
+    void polygon_rows(const PolySetup& s, const raster_shapes::PolyEdge* edges, BlendMode blend);
 
     uint32_t* px_;
     int w_, h_, pitch_;

@@ -18,16 +18,31 @@ std::vector<uint32_t> random_row(std::mt19937& rng, int n) {
     return row;
 }
 
-// Texels with every kind of alpha: clear, opaque (in runs, so whole groups of four are opaque) and between.
+// Texels with every kind of alpha: clear, opaque (in runs, so whole groups of eight are opaque) and between.
 std::vector<uint32_t> random_texture(std::mt19937& rng, int w, int h) {
     std::vector<uint32_t> t(size_t(w) * h);
     for (size_t i = 0; i < t.size(); ++i) {
         uint32_t rgb = rng() & 0xFFFFFF;
-        int kind = int(i / 5 % 4);
+        int kind = int(i / 9 % 4);
         uint32_t a = kind == 0 ? 0 : kind == 1 ? 255 : rng() & 0xFF;
         t[i] = (a << 24) | rgb;
     }
     return t;
+}
+
+using FillFn = void (*)(uint32_t*, int, uint32_t, uint32_t, uint32_t, uint32_t, bool);
+using TexturedFn = void (*)(uint32_t*, int, const raster::TexWalk&, uint32_t, uint32_t, uint32_t, uint32_t, bool);
+struct Form {
+    const char* name;
+    FillFn fill;
+    TexturedFn textured;
+};
+
+// Every vector form this processor runs, and the one the rasteriser picks.
+std::vector<Form> forms() {
+    std::vector<Form> f = {{"chosen", raster::fill, raster::textured}, {"sse2", raster::sse2::fill, raster::sse2::textured}};
+    if (raster::avx2::supported()) f.push_back({"avx2", raster::avx2::fill, raster::avx2::textured});
+    return f;
 }
 
 }  // namespace
@@ -35,16 +50,17 @@ std::vector<uint32_t> random_texture(std::mt19937& rng, int w, int h) {
 TEST(RasterSpans, FillMatchesThePerPixelLoop) {
     std::mt19937 rng(7);
     const uint32_t alphas[] = {0, 1, 127, 128, 129, 200, 254, 255};
-    for (bool add : {false, true})
-        for (uint32_t a : alphas)
-            for (int n = 0; n <= 11; ++n) {
-                uint32_t r = rng() & 0xFF, g = rng() & 0xFF, b = rng() & 0xFF;
-                auto expect = random_row(rng, n);
-                auto got = expect;
-                raster::scalar::fill(expect.data() + 1, n, r, g, b, a, add);
-                raster::fill(got.data() + 1, n, r, g, b, a, add);
-                ASSERT_EQ(got, expect) << "add " << add << " alpha " << a << " length " << n;
-            }
+    for (const Form& form : forms())
+        for (bool add : {false, true})
+            for (uint32_t a : alphas)
+                for (int n = 0; n <= 19; ++n) {
+                    uint32_t r = rng() & 0xFF, g = rng() & 0xFF, b = rng() & 0xFF;
+                    auto expect = random_row(rng, n);
+                    auto got = expect;
+                    raster::scalar::fill(expect.data() + 1, n, r, g, b, a, add);
+                    form.fill(got.data() + 1, n, r, g, b, a, add);
+                    ASSERT_EQ(got, expect) << form.name << " add " << add << " alpha " << a << " length " << n;
+                }
 }
 
 TEST(RasterSpans, GradientsMatchThePerPixelLoop) {
@@ -75,7 +91,7 @@ TEST(RasterSpans, GradientsMatchThePerPixelLoop) {
 
 TEST(RasterSpans, TexturedWalksMatchThePerPixelLoop) {
     std::mt19937 rng(11);
-    const int tw = 9, th = 6;
+    const int tw = 29, th = 6;
     auto tex = random_texture(rng, tw, th);
     struct Walk {
         const char* name;
@@ -89,10 +105,11 @@ TEST(RasterSpans, TexturedWalksMatchThePerPixelLoop) {
         {"off the top", 2.0, -2.5, 0.4, 0.6}, {"off the bottom", 1.0, 7.5, 0.8, -0.1},
     };
     const uint32_t mods[][4] = {{255, 255, 255, 255}, {255, 240, 200, 180}, {30, 128, 255, 255}, {255, 255, 255, 1}};
+    for (const Form& form : forms())
     for (const Walk& wk : walks)
         for (const auto& m : mods)
             for (bool add : {false, true})
-                for (int n = 0; n <= 13; ++n) {
+                for (int n = 0; n <= 21; ++n) {
                     raster::TexWalk w;
                     w.texels = tex.data();
                     w.tw = tw;
@@ -104,8 +121,9 @@ TEST(RasterSpans, TexturedWalksMatchThePerPixelLoop) {
                     auto expect = random_row(rng, n);
                     auto got = expect;
                     raster::scalar::textured(expect.data() + 1, n, w, m[0], m[1], m[2], m[3], add);
-                    raster::textured(got.data() + 1, n, w, m[0], m[1], m[2], m[3], add);
-                    ASSERT_EQ(got, expect) << wk.name << " add " << add << " modulate alpha " << m[3] << " length " << n;
+                    form.textured(got.data() + 1, n, w, m[0], m[1], m[2], m[3], add);
+                    ASSERT_EQ(got, expect) << form.name << " " << wk.name << " add " << add << " modulate alpha "
+                                           << m[3] << " length " << n;
                 }
 }
 

@@ -286,3 +286,90 @@ TEST(SoftwareRasterizer, OnlyUprightFlatQuadsAreRectangles) {
         EXPECT_TRUE(rect.px == tri.px) << c.name;
     }
 }
+
+// Fans of flat colour (discs, rounded boxes, wide lines) are queued as convex polygons, one span
+// a row; they must cover exactly the pixels their triangles cover, once each.
+TEST(SoftwareRasterizer, ConvexFansGiveThePixelsOfTheirTriangles) {
+    struct Shape {
+        std::vector<DeviceVertex> v;
+        std::vector<int> idx;
+    };
+    const Color half(0.9, 0.6, 0.3, 0.5);
+    // A disc as the canvas draws one: a centre and a ring, the last triangle closing on the first corner.
+    auto disc = [&](double cx, double cy, double r, int seg, Color c = Color(0.9, 0.6, 0.3, 0.5)) {
+        Shape s;
+        s.v.push_back(vtx(cx, cy, c));
+        for (int i = 0; i < seg; ++i)
+            s.v.push_back(vtx(cx + r * std::cos(TAU * i / seg), cy + r * std::sin(TAU * i / seg), c));
+        for (int i = 0; i < seg; ++i) s.idx.insert(s.idx.end(), {0, 1 + i, 1 + (i + 1) % seg});
+        return s;
+    };
+    // A convex outline fanned from its first corner.
+    auto fan = [&](std::vector<Vector2> pts, Color c = Color(0.9, 0.6, 0.3, 0.5)) {
+        Shape s;
+        for (const Vector2& p : pts) s.v.push_back(vtx(p.x, p.y, c));
+        for (int k = 1; k + 1 < int(pts.size()); ++k) s.idx.insert(s.idx.end(), {0, k, k + 1});
+        return s;
+    };
+    auto line = [&](Vector2 a, Vector2 b, double w) {
+        const Vector2 n = Vector2(-(b - a).y, (b - a).x) / (b - a).length() * (w / 2);
+        return fan({a + n, b + n, b - n, a - n});
+    };
+    std::vector<Vector2> rounded;
+    for (int k = 0; k < 4; ++k)
+        for (int st = 0; st <= 6; ++st) {
+            const Vector2 corner[4] = {{14, 12}, {50, 12}, {50, 36}, {14, 36}};
+            rounded.push_back(corner[k] + Vector2::from_angle(PI + k * PI / 2 + st * PI / 12) * 9.0);
+        }
+    struct Case {
+        const char* name;
+        Shape shape;
+        BlendMode blend;
+        std::optional<Rect2> clip;
+        size_t polygons;
+    };
+    const Case cases[] = {
+        {"disc", disc(30.3, 22.6, 15.2, 24), BlendMode::Mix, {}, 1},
+        {"disc on pixel centres", disc(30.5, 22.5, 10.0, 20), BlendMode::Mix, {}, 1},
+        {"disc whose corners land on pixel centres", disc(30, 24.5, 10.5, 12), BlendMode::Add, {}, 1},
+        {"disc off the corner, clipped", disc(2, 3, 14, 30), BlendMode::Mix, Rect2(1.5, 0, 40, 9.5), 1},
+        {"rounded box", fan(rounded), BlendMode::Mix, {}, 1},
+        {"wide line", line({5.2, 40.1}, {58.7, 6.3}, 3.0), BlendMode::Mix, {}, 1},
+        {"thin steep line", line({20.5, 2.5}, {23.5, 45.5}, 1.0), BlendMode::Add, {}, 1},
+        {"triangle pair with a flat top", fan({{6, 5}, {44, 5}, {50.5, 30.2}, {12, 30.2}}), BlendMode::Mix, {}, 1},
+        {"concave outline", fan({{5, 5}, {40, 5}, {20, 15}, {40, 40}, {5, 40}}), BlendMode::Mix, {}, 0},
+        {"fan round a point outside", [&] {
+             Shape s = fan({{30, 30}, {10, 5}, {50, 5}, {55, 20}});  // (0 1 2) (0 2 3): convex, from a corner
+             s.idx = {0, 1, 2, 0, 2, 3, 0, 3, 1};  // closing back to the first corner: the fan turns twice
+             return s;
+         }(), BlendMode::Mix, {}, 0},
+        {"vertex colours", [&] {
+             Shape s = disc(30, 24, 12, 16);
+             s.v[0].r = 10;
+             return s;
+         }(), BlendMode::Mix, {}, 0},
+    };
+    for (const Case& c : cases) {
+        const Shape& s = c.shape;
+        Target tri(64, 48);
+        for (size_t i = 0; i < tri.px.size(); ++i) tri.px[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+        Target poly = tri;
+        SoftwareRasterizer rt(tri.px.data(), 64, 48, 64);
+        rt.set_clip(c.clip);
+        rt.draw_triangles(s.v.data(), int(s.v.size()), s.idx.data(), int(s.idx.size()), nullptr, c.blend);
+        for (int threads : {1, 0}) {
+            SoftwareRasterizer::set_thread_limit(threads);
+            Target out = poly;
+            SoftwareRasterizer rp(out.px.data(), 64, 48, 64);
+            rp.set_clip(c.clip);
+            rp.queue_triangles(s.v.data(), int(s.v.size()), s.idx.data(), int(s.idx.size()), nullptr, c.blend);
+            EXPECT_EQ(rp.queued_polygons(), c.polygons) << c.name;
+            rp.draw_queued();
+            SoftwareRasterizer::set_thread_limit(0);
+            int diff = 0, first = -1;
+            for (size_t i = 0; i < out.px.size(); ++i)
+                if (out.px[i] != tri.px[i] && diff++ == 0) first = int(i);
+            EXPECT_EQ(diff, 0) << c.name << " threads " << threads << ": first at " << first % 64 << "," << first / 64;
+        }
+    }
+}
