@@ -6,7 +6,6 @@
 #include "engine/render/Canvas.hpp"
 #include "engine/ui/BoxContainer.hpp"
 #include "engine/ui/Button.hpp"
-#include "engine/ui/GridContainer.hpp"
 #include "engine/ui/Label.hpp"
 #include "engine/ui/SpinBox.hpp"
 #include "game/debug/grids/BuildGridModel.hpp"
@@ -18,49 +17,25 @@ namespace game {
 using eng::Color;
 using eng::Vector2;
 
-namespace {
-
-void add_spin_pair(eng::Control& parent, const std::string& grid_name, const char* a, const char* b,
-                   const std::string& spin_a, const std::string& spin_b, double min, double max) {
-    auto* g = parent.add_child(std::make_unique<eng::GridContainer>(grid_name));
-    g->set_columns(4);
-    g->mouse_filter = eng::MouseFilter::Ignore;
-    g->add_theme_constant_override("h_separation", 6);
-    for (int i = 0; i < 2; ++i) {
-        auto* l = g->add_child(std::make_unique<eng::Label>(std::string(i ? "B" : "A") + "Caption"));
-        l->set_text(i ? b : a);
-        l->set_label_settings(eng::LabelSettings::make(14, Color::from_hex("DDE6F2")));
-        l->set_vertical_alignment(eng::VAlign::Center);
-        auto* s = g->add_child(std::make_unique<eng::SpinBox>(i ? spin_b : spin_a));
-        s->set_min(min);
-        s->set_max(max);
-        s->set_step(1);
-        s->set_custom_minimum_size({110, 32});
-        s->set_h_size_flags(eng::SizeFlags::EXPAND_FILL);
-    }
-}
-
-}  // namespace
-
-BossBuildGridEditor::BossBuildGridEditor() : GeometryEditorFrame("BossBuildGridEditor", Vector2(420, PANEL_HEIGHT)) {}
+BossBuildGridEditor::BossBuildGridEditor()
+    : GeometryEditorFrame({.name = "BossBuildGridEditor", .panel_width = 420, .file_stem = "BossArena",
+                           .constants_path = BossArenaGeometry::CONSTANTS_PATH,
+                           .picture_path = BossArena::ARENA_TEXTURE_PATH,
+                           .header = "Boss Build Pads (arrastra esta barra)", .canvas_is_window = true,
+                           .drag_keeps_status = true, .ready_message = READY_MESSAGE,
+                           .copy_message = "Pads y anclaje del boss copiados al portapapeles.",
+                           .saved_message = "Pads y anclaje guardados en BossArena."}) {}
 
 std::unique_ptr<eng::Node> BossBuildGridEditor::make() { return std::make_unique<BossBuildGridEditor>(); }
-
-std::string BossBuildGridEditor::constants_path() const { return BossArenaGeometry::CONSTANTS_PATH; }
-std::string BossBuildGridEditor::picture_path() const { return BossArena::ARENA_TEXTURE_PATH; }
 
 eng::SpinBox* BossBuildGridEditor::spin(const std::string& name) const {
     const std::string grid = (name == "XSpin" || name == "YSpin") ? "CoordGrid" : "AnchorGrid";
     return vbox() ? dynamic_cast<eng::SpinBox*>(vbox()->get_node(grid + "/" + name)) : nullptr;
 }
 
-void BossBuildGridEditor::build_top(eng::VBoxContainer&) {
-    if (header_label()) header_label()->set_text("Boss Build Pads (arrastra esta barra)");
-}
-
 void BossBuildGridEditor::build_controls(eng::VBoxContainer& vb) {
-    add_spin_pair(vb, "CoordGrid", "Pad X", "Y", "XSpin", "YSpin", 0, DESIGN_WIDTH);
-    add_spin_pair(vb, "AnchorGrid", "Offset X", "Y", "OffsetXSpin", "OffsetYSpin", -400, 400);
+    add_field_pair(vb, "CoordGrid", "Pad X", "Y", "XSpin", "YSpin", 0, DESIGN_WIDTH, 1, 110);
+    add_field_pair(vb, "AnchorGrid", "Offset X", "Y", "OffsetXSpin", "OffsetYSpin", -400, 400, 1, 110);
     spin("XSpin")->value_changed.connect([this](double) { on_coord_spin(); });
     spin("YSpin")->value_changed.connect([this](double) { on_coord_spin(); });
     spin("OffsetXSpin")->value_changed.connect([this](double) { on_offset_spin(); });
@@ -74,18 +49,7 @@ void BossBuildGridEditor::build_controls(eng::VBoxContainer& vb) {
 // ---------------------------------------------------------------- constants
 
 void BossBuildGridEditor::load_constants(const eng::ConstantsFile& c) {
-    _spots.clear();
-    _spots_read = false;
-    if (const eng::Variant* v = c.find(BossArenaGeometry::BUILD_SPOTS); v && v->is_array()) {
-        _spots_read = true;
-        for (const eng::Variant& p : v->as_array()) {
-            if (!p.is_vector2()) {
-                _spots_read = false;
-                continue;
-            }
-            _spots.push_back(BuildGridModel::round(p.as_vector2()));
-        }
-    }
+    _spots_read = read_points(c, BossArenaGeometry::BUILD_SPOTS, _spots);
     // Unlike the build grid, a missing offset is (0, 0), not the previous one.
     _offset = Vector2();
     _offset_read = false;
@@ -93,14 +57,8 @@ void BossBuildGridEditor::load_constants(const eng::ConstantsFile& c) {
         _offset = BuildGridModel::round(v->as_vector2());
         _offset_read = true;
     }
-    _backdrop.clear();
-    for (const char* name : {BossArenaGeometry::NORTH_ROUTE, BossArenaGeometry::WEST_ROUTE, BossArenaGeometry::EAST_ROUTE})
-        if (const eng::Variant* v = c.find(name); v && v->is_array()) {
-            WorldRoute r;
-            for (const eng::Variant& p : v->as_array())
-                if (p.is_vector2()) r.push_back(p.as_vector2());
-            _backdrop.push_back(std::move(r));
-        }
+    set_backdrop_routes(
+        read_routes(c, {BossArenaGeometry::NORTH_ROUTE, BossArenaGeometry::WEST_ROUTE, BossArenaGeometry::EAST_ROUTE}));
     _selected = 0;
 }
 
@@ -171,57 +129,26 @@ void BossBuildGridEditor::on_offset_spin() {
 
 // ---------------------------------------------------------------- pointer
 
-void BossBuildGridEditor::pick(const Vector2& at) {
+std::vector<GeometryEditorFrame::Handle> BossBuildGridEditor::handles() const {
+    std::vector<Handle> out;
     for (int i = 0; i < int(_spots.size()); ++i) {
-        const Vector2 centre = design_to_screen(_spots[size_t(i)]);
-        const Vector2 anchor = design_to_screen(anchor_point(i));
-        DragMode mode = DragMode::None;
-        Vector2 handle;
-        if (centre.distance_to(at) <= SPOT_RADIUS + PICK_SLACK) {
-            mode = DragMode::Pad;
-            handle = centre;
-        } else if (anchor.distance_to(at) <= ANCHOR_RADIUS + PICK_SLACK) {
-            mode = DragMode::Anchor;
-            handle = anchor;
-        }
-        if (mode == DragMode::None) continue;
-        _selected = i;
-        _drag = i;
-        _drag_mode = mode;
-        begin_handle_drag(handle, at);
-        sync(true);
-        redraw();
-        return;
+        out.push_back({int(DragMode::Pad), i, -1, design_to_screen(_spots[size_t(i)]), SPOT_RADIUS + PICK_SLACK});
+        out.push_back({int(DragMode::Anchor), i, -1, design_to_screen(anchor_point(i)), ANCHOR_RADIUS + PICK_SLACK});
     }
+    return out;
 }
 
-void BossBuildGridEditor::drag_handle(const Vector2& target) {
-    if (_drag < 0 || _drag >= int(_spots.size())) return;
-    if (_drag_mode == DragMode::Pad)
-        _spots[size_t(_drag)] = BuildGridModel::round(target);
-    else if (_drag_mode == DragMode::Anchor)
-        _offset = BuildGridModel::round(BuildGridModel::round(target) - _spots[size_t(_drag)]);
-    _selected = _drag;
-    // Drags leave the status line alone; the release brings the ready message back.
-    sync(false);
-    redraw();
+bool BossBuildGridEditor::move_handle(const Handle& h, const Vector2& target) {
+    if (h.index < 0 || h.index >= int(_spots.size())) return false;
+    if (h.kind == int(DragMode::Pad))
+        _spots[size_t(h.index)] = BuildGridModel::round(target);
+    else
+        _offset = BuildGridModel::round(BuildGridModel::round(target) - _spots[size_t(h.index)]);
+    _selected = h.index;
+    return true;
 }
 
-void BossBuildGridEditor::hover(const Vector2& at) {
-    _hovered = -1;
-    for (int i = 0; i < int(_spots.size()); ++i)
-        if (design_to_screen(_spots[size_t(i)]).distance_to(at) <= SPOT_RADIUS + PICK_SLACK) {
-            _hovered = i;
-            return;
-        }
-}
-
-bool BossBuildGridEditor::end_handle_drag() {
-    const bool was = _drag_mode != DragMode::None;
-    _drag_mode = DragMode::None;
-    _drag = -1;
-    return was;
-}
+void BossBuildGridEditor::hover(const Vector2& at) { _hovered = handle_under(at, int(DragMode::Pad)).index; }
 
 // ---------------------------------------------------------------- texts
 

@@ -25,7 +25,7 @@ public:
     static constexpr double PICK_SLACK = 6.0;
     static constexpr double ADD_STEP = 96.0;  // DEFAULT_ADD_OFFSET (96, 0)
     static constexpr const char* READY_MESSAGE = "Listo. Edita pads y anclaje de torres del boss.";
-    enum class DragMode { None, Pad, Anchor };
+    enum class DragMode { None, Pad, Anchor };  // also the kinds of the editor's handles
 
     BossBuildGridEditor();
     const char* class_name() const override { return "BossBuildGridEditor"; }
@@ -35,7 +35,7 @@ public:
     eng::Vector2 placement_offset() const { return _offset; }
     int selected_spot() const { return _selected; }
     int hovered_spot() const { return _hovered; }
-    DragMode drag_mode() const { return _drag_mode; }
+    DragMode drag_mode() const { return DragMode(dragged().kind); }
     // Centre + offset, rounded; (0, 0) for a number outside the list.
     eng::Vector2 anchor_point(int spot) const;
     eng::SpinBox* spin(const std::string& name) const;
@@ -46,26 +46,17 @@ public:
     std::string build_export_text() const override;
 
 protected:
-    std::string file_stem() const override { return "BossArena"; }
-    std::string constants_path() const override;
-    std::string picture_path() const override;
-    bool canvas_is_window() const override { return true; }
-    std::string ready_message() const override { return READY_MESSAGE; }
-    std::string copy_message() const override { return "Pads y anclaje del boss copiados al portapapeles."; }
-    std::string saved_message() const override { return "Pads y anclaje guardados en BossArena."; }
-    void build_top(eng::VBoxContainer& vbox) override;
     void build_controls(eng::VBoxContainer& vbox) override;
     void load_constants(const eng::ConstantsFile& constants) override;
     std::vector<std::string> unread_constants() const override;
     void apply_save_rules(std::string& text, TextEditReport& report) const override;
-    void pick(const eng::Vector2& at) override;
-    void drag_handle(const eng::Vector2& design_target) override;
+    std::vector<Handle> handles() const override;
+    void select_handle(const Handle& h) override { _selected = h.index; }
+    bool move_handle(const Handle& h, const eng::Vector2& design_target) override;
     void hover(const eng::Vector2& at) override;
-    bool end_handle_drag() override;
     void update_panel_texts() override;
     void draw_marks(eng::Canvas& c) override;
     void draw_legend(eng::Canvas& c, const eng::Vector2& start) override;
-    std::vector<WorldRoute> backdrop_routes() const override { return _backdrop; }
 
 private:
     void on_coord_spin();
@@ -77,9 +68,6 @@ private:
     bool _offset_read = false;
     int _selected = 0;
     int _hovered = -1;
-    DragMode _drag_mode = DragMode::None;
-    int _drag = -1;
-    std::vector<WorldRoute> _backdrop;
 };
 
 }  // namespace game

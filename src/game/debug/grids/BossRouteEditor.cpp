@@ -26,15 +26,18 @@ const std::array<BossRouteEditor::RouteDefinition, 3>& BossRouteEditor::ROUTE_DE
     return defs;
 }
 
-BossRouteEditor::BossRouteEditor() : GeometryEditorFrame("BossRouteEditor", Vector2(380, PANEL_HEIGHT)) {}
+BossRouteEditor::BossRouteEditor()
+    : GeometryEditorFrame({.name = "BossRouteEditor", .panel_width = 380, .file_stem = "BossArena",
+                           .constants_path = BossArenaGeometry::CONSTANTS_PATH,
+                           .picture_path = BossArena::ARENA_TEXTURE_PATH,
+                           .header = "Boss Route Editor (arrastra esta barra)", .canvas_is_window = true,
+                           .ready_message = READY_MESSAGE,
+                           .copy_message = "Rutas del boss copiadas al portapapeles.",
+                           .saved_message = "Rutas guardadas en BossArena."}) {}
 
 std::unique_ptr<eng::Node> BossRouteEditor::make() { return std::make_unique<BossRouteEditor>(); }
 
-std::string BossRouteEditor::constants_path() const { return BossArenaGeometry::CONSTANTS_PATH; }
-std::string BossRouteEditor::picture_path() const { return BossArena::ARENA_TEXTURE_PATH; }
-
 void BossRouteEditor::build_top(eng::VBoxContainer& vb) {
-    if (header_label()) header_label()->set_text("Boss Route Editor (arrastra esta barra)");
     _select = vb.add_child(std::make_unique<eng::OptionButton>("RouteSelect"));
     DebugPanelLook::style_button(*_select);
     _select->add_theme_font_size_override("font_size", 16);
@@ -48,21 +51,8 @@ void BossRouteEditor::build_top(eng::VBoxContainer& vb) {
 
 void BossRouteEditor::load_constants(const eng::ConstantsFile& c) {
     const auto& defs = ROUTE_DEFINITIONS();
-    for (size_t i = 0; i < defs.size(); ++i) {
-        _routes[i].clear();
-        _read[i] = false;
-        if (const eng::Variant* v = c.find(defs[i].constant); v && v->is_array()) {
-            _read[i] = true;
-            for (const eng::Variant& p : v->as_array()) {
-                if (!p.is_vector2()) {
-                    _read[i] = false;
-                    continue;
-                }
-                _routes[i].push_back(BuildGridModel::round(p.as_vector2()));
-            }
-        }
-    }
-    _backdrop.assign(_routes.begin(), _routes.end());
+    for (size_t i = 0; i < defs.size(); ++i) _read[i] = read_points(c, defs[i].constant, _routes[i]);
+    set_backdrop_routes({_routes.begin(), _routes.end()});
     _current = 0;
     _selected = 0;
     _hovered = -1;
@@ -93,42 +83,22 @@ void BossRouteEditor::select_route(int index) {
     _current = index;
     _selected = 0;
     _hovered = -1;
-    end_handle_drag();
     cancel_handle_drag();
     sync(true);
     redraw();
 }
 
-int BossRouteEditor::waypoint_under(const Vector2& at) const {
+std::vector<GeometryEditorFrame::Handle> BossRouteEditor::handles() const {
+    std::vector<Handle> out;
     const PointList& r = _routes[size_t(_current)];
-    for (int i = 0; i < int(r.size()); ++i)
-        if (design_to_screen(r[i]).distance_to(at) <= WAYPOINT_RADIUS + PICK_SLACK) return i;
-    return -1;
+    for (int i = 0; i < int(r.size()); ++i) out.push_back({1, i, -1, design_to_screen(r[size_t(i)]), WAYPOINT_RADIUS + PICK_SLACK});
+    return out;
 }
 
-void BossRouteEditor::pick(const Vector2& at) {
-    const int w = waypoint_under(at);
-    if (w < 0) return;
-    _selected = w;
-    _drag = w;
-    begin_handle_drag(design_to_screen(_routes[size_t(_current)][size_t(w)]), at);
-    sync(true);
-    redraw();
-}
-
-void BossRouteEditor::drag_handle(const Vector2& target) {
+bool BossRouteEditor::move_handle(const Handle& h, const Vector2& target) {
     PointList& r = _routes[size_t(_current)];
-    if (_drag >= 0 && _drag < int(r.size())) r[size_t(_drag)] = BuildGridModel::round(target);
-    sync(true);
-    redraw();
-}
-
-void BossRouteEditor::hover(const Vector2& at) { _hovered = waypoint_under(at); }
-
-bool BossRouteEditor::end_handle_drag() {
-    const bool was = _drag >= 0;
-    _drag = -1;
-    return was;
+    if (h.index >= 0 && h.index < int(r.size())) r[size_t(h.index)] = BuildGridModel::round(target);
+    return true;
 }
 
 // ---------------------------------------------------------------- texts

@@ -42,7 +42,7 @@ public:
     std::string current_route_id() const { return ROUTE_DEFINITIONS()[size_t(_current)].id; }
     int selected_waypoint() const { return _selected; }
     int hovered_waypoint() const { return _hovered; }
-    int drag_waypoint() const { return _drag; }
+    int drag_waypoint() const { return dragged().kind ? dragged().index : -1; }
     // Makes a route active: its waypoint 0 selected, hover and drag cleared.
     void select_route(int index);
     eng::OptionButton* route_select() const { return _select; }
@@ -50,29 +50,20 @@ public:
     std::string build_export_text() const override;
 
 protected:
-    std::string file_stem() const override { return "BossArena"; }
-    std::string constants_path() const override;
-    std::string picture_path() const override;
-    bool canvas_is_window() const override { return true; }
-    std::string ready_message() const override { return READY_MESSAGE; }
-    std::string copy_message() const override { return "Rutas del boss copiadas al portapapeles."; }
-    std::string saved_message() const override { return "Rutas guardadas en BossArena."; }
     void build_top(eng::VBoxContainer& vbox) override;
     void build_controls(eng::VBoxContainer&) override {}
     void load_constants(const eng::ConstantsFile& constants) override;
     std::vector<std::string> unread_constants() const override;
     void apply_save_rules(std::string& text, TextEditReport& report) const override;
-    void pick(const eng::Vector2& at) override;
-    void drag_handle(const eng::Vector2& design_target) override;
-    void hover(const eng::Vector2& at) override;
-    bool end_handle_drag() override;
+    std::vector<Handle> handles() const override;
+    void select_handle(const Handle& h) override { _selected = h.index; }
+    bool move_handle(const Handle& h, const eng::Vector2& design_target) override;
+    void hover(const eng::Vector2& at) override { _hovered = handle_under(at).index; }
     void update_panel_texts() override;
     void draw_marks(eng::Canvas& c) override;
     void draw_legend(eng::Canvas& c, const eng::Vector2& start) override;
-    std::vector<WorldRoute> backdrop_routes() const override { return _backdrop; }
 
 private:
-    int waypoint_under(const eng::Vector2& at) const;
     void draw_route(eng::Canvas& c, int index) const;
 
     std::array<PointList, 3> _routes;
@@ -80,8 +71,6 @@ private:
     int _current = 0;
     int _selected = 0;
     int _hovered = -1;
-    int _drag = -1;
-    std::vector<WorldRoute> _backdrop;
     eng::OptionButton* _select = nullptr;
 };
 

@@ -21,38 +21,11 @@ using eng::Color;
 using eng::Rect2;
 using eng::Vector2;
 
-namespace {
-
-eng::SpinBox* add_spin(eng::Control& parent, const std::string& name, double min, double max, double step) {
-    auto* s = parent.add_child(std::make_unique<eng::SpinBox>(name));
-    s->set_min(min);
-    s->set_max(max);
-    s->set_step(step);
-    s->set_custom_minimum_size({100, 32});
-    s->set_h_size_flags(eng::SizeFlags::EXPAND_FILL);
-    return s;
-}
-
-eng::GridContainer* add_field_grid(eng::Control& parent, const std::string& name, const char* a, const char* b,
-                                   const std::string& spin_a, const std::string& spin_b, double min, double max,
-                                   double step) {
-    auto* g = parent.add_child(std::make_unique<eng::GridContainer>(name));
-    g->set_columns(4);
-    g->mouse_filter = eng::MouseFilter::Ignore;
-    g->add_theme_constant_override("h_separation", 6);
-    for (int i = 0; i < 2; ++i) {
-        auto* l = g->add_child(std::make_unique<eng::Label>(std::string(i ? "B" : "A") + "Caption"));
-        l->set_text(i ? b : a);
-        l->set_label_settings(eng::LabelSettings::make(14, Color::from_hex("DDE6F2")));
-        l->set_vertical_alignment(eng::VAlign::Center);
-        add_spin(*g, i ? spin_b : spin_a, min, max, step);
-    }
-    return g;
-}
-
-}  // namespace
-
-BuildGridEditor::BuildGridEditor() : GeometryEditorFrame("BuildGridEditor", Vector2(360, PANEL_HEIGHT)) {}
+BuildGridEditor::BuildGridEditor()
+    : GeometryEditorFrame({.name = "BuildGridEditor", .panel_width = 360, .file_stem = "CombatManager",
+                           .constants_path = CombatManager::CONSTANTS_PATH, .ready_message = READY_MESSAGE,
+                           .copy_message = "Constantes copiadas al portapapeles.",
+                           .saved_message = "Cambios guardados en CombatManager."}) {}
 
 std::unique_ptr<eng::Node> BuildGridEditor::make() { return std::make_unique<BuildGridEditor>(); }
 
@@ -67,8 +40,6 @@ void BuildGridEditor::register_class(eng::ClassRegistry& reg) {
         .field("title_text", &BuildGridEditor::title_text)
         .field("editor_intro_text", &BuildGridEditor::editor_intro_text);
 }
-
-std::string BuildGridEditor::constants_path() const { return CombatManager::CONSTANTS_PATH; }
 
 BuildGridModel::Names BuildGridEditor::names() const {
     BuildGridModel::Names n;
@@ -112,8 +83,8 @@ void BuildGridEditor::build_controls(eng::VBoxContainer& vb) {
     popup->add_item("Eliminar seleccionada", REMOVE);
     popup->id_pressed.connect([this](int id) { menu_action(id); });
 
-    add_field_grid(vb, "OffsetGrid", "Offset X", "Y", "OffsetXSpin", "OffsetYSpin", -400, 400, 1);
-    add_field_grid(vb, "SizeGrid", "Ancho", "Alto", "WidthSpin", "HeightSpin", 4, 400, 0.5);
+    add_field_pair(vb, "OffsetGrid", "Offset X", "Y", "OffsetXSpin", "OffsetYSpin", -400, 400, 1, 100);
+    add_field_pair(vb, "SizeGrid", "Ancho", "Alto", "WidthSpin", "HeightSpin", 4, 400, 0.5, 100);
     for (const char* n : {"OffsetXSpin", "OffsetYSpin"})
         if (eng::SpinBox* s = spin(n)) s->value_changed.connect([this](double) { on_offset_spin(); });
     for (const char* n : {"WidthSpin", "HeightSpin"})
@@ -160,13 +131,7 @@ void BuildGridEditor::update_panel_texts() {
 
 void BuildGridEditor::load_constants(const eng::ConstantsFile& c) {
     _grid.load(c, names());
-    _backdrop.clear();
-    if (const eng::Variant* v = c.find("WAYPOINT_PX"); v && v->is_array()) {
-        WorldRoute route;
-        for (const eng::Variant& p : v->as_array())
-            if (p.is_vector2()) route.push_back(p.as_vector2());
-        _backdrop.push_back(std::move(route));
-    }
+    set_backdrop_routes(read_routes(c, {"WAYPOINT_PX"}));
 }
 
 std::vector<std::string> BuildGridEditor::unread_constants() const {
@@ -177,12 +142,17 @@ std::vector<std::string> BuildGridEditor::unread_constants() const {
     return out;
 }
 
-std::string BuildGridEditor::build_export_text() const {
+GeometryBlocks::BuildGrid BuildGridEditor::named_block() const {
     GeometryBlocks::BuildGrid g;
     g.tile_rows_name = tile_rows_const_name;
     g.placement_rows_name = placement_rows_const_name;
     g.cell_size_name = cell_size_const_name;
     g.offset_name = placement_offset_const_name;
+    return g;
+}
+
+std::string BuildGridEditor::build_export_text() const {
+    GeometryBlocks::BuildGrid g = named_block();
     g.centres = _grid.build_rows;
     g.placements = _grid.placement_rows;
     g.cell_size = _grid.cell_size;
@@ -191,11 +161,7 @@ std::string BuildGridEditor::build_export_text() const {
 }
 
 void BuildGridEditor::apply_save_rules(std::string& text, TextEditReport& report) const {
-    GeometryBlocks::BuildGrid g;
-    g.tile_rows_name = tile_rows_const_name;
-    g.placement_rows_name = placement_rows_const_name;
-    g.cell_size_name = cell_size_const_name;
-    g.offset_name = placement_offset_const_name;
+    GeometryBlocks::BuildGrid g = named_block();
     if (_grid.rows_read) g.centres = _grid.build_rows;
     if (_grid.rows_read && _grid.offset_read) g.placements = _grid.placement_rows;
     if (_grid.size_read) g.cell_size = _grid.cell_size;
@@ -219,57 +185,39 @@ GridCell BuildGridEditor::cell_under(const Vector2& at) const {
     return BuildGridModel::NO_CELL;
 }
 
-void BuildGridEditor::pick(const Vector2& at) {
-    for (int r = 1; r <= int(_grid.build_rows.size()); ++r) {
+std::vector<GeometryEditorFrame::Handle> BuildGridEditor::handles() const {
+    std::vector<Handle> out;
+    for (int r = 1; r <= int(_grid.build_rows.size()); ++r)
         for (int c = 1; c <= int(_grid.build_rows[r - 1].size()); ++c) {
             const GridCell cell{c, r};
-            const Vector2 centre = design_to_screen(_grid.centre(cell));
-            const Vector2 mage = design_to_screen(_grid.placement(cell));
-            DragMode mode = DragMode::None;
-            Vector2 handle;
-            if (centre.distance_to(at) <= HANDLE_RADIUS + PICK_SLACK) {
-                mode = DragMode::Cell;
-                handle = centre;
-            } else if (mage.distance_to(at) <= MAGE_RADIUS + PICK_SLACK) {
-                mode = DragMode::Mage;
-                handle = mage;
-            }
-            if (mode == DragMode::None) continue;
-            _grid.selected = cell;
-            _drag_mode = mode;
-            _drag_cell = cell;
-            begin_handle_drag(handle, at);
-            sync(true);
-            redraw();
-            return;
+            out.push_back({int(DragMode::Cell), c, r, design_to_screen(_grid.centre(cell)), HANDLE_RADIUS + PICK_SLACK});
+            out.push_back({int(DragMode::Mage), c, r, design_to_screen(_grid.placement(cell)), MAGE_RADIUS + PICK_SLACK});
         }
-    }
+    return out;
+}
+
+void BuildGridEditor::select_handle(const Handle& h) { _grid.selected = {h.index, h.row}; }
+
+void BuildGridEditor::pick_missed(const Vector2& at) {
     const GridCell under = cell_under(at);
     if (under != BuildGridModel::NO_CELL) _grid.selected = under;
     sync(true);
     redraw();
 }
 
-void BuildGridEditor::drag_handle(const Vector2& target) {
-    if (_drag_mode == DragMode::Cell)
-        _grid.move_centre(_drag_cell, target);
-    else if (_drag_mode == DragMode::Mage)
-        _grid.move_placements(_drag_cell, target);
-    _grid.selected = _drag_cell;
-    sync(true);
-    redraw();
+bool BuildGridEditor::move_handle(const Handle& h, const Vector2& target) {
+    const GridCell cell{h.index, h.row};
+    if (h.kind == int(DragMode::Cell))
+        _grid.move_centre(cell, target);
+    else
+        _grid.move_placements(cell, target);
+    _grid.selected = cell;
+    return true;
 }
 
 void BuildGridEditor::hover(const Vector2& at) {
     const GridCell under = cell_under(at);
     _hovered = under != BuildGridModel::NO_CELL ? under : _grid.selected;
-}
-
-bool BuildGridEditor::end_handle_drag() {
-    const bool was = _drag_mode != DragMode::None;
-    _drag_mode = DragMode::None;
-    _drag_cell = BuildGridModel::NO_CELL;
-    return was;
 }
 
 void BuildGridEditor::after_release(bool, bool was_handle) {

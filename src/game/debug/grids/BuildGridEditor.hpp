@@ -11,6 +11,7 @@
 
 #include "game/debug/grids/BuildGridModel.hpp"
 #include "game/debug/grids/GeometryEditorFrame.hpp"
+#include "game/debug/text/GeometryBlocks.hpp"
 
 namespace eng {
 class ClassRegistry;
@@ -29,7 +30,7 @@ public:
     static constexpr const char* READY_MESSAGE = "Listo. Edita, guarda o copia las constantes.";
     static constexpr const char* REMOVE_REFUSED_MESSAGE = "Debe quedar al menos una casilla para seguir editando.";
     enum MenuId { ADD_LEFT = 0, ADD_RIGHT = 1, ROW_ABOVE = 2, ROW_BELOW = 3, REMOVE = 4 };
-    enum class DragMode { None, Cell, Mage };
+    enum class DragMode { None, Cell, Mage };  // also the kinds of the editor's handles
 
     BuildGridEditor();
     const char* class_name() const override { return "BuildGridEditor"; }
@@ -48,7 +49,7 @@ public:
 
     const BuildGridModel& model() const { return _grid; }
     GridCell hovered_cell() const { return _hovered; }
-    DragMode drag_mode() const { return _drag_mode; }
+    DragMode drag_mode() const { return DragMode(dragged().kind); }
     // The cell menu's actions, by item id.
     void menu_action(int id);
     eng::MenuButton* cell_menu_button() const { return _menu; }
@@ -59,38 +60,32 @@ public:
     std::string build_export_text() const override;
 
 protected:
-    std::string file_stem() const override { return "CombatManager"; }
-    std::string constants_path() const override;
     std::string picture_path() const override { return battle_texture_path; }
-    std::string ready_message() const override { return READY_MESSAGE; }
-    std::string copy_message() const override { return "Constantes copiadas al portapapeles."; }
-    std::string saved_message() const override { return "Cambios guardados en CombatManager."; }
     void build_top(eng::VBoxContainer& vbox) override;
     void build_controls(eng::VBoxContainer& vbox) override;
     void load_constants(const eng::ConstantsFile& constants) override;
     std::vector<std::string> unread_constants() const override;
     void apply_save_rules(std::string& text, TextEditReport& report) const override;
-    void pick(const eng::Vector2& at) override;
-    void drag_handle(const eng::Vector2& design_target) override;
+    std::vector<Handle> handles() const override;
+    void select_handle(const Handle& h) override;
+    void pick_missed(const eng::Vector2& at) override;
+    bool move_handle(const Handle& h, const eng::Vector2& design_target) override;
     void hover(const eng::Vector2& at) override;
-    bool end_handle_drag() override;
     void after_release(bool was_panel, bool was_handle) override;
     void update_panel_texts() override;
     void draw_marks(eng::Canvas& c) override;
     void draw_legend(eng::Canvas& c, const eng::Vector2& start) override;
-    std::vector<WorldRoute> backdrop_routes() const override { return _backdrop; }
 
 private:
     BuildGridModel::Names names() const;
+    // The block with the four constant names and no values.
+    GeometryBlocks::BuildGrid named_block() const;
     GridCell cell_under(const eng::Vector2& at) const;
     void on_offset_spin();
     void on_size_spin();
 
     BuildGridModel _grid;
     GridCell _hovered = BuildGridModel::NO_CELL;
-    DragMode _drag_mode = DragMode::None;
-    GridCell _drag_cell = BuildGridModel::NO_CELL;
-    std::vector<WorldRoute> _backdrop;
     eng::MenuButton* _menu = nullptr;
 };
 

@@ -13,13 +13,16 @@
 #include "engine/scene/SceneTree.hpp"
 #include "engine/ui/BoxContainer.hpp"
 #include "engine/ui/Button.hpp"
+#include "engine/ui/GridContainer.hpp"
 #include "engine/ui/Label.hpp"
 #include "engine/ui/MarginContainer.hpp"
 #include "engine/ui/Panel.hpp"
+#include "engine/ui/SpinBox.hpp"
 #include "engine/ui/StyleBoxFlat.hpp"
 #include "engine/ui/TextEdit.hpp"
 #include "game/combat/GridDrawer.hpp"
 #include "game/debug/DebugPanelLook.hpp"
+#include "game/debug/grids/BuildGridModel.hpp"
 
 namespace game {
 
@@ -44,8 +47,7 @@ std::shared_ptr<eng::StyleBoxFlat> flat(const Color& bg, const Color& border, do
 
 }  // namespace
 
-GeometryEditorFrame::GeometryEditorFrame(std::string name, Vector2 panel_size)
-    : eng::Control(std::move(name)), _panel_size(panel_size) {
+GeometryEditorFrame::GeometryEditorFrame(Setup setup) : eng::Control(setup.name), _setup(std::move(setup)) {
     mouse_filter = eng::MouseFilter::Stop;
     // Developer tools keep working while the game is paused.
     set_process_mode(eng::ProcessMode::Always);
@@ -107,14 +109,15 @@ void GeometryEditorFrame::build_ui() {
     _header_bar->mouse_filter = eng::MouseFilter::Ignore;
     _header_bar->add_theme_stylebox_override("panel", flat(Color::from_hex("14403D"), Color::from_hex("4FD1C5"), 10));
     _header_bar->set_position({0, 0});
-    _header_bar->set_size({_panel_size.x, HEADER_HEIGHT});
+    _header_bar->set_size({_setup.panel_width, HEADER_HEIGHT});
     _header_label = _header_bar->add_child(std::make_unique<eng::Label>("HeaderLabel"));
     _header_label->mouse_filter = eng::MouseFilter::Ignore;
     _header_label->set_label_settings(eng::LabelSettings::make(17, Color::from_hex("E8FFFB"), 1, Color(0, 0, 0, 0.7)));
     _header_label->set_horizontal_alignment(eng::HAlign::Center);
     _header_label->set_vertical_alignment(eng::VAlign::Center);
     _header_label->set_position({0, 0});
-    _header_label->set_size({_panel_size.x, HEADER_HEIGHT});
+    _header_label->set_size({_setup.panel_width, HEADER_HEIGHT});
+    _header_label->set_text(_setup.header);
 
     auto* margin = _side_panel->add_child(std::make_unique<eng::MarginContainer>("Margin"));
     margin->mouse_filter = eng::MouseFilter::Ignore;
@@ -164,10 +167,61 @@ eng::Button* GeometryEditorFrame::button_row_button(const std::string& name) con
     return _button_row ? dynamic_cast<eng::Button*>(_button_row->get_node(name)) : nullptr;
 }
 
+eng::GridContainer* GeometryEditorFrame::add_field_pair(eng::Control& parent, const std::string& grid_name,
+                                                     const char* a, const char* b, const std::string& spin_a,
+                                                     const std::string& spin_b, double min, double max, double step,
+                                                     double width) {
+    auto* g = parent.add_child(std::make_unique<eng::GridContainer>(grid_name));
+    g->set_columns(4);
+    g->mouse_filter = eng::MouseFilter::Ignore;
+    g->add_theme_constant_override("h_separation", 6);
+    for (int i = 0; i < 2; ++i) {
+        auto* l = g->add_child(std::make_unique<eng::Label>(std::string(i ? "B" : "A") + "Caption"));
+        l->set_text(i ? b : a);
+        l->set_label_settings(eng::LabelSettings::make(14, Color::from_hex("DDE6F2")));
+        l->set_vertical_alignment(eng::VAlign::Center);
+        auto* s = g->add_child(std::make_unique<eng::SpinBox>(i ? spin_b : spin_a));
+        s->set_min(min);
+        s->set_max(max);
+        s->set_step(step);
+        s->set_custom_minimum_size({width, 32});
+        s->set_h_size_flags(eng::SizeFlags::EXPAND_FILL);
+    }
+    return g;
+}
+
 // ---------------------------------------------------------------- constants
 
+bool GeometryEditorFrame::read_points(const eng::ConstantsFile& c, const std::string& name, PointList& out) {
+    out.clear();
+    const eng::Variant* v = c.find(name);
+    if (!v || !v->is_array()) return false;
+    bool whole = true;
+    for (const eng::Variant& p : v->as_array()) {
+        if (!p.is_vector2()) {
+            whole = false;
+            continue;
+        }
+        out.push_back(BuildGridModel::round(p.as_vector2()));
+    }
+    return whole;
+}
+
+std::vector<WorldRoute> GeometryEditorFrame::read_routes(const eng::ConstantsFile& c,
+                                                         std::initializer_list<const char*> names) {
+    std::vector<WorldRoute> routes;
+    for (const char* name : names)
+        if (const eng::Variant* v = c.find(name); v && v->is_array()) {
+            WorldRoute r;
+            for (const eng::Variant& p : v->as_array())
+                if (p.is_vector2()) r.push_back(p.as_vector2());
+            routes.push_back(std::move(r));
+        }
+    return routes;
+}
+
 bool GeometryEditorFrame::read_constants(bool fresh) {
-    eng::ConstantsFile& c = eng::ConstantsFile::get(constants_path());
+    eng::ConstantsFile& c = eng::ConstantsFile::get(_setup.constants_path);
     if (fresh || !c.is_loaded()) {
         const eng::Error e = c.reload();
         // A file that cannot be read keeps the previous state (the class is not there).
@@ -187,7 +241,7 @@ void GeometryEditorFrame::refresh_save_state() {
     if (!unread.empty()) {
         std::string names;
         for (size_t i = 0; i < unread.size(); ++i) names += (i ? ", " : "") + unread[i];
-        _save_blocked_reason = "Guardar desactivado: no pude leer " + names + " en " + file_stem() + ".";
+        _save_blocked_reason = "Guardar desactivado: no pude leer " + names + " en " + _setup.file_stem + ".";
     }
     if (eng::Button* save = button_row_button("SaveButton")) {
         save->set_disabled(!_save_blocked_reason.empty());
@@ -204,7 +258,7 @@ bool GeometryEditorFrame::is_save_enabled() const { return _save_blocked_reason.
 // ---------------------------------------------------------------- geometry
 
 Vector2 GeometryEditorFrame::canvas_size() const {
-    if (canvas_is_window() && get_tree()) return get_tree()->get_viewport_size();
+    if (_setup.canvas_is_window && get_tree()) return get_tree()->get_viewport_size();
     return get_size();
 }
 
@@ -233,7 +287,7 @@ Vector2 GeometryEditorFrame::screen_to_design(const Vector2& s) const {
 
 Vector2 GeometryEditorFrame::panel_size() const {
     const double room = canvas_size().y - STATUS_BAR_HEIGHT;
-    return Vector2(_panel_size.x, room >= PANEL_HEIGHT ? PANEL_HEIGHT : std::max(room, MIN_PANEL_HEIGHT));
+    return Vector2(_setup.panel_width, room >= PANEL_HEIGHT ? PANEL_HEIGHT : std::max(room, MIN_PANEL_HEIGHT));
 }
 
 Rect2 GeometryEditorFrame::side_panel_rect() const {
@@ -300,9 +354,21 @@ void GeometryEditorFrame::pointer_press(const Vector2& at) {
     pick(at);
 }
 
-void GeometryEditorFrame::begin_handle_drag(const Vector2& handle_screen, const Vector2& pointer) {
-    _handle_dragging = true;
-    _drag_mouse_offset = handle_screen - pointer;
+GeometryEditorFrame::Handle GeometryEditorFrame::handle_under(const Vector2& at, int kind) const {
+    for (const Handle& h : handles())
+        if ((kind == 0 || h.kind == kind) && h.at.distance_to(at) <= h.reach) return h;
+    return Handle();
+}
+
+void GeometryEditorFrame::pick(const Vector2& at) {
+    const Handle h = handle_under(at);
+    if (h.kind == 0) return pick_missed(at);
+    select_handle(h);
+    _dragged = h;
+    // The grab offset: the handle stays where it was taken relative to the pointer.
+    _drag_mouse_offset = h.at - at;
+    sync(true);
+    redraw();
 }
 
 void GeometryEditorFrame::pointer_motion(const Vector2& at) {
@@ -310,8 +376,11 @@ void GeometryEditorFrame::pointer_motion(const Vector2& at) {
         move_side_panel(at + _panel_drag_offset);
         return;
     }
-    if (_handle_dragging) {
-        drag_handle(screen_to_design(at + _drag_mouse_offset));
+    if (_dragged.kind != 0) {
+        if (move_handle(_dragged, screen_to_design(at + _drag_mouse_offset))) {
+            sync(!_setup.drag_keeps_status);
+            redraw();
+        }
         return;
     }
     hover(at);
@@ -321,9 +390,8 @@ void GeometryEditorFrame::pointer_motion(const Vector2& at) {
 void GeometryEditorFrame::pointer_release(const Vector2&) {
     const bool was_panel = _panel_dragging;
     _panel_dragging = false;
-    const bool was_handle = end_handle_drag() || _handle_dragging;
-    _handle_dragging = false;
-    _drag_mouse_offset = Vector2();
+    const bool was_handle = _dragged.kind != 0;
+    cancel_handle_drag();
     after_release(was_panel, was_handle);
 }
 
@@ -338,7 +406,7 @@ void GeometryEditorFrame::sync(bool show_ready) {
     update_panel_texts();
     if (_export_box) _export_box->set_text(build_export_text());
     refresh_save_state();
-    if (show_ready) set_status(ready_message());
+    if (show_ready) set_status(_setup.ready_message);
 }
 
 void GeometryEditorFrame::redraw() {
@@ -368,7 +436,7 @@ void GeometryEditorFrame::copy_to_clipboard() {
     const std::string text = build_export_text();
     eng::SystemClipboard::set_text(text);
     if (_export_box) _export_box->set_text(text);
-    set_status(copy_message());
+    set_status(_setup.copy_message);
 }
 
 void GeometryEditorFrame::save() {
@@ -379,23 +447,23 @@ void GeometryEditorFrame::save() {
         return;
     }
     const DataFileWriter::Result r = DataFileWriter::rewrite(
-        constants_path(), [this](std::string& text, TextEditReport& report) { apply_save_rules(text, report); });
+        _setup.constants_path, [this](std::string& text, TextEditReport& report) { apply_save_rules(text, report); });
     switch (r.status) {
         case DataFileWriter::Status::Saved:
             if (_export_box) _export_box->set_text(build_export_text());
             // The next battle or arena opened in this run reads what was written.
-            eng::ConstantsFile::get(constants_path()).reload();
-            set_status(saved_message());
+            eng::ConstantsFile::get(_setup.constants_path).reload();
+            set_status(_setup.saved_message);
             break;
         case DataFileWriter::Status::NotFound:
-            set_status(r.report.message(file_stem()));
+            set_status(r.report.message(_setup.file_stem));
             break;
         case DataFileWriter::Status::CantWrite:
-            set_status("No pude escribir " + file_stem() + ".");
+            set_status("No pude escribir " + _setup.file_stem + ".");
             break;
         case DataFileWriter::Status::OutsideDataFolder:
         case DataFileWriter::Status::CantOpen:
-            set_status("No pude abrir " + file_stem() + " para guardar.");
+            set_status("No pude abrir " + _setup.file_stem + " para guardar.");
             break;
     }
 }
@@ -440,7 +508,7 @@ void GeometryEditorFrame::_draw(eng::Canvas& c) {
         c.draw_texture_rect(*_picture, r);
     } else {
         // No packaged picture: the battle's own generated ground, its routes worn in.
-        std::vector<WorldRoute> routes = backdrop_routes();
+        std::vector<WorldRoute> routes = _backdrop;
         for (auto& route : routes)
             for (auto& p : route) p = design_to_screen(p);
         GridDrawer::draw_generated_field(c, r, r, routes);

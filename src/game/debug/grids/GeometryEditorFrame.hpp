@@ -6,6 +6,7 @@
 // controls and its own rules; it is the root of its own developer scene.
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,11 +15,13 @@
 #include "engine/render/Image.hpp"
 #include "engine/ui/Control.hpp"
 #include "game/debug/text/DataFileWriter.hpp"
+#include "game/debug/text/GeometryBlocks.hpp"
 #include "game/entities/BattleLayoutData.hpp"
 
 namespace eng {
 class Button;
 class ConstantsFile;
+class GridContainer;
 class Label;
 class Panel;
 class TextEdit;
@@ -29,6 +32,32 @@ namespace game {
 
 class GeometryEditorFrame : public eng::Control {
 public:
+    // What each editor tells the frame once: its files, texts and panel.
+    struct Setup {
+        std::string name;             // the node's name
+        double panel_width = 380.0;
+        std::string file_stem;        // "CombatManager", as the status line names the file
+        std::string constants_path;   // res://constants/<stem>.consts
+        std::string picture_path;     // the reference picture
+        std::string header;           // the panel's header strip
+        bool canvas_is_window = false;  // the boss editors measure the window, not the surface
+        // A drag leaves the status line alone; the release brings the ready message back.
+        bool drag_keeps_status = false;
+        std::string ready_message;
+        std::string copy_message;
+        std::string saved_message;
+    };
+
+    // A mark the pointer can take. `kind` is the editor's own (0: none), `index` the mark's
+    // number in its list and `row` its row where marks are named by column and row.
+    struct Handle {
+        int kind = 0;
+        int index = -1;
+        int row = -1;
+        eng::Vector2 at;     // on screen
+        double reach = 0.0;  // screen pixels from `at` that still take it
+    };
+
     static constexpr double DESIGN_WIDTH = 1536.0;
     static constexpr double DESIGN_HEIGHT = 1024.0;
     static constexpr double PANEL_HEIGHT = 964.0;
@@ -43,7 +72,7 @@ public:
     static constexpr int LEGEND_FONT_SIZE = 16;
     static constexpr const char* PANEL_MOVING_MESSAGE = "Moviendo panel de controles.";
 
-    GeometryEditorFrame(std::string name, eng::Vector2 panel_size);
+    explicit GeometryEditorFrame(Setup setup);
     const char* class_name() const override { return "GeometryEditorFrame"; }
 
     void _enter_tree() override;
@@ -97,13 +126,7 @@ public:
 
 protected:
     // ---- what each editor supplies ----
-    virtual std::string file_stem() const = 0;       // "CombatManager"
-    virtual std::string constants_path() const = 0;  // res://constants/<stem>.consts
-    virtual std::string picture_path() const = 0;
-    virtual bool canvas_is_window() const { return false; }
-    virtual std::string ready_message() const = 0;
-    virtual std::string copy_message() const = 0;
-    virtual std::string saved_message() const = 0;
+    virtual std::string picture_path() const { return _setup.picture_path; }
     // Adds the editor's own controls; called once while the panel is built, after the labels
     // and before ExportBox and ButtonRow.
     virtual void build_controls(eng::VBoxContainer& vbox) = 0;
@@ -112,13 +135,16 @@ protected:
     // Constants whose values the editor could not read: Save stays off while any is listed.
     virtual std::vector<std::string> unread_constants() const = 0;
     virtual void apply_save_rules(std::string& text, TextEditReport& report) const = 0;
-    // F7 case 3: a press on the field. Calls begin_handle_drag when it takes a handle.
-    virtual void pick(const eng::Vector2& at) = 0;
-    // A motion while a handle is dragged, with the design point under pointer + grab offset.
-    virtual void drag_handle(const eng::Vector2& design_target) = 0;
+    // The marks a press may take, in the order it tries them.
+    virtual std::vector<Handle> handles() const = 0;
+    // F7 case 3: a press took this handle; the editor selects what it names.
+    virtual void select_handle(const Handle& h) = 0;
+    // A press on the field that took no handle.
+    virtual void pick_missed(const eng::Vector2&) {}
+    // A motion while a handle is dragged, with the design point under pointer + grab offset;
+    // false when nothing moved.
+    virtual bool move_handle(const Handle& h, const eng::Vector2& design_target) = 0;
     virtual void hover(const eng::Vector2& at) = 0;
-    // Ends a handle drag; true when one was in progress.
-    virtual bool end_handle_drag() = 0;
     // After every release: by default sync with the ready message and redraw.
     virtual void after_release(bool was_panel, bool was_handle);
     // Rebuilds InfoLabel, SelectedLabel and the numeric fields (without their change events).
@@ -126,8 +152,6 @@ protected:
     virtual void draw_marks(eng::Canvas& c) = 0;
     // Legend rows after the background; `start` is 18 px inside the picture's corner.
     virtual void draw_legend(eng::Canvas& c, const eng::Vector2& start) = 0;
-    // Routes (design pixels) worn into the generated ground when no picture is packaged.
-    virtual std::vector<WorldRoute> backdrop_routes() const { return {}; }
     // Controls above InfoLabel (the boss route editor's drop-down list).
     virtual void build_top(eng::VBoxContainer&) {}
 
@@ -136,13 +160,28 @@ protected:
     void sync(bool show_ready = true);
     void redraw();
     void set_status(const std::string& text);
-    // The grab offset: handle on screen minus the pointer.
-    void begin_handle_drag(const eng::Vector2& handle_screen, const eng::Vector2& pointer);
+    // The first handle of `kind` (of any kind for 0) within its reach of `at`; kind 0 for none.
+    Handle handle_under(const eng::Vector2& at, int kind = 0) const;
+    // The handle being dragged; kind 0 while none is.
+    const Handle& dragged() const { return _dragged; }
     // Stops a drag in progress without a release (the boss route editor's route change).
     void cancel_handle_drag() {
-        _handle_dragging = false;
+        _dragged = Handle();
         _drag_mouse_offset = eng::Vector2();
     }
+    // Routes (design pixels) worn into the generated ground when no picture is packaged.
+    void set_backdrop_routes(std::vector<WorldRoute> routes) { _backdrop = std::move(routes); }
+    // ---- reading constants ----
+    // Fills `out` with the rounded points of an array constant, leaving out entries that are no
+    // points; true when the constant is there and holds points only.
+    static bool read_points(const eng::ConstantsFile& c, const std::string& name, PointList& out);
+    // The route constants among `names` that are arrays, their points as written: the backdrop.
+    static std::vector<WorldRoute> read_routes(const eng::ConstantsFile& c, std::initializer_list<const char*> names);
+    // A grid of two captioned number fields ("Offset X" [..] "Y" [..]), named ACaption, spin_a,
+    // BCaption, spin_b.
+    static eng::GridContainer* add_field_pair(eng::Control& parent, const std::string& grid_name, const char* a,
+                                              const char* b, const std::string& spin_a, const std::string& spin_b,
+                                              double min, double max, double step, double width);
     void set_info_text(const std::string& t);
     void set_selected_text(const std::string& t);
     // A legend row: a disc at `centre` and its text 16 px right of and 5 px below `text_at`.
@@ -162,18 +201,20 @@ protected:
     static eng::Label* add_label(eng::Control& parent, const std::string& name, int size);
 
 private:
+    void pick(const eng::Vector2& at);
     void build_ui();
     void load_picture();
     bool read_constants(bool fresh);
     void refresh_save_state();
 
-    eng::Vector2 _panel_size;
+    Setup _setup;
     eng::Vector2 _panel_corner;
     bool _built = false;
     bool _panel_dragging = false;
     eng::Vector2 _panel_drag_offset;
-    bool _handle_dragging = false;
+    Handle _dragged;
     eng::Vector2 _drag_mouse_offset;
+    std::vector<WorldRoute> _backdrop;
     int _redraw_count = 0;
     double _pulse = 1.0;
     uint64_t _start_ms = 0;

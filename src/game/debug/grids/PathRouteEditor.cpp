@@ -15,33 +15,21 @@ using eng::Color;
 using eng::Rect2;
 using eng::Vector2;
 
-PathRouteEditor::PathRouteEditor() : GeometryEditorFrame("PathRouteEditor", Vector2(380, PANEL_HEIGHT)) {}
+PathRouteEditor::PathRouteEditor()
+    : GeometryEditorFrame({.name = "PathRouteEditor", .panel_width = 380, .file_stem = "CombatManager",
+                           .constants_path = CombatManager::CONSTANTS_PATH, .picture_path = BATTLE_TEXTURE_PATH,
+                           .header = "Path Route Editor (arrastra esta barra)", .ready_message = READY_MESSAGE,
+                           .copy_message = "Constantes copiadas al portapapeles.",
+                           .saved_message = "Cambios guardados en CombatManager."}) {}
 
 std::unique_ptr<eng::Node> PathRouteEditor::make() { return std::make_unique<PathRouteEditor>(); }
-
-std::string PathRouteEditor::constants_path() const { return CombatManager::CONSTANTS_PATH; }
-
-void PathRouteEditor::build_top(eng::VBoxContainer&) {
-    if (header_label()) header_label()->set_text("Path Route Editor (arrastra esta barra)");
-}
 
 // ---------------------------------------------------------------- constants
 
 void PathRouteEditor::load_constants(const eng::ConstantsFile& c) {
-    _waypoints.clear();
+    _waypoints_read = read_points(c, ROUTE_CONST, _waypoints);
     _cells.clear();
-    _waypoints_read = false;
     _cells_read = false;
-    if (const eng::Variant* v = c.find(ROUTE_CONST); v && v->is_array()) {
-        _waypoints_read = true;
-        for (const eng::Variant& p : v->as_array()) {
-            if (!p.is_vector2()) {
-                _waypoints_read = false;
-                continue;
-            }
-            _waypoints.push_back(BuildGridModel::round(p.as_vector2()));
-        }
-    }
     if (const eng::Variant* v = c.find(CELLS_CONST); v && v->is_dict()) {
         _cells_read = true;
         for (const auto& [key, value] : v->as_dict()) {
@@ -53,7 +41,7 @@ void PathRouteEditor::load_constants(const eng::ConstantsFile& c) {
             _cells.push_back({{std::llround(k.x), std::llround(k.y)}, BuildGridModel::round(value.as_vector2())});
         }
     }
-    _backdrop = {_waypoints};
+    set_backdrop_routes({_waypoints});
     _selected_type = Kind::Waypoint;
     _selected_waypoint = 0;
     if (!_cells.empty()) {
@@ -84,17 +72,14 @@ void PathRouteEditor::apply_save_rules(std::string& text, TextEditReport& report
 
 // ---------------------------------------------------------------- pointer
 
-int PathRouteEditor::waypoint_under(const Vector2& at) const {
+std::vector<GeometryEditorFrame::Handle> PathRouteEditor::handles() const {
+    std::vector<Handle> out;
     for (int i = 0; i < int(_waypoints.size()); ++i)
-        if (design_to_screen(_waypoints[i]).distance_to(at) <= WAYPOINT_RADIUS + WAYPOINT_SLACK) return i;
-    return -1;
-}
-
-int PathRouteEditor::cell_under(const Vector2& at) const {
+        out.push_back({int(DragMode::Waypoint), i, -1, design_to_screen(_waypoints[i]), WAYPOINT_RADIUS + WAYPOINT_SLACK});
     // A circle, although the tile is drawn as a square.
     for (int i = 0; i < int(_cells.size()); ++i)
-        if (design_to_screen(_cells[i].second).distance_to(at) <= PATH_CELL_RADIUS + CELL_SLACK) return i;
-    return -1;
+        out.push_back({int(DragMode::Tile), i, -1, design_to_screen(_cells[i].second), PATH_CELL_RADIUS + CELL_SLACK});
+    return out;
 }
 
 int PathRouteEditor::cell_index(const CellKey& key) const {
@@ -103,47 +88,29 @@ int PathRouteEditor::cell_index(const CellKey& key) const {
     return -1;
 }
 
-void PathRouteEditor::pick(const Vector2& at) {
-    if (const int w = waypoint_under(at); w >= 0) {
+void PathRouteEditor::select_handle(const Handle& h) {
+    if (h.kind == int(DragMode::Waypoint)) {
         _selected_type = Kind::Waypoint;
-        _selected_waypoint = w;
-        _drag_mode = DragMode::Waypoint;
-        _drag_waypoint = w;
-        begin_handle_drag(design_to_screen(_waypoints[w]), at);
-    } else if (const int t = cell_under(at); t >= 0) {
-        _selected_type = Kind::Tile;
-        _selected_cell = _cells[t].first;
-        _drag_mode = DragMode::Tile;
-        _drag_cell = _cells[t].first;
-        begin_handle_drag(design_to_screen(_cells[t].second), at);
+        _selected_waypoint = h.index;
     } else {
-        return;
+        _selected_type = Kind::Tile;
+        _selected_cell = _cells[size_t(h.index)].first;
     }
-    sync(true);
-    redraw();
 }
 
-void PathRouteEditor::drag_handle(const Vector2& target) {
-    if (_drag_mode == DragMode::Waypoint && _drag_waypoint >= 0 && _drag_waypoint < int(_waypoints.size()))
-        _waypoints[_drag_waypoint] = BuildGridModel::round(target);
-    else if (_drag_mode == DragMode::Tile)
-        if (const int i = cell_index(_drag_cell); i >= 0) _cells[i].second = BuildGridModel::round(target);
-    sync(true);
-    redraw();
+bool PathRouteEditor::move_handle(const Handle& h, const Vector2& target) {
+    if (h.kind == int(DragMode::Waypoint)) {
+        if (h.index >= 0 && h.index < int(_waypoints.size())) _waypoints[size_t(h.index)] = BuildGridModel::round(target);
+    } else if (h.index >= 0 && h.index < int(_cells.size())) {
+        _cells[size_t(h.index)].second = BuildGridModel::round(target);
+    }
+    return true;
 }
 
 void PathRouteEditor::hover(const Vector2& at) {
-    _hovered_waypoint = waypoint_under(at);
-    const int t = cell_under(at);
-    _hovered_cell = t >= 0 ? _cells[t].first : NO_CELL_KEY;
-}
-
-bool PathRouteEditor::end_handle_drag() {
-    const bool was = _drag_mode != DragMode::None;
-    _drag_mode = DragMode::None;
-    _drag_waypoint = -1;
-    _drag_cell = NO_CELL_KEY;
-    return was;
+    _hovered_waypoint = handle_under(at, int(DragMode::Waypoint)).index;
+    const Handle tile = handle_under(at, int(DragMode::Tile));
+    _hovered_cell = tile.kind ? _cells[size_t(tile.index)].first : NO_CELL_KEY;
 }
 
 // ---------------------------------------------------------------- texts

@@ -28,7 +28,7 @@ public:
     using CellKey = std::pair<long long, long long>;
     static constexpr CellKey NO_CELL_KEY{-999, -999};
     enum class Kind { Waypoint, Tile };
-    enum class DragMode { None, Waypoint, Tile };
+    enum class DragMode { None, Waypoint, Tile };  // also the kinds of the editor's handles
 
     PathRouteEditor();
     const char* class_name() const override { return "PathRouteEditor"; }
@@ -45,30 +45,19 @@ public:
     std::string build_export_text() const override;
 
 protected:
-    std::string file_stem() const override { return "CombatManager"; }
-    std::string constants_path() const override;
-    std::string picture_path() const override { return BATTLE_TEXTURE_PATH; }
-    std::string ready_message() const override { return READY_MESSAGE; }
-    std::string copy_message() const override { return "Constantes copiadas al portapapeles."; }
-    std::string saved_message() const override { return "Cambios guardados en CombatManager."; }
-    void build_top(eng::VBoxContainer& vbox) override;
     void build_controls(eng::VBoxContainer&) override {}
     void load_constants(const eng::ConstantsFile& constants) override;
     std::vector<std::string> unread_constants() const override;
     void apply_save_rules(std::string& text, TextEditReport& report) const override;
-    void pick(const eng::Vector2& at) override;
-    void drag_handle(const eng::Vector2& design_target) override;
+    std::vector<Handle> handles() const override;
+    void select_handle(const Handle& h) override;
+    bool move_handle(const Handle& h, const eng::Vector2& design_target) override;
     void hover(const eng::Vector2& at) override;
-    bool end_handle_drag() override;
     void update_panel_texts() override;
     void draw_marks(eng::Canvas& c) override;
     void draw_legend(eng::Canvas& c, const eng::Vector2& start) override;
-    std::vector<WorldRoute> backdrop_routes() const override { return _backdrop; }
 
 private:
-    int waypoint_under(const eng::Vector2& at) const;
-    // Index into the tiles, -1 for none.
-    int cell_under(const eng::Vector2& at) const;
     int cell_index(const CellKey& key) const;
 
     PointList _waypoints;
@@ -80,10 +69,6 @@ private:
     CellKey _selected_cell{0, 0};
     int _hovered_waypoint = -1;
     CellKey _hovered_cell = NO_CELL_KEY;
-    DragMode _drag_mode = DragMode::None;
-    int _drag_waypoint = -1;
-    CellKey _drag_cell = NO_CELL_KEY;
-    std::vector<WorldRoute> _backdrop;
 };
 
 }  // namespace game
