@@ -3,12 +3,10 @@
 #include <cstdio>
 #include <functional>
 
-#include "engine/core/OS.hpp"
 #include "engine/scene/SceneTree.hpp"
 #include "engine/ui/BoxContainer.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Label.hpp"
-#include "engine/ui/MarginContainer.hpp"
 #include "engine/ui/PanelContainer.hpp"
 #include "game/debug/DebugPanelLook.hpp"
 #include "game/entities/CombatHooks.hpp"
@@ -42,38 +40,20 @@ const std::vector<eng::Key>& BossDebugger::PANEL_TOGGLE_KEYS() {
     return keys;
 }
 
-BossDebugger::BossDebugger() : eng::CanvasLayer("BossDebugger") {
-    layer = OVERLAY_LAYER;
-    visible = false;
-}
+BossDebugger::BossDebugger() : DebugOverlay("BossDebugger", OVERLAY_LAYER, PANEL_TOGGLE_KEYS()) {}
 
-void BossDebugger::_enter_tree() {
-    if (!eng::OS::is_debug_build()) {
-        queue_free();
-        return;
-    }
-    set_process_mode(eng::ProcessMode::Always);
-    set_process_input(true);
-    set_input_first(true);
-    build();
+void BossDebugger::opened() {
+    if (!_built) build();
     refresh_status();
 }
 
 void BossDebugger::build() {
-    if (_built) return;
     _built = true;
-    _panel = add_child(std::make_unique<eng::PanelContainer>("Panel"));
-    DebugPanelLook::style_panel(*_panel);
+    eng::VBoxContainer* box = add_panel("BOSS DEBUGGER (F1)");
     // Kept at the right edge whatever the screen's width, clear of the arena's centre.
-    _panel->set_anchor(eng::Side::Left, 1);
-    _panel->set_anchor(eng::Side::Right, 1);
-    _panel->set_offsets(-PANEL_RIGHT_GAP - PANEL_WIDTH, PANEL_TOP, -PANEL_RIGHT_GAP, PANEL_TOP);
-    auto* margin = _panel->add_child(std::make_unique<eng::MarginContainer>("Margin"));
-    margin->set_margins(4, 4, 4, 4);
-    auto* box = margin->add_child(std::make_unique<eng::VBoxContainer>("VBox"));
-    box->add_theme_constant_override("separation", 8);
-    auto* title = box->add_child(std::make_unique<eng::Label>("Title", "BOSS DEBUGGER (F1)"));
-    DebugPanelLook::style_title(*title);
+    panel()->set_anchor(eng::Side::Left, 1);
+    panel()->set_anchor(eng::Side::Right, 1);
+    panel()->set_offsets(-PANEL_RIGHT_GAP - PANEL_WIDTH, PANEL_TOP, -PANEL_RIGHT_GAP, PANEL_TOP);
     auto add_button = [&](const char* name, const char* caption, std::function<void()> action) {
         auto* b = box->add_child(std::make_unique<eng::Button>(name, caption));
         DebugPanelLook::style_button(*b);
@@ -88,30 +68,13 @@ void BossDebugger::build() {
     DebugPanelLook::style_button(*_invincible);
     _invincible->set_toggle_mode(true);
     _invincible->toggled.connect(this, [this](bool on) { set_invincible(on); });
-    _status = box->add_child(std::make_unique<eng::Label>("StatusLabel", ""));
-    DebugPanelLook::style_status(*_status, 280);
+    add_status(*box);
 }
-
-bool BossDebugger::_input(const eng::InputEvent& ev) {
-    if (ev.type != eng::InputType::Key || !ev.pressed || ev.echo) return false;
-    bool toggle_key = false;
-    for (eng::Key k : PANEL_TOGGLE_KEYS()) toggle_key = toggle_key || ev.key == k;
-    if (!toggle_key) return false;
-    visible = !visible;
-    refresh_status();
-    return true;
-}
-
-std::string BossDebugger::status_text() const { return _status ? _status->get_text() : std::string(); }
 
 eng::Button* BossDebugger::control(const std::string& name) const {
     for (eng::Button* b : {_skip, _phase_two, _kill, _reset, _invincible})
         if (b && b->get_name() == name) return b;
     return nullptr;
-}
-
-void BossDebugger::set_status(const std::string& text) {
-    if (_status) _status->set_text(text);
 }
 
 eng::Node* BossDebugger::find_boss() const {

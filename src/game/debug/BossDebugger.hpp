@@ -7,20 +7,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/input/InputEvent.hpp"
-#include "engine/scene/CanvasItem.hpp"
+#include "game/debug/DebugOverlay.hpp"
 
 namespace eng {
 class Button;
-class Label;
-class PanelContainer;
-}  // namespace eng
+}
 
 namespace game {
 
 class BossDebugControls;
 
-class BossDebugger : public eng::CanvasLayer {
+class BossDebugger : public DebugOverlay {
 public:
     static const std::vector<eng::Key>& PANEL_TOGGLE_KEYS();
     static constexpr int OVERLAY_LAYER = 150;
@@ -28,11 +25,6 @@ public:
     BossDebugger();
     const char* class_name() const override { return "BossDebugger"; }
 
-    void _enter_tree() override;
-    bool _input(const eng::InputEvent& ev) override;
-
-    bool is_panel_visible() const { return visible; }
-    std::string status_text() const;
     eng::Button* control(const std::string& name) const;
 
     // The controls' actions.
@@ -48,12 +40,11 @@ public:
     eng::Node* find_boss() const;
 
 private:
+    void opened() override;
+    void toggled() override { refresh_status(); }
     void build();
-    void set_status(const std::string& text);
 
     bool _built = false;
-    eng::PanelContainer* _panel = nullptr;
-    eng::Label* _status = nullptr;
     eng::Button* _skip = nullptr;
     eng::Button* _phase_two = nullptr;
     eng::Button* _kill = nullptr;

@@ -1,9 +1,12 @@
 #include "game/debug/DebugPanelLook.hpp"
 
 #include "engine/core/OS.hpp"
+#include "engine/ui/BoxContainer.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Label.hpp"
+#include "engine/ui/MarginContainer.hpp"
 #include "engine/ui/PanelContainer.hpp"
+#include "engine/ui/ScrollContainer.hpp"
 #include "engine/ui/StyleBoxFlat.hpp"
 
 namespace game {
@@ -57,6 +60,19 @@ void DebugPanelLook::style_status(eng::Label& label, double width) {
     label.set_label_settings(eng::LabelSettings::make(16, Color::from_hex("C9D3E3")));
     label.set_autowrap_mode(eng::AutowrapMode::Word);
     label.set_custom_minimum_size({width, 0});
+}
+
+eng::VBoxContainer* DebugPanelLook::fill_panel(eng::PanelContainer& panel, const std::string& title, int separation,
+                                               bool scroll) {
+    style_panel(panel);
+    auto* margin = panel.add_child(std::make_unique<eng::MarginContainer>("Margin"));
+    margin->set_margins(4, 4, 4, 4);
+    eng::Control* holder = margin;
+    if (scroll) holder = margin->add_child(std::make_unique<eng::ScrollContainer>("Scroll"));
+    auto* column = holder->add_child(std::make_unique<eng::VBoxContainer>("VBox"));
+    column->add_theme_constant_override("separation", separation);
+    style_title(*column->add_child(std::make_unique<eng::Label>("Title", title)));
+    return column;
 }
 
 }  // namespace game

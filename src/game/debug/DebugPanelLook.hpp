@@ -9,6 +9,7 @@ namespace eng {
 class Button;
 class Label;
 class PanelContainer;
+class VBoxContainer;
 }  // namespace eng
 
 namespace game {
@@ -20,6 +21,10 @@ public:
     static void style_button(eng::Button& button);
     static void style_title(eng::Label& label);
     static void style_status(eng::Label& label, double width);
+    // Styles `panel` and fills it: Margin (4 px), a Scroll when `scroll`, the VBox column
+    // (`separation` px) and its Title. Returns the column.
+    static eng::VBoxContainer* fill_panel(eng::PanelContainer& panel, const std::string& title, int separation,
+                                          bool scroll = false);
 };
 
 }  // namespace game

@@ -84,10 +84,9 @@ BattleHudLayoutEditor::BattleHudLayoutEditor(std::string name, HudEditorConfig c
     build_ui();
 }
 
-BattleHudLayoutEditor::~BattleHudLayoutEditor() { _sandbox.leave(); }
 
 void BattleHudLayoutEditor::_enter_tree() {
-    _sandbox.enter(get_tree() ? get_tree()->service<RunState>("RunState") : nullptr);
+    _sandbox.enter(*this);
 }
 
 void BattleHudLayoutEditor::_exit_tree() { _sandbox.leave(); }
@@ -417,14 +416,8 @@ Rect2 BattleHudLayoutEditor::side_panel_rect() const { return _panel ? _panel->g
 
 std::string BattleHudLayoutEditor::status_text() const { return _status ? _status->get_text() : std::string(); }
 
-eng::SpinBox* BattleHudLayoutEditor::spin(char field) const {
-    auto it = _spins.find(field);
-    return it == _spins.end() ? nullptr : it->second;
-}
+eng::SpinBox* BattleHudLayoutEditor::spin(char field) const { return EditorPanelKit::find(_spins, field); }
 
-eng::Button* BattleHudLayoutEditor::button(const std::string& name) const {
-    auto it = _buttons.find(name);
-    return it == _buttons.end() ? nullptr : it->second;
-}
+eng::Button* BattleHudLayoutEditor::button(const std::string& name) const { return EditorPanelKit::find(_buttons, name); }
 
 }  // namespace game

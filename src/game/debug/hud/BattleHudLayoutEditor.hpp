@@ -106,7 +106,6 @@ public:
 
 protected:
     BattleHudLayoutEditor(std::string name, HudEditorConfig config);
-    ~BattleHudLayoutEditor() override;
     void _enter_tree() override;
     void _exit_tree() override;
     void _ready() override;

@@ -6,10 +6,8 @@
 #include "engine/ui/ColorRect.hpp"
 #include "engine/ui/GridContainer.hpp"
 #include "engine/ui/Label.hpp"
-#include "engine/ui/MarginContainer.hpp"
 #include "engine/ui/OptionButton.hpp"
 #include "engine/ui/Panel.hpp"
-#include "engine/ui/ScrollContainer.hpp"
 #include "engine/ui/SpinBox.hpp"
 #include "engine/ui/StyleBoxFlat.hpp"
 #include "engine/ui/TextEdit.hpp"
@@ -51,27 +49,14 @@ void BattleHudLayoutEditor::build_ui() {
     _selection_handle = _ui->add_child(std::make_unique<eng::ColorRect>("SelectionHandle", _config.handle_color));
     _selection_handle->set_mouse_filter(eng::MouseFilter::Ignore);
 
-    _panel = _ui->add_child(std::make_unique<eng::Panel>("Panel"));
-    Kit::style_panel(*_panel);
-    auto* margin = _panel->add_child(std::make_unique<eng::MarginContainer>("Margin"));
-    margin->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
-    margin->set_margins(14, 14, 8, 14);
-    auto* scroll = margin->add_child(std::make_unique<eng::ScrollContainer>("Scroll"));
-    auto* box = scroll->add_child(std::make_unique<eng::VBoxContainer>("VBox"));
-    box->set_h_size_flags(eng::SizeFlags::FILL | eng::SizeFlags::EXPAND);
-    box->set_custom_minimum_size({PANEL_WIDTH - 40, 0});
-    box->add_theme_constant_override("separation", 8);
+    const int margins[4] = {14, 14, 8, 14};
+    eng::VBoxContainer* box = Kit::add_side_panel(*_ui, _panel, margins, PANEL_WIDTH - 40, 8);
     Kit::add_title(*box, "Title", _config.title);
-    _info = Kit::add_label(*box, "InfoLabel", "", 14);
-    _info->set_autowrap_mode(eng::AutowrapMode::Word);
-    _info->set_custom_minimum_size({PANEL_WIDTH - 44, 0});
+    _info = Kit::add_note(*box, "InfoLabel", 14, PANEL_WIDTH - 44);
     Kit::add_label(*box, "TargetCaption", "Bloque");
     _target_select = Kit::add_option(*box, "TargetSelect");
 
-    auto* rect = box->add_child(std::make_unique<eng::GridContainer>("RectControls"));
-    rect->set_columns(4);
-    rect->add_theme_constant_override("h_separation", 8);
-    rect->add_theme_constant_override("v_separation", 6);
+    eng::GridContainer* rect = Kit::add_grid(*box, "RectControls", 4, 8, 6);
     for (auto [field, caption, name] : {std::tuple{'x', "X", "XSpin"}, std::tuple{'y', "Y", "YSpin"},
                                         std::tuple{'w', "W", "WSpin"}, std::tuple{'h', "H", "HSpin"}}) {
         auto* l = Kit::add_label(*rect, std::string(name) + "Caption", caption);
@@ -80,16 +65,8 @@ void BattleHudLayoutEditor::build_ui() {
         _spins[field] = Kit::add_spin(*rect, name, -FIELD_LIMIT, FIELD_LIMIT, 1, 140);
     }
 
-    auto* buttons = box->add_child(std::make_unique<eng::GridContainer>("ButtonRow"));
-    buttons->set_columns(2);
-    buttons->add_theme_constant_override("h_separation", 6);
-    buttons->add_theme_constant_override("v_separation", 6);
-    for (auto [name, caption] : {std::pair{"CopyButton", "Copy"}, std::pair{"SaveButton", "Save"},
-                                 std::pair{"SaveReloadButton", "Save + Reload"}, std::pair{"ReloadButton", "Reload"}})
-        _buttons[name] = Kit::add_button(*buttons, name, caption);
-    _save_note = Kit::add_label(*box, "SaveNote", "", 14);
-    _save_note->set_autowrap_mode(eng::AutowrapMode::Word);
-    _save_note->set_custom_minimum_size({PANEL_WIDTH - 44, 0});
+    Kit::add_file_buttons(*box, _buttons);
+    _save_note = Kit::add_note(*box, "SaveNote", 14, PANEL_WIDTH - 44);
     _save_note->add_theme_color_override("font_color", Color::from_hex("FFB36B"));
     _save_note->set_label_settings(eng::LabelSettings::make(14, Color::from_hex("FFB36B")));
     _save_note->hide();
@@ -98,10 +75,7 @@ void BattleHudLayoutEditor::build_ui() {
     _export_box->wrap = false;
     _export_box->add_theme_font_size_override("font_size", 13);
 
-    _bottom_bar = _ui->add_child(std::make_unique<eng::Panel>("BottomBar"));
-    Kit::style_bottom_bar(*_bottom_bar);
-    _status = Kit::add_label(*_bottom_bar, "StatusLabel", "", 17);
-    _status->set_position({18, 18});
+    _status = Kit::add_status_bar(*_ui, _bottom_bar);
 }
 
 void BattleHudLayoutEditor::connect_panel() {

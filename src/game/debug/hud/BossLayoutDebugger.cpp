@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "engine/core/OS.hpp"
 #include "engine/scene/SceneFile.hpp"
 #include "engine/scene/SceneTree.hpp"
 #include "engine/ui/BoxContainer.hpp"
@@ -10,11 +9,9 @@
 #include "engine/ui/Control.hpp"
 #include "engine/ui/GridContainer.hpp"
 #include "engine/ui/Label.hpp"
-#include "engine/ui/MarginContainer.hpp"
 #include "engine/ui/OptionButton.hpp"
 #include "engine/ui/PanelContainer.hpp"
 #include "engine/ui/SpinBox.hpp"
-#include "game/debug/DebugPanelLook.hpp"
 #include "game/debug/hud/EditorPanelKit.hpp"
 #include "game/debug/text/DataFileWriter.hpp"
 #include "game/debug/text/SceneVariantRules.hpp"
@@ -50,19 +47,9 @@ const std::vector<BossLayoutDebugger::Target>& BossLayoutDebugger::TARGETS() {
     return targets;
 }
 
-BossLayoutDebugger::BossLayoutDebugger() : eng::CanvasLayer("BossLayoutDebugger") {
-    layer = OVERLAY_LAYER;
-    visible = false;
-}
+BossLayoutDebugger::BossLayoutDebugger() : DebugOverlay("BossLayoutDebugger", OVERLAY_LAYER, PANEL_TOGGLE_KEYS()) {}
 
-void BossLayoutDebugger::_enter_tree() {
-    if (!eng::OS::is_debug_build()) {
-        queue_free();
-        return;
-    }
-    set_process_mode(eng::ProcessMode::Always);
-    set_process_input(true);
-    set_input_first(true);
+void BossLayoutDebugger::opened() {
     if (!_built) {
         build();
         if (start_visible) visible = true;
@@ -73,32 +60,19 @@ void BossLayoutDebugger::_enter_tree() {
 
 void BossLayoutDebugger::build() {
     _built = true;
-    _panel = add_child(std::make_unique<eng::PanelContainer>("Panel"));
-    DebugPanelLook::style_panel(*_panel);
-    _panel->set_position({24, 130});
-    auto* margin = _panel->add_child(std::make_unique<eng::MarginContainer>("Margin"));
-    margin->set_margins(4, 4, 4, 4);
-    auto* box = margin->add_child(std::make_unique<eng::VBoxContainer>("VBox"));
-    box->add_theme_constant_override("separation", 8);
-    auto* title = box->add_child(std::make_unique<eng::Label>("Title", "BOSS HUD LAYOUT (F3)"));
-    DebugPanelLook::style_title(*title);
+    eng::VBoxContainer* box = add_panel("BOSS HUD LAYOUT (F3)");
+    panel()->set_position({24, 130});
     _target_select = Kit::add_option(*box, "TargetSelect");
     for (const Target& t : TARGETS()) _target_select->add_item(t.label);
     _target_select->select(0);
 
-    auto* rect = box->add_child(std::make_unique<eng::GridContainer>("RectGrid"));
-    rect->set_columns(4);
-    rect->add_theme_constant_override("h_separation", 8);
-    rect->add_theme_constant_override("v_separation", 6);
+    eng::GridContainer* rect = Kit::add_grid(*box, "RectGrid", 4, 8, 6);
     for (auto [caption, name] : {std::pair{"X", "XSpin"}, std::pair{"Y", "YSpin"}, std::pair{"W", "WSpin"},
                                  std::pair{"H", "HSpin"}}) {
         Kit::add_label(*rect, std::string(name) + "Caption", caption)->set_custom_minimum_size({18, 28});
         _spins[name] = Kit::add_spin(*rect, name, -4000, 4000, 0.1, 110);
     }
-    auto* fonts = box->add_child(std::make_unique<eng::GridContainer>("FontGrid"));
-    fonts->set_columns(2);
-    fonts->add_theme_constant_override("h_separation", 8);
-    fonts->add_theme_constant_override("v_separation", 6);
+    eng::GridContainer* fonts = Kit::add_grid(*box, "FontGrid", 2, 8, 6);
     for (auto [caption, name] : {std::pair{"Fuente nombre", "NameFontSpin"}, std::pair{"Fuente vida", "ValueFontSpin"}}) {
         Kit::add_label(*fonts, std::string(name) + "Caption", caption)->set_custom_minimum_size({140, 28});
         _spins[name] = Kit::add_spin(*fonts, name, 6, 200, 0.1, 110);
@@ -107,8 +81,7 @@ void BossLayoutDebugger::build() {
     row->add_theme_constant_override("separation", 8);
     _buttons["SaveButton"] = Kit::add_button(*row, "SaveButton", "Save");
     _buttons["ReloadButton"] = Kit::add_button(*row, "ReloadButton", "Reload");
-    _status = box->add_child(std::make_unique<eng::Label>("StatusLabel", ""));
-    DebugPanelLook::style_status(*_status, 280);
+    add_status(*box);
 
     _target_select->item_selected.connect(this, [this](int i) { on_target_selected(i); });
     for (const char* name : {"XSpin", "YSpin", "WSpin", "HSpin"})
@@ -119,14 +92,8 @@ void BossLayoutDebugger::build() {
     _buttons["ReloadButton"]->pressed.connect(this, [this] { reload(); });
 }
 
-bool BossLayoutDebugger::_input(const eng::InputEvent& ev) {
-    if (ev.type != eng::InputType::Key || !ev.pressed || ev.echo) return false;
-    bool toggle = false;
-    for (eng::Key k : PANEL_TOGGLE_KEYS()) toggle = toggle || ev.key == k;
-    if (!toggle) return false;
-    visible = !visible;
+void BossLayoutDebugger::toggled() {
     if (visible) sync();
-    return true;
 }
 
 eng::Control* BossLayoutDebugger::find_control(const std::string& id) const {
@@ -248,20 +215,8 @@ void BossLayoutDebugger::reload() {
     set_status("Valores recargados.");
 }
 
-std::string BossLayoutDebugger::status_text() const { return _status ? _status->get_text() : std::string(); }
+eng::SpinBox* BossLayoutDebugger::spin(const std::string& name) const { return Kit::find(_spins, name); }
 
-void BossLayoutDebugger::set_status(const std::string& text) {
-    if (_status) _status->set_text(text);
-}
-
-eng::SpinBox* BossLayoutDebugger::spin(const std::string& name) const {
-    auto it = _spins.find(name);
-    return it == _spins.end() ? nullptr : it->second;
-}
-
-eng::Button* BossLayoutDebugger::button(const std::string& name) const {
-    auto it = _buttons.find(name);
-    return it == _buttons.end() ? nullptr : it->second;
-}
+eng::Button* BossLayoutDebugger::button(const std::string& name) const { return Kit::find(_buttons, name); }
 
 }  // namespace game

@@ -12,21 +12,18 @@
 #include <vector>
 
 #include "engine/core/Math.hpp"
-#include "engine/input/InputEvent.hpp"
-#include "engine/scene/CanvasItem.hpp"
+#include "game/debug/DebugOverlay.hpp"
 
 namespace eng {
 class Button;
 class Control;
-class Label;
 class OptionButton;
-class PanelContainer;
 class SpinBox;
 }  // namespace eng
 
 namespace game {
 
-class BossLayoutDebugger : public eng::CanvasLayer {
+class BossLayoutDebugger : public DebugOverlay {
 public:
     static constexpr const char* SCENE_PATH = "scenes/BossLayoutDebugger";
     static constexpr const char* BOSS_SCENE_PATH = "scenes/BossArena";
@@ -46,9 +43,6 @@ public:
     // Shown from the start (the overlay's own developer scene); F3 still hides it.
     bool start_visible = false;
 
-    void _enter_tree() override;
-    bool _input(const eng::InputEvent& ev) override;
-
     // ---- operations ----
     void sync();
     void on_target_selected(int index);
@@ -58,9 +52,7 @@ public:
     void reload();
 
     // ---- state, for tests ----
-    bool is_panel_visible() const { return visible; }
     const std::string& selected_target() const { return _selected; }
-    std::string status_text() const;
     eng::SpinBox* spin(const std::string& name) const;
     eng::Button* button(const std::string& name) const;
     eng::OptionButton* target_select() const { return _target_select; }
@@ -72,16 +64,15 @@ public:
     const std::set<std::string>& edited() const { return _edited; }
 
 private:
+    void opened() override;
+    void toggled() override;
     void build();
-    void set_status(const std::string& text);
     void set_control_rect(const std::string& id, const eng::Rect2& r);
 
     bool _built = false;
     bool _syncing = false;
     std::string _selected = "boss_bar_panel";
     std::set<std::string> _edited;  // target ids, and "name_font" / "value_font"
-    eng::PanelContainer* _panel = nullptr;
-    eng::Label* _status = nullptr;
     eng::OptionButton* _target_select = nullptr;
     std::map<std::string, eng::SpinBox*> _spins;
     std::map<std::string, eng::Button*> _buttons;

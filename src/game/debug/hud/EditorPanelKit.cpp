@@ -3,11 +3,16 @@
 #include <cmath>
 
 #include "engine/core/OS.hpp"
+#include "engine/ui/BoxContainer.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Control.hpp"
+#include "engine/ui/GridContainer.hpp"
 #include "engine/ui/Label.hpp"
 #include "engine/ui/LineEdit.hpp"
+#include "engine/ui/MarginContainer.hpp"
 #include "engine/ui/OptionButton.hpp"
+#include "engine/ui/Panel.hpp"
+#include "engine/ui/ScrollContainer.hpp"
 #include "engine/ui/SpinBox.hpp"
 #include "engine/ui/StyleBoxFlat.hpp"
 #include "engine/ui/TextEdit.hpp"
@@ -135,6 +140,54 @@ eng::Control* EditorPanelKit::add_spacer(eng::Node& parent, const std::string& n
     auto* c = parent.add_child(std::make_unique<eng::Control>(name));
     c->set_mouse_filter(eng::MouseFilter::Ignore);
     return c;
+}
+
+eng::Label* EditorPanelKit::add_note(eng::Node& parent, const std::string& name, int size, double width) {
+    eng::Label* l = add_label(parent, name, "", size);
+    l->set_autowrap_mode(eng::AutowrapMode::Word);
+    l->set_custom_minimum_size({width, 0});
+    return l;
+}
+
+eng::GridContainer* EditorPanelKit::add_grid(eng::Node& parent, const std::string& name, int columns, int h_separation,
+                                             int v_separation) {
+    auto* g = parent.add_child(std::make_unique<eng::GridContainer>(name));
+    g->set_columns(columns);
+    g->add_theme_constant_override("h_separation", h_separation);
+    g->add_theme_constant_override("v_separation", v_separation);
+    return g;
+}
+
+eng::VBoxContainer* EditorPanelKit::add_side_panel(eng::Node& parent, eng::Control*& panel, const int margins[4],
+                                                   double width, int separation) {
+    auto* p = parent.add_child(std::make_unique<eng::Panel>("Panel"));
+    panel = p;
+    style_panel(*p);
+    auto* margin = p->add_child(std::make_unique<eng::MarginContainer>("Margin"));
+    margin->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
+    margin->set_margins(margins[0], margins[1], margins[2], margins[3]);
+    auto* scroll = margin->add_child(std::make_unique<eng::ScrollContainer>("Scroll"));
+    auto* column = scroll->add_child(std::make_unique<eng::VBoxContainer>("VBox"));
+    column->set_h_size_flags(eng::SizeFlags::FILL | eng::SizeFlags::EXPAND);
+    column->set_custom_minimum_size({width, 0});
+    column->add_theme_constant_override("separation", separation);
+    return column;
+}
+
+void EditorPanelKit::add_file_buttons(eng::Node& column, std::map<std::string, eng::Button*>& buttons) {
+    eng::GridContainer* row = add_grid(column, "ButtonRow", 2, 6, 6);
+    for (auto [name, caption] : {std::pair{"CopyButton", "Copy"}, std::pair{"SaveButton", "Save"},
+                                 std::pair{"SaveReloadButton", "Save + Reload"}, std::pair{"ReloadButton", "Reload"}})
+        buttons[name] = add_button(*row, name, caption);
+}
+
+eng::Label* EditorPanelKit::add_status_bar(eng::Node& parent, eng::Control*& bar) {
+    auto* b = parent.add_child(std::make_unique<eng::Panel>("BottomBar"));
+    bar = b;
+    style_bottom_bar(*b);
+    eng::Label* status = add_label(*b, "StatusLabel", "", 17);
+    status->set_position({18, 18});
+    return status;
 }
 
 void EditorPanelKit::show_value(eng::SpinBox& spin, double value) {

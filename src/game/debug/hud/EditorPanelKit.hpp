@@ -3,6 +3,7 @@
 // tool reads as one family and never as part of the game's own art.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -11,12 +12,15 @@
 namespace eng {
 class Button;
 class Control;
+class GridContainer;
 class Label;
 class LineEdit;
 class Node;
 class OptionButton;
+class Panel;
 class SpinBox;
 class TextEdit;
+class VBoxContainer;
 }  // namespace eng
 
 namespace game {
@@ -37,6 +41,27 @@ public:
     static eng::Button* add_button(eng::Node& parent, const std::string& name, const std::string& caption);
     // An empty cell of a grid row.
     static eng::Control* add_spacer(eng::Node& parent, const std::string& name);
+    // A label that wraps at words within `width`.
+    static eng::Label* add_note(eng::Node& parent, const std::string& name, int size, double width);
+    static eng::GridContainer* add_grid(eng::Node& parent, const std::string& name, int columns, int h_separation,
+                                        int v_separation);
+
+    // ---- the editors' skeleton ----
+    // Panel "Panel" in the panel look with Margin (left, top, right, bottom), Scroll and the VBox
+    // column `width` wide, `separation` px between rows; returns the column.
+    static eng::VBoxContainer* add_side_panel(eng::Node& parent, eng::Control*& panel, const int margins[4], double width,
+                                              int separation);
+    // ButtonRow: Copy, Save, Save + Reload and Reload in two columns, kept in `buttons` by name.
+    static void add_file_buttons(eng::Node& column, std::map<std::string, eng::Button*>& buttons);
+    // BottomBar with its StatusLabel; returns the label.
+    static eng::Label* add_status_bar(eng::Node& parent, eng::Control*& bar);
+
+    // The control kept under `key`, null when none is.
+    template <class Map>
+    static typename Map::mapped_type find(const Map& controls, const typename Map::key_type& key) {
+        auto it = controls.find(key);
+        return it == controls.end() ? nullptr : it->second;
+    }
 
     // Puts a value into a field without its change signal, first widening the field's range
     // so the value is shown as it is, never clamped.

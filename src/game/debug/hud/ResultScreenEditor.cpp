@@ -14,6 +14,7 @@
 #include "engine/ui/PopupMenu.hpp"
 #include "engine/ui/SpinBox.hpp"
 #include "engine/ui/TextEdit.hpp"
+#include "game/debug/hud/EditorPanelKit.hpp"
 #include "game/debug/text/DataFileWriter.hpp"
 #include "game/debug/text/SceneVariantRules.hpp"
 #include "game/services/RunState.hpp"
@@ -72,10 +73,9 @@ ResultScreenEditor::ResultScreenEditor(std::string name, ResultEditorConfig conf
     build_ui();
 }
 
-ResultScreenEditor::~ResultScreenEditor() { _sandbox.leave(); }
 
 void ResultScreenEditor::_enter_tree() {
-    _sandbox.enter(get_tree() ? get_tree()->service<RunState>("RunState") : nullptr);
+    _sandbox.enter(*this);
 }
 
 void ResultScreenEditor::_exit_tree() { _sandbox.leave(); }
@@ -411,21 +411,9 @@ void ResultScreenEditor::_on_save_reload_pressed() {
 std::string ResultScreenEditor::status_text() const { return _status ? _status->get_text() : std::string(); }
 std::string ResultScreenEditor::info_text() const { return _info ? _info->get_text() : std::string(); }
 
-eng::SpinBox* ResultScreenEditor::spin(const std::string& name) const {
-    auto it = _spins.find(name);
-    return it == _spins.end() ? nullptr : it->second;
-}
-eng::LineEdit* ResultScreenEditor::line_edit(const std::string& name) const {
-    auto it = _lines.find(name);
-    return it == _lines.end() ? nullptr : it->second;
-}
-eng::TextEdit* ResultScreenEditor::text_edit(const std::string& name) const {
-    auto it = _texts.find(name);
-    return it == _texts.end() ? nullptr : it->second;
-}
-eng::Button* ResultScreenEditor::button(const std::string& name) const {
-    auto it = _buttons.find(name);
-    return it == _buttons.end() ? nullptr : it->second;
-}
+eng::SpinBox* ResultScreenEditor::spin(const std::string& name) const { return EditorPanelKit::find(_spins, name); }
+eng::LineEdit* ResultScreenEditor::line_edit(const std::string& name) const { return EditorPanelKit::find(_lines, name); }
+eng::TextEdit* ResultScreenEditor::text_edit(const std::string& name) const { return EditorPanelKit::find(_texts, name); }
+eng::Button* ResultScreenEditor::button(const std::string& name) const { return EditorPanelKit::find(_buttons, name); }
 
 }  // namespace game

@@ -106,7 +106,6 @@ public:
 
 protected:
     ResultScreenEditor(std::string name, ResultEditorConfig config);
-    ~ResultScreenEditor() override;
     void _enter_tree() override;
     void _exit_tree() override;
     void _ready() override;

@@ -9,10 +9,7 @@
 #include "engine/ui/GridContainer.hpp"
 #include "engine/ui/Label.hpp"
 #include "engine/ui/LineEdit.hpp"
-#include "engine/ui/MarginContainer.hpp"
 #include "engine/ui/OptionButton.hpp"
-#include "engine/ui/Panel.hpp"
-#include "engine/ui/ScrollContainer.hpp"
 #include "engine/ui/SpinBox.hpp"
 #include "engine/ui/TextEdit.hpp"
 #include "game/debug/hud/EditorPanelKit.hpp"
@@ -54,21 +51,11 @@ void ResultScreenEditor::build_ui() {
 
     auto* ui = add_child(std::make_unique<eng::CanvasLayer>("UI"));
     ui->layer = 5;
-    _panel = ui->add_child(std::make_unique<eng::Panel>("Panel"));
-    Kit::style_panel(*_panel);
-    auto* margin = _panel->add_child(std::make_unique<eng::MarginContainer>("Margin"));
-    margin->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
-    margin->set_margins(12, 12, 6, 12);
-    auto* scroll = margin->add_child(std::make_unique<eng::ScrollContainer>("Scroll"));
-    auto* box = scroll->add_child(std::make_unique<eng::VBoxContainer>("VBox"));
-    box->set_h_size_flags(eng::SizeFlags::FILL | eng::SizeFlags::EXPAND);
-    box->set_custom_minimum_size({PANEL_WIDTH - 36, 0});
-    box->add_theme_constant_override("separation", 6);
+    const int margins[4] = {12, 12, 6, 12};
+    eng::VBoxContainer* box = Kit::add_side_panel(*ui, _panel, margins, PANEL_WIDTH - 36, 6);
 
     Kit::add_title(*box, "Title", _config.root_name + " (" + scene_file_name() + ")");
-    _info = Kit::add_label(*box, "InfoLabel", "", 14);
-    _info->set_autowrap_mode(eng::AutowrapMode::Word);
-    _info->set_custom_minimum_size({PANEL_WIDTH - 40, 0});
+    _info = Kit::add_note(*box, "InfoLabel", 14, PANEL_WIDTH - 40);
     Kit::add_label(*box, "TargetCaption", "Bloque");
     _target_select = Kit::add_option(*box, "TargetSelect");
 
@@ -79,30 +66,18 @@ void ResultScreenEditor::build_ui() {
         else _lines[p->fields[0]] = Kit::add_line_edit(*box, p->fields[0]);
     }
 
-    auto* grid = box->add_child(std::make_unique<eng::GridContainer>("Grid"));
-    grid->set_columns(3);
-    grid->add_theme_constant_override("h_separation", 6);
-    grid->add_theme_constant_override("v_separation", 4);
+    eng::GridContainer* grid = Kit::add_grid(*box, "Grid", 3, 6, 4);
     for (const ResultProperty* p : _rows)
         if (!ResultEditorProperties::is_text(*p)) add_field_row(*grid, *p);
 
-    auto* buttons = box->add_child(std::make_unique<eng::GridContainer>("ButtonRow"));
-    buttons->set_columns(2);
-    buttons->add_theme_constant_override("h_separation", 6);
-    buttons->add_theme_constant_override("v_separation", 6);
-    for (auto [name, caption] : {std::pair{"CopyButton", "Copy"}, std::pair{"SaveButton", "Save"},
-                                 std::pair{"SaveReloadButton", "Save + Reload"}, std::pair{"ReloadButton", "Reload"}})
-        _buttons[name] = Kit::add_button(*buttons, name, caption);
+    Kit::add_file_buttons(*box, _buttons);
 
     Kit::add_label(*box, "ExportCaption", "Export");
     _export_box = Kit::add_text_edit(*box, "ExportBox", 150);
     _export_box->wrap = false;
     _export_box->add_theme_font_size_override("font_size", 12);
 
-    _bottom_bar = ui->add_child(std::make_unique<eng::Panel>("BottomBar"));
-    Kit::style_bottom_bar(*_bottom_bar);
-    _status = Kit::add_label(*_bottom_bar, "StatusLabel", "", 17);
-    _status->set_position({18, 18});
+    _status = Kit::add_status_bar(*ui, _bottom_bar);
 }
 
 void ResultScreenEditor::add_field_row(eng::Node& grid, const ResultProperty& p) {

@@ -1,6 +1,7 @@
 #include "game/debug/layout/LayoutPreviewSandbox.hpp"
 
 #include "engine/core/OS.hpp"
+#include "engine/scene/SceneTree.hpp"
 #include "game/services/RunState.hpp"
 
 namespace game {
@@ -18,6 +19,10 @@ void LayoutPreviewSandbox::enter(RunState* run) {
         rs->is_first_reward = false;
         rs->is_first_shop = false;
     }
+}
+
+void LayoutPreviewSandbox::enter(const eng::Node& editor) {
+    enter(editor.get_tree() ? editor.get_tree()->service<RunState>("RunState") : nullptr);
 }
 
 void LayoutPreviewSandbox::leave() {

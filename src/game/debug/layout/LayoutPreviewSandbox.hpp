@@ -19,7 +19,15 @@ class LayoutPreviewSandbox {
 public:
     static constexpr const char* USER_SUBFOLDER = "layout_editors";
 
+    LayoutPreviewSandbox() = default;
+    LayoutPreviewSandbox(const LayoutPreviewSandbox&) = delete;
+    LayoutPreviewSandbox& operator=(const LayoutPreviewSandbox&) = delete;
+    // An editor that goes away without leaving the tree still gives everything back.
+    ~LayoutPreviewSandbox() { leave(); }
+
     void enter(RunState* run);
+    // With the run of `editor`'s tree (none outside a tree).
+    void enter(const eng::Node& editor);
     void leave();
     bool active() const { return _active; }
 

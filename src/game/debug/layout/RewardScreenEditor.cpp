@@ -30,7 +30,6 @@ using eng::Variant;
 using Row = RewardEditorRow;
 
 RewardScreenEditor::RewardScreenEditor() : eng::Control("RewardScreenEditor") {}
-RewardScreenEditor::~RewardScreenEditor() { _sandbox.leave(); }
 
 // ---------------------------------------------------------------- run seed
 
@@ -67,7 +66,7 @@ void RewardScreenEditor::seed_preview_run(RunState& run, const std::string& mode
 void RewardScreenEditor::_enter_tree() {
     if (_built) return;
     _built = true;
-    _sandbox.enter(get_tree() ? get_tree()->service<RunState>("RunState") : nullptr);
+    _sandbox.enter(*this);
     set_mouse_filter(eng::MouseFilter::Ignore);
     _frame.build(*this);
 

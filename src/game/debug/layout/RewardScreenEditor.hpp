@@ -40,7 +40,6 @@ public:
     static constexpr int PREVIEW_DIAMONDS = 28;
 
     RewardScreenEditor();
-    ~RewardScreenEditor() override;
     const char* class_name() const override { return "RewardScreenEditor"; }
 
     // The run the preview shows: node 5 of `mode` ("combat" or "treasure") current, four

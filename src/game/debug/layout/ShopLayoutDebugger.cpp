@@ -69,7 +69,6 @@ const std::vector<std::string>& ShopLayoutDebugger::ROOT_PROPERTIES() {
 }
 
 ShopLayoutDebugger::ShopLayoutDebugger() : eng::Control("ShopLayoutDebugger") {}
-ShopLayoutDebugger::~ShopLayoutDebugger() { _sandbox.leave(); }
 
 ShopScreen* ShopLayoutDebugger::preview() const {
     return dynamic_cast<ShopScreen*>(eng::Node::from_instance_id(_preview_id));
@@ -80,7 +79,7 @@ ShopScreen* ShopLayoutDebugger::preview() const {
 void ShopLayoutDebugger::_enter_tree() {
     if (_built) return;
     _built = true;
-    _sandbox.enter(get_tree() ? get_tree()->service<RunState>("RunState") : nullptr);
+    _sandbox.enter(*this);
     set_mouse_filter(eng::MouseFilter::Ignore);
     _frame.build(*this);
 

@@ -42,7 +42,6 @@ public:
     static void write_node_layout(std::string& text, const ShopScreen& shop, TextEditReport& report);
 
     ShopLayoutDebugger();
-    ~ShopLayoutDebugger() override;
     const char* class_name() const override { return "ShopLayoutDebugger"; }
 
     ShopScreen* preview() const;

@@ -94,7 +94,6 @@ std::string StartScreenLayoutEditor::default_help_text() {
 }
 
 StartScreenLayoutEditor::StartScreenLayoutEditor() : eng::Control("StartScreenLayoutEditor") {}
-StartScreenLayoutEditor::~StartScreenLayoutEditor() { _sandbox.leave(); }
 
 void StartScreenLayoutEditor::register_class(eng::ClassRegistry& reg) {
     reg.add_class<StartScreenLayoutEditor>("StartScreenLayoutEditor", "Control")
@@ -122,7 +121,7 @@ std::vector<std::string> StartScreenLayoutEditor::offered_screens() const {
 void StartScreenLayoutEditor::_enter_tree() {
     if (_built) return;
     _built = true;
-    _sandbox.enter(get_tree() ? get_tree()->service<RunState>("RunState") : nullptr);
+    _sandbox.enter(*this);
     set_process_input(true);
     set_input_first(true);  // sees every pointer event before the preview and the panel
     set_mouse_filter(eng::MouseFilter::Ignore);

@@ -50,7 +50,6 @@ public:
     static std::string default_help_text();
 
     StartScreenLayoutEditor();
-    ~StartScreenLayoutEditor() override;
     const char* class_name() const override { return "StartScreenLayoutEditor"; }
     static void register_class(eng::ClassRegistry& reg);
 

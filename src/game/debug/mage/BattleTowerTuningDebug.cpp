@@ -8,10 +8,8 @@
 #include "engine/ui/BoxContainer.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Label.hpp"
-#include "engine/ui/MarginContainer.hpp"
 #include "engine/ui/OptionButton.hpp"
 #include "engine/ui/PanelContainer.hpp"
-#include "engine/ui/ScrollContainer.hpp"
 #include "engine/ui/SpinBox.hpp"
 #include "engine/ui/TextEdit.hpp"
 #include "game/combat/CombatManager.hpp"
@@ -118,16 +116,8 @@ void BattleTowerTuningDebug::build_panel() {
     // The panel keeps working while the HUD pauses the battle.
     _ui->set_process_mode(eng::ProcessMode::Always);
     _panel = _ui->add_child(std::make_unique<eng::PanelContainer>("Panel"));
-    DebugPanelLook::style_panel(*_panel);
-    auto* margin = _panel->add_child(std::make_unique<eng::MarginContainer>("Margin"));
-    margin->set_margins(4, 4, 4, 4);
-    auto* scroll = margin->add_child(std::make_unique<eng::ScrollContainer>("Scroll"));
-    auto* box = scroll->add_child(std::make_unique<eng::VBoxContainer>("VBox"));
-    box->add_theme_constant_override("separation", 6);
+    eng::VBoxContainer* box = DebugPanelLook::fill_panel(*_panel, "TUNING DE MAGOS", 6, true);
     box->set_custom_minimum_size({PANEL_INNER_WIDTH, 0});
-
-    auto* title = box->add_child(std::make_unique<eng::Label>("Title", "TUNING DE MAGOS"));
-    DebugPanelLook::style_title(*title);
     _select = box->add_child(std::make_unique<eng::OptionButton>("TowerSelect"));
     DebugPanelLook::style_button(*_select);
     _select->set_custom_minimum_size({PANEL_INNER_WIDTH, 40});

@@ -11,7 +11,6 @@
 #include "engine/ui/BoxContainer.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Label.hpp"
-#include "engine/ui/MarginContainer.hpp"
 #include "engine/ui/OptionButton.hpp"
 #include "engine/ui/PanelContainer.hpp"
 #include "engine/ui/SpinBox.hpp"
@@ -89,14 +88,8 @@ void TowerAnchorEditor::build_panel() {
     _ui->layer = 40;
     _ui->set_process_mode(eng::ProcessMode::Always);
     _panel = _ui->add_child(std::make_unique<eng::PanelContainer>("Panel"));
-    DebugPanelLook::style_panel(*_panel);
-    auto* margin = _panel->add_child(std::make_unique<eng::MarginContainer>("Margin"));
-    margin->set_margins(4, 4, 4, 4);
-    auto* box = margin->add_child(std::make_unique<eng::VBoxContainer>("VBox"));
-    box->add_theme_constant_override("separation", 8);
+    eng::VBoxContainer* box = DebugPanelLook::fill_panel(*_panel, "ANCLA DE MAGOS", 8);
     box->set_custom_minimum_size({PANEL_INNER_WIDTH, 0});
-    auto* title = box->add_child(std::make_unique<eng::Label>("Title", "ANCLA DE MAGOS"));
-    DebugPanelLook::style_title(*title);
     _select = box->add_child(std::make_unique<eng::OptionButton>("TowerSelect"));
     DebugPanelLook::style_button(*_select);
     _select->set_custom_minimum_size({PANEL_INNER_WIDTH, 40});
