@@ -253,7 +253,10 @@ std::string GameData::get_enemy_tip(const std::string& enemy_type) const {
 
 StringList GameData::get_enemy_weakness_elements(const std::string& enemy_type) const {
     std::vector<std::pair<std::string, double>> entries;
-    for (const auto& [id, factor] : get_enemy_type_def(enemy_type)->weak)
+    // Held for the loop: the record of an id without an entry is not kept by the table, and a
+    // range over a member of a temporary outlives the temporary.
+    const std::shared_ptr<const EnemyTypeDef> def = get_enemy_type_def(enemy_type);
+    for (const auto& [id, factor] : def->weak)
         if (!id.empty()) entries.emplace_back(id, factor);
     std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
     StringList out;

@@ -505,7 +505,7 @@ TEST_F(ResultScreenTest, DamagedSceneFilesStillGiveTheScreenAndItsButtons) {
     const Case cases[] = {
         {"empty", "BattleVictory", ""},
         {"empty", "GameOver", ""},
-        {"not a scene", "BattleVictory", std::string("\x01\x02garbage ] [ = =\n", 20)},
+        {"not a scene", "BattleVictory", std::string("\x01\x02garbage ] [ = =\n\0\0", 20)},
         {"cut in half", "BattleVictory", victory.substr(0, victory.size() / 2)},
         {"root of another type", "GameOver", "[node name=\"GameOver\" type=\"Control\"]\n"},
         {"a flow line damaged", "BattleVictory",
