@@ -27,14 +27,6 @@ using eng::Variant;
 
 namespace {
 
-bool is_earth_enemy(const std::string& enemy_type) {
-    if (enemy_type == "earth") return true;
-    std::string lower = enemy_type;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower.find("golem") != std::string::npos;
-}
-
 const Dictionary& round_at(const eng::Array& rounds, int index) {
     static const Dictionary empty;
     if (index < 0 || index >= static_cast<int>(rounds.size())) return empty;
@@ -214,10 +206,10 @@ std::vector<std::string> CombatManager::_build_spawn_pool(const Dictionary& wave
     GameData* gd = _game_data();
     std::vector<std::string> pool;
     for (const std::string& id : listed) {
-        const std::string family = gd ? gd->get_enemy_family(id) : id;
+        const EnemyKindRef kind = GameData::enemy_kind_of(gd, id);
         int weight = STAGE4_BASE_ENEMY_POOL_WEIGHT;
-        if (family != id)
-            weight = std::find(listed.begin(), listed.end(), family) != listed.end()
+        if (kind->is_variant)
+            weight = std::find(listed.begin(), listed.end(), kind->family) != listed.end()
                          ? STAGE4_VARIANT_ENEMY_POOL_WEIGHT
                          : STAGE4_FAMILY_LESS_VARIANT_POOL_WEIGHT;
         pool.insert(pool.end(), weight, id);
@@ -276,8 +268,8 @@ Enemy* CombatManager::_spawn_enemy(const std::string& enemy_type, int route_inde
     if (route_index < 0 || route_index >= static_cast<int>(path_routes.size())) return nullptr;
     ensure_containers();
     GameData* gd = _game_data();
-    const bool is_boss = gd && gd->get_enemy_type_def(enemy_type)->is_boss;
-    const SceneFactory& factory = is_boss && boss_scene ? boss_scene : enemy_scene;
+    const EnemyKindRef kind = GameData::enemy_kind_of(gd, enemy_type);
+    const SceneFactory& factory = kind->is_boss && boss_scene ? boss_scene : enemy_scene;
     if (!factory) {
         eng::log_error("CombatManager: enemy_scene no asignado.");
         return nullptr;
@@ -296,7 +288,7 @@ Enemy* CombatManager::_spawn_enemy(const std::string& enemy_type, int route_inde
     double hp = wave.get("hp", Variant(10.0)).as_float(10.0);
     const double speed = wave.get("speed", Variant(45.0)).as_float(45.0) * _get_route_enemy_speed_multiplier(route_index);
     RunState* rs = _run_state();
-    if (rs && rs->get_current_battle_number() >= 4 && is_earth_enemy(enemy_type)) hp *= STAGE4_GOLEM_HP_MULT;
+    if (rs && rs->get_current_battle_number() >= 4 && kind->golem_hp) hp *= STAGE4_GOLEM_HP_MULT;
 
     enemy->setup(enemy_type, hp, speed, path_routes[static_cast<size_t>(route_index)], route_index);
     enemy->sync_depth_sort();

@@ -152,7 +152,7 @@ std::string CombatManager::_build_round_hint(const std::vector<std::string>& ene
     }
     // A variant (family differs from its id) is what the player most needs told about.
     for (const std::string& type : enemy_types)
-        if (gd->get_enemy_family(type) != type) return gd->get_enemy_hint_for_towers(type, mages);
+        if (gd->get_enemy_kind(type)->is_variant) return gd->get_enemy_hint_for_towers(type, mages);
     if (enemy_types.size() == 1) return gd->get_enemy_hint_for_towers(enemy_types.front(), mages);
     return "";
 }

@@ -92,7 +92,7 @@ std::vector<Tower*> BossDorazuv::_live_towers() const {
 void BossDorazuv::heat_pulse() {
     const eng::Vector2 here = get_global_position();
     for (Tower* t : _live_towers()) {
-        if (t->element != "ice") continue;
+        if (!t->element_kind().frost) continue;
         if (here.distance_to(t->get_global_position()) <= HEAT_PULSE_RADIUS)
             t->disable_for_duration(HEAT_PULSE_DISABLE_DURATION);
     }

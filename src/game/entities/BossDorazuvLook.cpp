@@ -139,7 +139,7 @@ eng::Image BossDorazuv::make_generated_sheet(int cell_w, int cell_h, const eng::
     const Color lava(1.0, 0.42, 0.1, 1.0);
     for (int i = 0; i < cells; ++i) {
         const eng::Image cell =
-            EnemyArt::paint_walk_frame(EnemyArt::BOSS_GIANT_KIND, "fire", lava, i, cells, cell_w, cell_h, figure_box);
+            EnemyArt::paint_walk_frame(EnemyKind::Figure::GIANT, lava, i, cells, cell_w, cell_h, figure_box);
         const int ox = (i % BOSS_SPRITESHEET_HFRAMES) * cell_w, oy = (i / BOSS_SPRITESHEET_HFRAMES) * cell_h;
         for (int y = 0; y < cell_h; ++y)
             for (int x = 0; x < cell_w; ++x) {

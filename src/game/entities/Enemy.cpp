@@ -56,6 +56,16 @@ const EnemyTypeDef& Enemy::_type_def() const {
     return *_type;
 }
 
+const EnemyKind& Enemy::kind() const {
+    // A record made without the tables is replaced once they can be reached (the family is theirs).
+    if (!_kind || _kind->id != enemy_type || !_kind_from_data) {
+        GameData* gd = _game_data();
+        if (gd || !_kind || _kind->id != enemy_type) _kind = GameData::enemy_kind_of(gd, enemy_type);
+        _kind_from_data = gd != nullptr;
+    }
+    return *_kind;
+}
+
 // ---------------------------------------------------------------- set-up
 
 void Enemy::setup(const std::string& type, double base_hp_value, double speed, const std::vector<eng::Vector2>& points,

@@ -130,6 +130,9 @@ public:
     // whether it was a burn tick. The enemy's look shows the damage number and the flash from it.
     eng::Signal<double, bool, bool> damage_taken;
 
+    // The kind record of enemy_type (the type is its own family without GameData).
+    const EnemyKind& kind() const;
+
     // ---- operations ----
     virtual void setup(const std::string& type, double base_hp_value, double speed,
                        const std::vector<eng::Vector2>& points, int new_route_index = 0);
@@ -240,6 +243,8 @@ protected:
     double _burn_number_carry = 0.0;
     eng::NodeRef<FloatingText> _active_damage_text;
     mutable std::shared_ptr<const EnemyTypeDef> _type;
+    mutable EnemyKindRef _kind;
+    mutable bool _kind_from_data = false;
 
     void _ensure_look_nodes();
     bool _apply_runtime_sprite_frames(const EnemyLookDef& look);

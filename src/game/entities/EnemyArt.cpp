@@ -260,9 +260,8 @@ void blob(Figure& f, const eng::Color& c, double p) {
 
 }  // namespace
 
-eng::Image EnemyArt::paint_walk_frame(const std::string& type_id, const std::string& family,
-                                      const eng::Color& color, int frame, int frames, int width, int height,
-                                      const eng::Rect2& box) {
+eng::Image EnemyArt::paint_walk_frame(EnemyKind::Figure figure, const eng::Color& color, int frame, int frames,
+                                      int width, int height, const eng::Rect2& box) {
     width = std::clamp(width, 1, 1024);
     height = std::clamp(height, 1, 1024);
     eng::Image img(width, height);
@@ -271,17 +270,15 @@ eng::Image EnemyArt::paint_walk_frame(const std::string& type_id, const std::str
     base.a = 1.0;
     double p = 2.0 * eng::PI * double(frames > 0 ? frame % frames : 0) / double(std::max(1, frames));
     Figure fig;
-    const std::string& kind = (type_id == "earth" || type_id == "fire" || type_id == "red_orc" ||
-                               type_id == "centauro" || type_id == "dorazuv")
-                                  ? type_id
-                                  : family;
-    if (type_id == BOSS_GIANT_KIND) giant(fig, base, p);
-    else if (kind == "earth") golem(fig, base, p);
-    else if (kind == "fire") ifrit(fig, base, p);
-    else if (kind == "red_orc") orc(fig, base, p);
-    else if (kind == "centauro") centaur(fig, base, p);
-    else if (kind == "dorazuv") brute(fig, base, p);
-    else blob(fig, base, p);
+    switch (figure) {
+    case EnemyKind::Figure::GIANT: giant(fig, base, p); break;
+    case EnemyKind::Figure::GOLEM: golem(fig, base, p); break;
+    case EnemyKind::Figure::IFRIT: ifrit(fig, base, p); break;
+    case EnemyKind::Figure::ORC: orc(fig, base, p); break;
+    case EnemyKind::Figure::CENTAUR: centaur(fig, base, p); break;
+    case EnemyKind::Figure::BRUTE: brute(fig, base, p); break;
+    case EnemyKind::Figure::BLOB: blob(fig, base, p); break;
+    }
 
     // Rim of about 1.4 screen-independent design units, at least one picture pixel.
     double units_per_px = 64.0 / box.size.y;

@@ -215,7 +215,7 @@ void Enemy::_set_fire_overlay_enabled(bool enabled) {
 }
 
 void Enemy::_sync_fire_overlay_fx() {
-    if (enemy_type != "fire" || !_fire_main.valid() || !_fire_glow.valid() || !_fire_particles.valid()) return;
+    if (kind().body != EnemyKind::Body::FLAME || !_fire_main.valid() || !_fire_glow.valid() || !_fire_particles.valid()) return;
     eng::AnimatedSprite2D* spr = get_sprite();
     if (!spr) return;
     const EnemyLookDef& look = _type_def().look;

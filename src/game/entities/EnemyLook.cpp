@@ -256,23 +256,23 @@ void Enemy::_apply_placeholder_sprite(const EnemyTypeDef& type) {
         o = o * VISUAL_SCALE_MULT;
         double sx = std::max(0.05, std::fabs(s.x)), sy = std::max(0.05, std::fabs(s.y));
         bool boss = type.is_boss;
+        const EnemyKind& k = kind();
+        const bool stone = k.body == EnemyKind::Body::STONE;
         double anchor = _is_route_anchored() ? 27.0 : 22.0;
-        double feet = enemy_type == "earth" ? 27.0 : anchor + type.look.shadow_offset.y + 4.0;
-        double fig_h = boss ? 104.0 : (enemy_type == "earth" ? 66.0 : 58.0);  // screen px
-        if (enemy_type == "fire") {
+        double feet = stone ? 27.0 : anchor + type.look.shadow_offset.y + 4.0;
+        double fig_h = boss ? 104.0 : (stone ? 66.0 : 58.0);  // screen px
+        if (k.body == EnemyKind::Body::FLAME) {
             // The flame spirit hovers: centred on the sprite so the fire overlay wraps it.
             fig_h = 84.0;
             feet = std::min(feet, o.y + fig_h * 0.5);
         }
-        double fig_w = fig_h * (enemy_type == "centauro" ? 1.15 : 1.0);
+        double fig_w = fig_h * k.figure_width;
         double half = std::max(fig_h * 0.5 + 2.0, std::fabs(feet - o.y) + 2.0);
         int H = std::clamp(int(std::ceil(2.0 * half / sy)), 8, 1024);
         int W = std::clamp(int(std::ceil((fig_w + 8.0) / sx)), 8, 1024);
         // Picture pixel rows: the sprite's centre row sits at o.y on screen.
         double feet_px = H * 0.5 + (feet - o.y) / sy;
         eng::Rect2 box((W - fig_w / sx) * 0.5, feet_px - fig_h / sy, fig_w / sx, fig_h / sy);
-        GameData* gd = _game_data();
-        std::string family = gd ? gd->get_enemy_family(enemy_type) : enemy_type;
         eng::Color color = type.look.color.value_or(eng::Color(1, 1, 1, 1));
         set = std::make_shared<eng::SpriteFrames>();
         set->add_animation(key);
@@ -280,7 +280,7 @@ void Enemy::_apply_placeholder_sprite(const EnemyTypeDef& type) {
         for (int i = 0; i < EnemyArt::WALK_FRAMES; ++i) {
             std::string tk = key + "_" + std::to_string(W) + "x" + std::to_string(H) + "_" + std::to_string(i);
             set->add_frame(key, eng::TextureCache::generated(tk, [&] {
-                return EnemyArt::paint_walk_frame(enemy_type, family, color, i, EnemyArt::WALK_FRAMES, W, H, box);
+                return EnemyArt::paint_walk_frame(k.figure, color, i, EnemyArt::WALK_FRAMES, W, H, box);
             }));
         }
         runtime_frames_cache()[key] = set;
@@ -340,7 +340,7 @@ void Enemy::_setup_look() {
     _last_animation.clear();
     _last_directional_anim_suffix = "front";
     _sync_visual_config();
-    _set_fire_overlay_enabled(enemy_type == "fire");
+    _set_fire_overlay_enabled(kind().body == EnemyKind::Body::FLAME);
     bool runtime = _apply_runtime_sprite_frames(type.look);
     if (runtime) {
         _update_animation_state();
@@ -440,7 +440,7 @@ double Enemy::_sample_loop_profile(const std::vector<double>& p, double ratio) {
 // ---------------------------------------------------------------- visual configuration
 
 bool Enemy::_is_route_anchored() const {
-    return enemy_type == "earth" || _type_def().look.anchor_to_golem_path;
+    return kind().body == EnemyKind::Body::STONE || _type_def().look.anchor_to_golem_path;
 }
 
 void Enemy::_sync_visual_config() {
@@ -498,7 +498,7 @@ void Enemy::_update_visuals() {
     eng::AnimatedSprite2D* spr = get_sprite();
     if (!spr) return;
     const EnemyLookDef& look = _type_def().look;
-    const bool golem = enemy_type == "earth";
+    const bool golem = kind().body == EnemyKind::Body::STONE;
     const bool directional = look.has_directional_anims;
     const bool hop = look.hop_motion;
     const double m = get_speed_factor();

@@ -18,7 +18,7 @@ double Enemy::get_speed_factor() const {
 }
 
 double Enemy::get_golem_factor() const {
-    if (enemy_type != "earth") return 1.0;
+    if (kind().body != EnemyKind::Body::STONE) return 1.0;
     eng::SceneTree* tree = get_tree();
     double s = tree ? tree->get_time_scale() : 1.0;
     // Distance per real second at x1, x2, x3: 2.0, 2.5 and 3.0 times the base speed, as the

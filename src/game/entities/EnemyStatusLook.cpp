@@ -81,7 +81,7 @@ void Enemy::_apply_status_tints() {
 
 void Enemy::_draw(eng::Canvas& c) {
     const double t = _visual_time, phi = _trail_phase, h = _hit_flash;
-    const bool golem = enemy_type == "earth";
+    const bool golem = kind().body == EnemyKind::Body::STONE;
     const bool any_status = has_burn() || has_chill() || is_frozen() || has_exposed();
     const double p = 0.5 + 0.5 * std::sin(5.0 * t);
     const double s = 0.5 + 0.5 * std::sin(t * (_is_moving() ? 7.0 : 2.2) + phi);
@@ -100,7 +100,7 @@ void Enemy::_draw(eng::Canvas& c) {
 }
 
 void Enemy::_draw_shadow(eng::Canvas& c, double s, double lift, bool any_status) {
-    if (enemy_type == "earth") {
+    if (kind().body == EnemyKind::Body::STONE) {
         ellipse(c, {0, 33}, 44, 14.5, 0.08);
         ellipse(c, {0, 30}, 38, 10.5, 0.18);
         ellipse(c, {0, 27}, 34, 8.5, 0.28);
@@ -127,7 +127,7 @@ void Enemy::_draw_shadow(eng::Canvas& c, double s, double lift, bool any_status)
     Vector2 cc = o + _current_visual_forward * 0.16 + Vector2(tilt, 1.5 * s);
     double rx = (22 + 4 * s) * kx * (1 + 0.015 * lift) * (0.92 + 0.08 * g);
     double ry = (8 + 1.2 * s) * ky * squash * (0.92 + 0.08 * g);
-    if (enemy_type == "fire") {
+    if (kind().body == EnemyKind::Body::FLAME) {
         ellipse(c, cc + Vector2(0, 5), rx + 12 * kx, ry + 5.5 * ky, 0.12 * g);
         ellipse(c, cc + Vector2(0, 2), rx + 6.5 * kx, ry + 2.6 * ky, 0.2 * g);
     }

@@ -60,6 +60,15 @@ const MageKind& Tower::kind() const {
     return *_kind;
 }
 
+const ElementKind& Tower::element_kind() const {
+    if (!_element_kind || _element_kind->id != element) {
+        eng::SceneTree* t = get_tree();
+        GameData* gd = t ? t->service<GameData>("GameData") : nullptr;
+        _element_kind = gd ? gd->get_element_kind(element) : std::make_shared<const ElementKind>(ElementKind::build(element));
+    }
+    return *_element_kind;
+}
+
 TowerDef Tower::_current_stats() const {
     ElementData* ed = _element_data();
     return ed ? ed->get_tower_stats(tower_id) : TowerDef::from(tower_id, {});

@@ -24,6 +24,7 @@
 #include "game/entities/CellId.hpp"
 #include "game/entities/CombatHooks.hpp"
 #include "game/entities/DamageRule.hpp"
+#include "game/services/ElementKind.hpp"
 #include "game/services/MageKind.hpp"
 #include "game/services/TowerDef.hpp"
 
@@ -86,6 +87,8 @@ public:
     std::string tower_id = "cannon";
     // The kind of tower_id: firing pattern, hit rules, targeting rule and look.
     const MageKind& kind() const;
+    // The kind of its element (a plain one for none).
+    const ElementKind& element_kind() const;
     CellId cell{0, 0};
     double dmg = 0.0;  // per projectile before per-target multipliers; fixed at setup
     double base_rate = 0.0;         // shots per second at setup
@@ -257,6 +260,7 @@ public:
 private:
     bool _click_connected = false;
     mutable MageKindRef _kind;
+    mutable ElementKindRef _element_kind;
     eng::Dictionary _raw_tower_def() const;
     void _apply_visual_values(const TowerDef& data);
 };

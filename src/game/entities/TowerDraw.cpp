@@ -77,7 +77,7 @@ void Tower::_draw(eng::Canvas& c) {
             }
             c.draw_arc({0, -4}, 24.0 + 3.4 * p, -1.1, 0.2, 18, eng::Color(1.0, 0.5, 0.15, 0.62), 2.2);
         }
-    } else if (effect == "chill" || mage.flourish == MageKind::Flourish::ICE || element == "ice") {
+    } else if (effect == "chill" || mage.flourish == MageKind::Flourish::ICE || element_kind().frost) {
         for (int i = 0; i < 4; ++i) {
             const double C = 1.5 * t + i * M_PI / 2.0;
             plus_sign(c, {11.0 * std::cos(C), -10.0 + 6.0 * std::sin(1.3 * C)}, 2.0, eng::Color(0.9, 1.0, 1.0, 0.82), 1.0);

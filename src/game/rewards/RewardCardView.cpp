@@ -17,6 +17,7 @@
 #include "engine/ui/TextureRect.hpp"
 #include "game/rewards/RewardChoiceGenerator.hpp"
 #include "game/services/AudioManager.hpp"
+#include "game/services/ElementKind.hpp"
 
 namespace game {
 
@@ -64,11 +65,8 @@ RewardCardView::RewardCardView() : eng::Control("RewardCard") {
 }
 
 RewardCardColors RewardCardView::palette(const std::string& key) {
-    auto hex = [](const char* h) { return Color::from_hex(h); };
-    if (key == "water") return {hex("2DD4FF"), hex("6FE8FF"), hex("0096C7"), hex("132A33")};
-    if (key == "nature") return {hex("4CAF50"), hex("A5D6A7"), hex("2E7D32"), hex("1E2F1E")};
-    if (key == "fire") return {hex("FF7A2F"), hex("FFB347"), hex("5A1E0F"), hex("331B12")};
-    return {hex("D6A84A"), hex("F3D27A"), hex("8C6425"), hex("2B2314")};
+    const ElementTheme& t = ElementTheme::by_key(key);
+    return {t.base, t.card_light, t.dark, t.card_bg};
 }
 
 std::string RewardCardView::accent_palette(const Color& c) {
@@ -96,8 +94,7 @@ std::string RewardCardView::palette_key_in_use() const {
         else if (_rarity == "rare") key = "water";
         else key = "gold";
     }
-    if (key != "gold" && key != "water" && key != "nature" && key != "fire") key = "gold";
-    return key;
+    return ElementTheme::by_key(key).key;
 }
 
 void RewardCardView::_build_tree() {

@@ -207,11 +207,9 @@ std::string RewardChoiceGenerator::_rarity_text(const std::string& kind, int lev
 }
 
 std::string RewardChoiceGenerator::_upgrade_palette_key(const std::string& tower_id, const Color& accent) const {
-    const std::string element = _data ? _data->get_tower_def(tower_id).element : std::string();
-    if (element == "fire" || element == "dark") return "fire";
-    if (element == "water" || element == "ice") return "water";
-    if (element == "wind") return "nature";
-    if (element == "light" || element == "earth") return "gold";
+    if (_data)
+        if (const ElementTheme* theme = _data->get_element_kind(_data->get_tower_def(tower_id).element)->card_theme)
+            return theme->key;
     return _accent_to_stage_palette(accent);
 }
 
@@ -222,14 +220,8 @@ std::string RewardChoiceGenerator::_accent_to_stage_palette(const Color& c) {
     return "gold";
 }
 
-std::string RewardChoiceGenerator::_get_upgrade_card_texture(const std::string& id) {
-    if (id == "cannon") return DARK_CARD_ART_PATH;
-    if (id == "flamethrower") return FIRE_CARD_ART_PATH;
-    if (id == "glacier") return ICE_CARD_ART_PATH;
-    if (id == "prism") return LIGHT_CARD_ART_PATH;
-    if (id == "archer") return ARCHER_CARD_ART_PATH;
-    if (id == "lancer") return LANCER_CARD_ART_PATH;
-    return "";
+std::string RewardChoiceGenerator::_get_upgrade_card_texture(const std::string& id) const {
+    return _data ? _data->get_mage_kind(id)->reward_card_art : MageKind::build(id).reward_card_art;
 }
 
 Color RewardChoiceGenerator::_variant_to_color(const Variant& v, const Color& fallback) {

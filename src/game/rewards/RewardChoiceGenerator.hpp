@@ -10,6 +10,7 @@
 #include "engine/core/Math.hpp"
 #include "engine/core/RandomNumberGenerator.hpp"
 #include "engine/core/Variant.hpp"
+#include "game/services/MageKind.hpp"
 
 namespace game {
 
@@ -31,12 +32,13 @@ public:
     static constexpr int UPGRADE_FALLBACK_DIAMONDS = 5;
     static constexpr const char* DIAMOND_ICON_PATH = "res://assets/icons/icon_diamond.png";
     static constexpr const char* GOLD_ICON_PATH = "res://assets/ui/victory/gold_chest_icon.png";
-    static constexpr const char* DARK_CARD_ART_PATH = "res://assets/interface/card_mago_oscuro.png";
-    static constexpr const char* FIRE_CARD_ART_PATH = "res://assets/interface/card_mago_fuego.png";
-    static constexpr const char* ICE_CARD_ART_PATH = "res://assets/interface/card_mago_hielo.png";
-    static constexpr const char* LIGHT_CARD_ART_PATH = "res://assets/interface/card_mago_luz.png";
-    static constexpr const char* ARCHER_CARD_ART_PATH = "res://assets/interface/card_arquero.png";
-    static constexpr const char* LANCER_CARD_ART_PATH = "res://assets/interface/card_lancero.png";
+    // Each mage kind names its upgrade card's picture.
+    static constexpr const char* DARK_CARD_ART_PATH = MageKind::DARK_CARD_ART_PATH;
+    static constexpr const char* FIRE_CARD_ART_PATH = MageKind::FIRE_CARD_ART_PATH;
+    static constexpr const char* ICE_CARD_ART_PATH = MageKind::ICE_CARD_ART_PATH;
+    static constexpr const char* LIGHT_CARD_ART_PATH = MageKind::LIGHT_CARD_ART_PATH;
+    static constexpr const char* ARCHER_CARD_ART_PATH = MageKind::ARCHER_CARD_ART_PATH;
+    static constexpr const char* LANCER_CARD_ART_PATH = MageKind::LANCER_CARD_ART_PATH;
     static const std::vector<std::string>& SHOP_PROGRESSION_TOWER_IDS();
 
     // `run` may be null (a fresh run's numbers then apply); `data` may be null (no upgrades).
@@ -59,7 +61,8 @@ public:
     static std::string _rarity_text(const std::string& kind, int level);
     std::string _upgrade_palette_key(const std::string& tower_id, const eng::Color& accent) const;
     static std::string _accent_to_stage_palette(const eng::Color& c);
-    static std::string _get_upgrade_card_texture(const std::string& tower_id);
+    // The mage kind's upgrade card picture; "" for a mage without one.
+    std::string _get_upgrade_card_texture(const std::string& tower_id) const;
     // A colour unchanged, a text read as a colour, anything else `fallback`.
     static eng::Color _variant_to_color(const eng::Variant& v, const eng::Color& fallback);
 

@@ -20,6 +20,7 @@
 #include "game/rewards/RewardCardView.hpp"
 #include "game/rewards/RewardChoiceGenerator.hpp"
 #include "game/services/AudioManager.hpp"
+#include "game/services/ElementKind.hpp"
 #include "game/services/GameData.hpp"
 #include "game/services/RunState.hpp"
 #include "game/ui/TutorialPanel.hpp"
@@ -77,11 +78,8 @@ void RewardScreen::_with_audio(F f) const {
 eng::Control* RewardScreen::_ctl(const char* path) const { return get_node_as<eng::Control>(path); }
 
 StageColors RewardScreen::stage_palette(const std::string& key) {
-    auto hex = [](const char* h) { return Color::from_hex(h); };
-    if (key == "water") return {hex("2DD4FF"), hex("D6F4FF"), hex("0096C7")};
-    if (key == "nature") return {hex("4CAF50"), hex("C8E6C9"), hex("2E7D32")};
-    if (key == "fire") return {hex("FF7A2F"), hex("FFB347"), hex("5A1E0F")};
-    return {hex("D6A84A"), hex("F3D27A"), hex("8C6425")};
+    const ElementTheme& t = ElementTheme::by_key(key);
+    return {t.base, t.stage_light, t.dark};
 }
 
 std::string RewardScreen::_tracked_text(const std::string& text, int spaces) {

@@ -62,11 +62,7 @@ std::string RewardScreen::_get_stage_element() const {
     const GameData* gd = get_tree() ? get_tree()->service<GameData>("GameData") : nullptr;
     if (!gd) return RewardChoiceGenerator::_accent_to_stage_palette(gold_glow_color);
     const eng::Dictionary& world = gd->get_world_data(rs ? rs->world : 1);
-    const std::string bias = world.get_string("element_bias");
-    if (bias == "fire") return "fire";
-    if (bias == "water" || bias == "ice") return "water";
-    if (bias == "wind" || bias == "nature") return "nature";
-    if (bias == "earth" || bias == "light") return "gold";
+    if (const ElementTheme* stage = gd->get_element_kind(world.get_string("element_bias"))->world_theme) return stage->key;
     const Color theme = RewardChoiceGenerator::_variant_to_color(world.get(eng::Variant("theme_color")), gold_glow_color);
     return RewardChoiceGenerator::_accent_to_stage_palette(theme);
 }

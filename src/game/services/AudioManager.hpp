@@ -21,6 +21,7 @@
 #include "engine/core/RandomNumberGenerator.hpp"
 #include "engine/scene/Node.hpp"
 #include "engine/scene/Signal.hpp"
+#include "game/services/SfxParams.hpp"
 
 namespace eng {
 class Tween;
@@ -49,12 +50,7 @@ public:
     static constexpr double MUTED_DB = -80.0;
 
     // Volume (dB), pitch range and cooldown (seconds of real time) of one effect request.
-    struct SfxParams {
-        double volume_db = 0.0;
-        double pitch_min = 1.0;
-        double pitch_max = 1.0;
-        double cooldown = 0.0;
-    };
+    using SfxParams = game::SfxParams;
 
     // On the process-wide mixer.
     AudioManager();
@@ -98,7 +94,6 @@ public:
     // Choice tables (false for a tower id that makes no sound).
     static bool tower_shot_params(const std::string& tower_id, SfxParams& out);
     static bool projectile_impact_params(const std::string& tower_id, SfxParams& out);
-    static SfxParams enemy_death_params(const std::string& family);
 
     // ---- master volume (also in a headless run) ----
     double get_master_volume_ratio() const { return _master_volume_ratio; }

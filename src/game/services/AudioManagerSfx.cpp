@@ -53,13 +53,6 @@ bool AudioManager::projectile_impact_params(const std::string& tower_id, SfxPara
     return true;
 }
 
-AudioManager::SfxParams AudioManager::enemy_death_params(const std::string& family) {
-    if (family == "earth") return {-11.0, 0.9, 0.98, 0.0};
-    if (family == "fire") return {-10.0, 0.98, 1.06, 0.0};
-    if (family == "ice") return {-12.0, 1.04, 1.1, 0.0};
-    return {-12.0, 0.96, 1.04, 0.0};
-}
-
 void AudioManager::play_ui_click() { _play_params("ui_click", {-18.0, 0.98, 1.03, 0.03}); }
 void AudioManager::play_ui_hover() { _play_params("ui_hover", {-22.0, 0.98, 1.04, 0.05}); }
 void AudioManager::play_reward_panel_open() { _play_params("reward_panel_open", {-17.0, 0.98, 1.02, 0.08}); }
@@ -83,9 +76,8 @@ void AudioManager::play_projectile_impact(const std::string& tower_id) {
 void AudioManager::play_enemy_death(const std::string& enemy_type) {
     if (_audio_disabled) return;
     const GameData* gd = get_tree() ? get_tree()->service<GameData>("GameData") : nullptr;
-    // Without the design tables the type id stands for its family, as the table's own default.
-    std::string family = gd ? gd->get_enemy_family(enemy_type) : enemy_type;
-    SfxParams p = enemy_death_params(family);
+    // By the family's kind; without the design tables the type id stands for its family.
+    const SfxParams p = GameData::enemy_kind_of(gd, enemy_type)->death_sound;
     _play_key("death_explosion", p.volume_db, _rng.randf_range(p.pitch_min, p.pitch_max));
 }
 

@@ -101,14 +101,18 @@ eng::Error GameData::load_constants() {
 }
 
 void GameData::build_records() {
-    for (const auto& [k, v] : *elements_)
-        report_unknown_keys("ELEMENTS", k.as_string(), ElementDef::unknown_keys(v.as_dict()));
+    for (const auto& [k, v] : *elements_) {
+        const std::string id = k.as_string();
+        if (!element_kinds_.count(id)) get_element_kind(id);
+        report_unknown_keys("ELEMENTS", id, ElementDef::unknown_keys(v.as_dict()));
+    }
     enemy_defs_.clear();
     for (const auto& [k, v] : *enemy_types_) {
         const std::string id = k.as_string();
         enemy_defs_[id] = std::make_shared<const EnemyTypeDef>(EnemyTypeDef::from(id, v.as_dict()));
         report_unknown_keys("ENEMY_TYPES", id, EnemyTypeDef::unknown_keys(v.as_dict()));
     }
+    build_enemy_kinds();
     for (const auto& [k, v] : *towers_) {
         const std::string id = k.as_string();
         if (!mage_kinds_.count(id)) mage_kinds_[id] = std::make_shared<const MageKind>(MageKind::build(id));
@@ -159,6 +163,45 @@ void GameData::report_unknown_keys(const char* table, const std::string& id, con
 
 ElementDef GameData::get_element_def(const std::string& element_id) const {
     return ElementDef::from(element_id, elements_->get_dict(element_id));
+}
+
+ElementKindRef GameData::get_element_kind(const std::string& element_id) const {
+    ElementKindRef& kind = element_kinds_[element_id];
+    if (!kind) kind = std::make_shared<const ElementKind>(ElementKind::build(element_id, element_kind_rows_));
+    return kind;
+}
+
+void GameData::define_element_kind(const ElementKind::Row& row) {
+    std::erase_if(element_kind_rows_, [&](const ElementKind::Row& r) { return r.id == row.id; });
+    element_kind_rows_.push_back(row);
+    element_kinds_.erase(row.id);
+}
+
+void GameData::build_enemy_kinds() {
+    enemy_kinds_.clear();
+    for (const auto& [id, def] : enemy_defs_)
+        enemy_kinds_[id] = std::make_shared<const EnemyKind>(EnemyKind::build(id, def->family, def->is_boss, enemy_kind_rows_));
+}
+
+EnemyKindRef GameData::get_enemy_kind(const std::string& enemy_type) const {
+    auto it = enemy_kinds_.find(enemy_type);
+    if (it != enemy_kinds_.end()) return it->second;
+    const std::shared_ptr<const EnemyTypeDef> def = get_enemy_type_def(enemy_type);
+    auto made = std::make_shared<const EnemyKind>(EnemyKind::build(enemy_type, def->family, def->is_boss, enemy_kind_rows_));
+    if (enemy_types_->has(enemy_type)) enemy_kinds_[enemy_type] = made;
+    return made;
+}
+
+EnemyKindRef GameData::enemy_kind_of(const GameData* data, const std::string& enemy_type) {
+    return data ? data->get_enemy_kind(enemy_type)
+                : std::make_shared<const EnemyKind>(EnemyKind::build(enemy_type, enemy_type, false));
+}
+
+void GameData::define_enemy_kind(const EnemyKind::Row& row) {
+    std::erase_if(enemy_kind_rows_, [&](const EnemyKind::Row& r) { return r.id == row.id; });
+    enemy_kind_rows_.push_back(row);
+    // A family row reaches every type of the family.
+    build_enemy_kinds();
 }
 
 MageKindRef GameData::get_mage_kind(const std::string& tower_id) const {

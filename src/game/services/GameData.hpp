@@ -20,6 +20,8 @@
 #include "engine/core/Variant.hpp"
 #include "engine/scene/Node.hpp"
 #include "game/services/ElementDef.hpp"
+#include "game/services/ElementKind.hpp"
+#include "game/services/EnemyKind.hpp"
 #include "game/services/IapProductDef.hpp"
 #include "game/services/MageKind.hpp"
 #include "game/services/RelicDef.hpp"
@@ -85,6 +87,18 @@ public:
     // The record of an enemy type, built when the table loads (an id not in the table gets a
     // record of defaults). The handle stays valid across a reload of the constants file.
     std::shared_ptr<const EnemyTypeDef> get_enemy_type_def(const std::string& enemy_type) const;
+    // The kind records of an element and of an enemy type, built when the tables load (an id that
+    // only a later entry brings gets its record on first use; a type without a table entry is its
+    // own family, and its record is not kept, since the entry may come later).
+    ElementKindRef get_element_kind(const std::string& element_id) const;
+    EnemyKindRef get_enemy_kind(const std::string& enemy_type) const;
+    // `data`'s record, or without the tables the type's own (it is then its own family).
+    static EnemyKindRef enemy_kind_of(const GameData* data, const std::string& enemy_type);
+    // Adds a row to this service's kind tables, before the built-in rows (a row of the same id
+    // replaces the built-in one): a kind the code does not know yet. Records built before keep
+    // their rows, so define a kind before its enemies and mages are made.
+    void define_element_kind(const ElementKind::Row& row);
+    void define_enemy_kind(const EnemyKind::Row& row);
     static Element get_element_enum(const std::string& element_id);
     static std::string get_element_id_from_enum(Element element);
     // An Element member as the tables write it: its name ("HIELO") or its position (2).
@@ -180,6 +194,7 @@ private:
     void apply_tower_override(const std::string& tower_id, const eng::Dictionary& values);
     const eng::Dictionary* find_enemy(const std::string& enemy_type) const;
     void build_records();
+    void build_enemy_kinds();
     // Logs each key of a table entry that no record reads, once per table, id and key.
     void report_unknown_keys(const char* table, const std::string& id, const std::vector<std::string>& keys);
 
@@ -202,6 +217,10 @@ private:
     std::vector<IapProductDef> iap_products_;
     RewardedAdConfig rewarded_ad_;
     mutable std::map<std::string, MageKindRef> mage_kinds_;
+    mutable std::map<std::string, ElementKindRef> element_kinds_;
+    mutable std::map<std::string, EnemyKindRef> enemy_kinds_;
+    std::vector<ElementKind::Row> element_kind_rows_;
+    std::vector<EnemyKind::Row> enemy_kind_rows_;
     std::set<std::string> reported_unknown_keys_;
 
     // Authored tower entries, taken once (again only after reload_constants).

@@ -47,6 +47,7 @@ MageKind MageKind::build(const std::string& id) {
         k.projectile_style = dark_meteor_style();
         k.projectile_style.set("hide_trail", true);
         k.projectile_picture = "dark_mage_projectile.png";
+        k.reward_card_art = DARK_CARD_ART_PATH;
         k.projectile_picture_scale = 0.5;
     } else if (id == "freeze") {
         k.firing = Firing::FREEZE_SEAL;
@@ -64,12 +65,14 @@ MageKind MageKind::build(const std::string& id) {
         k.projectile_style.set("frost", true);
         k.projectile_style.set("hide_trail", true);
         k.projectile_picture = "ice_mage_projectile.png";
+        k.reward_card_art = ICE_CARD_ART_PATH;
         k.projectile_picture_scale = 0.5;
     } else if (id == "lancer") {
         k.second_hit = true;
         k.aims = true, k.pitch_min = -0.34, k.pitch_max = 0.28;
         k.default_sprite_key = "lancero";
         k.back_view = true;
+        k.reward_card_art = LANCER_CARD_ART_PATH;
     } else if (id == "archer") {
         k.card_glyph = CardGlyph::ARROW;
         k.aims = true, k.pitch_min = -0.52, k.pitch_max = 0.42;
@@ -82,6 +85,7 @@ MageKind MageKind::build(const std::string& id) {
                                              {"sprite_scale", 0.16},
                                              {"sprite_offset", eng::Vector2(-170.0, 0.0)}};
         k.projectile_picture = "archer_arrow.png";
+        k.reward_card_art = ARCHER_CARD_ART_PATH;
     } else if (id == "flamethrower") {
         k.card_glyph = CardGlyph::FLAME;
         k.attack_duration = 0.24;
@@ -96,6 +100,7 @@ MageKind MageKind::build(const std::string& id) {
         k.projectile_style.set("fireball", true);
         k.projectile_style.set("hide_trail", true);
         k.projectile_picture = "fire_mage_fireball.png";
+        k.reward_card_art = FIRE_CARD_ART_PATH;
         k.projectile_picture_scale = 0.52;
     } else if (id == "tide") {
         k.on_hit = OnHit::TIDE_CHILL;
@@ -119,6 +124,7 @@ MageKind MageKind::build(const std::string& id) {
         k.projectile_style.set("ray", true);
         k.projectile_style.set("hide_trail", true);
         k.projectile_picture = "light_mage_projectile.png";
+        k.reward_card_art = LIGHT_CARD_ART_PATH;
         k.projectile_picture_scale = 0.48;
     } else if (id == "void_t") {
         k.on_hit = OnHit::EXPOSE;

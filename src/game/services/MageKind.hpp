@@ -15,6 +15,13 @@ namespace game {
 struct MageKind {
     static constexpr double WATER_VS_BURN_MULT = 1.4;
     static constexpr double PRISM_HEALTHY_MULT = 1.25;
+    // Upgrade card pictures of the reward chooser.
+    static constexpr const char* DARK_CARD_ART_PATH = "res://assets/interface/card_mago_oscuro.png";
+    static constexpr const char* FIRE_CARD_ART_PATH = "res://assets/interface/card_mago_fuego.png";
+    static constexpr const char* ICE_CARD_ART_PATH = "res://assets/interface/card_mago_hielo.png";
+    static constexpr const char* LIGHT_CARD_ART_PATH = "res://assets/interface/card_mago_luz.png";
+    static constexpr const char* ARCHER_CARD_ART_PATH = "res://assets/interface/card_arquero.png";
+    static constexpr const char* LANCER_CARD_ART_PATH = "res://assets/interface/card_lancero.png";
 
     std::string id;
 
@@ -56,6 +63,7 @@ struct MageKind {
     eng::Dictionary projectile_style;
     std::string projectile_picture;         // file under the projectile pictures; "" for none
     double projectile_picture_scale = 0.0;  // set into the style when the picture loads; 0 keeps it
+    std::string reward_card_art;  // its upgrade card's picture in the reward chooser; "" for none
 
     static MageKind build(const std::string& id);
 };

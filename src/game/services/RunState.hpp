@@ -345,7 +345,6 @@ private:
     eng::Dictionary _relic_def(const std::string& id) const;   // copy with "id" added; {} when unknown
     std::string _relic_id_for_name(const std::string& name) const;
     int _cannon_cost() const;
-    std::string _enemy_family(const std::string& enemy_type) const;
 
     void _reset_run_fields();
     void _apply_relic_effect(const std::string& id);

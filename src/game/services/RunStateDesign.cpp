@@ -36,11 +36,6 @@ int RunState::_cannon_cost() const {
     return cannon.has_cost ? cannon.cost : fallback;
 }
 
-std::string RunState::_enemy_family(const std::string& enemy_type) const {
-    GameData* gd = _game_data();
-    return gd ? gd->get_enemy_family(enemy_type) : enemy_type;
-}
-
 StringList RunState::_all_tower_ids() const {
     StringList ids;
     if (GameData* gd = _game_data())

@@ -82,7 +82,8 @@ int RunState::gold_for_kill(const std::string& enemy_type, int /*wave_index*/) c
     int base = 5 + nodes_done / 2;
     base += relic_bonus(RelicEffect::Kind::GOLD_PER_KILL);
     int reward = get_battle_gold_reward(base);
-    if (_enemy_family(enemy_type) == "earth") reward = std::max(1, reward - 1);
+    if (const int less = GameData::enemy_kind_of(_game_data(), enemy_type)->kill_gold_penalty)
+        reward = std::max(1, reward - less);
     return reward;
 }
 

@@ -195,9 +195,9 @@ eng::TextureRef ShopArt::card_background(const std::string& type, const Color& a
                                         [accent] { return make_card_background(accent, 213, 234); });
 }
 
-eng::TextureRef ShopArt::portrait(const std::string& type, const Color& accent) {
+eng::TextureRef ShopArt::portrait(const std::string& type, const Color& accent, bool dark_mage) {
     if (auto t = eng::TextureCache::try_load(std::string(PORTRAIT_FOLDER) + type + ".png")) return t;
-    if (type == "dark") return DarkMagePortrait::texture();
+    if (dark_mage) return DarkMagePortrait::texture();
     return eng::TextureCache::generated("game/shop_portrait_" + colour_key(accent),
                                         [accent] { return make_portrait(accent, 192, 216); });
 }

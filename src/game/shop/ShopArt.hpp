@@ -23,7 +23,9 @@ public:
     static eng::TextureRef top_bar_frame();
     static eng::TextureRef diamond_icon();
     static eng::TextureRef card_background(const std::string& type, const eng::Color& accent);
-    static eng::TextureRef portrait(const std::string& type, const eng::Color& accent);
+    // Without the type's portrait file: the dark mage's picture when `dark_mage`, else a hooded
+    // figure in the accent colour.
+    static eng::TextureRef portrait(const std::string& type, const eng::Color& accent, bool dark_mage);
 
     // The generated pictures.
     static eng::Image make_background(int w, int h);

@@ -45,10 +45,11 @@ struct TypeInfo {
     const char* type;
     const char* glyph;
     Color color;
+    bool dark_mage_portrait = false;  // without a portrait file: the tutorials' dark mage
 };
 
 const TypeInfo TYPES[] = {
-    {"mago_oscuro", "cannon", "dark", "\u2726", {0.5, 0.2, 0.8, 1}},
+    {"mago_oscuro", "cannon", "dark", "\u2726", {0.5, 0.2, 0.8, 1}, true},
     {"mago_fuego", "flamethrower", "fire", "\u2739", {1.0, 0.38, 0.1, 1}},
     {"mago_hielo", "glacier", "ice", "\u2744", {0.4, 0.72, 1.0, 1}},
     {"mago_luz", "prism", "light", "\u2736", {1.0, 0.85, 0.4, 1}},
@@ -101,6 +102,12 @@ Color ShopCard::default_color_for_type(const std::string& type) {
     return {0.55, 0.3, 0.92, 1};
 }
 
+bool ShopCard::dark_mage_portrait_for_type(const std::string& type) {
+    for (const TypeInfo& t : TYPES)
+        if (type == t.type) return t.dark_mage_portrait;
+    return false;
+}
+
 int ShopCard::star_tier(int level, int index) {
     if (level <= 0) return -1;
     const int cycles = level / 5, progress = level % 5;
@@ -135,7 +142,7 @@ std::string ShopCard::value_text(const std::string& kind, const std::string& tid
     if (kind == "slow") return fmt("%.0f", std::round(stat("status_power") * m * 100.0)) + "%";
     if (kind == "multishot") {
         if (level <= 0) return "1";
-        const int cap = tid == "prism" ? 2 : 3;
+        const int cap = MageKind::build(tid).multishot_cap;
         return std::to_string(1 + std::min(cap, 1 + (level - 1) / 2));
     }
     if (kind == "double_hit") return fmt("%.0f", std::round(std::clamp(level * 0.1, 0.0, 0.5) * 100.0)) + "%";

@@ -85,6 +85,8 @@ public:
     static std::string card_type_for(const std::string& character_id, const std::string& tower_id);
     static std::string glyph_for_type(const std::string& type);
     static eng::Color default_color_for_type(const std::string& type);
+    // Whether the type's generated portrait is the dark mage's own picture.
+    static bool dark_mage_portrait_for_type(const std::string& type);
     // Tier 0..2 of row star `index` at `level`; -1 unlit.
     static int star_tier(int level, int index);
     static int header_lit_stars(int total_levels, int upgrade_count, int max_level);

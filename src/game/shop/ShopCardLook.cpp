@@ -210,7 +210,7 @@ void ShopCard::_apply_card_look() {
     _card_background->set_texture(ShopArt::card_background(_card_type, base));
     _card_background->stretch_mode = eng::StretchMode::Scale;
     _card_background->set_expand_mode(eng::ExpandMode::IgnoreSize);
-    _portrait->set_texture(ShopArt::portrait(_card_type, base));
+    _portrait->set_texture(ShopArt::portrait(_card_type, base, dark_mage_portrait_for_type(_card_type)));
     _portrait_shade->set_color(Color(0, 0, 0, 0.04));
     _glow->set_color(lighten(base, 0.3));
     for (eng::Control* c : std::initializer_list<eng::Control*>{_center_glow, _inner_vignette, _portrait_color_glow})

@@ -226,7 +226,7 @@ eng::TextureRef EnemyIntelPanel::_load_enemy_preview_texture(const std::string& 
         if (eng::TextureRef tex = _load_first_png_from_dir(std::string(ENEMY_PICTURE_DIR) + sprite + "_frames"))
             return tex;
     if (eng::TextureRef tex = _load_texture_fallback(sprite)) return tex;
-    if (enemy_id == "dorazuv" && eng::TextureCache::exists(BOSS_PREVIEW_FALLBACK_PATH))
+    if (gd->get_enemy_kind(enemy_id)->boss_preview && eng::TextureCache::exists(BOSS_PREVIEW_FALLBACK_PATH))
         if (eng::TextureRef tex = usable(eng::TextureCache::try_load(BOSS_PREVIEW_FALLBACK_PATH))) return tex;
     return nullptr;
 }

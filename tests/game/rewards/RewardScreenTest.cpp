@@ -21,6 +21,7 @@
 #include "game/GameSetup.hpp"
 #include "game/rewards/RewardCardView.hpp"
 #include "game/rewards/RewardScreen.hpp"
+#include "game/services/GameData.hpp"
 #include "game/services/RunState.hpp"
 #include "game/services/ServiceTreeFixture.hpp"
 #include "support/TestFiles.hpp"
@@ -408,6 +409,38 @@ TEST_F(RewardScreenTest, WorldPictureIsBlurredAndCachedByPathAndDivisor) {
     s->map_backdrop_blur_divisor = 3;
     s->_apply_world_backdrop();
     EXPECT_NE(s->biome_backdrop()->get_texture(), blurred);
+}
+
+
+// ---------------------------------------------------------------- stage
+
+TEST_F(RewardScreenTest, StageColoursFollowTheKindOfTheWorldsElement) {
+    const std::string consts = data_dir_ + "/constants/GameData.consts";
+    const std::string original = testfiles::read_text(consts);
+    const std::string shipped = "\"element_bias\": \"fire\"";
+    ASSERT_NE(original.find(shipped), std::string::npos);
+    // World 1's theme colour (C84A24) reads as "gold" by the accent rule.
+    const std::pair<const char*, const char*> cases[] = {
+        {"fire", "fire"},    {"ice", "water"},   {"water", "water"}, {"wind", "nature"}, {"nature", "nature"},
+        {"earth", "gold"},   {"light", "gold"},
+        {"dark", "gold"},     // no stage of its own, unlike its mages' cards ("fire"): by the theme colour
+        {"rime", "nature"},   // an element the code learns from one kind row
+        {"poison", "gold"},   // no row: by the theme colour
+    };
+    for (const auto& [bias, key] : cases) {
+        SCOPED_TRACE(bias);
+        std::string text = original;
+        text.replace(text.find(shipped), shipped.size(), std::string("\"element_bias\": \"") + bias + "\"");
+        testfiles::write_text(consts, text);
+        clear_caches();
+        make_tree();
+        tree_->service<game::GameData>("GameData")->define_element_kind(
+            {.id = "rime", .world_theme = game::ElementTheme::Id::NATURE});
+        at_node_five("combat");
+        RewardScreen* s = open(false);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->stage_palette_key(), key);
+    }
 }
 
 }  // namespace

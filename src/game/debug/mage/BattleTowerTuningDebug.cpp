@@ -1,5 +1,6 @@
 #include "game/debug/mage/BattleTowerTuningDebug.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -222,11 +223,9 @@ void BattleTowerTuningDebug::_ready() {
         "Selecciona un personaje, coloca el preview y ajusta posicion/sombra en vivo.\n"
         "Tambien puedes invocar magos desde el grimorio para verlos en juego.");
     // 8.
-    int first = -1;
-    for (size_t i = 0; i < _tunable.size(); ++i)
-        if (_tunable[i] == "archer") first = int(i);
-    if (first < 0 && !_tunable.empty()) first = 0;
-    if (first >= 0) select_tower_index(first);
+    auto opening = std::find(_tunable.begin(), _tunable.end(), OPENING_TOWER_ID);
+    if (opening == _tunable.end()) opening = _tunable.begin();
+    if (opening != _tunable.end()) select_tower_index(int(opening - _tunable.begin()));
     // 9.
     hud_message("Debug de personajes activo. Usa el grimorio o el preview para verlos dentro del campo.");
     set_status("Campo de batalla listo para tunear personajes.");

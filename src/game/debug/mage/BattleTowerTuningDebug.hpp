@@ -49,6 +49,8 @@ public:
     static constexpr int WORLD_ID = 1;
     static constexpr const char* PREVIEW_PREFIX = "DebugPreview_";
     static constexpr const char* PREVIEW_GROUP = "debug_preview";
+    // The mage the tool opens on when it is tunable (else the first tunable one).
+    static constexpr const char* OPENING_TOWER_ID = "archer";
     static const std::vector<std::string>& TUNABLE_IDS();
 
     BattleTowerTuningDebug();

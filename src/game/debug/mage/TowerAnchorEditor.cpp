@@ -76,7 +76,8 @@ std::vector<std::string> TowerAnchorEditor::offered_ids(const GameData& gd) {
     std::vector<std::string> ids;
     for (const auto& [key, entry] : gd.TOWERS()) {
         const std::string id = key.to_display();
-        if (id == "freeze" || !entry.is_dict()) continue;
+        // The freeze seal goes as soon as it is cast: no standing figure to anchor.
+        if (gd.get_mage_kind(id)->firing == MageKind::Firing::FREEZE_SEAL || !entry.is_dict()) continue;
         if (entry.as_dict().get("sprite_key", "").as_string().empty()) continue;
         ids.push_back(id);
     }

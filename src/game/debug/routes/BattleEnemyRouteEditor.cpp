@@ -134,8 +134,13 @@ EnemyLookValues BattleEnemyRouteEditor::look_of(const std::string& id) const {
     return it == _looks.end() ? EnemyLookValues{} : it->second;
 }
 
+bool BattleEnemyRouteEditor::selected_has_fire_overlay() const {
+    const GameData* gd = get_tree() ? get_tree()->service<GameData>("GameData") : nullptr;
+    return GameData::enemy_kind_of(gd, _selected_enemy_id)->body == EnemyKind::Body::FLAME;
+}
+
 void BattleEnemyRouteEditor::refresh_fire_fields() {
-    const bool fire = _selected_enemy_id == FIRE_ID;
+    const bool fire = selected_has_fire_overlay();
     const EnemyLookValues v = look_of(_selected_enemy_id);
     const double values[4] = {v.fire_overlay_offset.x, v.fire_overlay_offset.y, v.fire_overlay_scale.x,
                               v.fire_overlay_scale.y};
@@ -148,7 +153,7 @@ void BattleEnemyRouteEditor::refresh_fire_fields() {
 }
 
 void BattleEnemyRouteEditor::on_fire_field_changed() {
-    if (_selected_enemy_id != FIRE_ID || !_fire_fields[0]) return;
+    if (!selected_has_fire_overlay() || !_fire_fields[0]) return;
     EnemyLookValues& v = _looks[_selected_enemy_id];
     v.fire_overlay_offset = Vector2(_fire_fields[0]->get_value(), _fire_fields[1]->get_value());
     v.fire_overlay_scale =

@@ -30,7 +30,7 @@ public:
     static constexpr double PREVIEW_SPEED = 70.0;
     static constexpr double PREVIEW_SPAWN_INTERVAL = 0.9;
     static constexpr const char* GAME_DATA_PATH = GameDataEntryRules::CONSTANTS_PATH;
-    static constexpr const char* FIRE_ID = "fire";
+    static constexpr const char* FIRE_ID = "fire";  // the editor opens on the ifrit
     static constexpr const char* START_MESSAGE =
         "Editor activo: elegi enemigo a la derecha, arrastra la ruta y ajusta anclaje/sombra/tamano.";
     static constexpr const char* HELP_TEXT =
@@ -82,6 +82,8 @@ protected:
 private:
     void load_looks();
     void refresh_fire_fields();
+    // Its kind wears the fire overlay, whose offset and scale the four fire fields set.
+    bool selected_has_fire_overlay() const;
     bool save_looks(std::string& error);
     bool save_route(std::string& error);
 

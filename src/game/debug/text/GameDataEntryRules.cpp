@@ -5,6 +5,7 @@
 
 #include "game/debug/text/SourceNotation.hpp"
 #include "game/debug/text/TextScan.hpp"
+#include "game/services/EnemyKind.hpp"
 
 namespace game {
 
@@ -47,7 +48,7 @@ std::vector<std::pair<std::string, eng::Vector2>> GameDataEntryRules::enemy_look
         {"shadow_offset", l.shadow_offset},
         {"shadow_scale", l.shadow_scale},
     };
-    if (enemy_id == "fire") {
+    if (EnemyKind::build(enemy_id, enemy_id, false).body == EnemyKind::Body::FLAME) {
         keys.push_back({"fire_overlay_offset", l.fire_overlay_offset});
         keys.push_back({"fire_overlay_scale", l.fire_overlay_scale});
     }

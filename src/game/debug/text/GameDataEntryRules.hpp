@@ -39,7 +39,8 @@ class GameDataEntryRules {
 public:
     static constexpr const char* CONSTANTS_PATH = "res://constants/GameData.consts";
 
-    // The keys written for an enemy, in order: four, and the two fire-overlay keys for "fire".
+    // The keys written for an enemy, in order: four, and the two fire-overlay keys for a type whose
+    // kind (in the built-in kind table) has the flame body.
     static std::vector<std::pair<std::string, eng::Vector2>> enemy_look_keys(const std::string& enemy_id,
                                                                              const EnemyLookValues& look);
     // In ENEMY_TYPES: the last line that is `"id": {` opens the entry and the first later line
