@@ -380,6 +380,12 @@ TexelRuns TexelRuns::build(const uint8_t* rgba, int w, int h) {
             x = last + 1;
         }
         for (int k = 0; k < w && t.opaque; ++k) t.opaque = p[size_t(k) * 4] == 255;
+        if (t.runs.size() > t.row_start.back()) {
+            if (t.y1 == 0) t.y0 = y, t.x0 = w;
+            t.y1 = y + 1;
+            t.x0 = std::min<int>(t.x0, t.runs[t.row_start.back()].x0);
+            t.x1 = std::max<int>(t.x1, t.runs.back().x1);
+        }
         t.row_start.push_back(uint32_t(t.runs.size()));
     }
     return t;

@@ -91,6 +91,7 @@ struct TexelRuns {
     };
     int w = 0, h = 0;
     bool opaque = false;             // every texel has alpha 255
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // the runs' bounds (empty: nothing to draw)
     std::vector<uint32_t> row_start;  // h + 1 offsets into runs
     std::vector<Run> runs;
 

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include "engine/render/RasterSpans.hpp"
@@ -338,44 +339,24 @@ void SoftwareRasterizer::draw_tile(const Queue& q, int tile) const {
         switch (t.kind) {
             case Kind::Rect: part.rect(q.rects[t.index], t.x0, t.y0, t.x1, t.y1, b.tex, b.runs, b.blend); break;
             case Kind::Polygon: part.polygon_rows(q.poly_setups[t.index], q.poly_edges.data(), b.blend); break;
-            case Kind::Triangle: part.triangle_rows(q.setups[t.index], b.tex, b.blend); break;
+            case Kind::Triangle: part.triangle_rows(q.setups[t.index], b.tex, b.runs, b.blend); break;
         }
     }
 }
 
-void SoftwareRasterizer::setup_queued(Queue& q, int threads) const {
-    const size_t ntri = q.tri_items.size(), total = ntri + q.polys.size();
-    q.setups.resize(ntri);
-    q.poly_setups.resize(q.polys.size());
-    q.poly_edges.resize(q.poly_edge_count);
-    auto setup = [&q, ntri](size_t j) {
-        if (j < ntri) {
-            const QItem& t = q.items[q.tri_items[j]];
-            const QBatch& b = q.batches[t.batch];
-            TriSetup& s = q.setups[j];
-            if (!setup_triangle(*t.a, *t.b, *t.c, b.tex, b.cx0, b.cy0, b.cx1, b.cy1, s)) s.ymin = s.ymax = 0;
-            return;
-        }
-        const QPoly& poly = q.polys[j - ntri];
-        const QBatch& b = q.batches[poly.batch];
-        setup_polygon(q.poly_verts.data() + poly.first, int(poly.count), b.cx0, b.cy0, b.cx1, b.cy1,
-                      q.poly_edges.data(), poly.edges, q.poly_setups[j - ntri]);
-    };
-    // In chunks over the threads: set-up is a good part of a small shape's cost.
-    constexpr size_t CHUNK = 256;
-    const size_t chunks = (total + CHUNK - 1) / CHUNK;
-    if (threads <= 1 || chunks <= 1) {
-        for (size_t j = 0; j < total; ++j) setup(j);
+void SoftwareRasterizer::setup_queued(Queue& q, size_t j) {
+    const size_t ntri = q.tri_items.size();
+    if (j < ntri) {
+        const QItem& t = q.items[q.tri_items[j]];
+        const QBatch& b = q.batches[t.batch];
+        TriSetup& s = q.setups[j];
+        if (!setup_triangle(*t.a, *t.b, *t.c, b.tex, b.cx0, b.cy0, b.cx1, b.cy1, s)) s.ymin = s.ymax = 0;
         return;
     }
-    std::atomic<size_t> next{0};
-    const std::function<void(int)> loop = [&](int) {
-        for (size_t k; (k = next.fetch_add(1)) < chunks;) {
-            const size_t end = std::min(total, (k + 1) * CHUNK);
-            for (size_t j = k * CHUNK; j < end; ++j) setup(j);
-        }
-    };
-    RasterWorkers::instance().run(int(std::min<size_t>(size_t(threads), chunks)), loop);
+    const QPoly& poly = q.polys[j - ntri];
+    const QBatch& b = q.batches[poly.batch];
+    setup_polygon(q.poly_verts.data() + poly.first, int(poly.count), b.cx0, b.cy0, b.cx1, b.cy1, q.poly_edges.data(),
+                  poly.edges, q.poly_setups[j - ntri]);
 }
 
 void SoftwareRasterizer::draw_queued() {
@@ -406,14 +387,29 @@ void SoftwareRasterizer::draw_queued() {
     });
     int threads = RasterWorkers::instance().size() + 1;
     if (int limit = g_thread_limit.load(); limit > 0) threads = std::min(threads, limit);
-    setup_queued(q, threads);
+    // Every triangle and polygon is set up once, in chunks over the threads, before any tile
+    // draws; then each thread takes the next tile until none is left. One run for both, so the
+    // helpers are woken once a frame.
+    const size_t shapes = q.tri_items.size() + q.polys.size();
+    q.setups.resize(q.tri_items.size());
+    q.poly_setups.resize(q.polys.size());
+    q.poly_edges.resize(q.poly_edge_count);
+    constexpr size_t CHUNK = 256;
+    const size_t chunks = (shapes + CHUNK - 1) / CHUNK;
     if (threads <= 1 || q.jobs.size() <= 1) {
+        for (size_t j = 0; j < shapes; ++j) setup_queued(q, j);
         for (uint32_t tile : q.jobs) draw_tile(q, int(tile));
     } else {
-        // `threads` loops, each taking the next tile until none is left.
-        std::atomic<size_t> next{0};
-        const std::function<void(int)> loop = [this, &q, &next](int) {
-            for (size_t j; (j = next.fetch_add(1)) < q.jobs.size();) draw_tile(q, int(q.jobs[j]));
+        std::atomic<size_t> next_chunk{0}, chunks_done{0}, next_tile{0};
+        const std::function<void(int)> loop = [&](int) {
+            for (size_t k; (k = next_chunk.fetch_add(1)) < chunks;) {
+                const size_t end = std::min(shapes, (k + 1) * CHUNK);
+                for (size_t j = k * CHUNK; j < end; ++j) setup_queued(q, j);
+                chunks_done.fetch_add(1, std::memory_order_release);
+            }
+            // The last chunks are being finished by threads that took them.
+            while (chunks_done.load(std::memory_order_acquire) < chunks) std::this_thread::yield();
+            for (size_t j; (j = next_tile.fetch_add(1)) < q.jobs.size();) draw_tile(q, int(q.jobs[j]));
         };
         RasterWorkers::instance().run(std::min<int>(threads, int(q.jobs.size())), loop);
     }

@@ -139,9 +139,10 @@ private:
     // false when it covers nothing inside the clip.
     static bool setup_triangle(const DeviceVertex& a, const DeviceVertex& b, const DeviceVertex& c, const Image* tex,
                                int cx0, int cy0, int cx1, int cy1, TriSetup& t);
-    // Its rows inside the clip.
-    void triangle_rows(const TriSetup& t, const Image* tex, BlendMode blend);
-    void setup_queued(Queue& q, int threads) const;
+    // Its rows inside the clip; with `runs`, only where it reads texels that may show.
+    void triangle_rows(const TriSetup& t, const Image* tex, const raster::TexelRuns* runs, BlendMode blend);
+    // Set-up j of the queue: its triangles first, then its polygons.
+    static void setup_queued(Queue& q, size_t j);
     // The rows and columns of [x0, x1) x [y0, y1) inside the clip.
     void rect(const QRect& q, int x0, int y0, int x1, int y1, const Image* tex, const raster::TexelRuns* runs,
               BlendMode blend) const;

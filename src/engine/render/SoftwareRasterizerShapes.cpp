@@ -93,7 +93,7 @@ inline void sample_linear(const uint8_t* tp, int tw, int th, float u, float v, u
 void SoftwareRasterizer::triangle(const DeviceVertex& v0, const DeviceVertex& v1, const DeviceVertex& v2,
                                   const Image* tex, BlendMode blend) {
     TriSetup t;
-    if (setup_triangle(v0, v1, v2, tex, cx0_, cy0_, cx1_, cy1_, t)) triangle_rows(t, tex, blend);
+    if (setup_triangle(v0, v1, v2, tex, cx0_, cy0_, cx1_, cy1_, t)) triangle_rows(t, tex, nullptr, blend);
 }
 
 bool SoftwareRasterizer::setup_triangle(const DeviceVertex& v0, const DeviceVertex& v1, const DeviceVertex& v2,
@@ -154,7 +154,8 @@ bool SoftwareRasterizer::setup_triangle(const DeviceVertex& v0, const DeviceVert
     return true;
 }
 
-void SoftwareRasterizer::triangle_rows(const TriSetup& t, const Image* tex, BlendMode blend) {
+void SoftwareRasterizer::triangle_rows(const TriSetup& t, const Image* tex, const raster::TexelRuns* runs,
+                                       BlendMode blend) {
     const int ymin = std::max(t.ymin, cy0_), ymax = std::min(t.ymax, cy1_);
     const int xmin = t.xmin, xlo = std::max(t.xlo, cx0_), xhi = std::min(t.xhi, cx1_);
     if (ymin >= ymax || xlo >= xhi) return;
@@ -168,6 +169,35 @@ void SoftwareRasterizer::triangle_rows(const TriSetup& t, const Image* tex, Blen
     const uint32_t fr = t.fr, fg = t.fg, fb = t.fb, fa = t.fa;
     const bool white = flat && fr == 255 && fg == 255 && fb == 255 && fa == 255;
     const bool add = blend == BlendMode::Add;
+    if (runs && runs->y1 == 0) runs = nullptr;  // a clear texture: drawn as it is (nothing shows)
+    // A nearest-texel walk over the span [xs, xs + n), only where it reads texels the runs may
+    // hold: along one texel row, that row's runs; otherwise the runs' bounds.
+    auto texels = [&](uint32_t* row, int xs, int n, raster::TexWalk walk) {
+        if (!runs) {
+            raster::textured(row + xs, n, walk, fr, fg, fb, fa, add);
+            return;
+        }
+        const int64_t fu = walk.fu, fv = walk.fv;
+        auto part = [&](int64_t k0, int64_t k1) {
+            k0 = std::max<int64_t>(k0, 0), k1 = std::min<int64_t>(k1, n);
+            if (k0 >= k1) return;
+            walk.fu = fu + k0 * walk.dfu;
+            walk.fv = fv + k0 * walk.dfv;
+            raster::textured(row + xs + k0, int(k1 - k0), walk, fr, fg, fb, fa, add);
+        };
+        int64_t a0, a1, b0, b1;
+        if (walk.dfv == 0) {
+            const int ty = int(std::clamp<int64_t>(fv >> 16, 0, th - 1));
+            for (const raster::TexelRuns::Run* r = runs->begin(ty); r != runs->end(ty); ++r) {
+                texel_columns(fu, walk.dfu, r->x0, r->x1, tw, a0, a1);
+                part(a0, a1);
+            }
+            return;
+        }
+        texel_columns(fu, walk.dfu, runs->x0, runs->x1, tw, a0, a1);
+        texel_columns(fv, walk.dfv, runs->y0, runs->y1, th, b0, b1);
+        part(std::max(a0, b0), std::min(a1, b1));
+    };
 
     for (int y = ymin; y < ymax; ++y) {
         double yc = y + 0.5;
@@ -205,7 +235,7 @@ void SoftwareRasterizer::triangle_rows(const TriSetup& t, const Image* tex, Blen
             walk.dfu = am.dfu;
             walk.fv = am.fv_at_row(y);
             if (linear_) raster::textured_linear(row + xs, xe - xs + 1, walk, fr, fg, fb, fa, add);
-            else raster::textured(row + xs, xe - xs + 1, walk, fr, fg, fb, fa, add);
+            else texels(row, xs, xe - xs + 1, walk);
             continue;
         }
         // Texel coordinates in 16.16 fixed point, held inside the texture.
@@ -220,7 +250,7 @@ void SoftwareRasterizer::triangle_rows(const TriSetup& t, const Image* tex, Blen
             walk.dfv = static_cast<int64_t>(pv.ax * 65536.0);
             walk.fu = static_cast<int64_t>(uf * 65536.0) + int64_t(xs - xs_full) * walk.dfu;
             walk.fv = static_cast<int64_t>(vf * 65536.0) + int64_t(xs - xs_full) * walk.dfv;
-            raster::textured(row + xs, xe - xs + 1, walk, fr, fg, fb, fa, add);
+            texels(row, xs, xe - xs + 1, walk);
             continue;
         }
         float u = float(pu.at(xc, yc)), v = float(pv.at(xc, yc));

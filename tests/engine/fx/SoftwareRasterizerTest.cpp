@@ -373,3 +373,82 @@ TEST(SoftwareRasterizer, ConvexFansGiveThePixelsOfTheirTriangles) {
         }
     }
 }
+
+// Turned, skewed and lone triangles queued with the texture's runs pass over its clear texels
+// (its clear border and the gap inside); they must give exactly the pixels of drawing every texel.
+TEST(SoftwareRasterizer, TrianglesSkippingClearTexelsGiveThePixelsOfEveryTexel) {
+    const Image tex = gapped_texture();
+    const raster::TexelRuns runs = raster::TexelRuns::build(tex.data().data(), tex.width(), tex.height());
+    const Image clear(8, 8, Color(0, 0, 0, 0));
+    const raster::TexelRuns no_runs = raster::TexelRuns::build(clear.data().data(), 8, 8);
+    ASSERT_EQ(no_runs.y1, 0);
+    // A quad turned by `angle` round (cx, cy), half sizes hx, hy, texture corners (u0, v0)-(u1, v1).
+    auto turned = [](double cx, double cy, double hx, double hy, double angle, double u0, double v0, double u1,
+                     double v1, Color c) {
+        const double ca = std::cos(angle), sa = std::sin(angle);
+        const double cx_[4] = {-hx, hx, hx, -hx}, cy_[4] = {-hy, -hy, hy, hy};
+        const double us[4] = {u0, u1, u1, u0}, vs[4] = {v0, v0, v1, v1};
+        std::vector<DeviceVertex> v;
+        for (int k = 0; k < 4; ++k)
+            v.push_back(vtx(cx + cx_[k] * ca - cy_[k] * sa, cy + cx_[k] * sa + cy_[k] * ca, c, us[k], vs[k]));
+        return v;
+    };
+    const Color white(1, 1, 1, 1), tint(0.8, 0.4, 0.2, 0.7);
+    // Upright top and bottom, slanted sides: the texture walks along one texel row.
+    std::vector<DeviceVertex> skewed = {vtx(10.3, 5.2, white, 0, 0), vtx(52.1, 5.2, white, 1, 0),
+                                        vtx(58.6, 40.7, white, 1, 1), vtx(16.8, 40.7, white, 0, 1)};
+    std::vector<DeviceVertex> corner = {vtx(4.5, 3.5, tint, 0, 0), vtx(60.2, 3.5, tint, 1, 0),
+                                        vtx(4.5, 44.1, tint, 0, 1)};
+    struct Case {
+        const char* name;
+        std::vector<DeviceVertex> v;
+        std::vector<int> idx;
+        BlendMode blend;
+        std::optional<Rect2> clip;
+        bool no_texels = false;  // drawn with the clear texture
+    };
+    const std::vector<int> quad = {0, 1, 2, 0, 2, 3};
+    const Case cases[] = {
+        {"turned", turned(32.2, 24.7, 28, 9, 0.41, 0, 0, 1, 1, white), quad, BlendMode::Mix, {}},
+        {"turned, modulated, additive", turned(30.6, 22.1, 30, 12, -1.13, 0, 0, 1, 1, tint), quad, BlendMode::Add,
+         {}},
+        {"turned a quarter, mirrored", turned(31.5, 23.5, 20, 14, 1.5707963, 1, 0, 0, 1, white), quad,
+         BlendMode::Mix, {}},
+        {"coordinates past the texture", turned(33.1, 24.2, 26, 16, 0.2, -0.3, -0.4, 1.2, 1.5, tint), quad,
+         BlendMode::Mix, {}},
+        {"turned, clipped", turned(32.2, 24.7, 28, 9, 0.41, 0, 0, 1, 1, white), quad, BlendMode::Mix,
+         Rect2(17.5, 11.2, 30, 20)},
+        {"skewed", skewed, quad, BlendMode::Mix, {}},
+        {"skewed, clipped", skewed, quad, BlendMode::Add, Rect2(0, 20.5, 40.5, 28)},
+        {"lone upright triangle", corner, {0, 1, 2}, BlendMode::Mix, {}},
+        {"a clear texture", turned(32.2, 24.7, 28, 9, 0.41, 0, 0, 1, 1, white), quad, BlendMode::Mix, {}, true},
+    };
+    auto backdrop = [] {
+        Target t(64, 48);
+        for (size_t i = 0; i < t.px.size(); ++i) t.px[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+        return t;
+    };
+    for (const Case& c : cases) {
+        const Image* img = c.no_texels ? &clear : &tex;
+        Target every = backdrop();
+        SoftwareRasterizer re(every.px.data(), 64, 48, 64);
+        re.set_clip(c.clip);
+        re.draw_triangles(c.v.data(), int(c.v.size()), c.idx.data(), int(c.idx.size()), img, c.blend);
+        for (int threads : {1, 0}) {
+            SoftwareRasterizer::set_thread_limit(threads);
+            Target skip = backdrop();
+            SoftwareRasterizer rs(skip.px.data(), 64, 48, 64);
+            rs.set_clip(c.clip);
+            rs.queue_triangles(c.v.data(), int(c.v.size()), c.idx.data(), int(c.idx.size()), img, c.blend,
+                               c.no_texels ? &no_runs : &runs);
+            EXPECT_EQ(rs.queued_rects(), 0u) << c.name;
+            rs.draw_queued();
+            SoftwareRasterizer::set_thread_limit(0);
+            int diff = 0, first = -1;
+            for (size_t i = 0; i < skip.px.size(); ++i)
+                if (skip.px[i] != every.px[i] && diff++ == 0) first = int(i);
+            EXPECT_EQ(diff, 0) << c.name << " threads " << threads << ": first at " << first % 64 << "," << first / 64;
+            if (!c.no_texels) EXPECT_NE(skip.px, backdrop().px) << c.name << ": drew nothing";
+        }
+    }
+}
