@@ -191,4 +191,16 @@ eng::TextEdit* LayoutEditorFrame::export_box(eng::Control* parent, const std::st
     return t;
 }
 
+LayoutEditorFrame::FileButtons LayoutEditorFrame::file_buttons(eng::Control* parent, int separation,
+                                                              double save_reload_width) {
+    eng::HBoxContainer* r = row(parent, "ButtonRow", separation);
+    FileButtons b;
+    b.copy = button(r, "CopyButton", "Copy");
+    b.save = button(r, "SaveButton", "Save");
+    b.save_reload = button(r, "SaveReloadButton", "Save + Reload");
+    b.reload = button(r, "ReloadButton", "Reload");
+    b.save_reload->set_custom_minimum_size({save_reload_width, 38});
+    return b;
+}
+
 }  // namespace game

@@ -59,6 +59,16 @@ public:
     static eng::Button* button(eng::Control* parent, const std::string& name, const std::string& text);
     static eng::HBoxContainer* row(eng::Control* parent, const std::string& name, int separation);
     static eng::TextEdit* export_box(eng::Control* parent, const std::string& name, double min_height);
+
+    // The file actions of an editor's panel; a button the editor does not offer stays null.
+    struct FileButtons {
+        eng::Button* copy = nullptr;
+        eng::Button* save = nullptr;
+        eng::Button* save_reload = nullptr;
+        eng::Button* reload = nullptr;
+    };
+    // ButtonRow with Copy, Save, Save + Reload (at least `save_reload_width` wide) and Reload.
+    static FileButtons file_buttons(eng::Control* parent, int separation, double save_reload_width);
 };
 
 }  // namespace game

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/core/Log.hpp"
-#include "engine/core/SystemClipboard.hpp"
 #include "engine/scene/ClassRegistry.hpp"
 #include "engine/scene/SceneFile.hpp"
 #include "engine/scene/SceneTree.hpp"
@@ -15,7 +14,6 @@
 #include "engine/ui/OptionButton.hpp"
 #include "engine/ui/SpinBox.hpp"
 #include "engine/ui/TextEdit.hpp"
-#include "game/debug/ScreenRectEditorUtils.hpp"
 #include "game/debug/text/DataFileWriter.hpp"
 #include "game/debug/text/SceneVariantRules.hpp"
 #include "game/rewards/RewardScreen.hpp"
@@ -29,7 +27,8 @@ using eng::Dictionary;
 using eng::Variant;
 using Row = RewardEditorRow;
 
-RewardScreenEditor::RewardScreenEditor() : eng::Control("RewardScreenEditor") {}
+RewardScreenEditor::RewardScreenEditor()
+    : LayoutEditorScreen("RewardScreenEditor", {.panel_width = PANEL_WIDTH, .preview_beside_panel = true}) {}
 
 // ---------------------------------------------------------------- run seed
 
@@ -64,33 +63,18 @@ void RewardScreenEditor::seed_preview_run(RunState& run, const std::string& mode
 // ---------------------------------------------------------------- start-up
 
 void RewardScreenEditor::_enter_tree() {
-    if (_built) return;
-    _built = true;
-    _sandbox.enter(*this);
-    set_mouse_filter(eng::MouseFilter::Ignore);
-    _frame.build(*this);
-
+    if (!begin_build()) return;
     _scene = eng::SceneFile::get(REWARD_SCENE_PATH);
     _build_form();
     _read_values();
-    _place_panel();
-    if (get_tree()) get_tree()->size_changed.connect(this, [this] { _place_panel(); });
+    follow_window();
     _write_fields();
     _build_preview();
-    if (!_preview_failed) _set_status(settings_complete() ? "Editor de RewardScreen listo." : _unread_message());
+    if (!_preview_failed) set_status(settings_complete() ? "Editor de RewardScreen listo." : _unread_message());
 }
 
 std::string RewardScreenEditor::_unread_message() {
     return std::string("No pude leer los valores de ") + REWARD_SCENE_NAME + "; Copy y Save quedan desactivados.";
-}
-
-void RewardScreenEditor::_exit_tree() { _sandbox.leave(); }
-
-void RewardScreenEditor::_place_panel() {
-    const eng::Vector2 vp = get_tree() ? get_tree()->get_viewport_size() : get_size();
-    set_position({0, 0});
-    set_size(vp);
-    _frame.place(vp, PANEL_WIDTH, true);
 }
 
 void RewardScreenEditor::_build_form() {
@@ -149,17 +133,13 @@ void RewardScreenEditor::_build_form() {
     }
 
     F::separator(col, "SepButtons");
-    auto* buttons = F::row(col, "ButtonRow", 8);
-    _copy = F::button(buttons, "CopyButton", "Copy");
-    _save = F::button(buttons, "SaveButton", "Save");
-    _save_reload = F::button(buttons, "SaveReloadButton", "Save + Reload");
-    _reload = F::button(buttons, "ReloadButton", "Reload");
-    _save_reload->set_custom_minimum_size({122, 38});
-    for (eng::Button* b : {_copy, _save, _save_reload, _reload}) b->add_theme_font_size_override("font_size", 15);
-    _copy->pressed.connect(this, [this] { copy_values(); });
-    _save->pressed.connect(this, [this] { save_values(); });
-    _save_reload->pressed.connect(this, [this] { save_and_reload(); });
-    _reload->pressed.connect(this, [this] { reload_values(); });
+    _files = F::file_buttons(col, 8, 122);
+    for (eng::Button* b : {_files.copy, _files.save, _files.save_reload, _files.reload})
+        b->add_theme_font_size_override("font_size", 15);
+    _files.copy->pressed.connect(this, [this] { copy_values(); });
+    _files.save->pressed.connect(this, [this] { save_values(); });
+    _files.save_reload->pressed.connect(this, [this] { save_and_reload(); });
+    _files.reload->pressed.connect(this, [this] { reload_values(); });
     F::caption(col, "ExportLabel", "Export");
     _export = F::export_box(col, "ExportBox", 220);
 }
@@ -258,7 +238,7 @@ void RewardScreenEditor::_refresh_buttons() {
     // Values that were never read have no text to write: saving them would wipe the file's.
     const bool ok = settings_complete();
     const std::string why = ok ? std::string() : _unread_message();
-    for (eng::Button* b : {_copy, _save, _save_reload}) {
+    for (eng::Button* b : {_files.copy, _files.save, _files.save_reload}) {
         if (!b) continue;
         b->set_disabled(!ok);
         b->set_tooltip_text(why);
@@ -266,10 +246,6 @@ void RewardScreenEditor::_refresh_buttons() {
 }
 
 // ---------------------------------------------------------------- preview
-
-eng::Control* RewardScreenEditor::preview() const {
-    return dynamic_cast<eng::Control*>(eng::Node::from_instance_id(_preview_id));
-}
 
 RewardScreen* RewardScreenEditor::preview_screen() const {
     eng::Control* p = preview();
@@ -279,41 +255,30 @@ RewardScreen* RewardScreenEditor::preview_screen() const {
 void RewardScreenEditor::_build_preview() {
     _preview_failed = false;
     if (eng::Node* old = preview()) old->queue_free();
-    _preview_id = 0;
+    forget_preview();
     if (RunState* rs = get_tree() ? get_tree()->service<RunState>("RunState") : nullptr) seed_preview_run(*rs, _mode);
     if (!_scene || !_scene->root()) return;
     std::unique_ptr<eng::Node> inst = _scene->instantiate();
     eng::Node* root = inst ? inst->get_node("Root") : nullptr;
     if (!root || !dynamic_cast<eng::Control*>(inst.get())) {
         _preview_failed = true;
-        _set_status("No pude instanciar RewardScreen.");
+        set_status("No pude instanciar RewardScreen.");
         return;
     }
     // Set before the instance enters the tree, so the screen's start-up uses them.
     const eng::ClassRegistry& reg = eng::ClassRegistry::global();
     for (const std::string& name : RewardEditorRows::property_order())
         if (const Variant* v = _settings.find(Variant(name))) reg.set_property(*root, name, *v);
-    auto* ctl = static_cast<eng::Control*>(inst.get());
-    ctl->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
-    eng::Control* added = _frame.preview_root->add_child(std::unique_ptr<eng::Control>(static_cast<eng::Control*>(inst.release())));
-    _frame.preview_root->move_child(added, 0);
-    _preview_id = added->get_instance_id();
-    ScreenRectEditorUtils::make_preview_passthrough(added);
-    _set_status("Preview actualizado.");
-}
-
-void RewardScreenEditor::_process(double) {
-    if (eng::Control* p = preview()) ScreenRectEditorUtils::make_preview_passthrough(p);
+    mount_preview(std::unique_ptr<eng::Control>(static_cast<eng::Control*>(inst.release())));
+    set_status("Preview actualizado.");
 }
 
 // ---------------------------------------------------------------- buttons
 
 void RewardScreenEditor::copy_values() {
     if (!settings_complete()) return;
-    const std::string text = export_text();
-    eng::SystemClipboard::set_text(text);
-    if (_export) _export->set_text(text);
-    _set_status("Parametros copiados.");
+    copy_export(export_text());
+    set_status("Parametros copiados.");
 }
 
 void RewardScreenEditor::save_values() {
@@ -328,10 +293,10 @@ void RewardScreenEditor::save_values() {
                                 });
     const std::string name = REWARD_SCENE_NAME;
     switch (res.status) {
-        case DataFileWriter::Status::Saved: _set_status("Cambios guardados en " + name + "."); break;
-        case DataFileWriter::Status::NotFound: _set_status(res.report.message(name)); break;
-        case DataFileWriter::Status::CantWrite: _set_status("No pude escribir " + name + "."); break;
-        default: _set_status("No pude abrir " + name + "."); break;
+        case DataFileWriter::Status::Saved: set_status("Cambios guardados en " + name + "."); break;
+        case DataFileWriter::Status::NotFound: set_status(res.report.message(name)); break;
+        case DataFileWriter::Status::CantWrite: set_status("No pude escribir " + name + "."); break;
+        default: set_status("No pude abrir " + name + "."); break;
     }
 }
 
@@ -339,7 +304,7 @@ void RewardScreenEditor::save_and_reload() {
     save_values();
     if (status_text().rfind("Cambios guardados", 0) != 0) return;
     reload_values();
-    if (!_preview_failed) _set_status("Cambios guardados y preview recargado.");
+    if (!_preview_failed) set_status("Cambios guardados y preview recargado.");
 }
 
 void RewardScreenEditor::reload_values() {
@@ -349,15 +314,7 @@ void RewardScreenEditor::reload_values() {
     _read_values();
     _write_fields();
     _build_preview();
-    if (!_preview_failed) _set_status(settings_complete() ? "Valores recargados." : _unread_message());
-}
-
-std::string RewardScreenEditor::status_text() const {
-    return _frame.status ? _frame.status->get_text() : std::string();
-}
-
-void RewardScreenEditor::_set_status(const std::string& text) {
-    if (_frame.status) _frame.status->set_text(text);
+    if (!_preview_failed) set_status(settings_complete() ? "Valores recargados." : _unread_message());
 }
 
 }  // namespace game

@@ -13,16 +13,12 @@
 #include <vector>
 
 #include "engine/core/Variant.hpp"
-#include "engine/ui/Control.hpp"
-#include "game/debug/layout/LayoutEditorFrame.hpp"
-#include "game/debug/layout/LayoutPreviewSandbox.hpp"
+#include "game/debug/layout/LayoutEditorScreen.hpp"
 #include "game/debug/layout/RewardEditorRows.hpp"
 
 namespace eng {
-class Button;
 class OptionButton;
 class SceneFile;
-class TextEdit;
 }  // namespace eng
 
 namespace game {
@@ -30,7 +26,7 @@ namespace game {
 class RewardScreen;
 class RunState;
 
-class RewardScreenEditor : public eng::Control {
+class RewardScreenEditor : public LayoutEditorScreen {
 public:
     static constexpr const char* SCENE_PATH = "scenes/RewardScreenEditor";
     static constexpr const char* REWARD_SCENE_PATH = "scenes/RewardScreen";
@@ -52,8 +48,7 @@ public:
     bool settings_complete() const;
     const std::string& preview_mode() const { return _mode; }
     RewardScreen* preview_screen() const;
-    eng::Control* preview() const;
-    std::string status_text() const;
+    eng::Control* preview() const { return preview_control(); }
     std::string export_text() const;
     // The field of a row by its key ("panel_min_size:x"); null when none.
     eng::Control* field(const std::string& row_key) const;
@@ -69,16 +64,8 @@ public:
     void reload_values();
 
     eng::OptionButton* mode_select() const { return _mode_select; }
-    eng::Button* copy_button() const { return _copy; }
-    eng::Button* save_button() const { return _save; }
-    eng::Button* save_reload_button() const { return _save_reload; }
-    eng::Button* reload_button() const { return _reload; }
-    eng::TextEdit* export_box() const { return _export; }
-    const LayoutEditorFrame& frame() const { return _frame; }
 
     void _enter_tree() override;
-    void _exit_tree() override;
-    void _process(double delta) override;
 
 private:
     void _build_form();
@@ -88,27 +75,15 @@ private:
     void _refresh_export();
     void _refresh_buttons();
     void _changed();
-    void _place_panel();
-    void _set_status(const std::string& text);
     static std::string _unread_message();
 
-    LayoutEditorFrame _frame;
-    LayoutPreviewSandbox _sandbox;
-    bool _built = false;
     eng::Dictionary _settings;
     std::map<std::string, eng::Control*> _controls;
-    bool _syncing = false;
     std::string _mode = "combat";
     std::shared_ptr<const eng::SceneFile> _scene;
-    uint64_t _preview_id = 0;
     bool _preview_failed = false;
 
     eng::OptionButton* _mode_select = nullptr;
-    eng::Button* _copy = nullptr;
-    eng::Button* _save = nullptr;
-    eng::Button* _save_reload = nullptr;
-    eng::Button* _reload = nullptr;
-    eng::TextEdit* _export = nullptr;
 };
 
 }  // namespace game

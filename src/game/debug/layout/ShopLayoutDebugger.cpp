@@ -68,20 +68,15 @@ const std::vector<std::string>& ShopLayoutDebugger::ROOT_PROPERTIES() {
     return p;
 }
 
-ShopLayoutDebugger::ShopLayoutDebugger() : eng::Control("ShopLayoutDebugger") {}
+ShopLayoutDebugger::ShopLayoutDebugger()
+    : LayoutEditorScreen("ShopLayoutDebugger", {.panel_width = PANEL_WIDTH, .fit_height = true}) {}
 
-ShopScreen* ShopLayoutDebugger::preview() const {
-    return dynamic_cast<ShopScreen*>(eng::Node::from_instance_id(_preview_id));
-}
+ShopScreen* ShopLayoutDebugger::preview() const { return dynamic_cast<ShopScreen*>(preview_control()); }
 
 // ---------------------------------------------------------------- start-up
 
 void ShopLayoutDebugger::_enter_tree() {
-    if (_built) return;
-    _built = true;
-    _sandbox.enter(*this);
-    set_mouse_filter(eng::MouseFilter::Ignore);
-    _frame.build(*this);
+    if (!begin_build()) return;
 
     using F = LayoutEditorFrame;
     eng::VBoxContainer* col = _frame.column;
@@ -123,11 +118,10 @@ void ShopLayoutDebugger::_enter_tree() {
     }
 
     auto* buttons = F::row(col, "ButtonRow", 8);
-    _save = F::button(buttons, "SaveButton", "Save");
-    _reload = F::button(buttons, "ReloadButton", "Reload");
+    _files.save = F::button(buttons, "SaveButton", "Save");
+    _files.reload = F::button(buttons, "ReloadButton", "Reload");
 
-    _place_panel();
-    if (get_tree()) get_tree()->size_changed.connect(this, [this] { _place_panel(); });
+    follow_window();
 
     const bool mounted = _mount_preview();
     _target_select->item_selected.connect(this, [this](int i) { select_target(i); });
@@ -139,45 +133,26 @@ void ShopLayoutDebugger::_enter_tree() {
         s->value_changed.connect(this, [this](double) {
             if (!_syncing) apply_grid_fields();
         });
-    _save->pressed.connect(this, [this] { save_layout(); });
-    _reload->pressed.connect(this, [this] { reload_preview(); });
+    _files.save->pressed.connect(this, [this] { save_layout(); });
+    _files.reload->pressed.connect(this, [this] { reload_preview(); });
     _write_fields();
-    if (mounted) _set_status("Nuevo debugger listo. Guarda solo propiedades raiz estables.");
-}
-
-void ShopLayoutDebugger::_exit_tree() { _sandbox.leave(); }
-
-void ShopLayoutDebugger::_place_panel() {
-    const Vector2 vp = get_tree() ? get_tree()->get_viewport_size() : get_size();
-    set_position({0, 0});
-    set_size(vp);
-    _frame.place(vp, PANEL_WIDTH, false, true);
-    _placed_column_height = _frame.column ? _frame.column->get_combined_minimum_size().y : 0.0;
+    if (mounted) set_status("Nuevo debugger listo. Guarda solo propiedades raiz estables.");
 }
 
 bool ShopLayoutDebugger::_mount_preview() {
-    if (eng::Node* old = eng::Node::from_instance_id(_preview_id)) old->queue_free();
-    _preview_id = 0;
+    if (eng::Node* old = preview_control()) old->queue_free();
+    forget_preview();
     eng::SceneFile::reload(SHOP_SCENE_PATH);  // what is on disk now, not an earlier copy
     std::shared_ptr<const eng::SceneFile> file = eng::SceneFile::get(SHOP_SCENE_PATH);
     std::unique_ptr<eng::Node> inst = file && file->root() ? file->instantiate() : nullptr;
     if (!dynamic_cast<ShopScreen*>(inst.get())) {
-        _set_status("No pude cargar ShopScreen.");
+        set_status("No pude cargar ShopScreen.");
         return false;
     }
-    auto* shop = static_cast<ShopScreen*>(inst.get());
-    shop->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
-    _frame.preview_root->add_child(std::unique_ptr<ShopScreen>(static_cast<ShopScreen*>(inst.release())));
-    _preview_id = shop->get_instance_id();
-    ScreenRectEditorUtils::make_preview_passthrough(shop);
+    // The shop adds its cards after entering the tree (over several frames on a phone), which
+    // the passthrough of every frame catches.
+    mount_preview(std::unique_ptr<eng::Control>(static_cast<ShopScreen*>(inst.release())), false);
     return true;
-}
-
-void ShopLayoutDebugger::_process(double) {
-    // The panel ends below its content, which settles once wrapped labels know their width.
-    if (_frame.column && _frame.column->get_combined_minimum_size().y != _placed_column_height) _place_panel();
-    // The shop adds its cards after entering the tree (over several frames on a phone).
-    if (ShopScreen* s = preview()) ScreenRectEditorUtils::make_preview_passthrough(s);
 }
 
 // ---------------------------------------------------------------- fields
@@ -213,7 +188,7 @@ void ShopLayoutDebugger::apply_rect_fields() {
     set_shop_rect(*s, _selected,
                   Rect2(_rect[0]->get_value(), _rect[1]->get_value(), _rect[2]->get_value(), _rect[3]->get_value()));
     s->_apply_manual_layout();
-    _set_status("Cambio aplicado en preview.");
+    set_status("Cambio aplicado en preview.");
 }
 
 void ShopLayoutDebugger::apply_grid_fields() {
@@ -225,7 +200,7 @@ void ShopLayoutDebugger::apply_grid_fields() {
     s->cards_grid_h_separation = int(_grid[4]->get_value());
     s->cards_grid_v_separation = int(_grid[5]->get_value());
     s->_apply_manual_layout();
-    _set_status("Grid aplicado en preview.");
+    set_status("Grid aplicado en preview.");
 }
 
 // ---------------------------------------------------------------- save
@@ -261,7 +236,7 @@ void ShopLayoutDebugger::save_layout() {
         settings.set(name, eng::ClassRegistry::global().get_property(*shop, name));
     if (ScreenRectEditorUtils::save_root_properties(SHOP_SCENE_PATH, SHOP_ROOT_NAME, settings, ROOT_PROPERTIES()) !=
         eng::Error::OK) {
-        _set_status("No pude guardar.");
+        set_status("No pude guardar.");
         return;
     }
     const DataFileWriter::Result res = DataFileWriter::rewrite(
@@ -269,25 +244,17 @@ void ShopLayoutDebugger::save_layout() {
         [shop](std::string& text, TextEditReport& report) { write_node_layout(text, *shop, report); });
     eng::SceneFile::reload(SHOP_SCENE_PATH);
     if (res.ok()) {
-        _set_status("Guardado.");
+        set_status("Guardado.");
         return;
     }
     const std::string why = res.report.message("ShopScreen");
-    _set_status(std::string("Guarde el root, pero fallo el layout de nodos.") + (why.empty() ? "" : " " + why));
+    set_status(std::string("Guarde el root, pero fallo el layout de nodos.") + (why.empty() ? "" : " " + why));
 }
 
 void ShopLayoutDebugger::reload_preview() {
     if (!_mount_preview()) return;
     _write_fields();
-    _set_status("Preview recargado.");
-}
-
-std::string ShopLayoutDebugger::status_text() const {
-    return _frame.status ? _frame.status->get_text() : std::string();
-}
-
-void ShopLayoutDebugger::_set_status(const std::string& text) {
-    if (_frame.status) _frame.status->set_text(text);
+    set_status("Preview recargado.");
 }
 
 }  // namespace game

@@ -9,12 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/ui/Control.hpp"
-#include "game/debug/layout/LayoutEditorFrame.hpp"
-#include "game/debug/layout/LayoutPreviewSandbox.hpp"
+#include "game/debug/layout/LayoutEditorScreen.hpp"
 
 namespace eng {
-class Button;
 class OptionButton;
 class SpinBox;
 }  // namespace eng
@@ -24,7 +21,7 @@ namespace game {
 class ShopScreen;
 class TextEditReport;
 
-class ShopLayoutDebugger : public eng::Control {
+class ShopLayoutDebugger : public LayoutEditorScreen {
 public:
     static constexpr const char* SCENE_PATH = "scenes/ShopLayoutDebugger";
     static constexpr const char* SHOP_SCENE_PATH = "scenes/ShopScreen";
@@ -46,7 +43,6 @@ public:
 
     ShopScreen* preview() const;
     const std::string& selected_target() const { return _selected; }
-    std::string status_text() const;
 
     // ---- the panel's actions ----
     void select_target(int index);
@@ -59,31 +55,17 @@ public:
     eng::SpinBox* rect_spin(int i) const { return _rect[i]; }  // x, y, w, h
     // grid x, grid y, scale, columns, h separation, v separation
     eng::SpinBox* grid_spin(int i) const { return _grid[i]; }
-    eng::Button* save_button() const { return _save; }
-    eng::Button* reload_button() const { return _reload; }
 
     void _enter_tree() override;
-    void _exit_tree() override;
-    void _process(double delta) override;
 
 private:
     bool _mount_preview();
     void _write_fields();
-    void _set_status(const std::string& text);
-    void _place_panel();
 
-    LayoutEditorFrame _frame;
-    LayoutPreviewSandbox _sandbox;
-    bool _built = false;
-    double _placed_column_height = -1.0;
-    bool _syncing = false;
     std::string _selected = "top_bar_rect";
-    uint64_t _preview_id = 0;
     eng::OptionButton* _target_select = nullptr;
     eng::SpinBox* _rect[4] = {};
     eng::SpinBox* _grid[6] = {};
-    eng::Button* _save = nullptr;
-    eng::Button* _reload = nullptr;
 };
 
 }  // namespace game

@@ -6,7 +6,6 @@
 #include <memory>
 
 #include "engine/input/InputEvent.hpp"
-#include "engine/core/SystemClipboard.hpp"
 #include "engine/render/Canvas.hpp"
 #include "engine/scene/ClassRegistry.hpp"
 #include "engine/scene/SceneFile.hpp"
@@ -93,7 +92,8 @@ std::string StartScreenLayoutEditor::default_help_text() {
            "Guardar escribe los rectangulos directamente en las escenas Main o LoadingScreen.";
 }
 
-StartScreenLayoutEditor::StartScreenLayoutEditor() : eng::Control("StartScreenLayoutEditor") {}
+StartScreenLayoutEditor::StartScreenLayoutEditor()
+    : LayoutEditorScreen("StartScreenLayoutEditor", {.panel_width = PANEL_WIDTH, .fit_height = true}) {}
 
 void StartScreenLayoutEditor::register_class(eng::ClassRegistry& reg) {
     reg.add_class<StartScreenLayoutEditor>("StartScreenLayoutEditor", "Control")
@@ -119,25 +119,20 @@ std::vector<std::string> StartScreenLayoutEditor::offered_screens() const {
 // ---------------------------------------------------------------- start-up
 
 void StartScreenLayoutEditor::_enter_tree() {
-    if (_built) return;
-    _built = true;
-    _sandbox.enter(*this);
+    if (!begin_build()) return;
     set_process_input(true);
     set_input_first(true);  // sees every pointer event before the preview and the panel
-    set_mouse_filter(eng::MouseFilter::Ignore);
 
     _offered = offered_screens();
     if (std::find(_offered.begin(), _offered.end(), initial_screen_id) == _offered.end())
         initial_screen_id = _offered.front();
     _current = initial_screen_id;
 
-    _frame.build(*this);
     _frame.overlay->draw_callback = [this](eng::Canvas& c) { _draw_overlay(c); };
     _build_panel();
     for (const std::string& id : _offered) _screen_select->add_item(screen_def(id)->label);
     _screen_select->select(int(std::find(_offered.begin(), _offered.end(), _current) - _offered.begin()));
-    _place_panel();
-    if (get_tree()) get_tree()->size_changed.connect(this, [this] { _place_panel(); });
+    follow_window();
 
     _title->set_text(editor_title_text);
     _info->set_text(editor_intro_override.empty() ? default_help_text() : editor_intro_override);
@@ -146,8 +141,6 @@ void StartScreenLayoutEditor::_enter_tree() {
     _screen_select->set_visible(several);
     load_screen(_current);
 }
-
-void StartScreenLayoutEditor::_exit_tree() { _sandbox.leave(); }
 
 void StartScreenLayoutEditor::_build_panel() {
     using F = LayoutEditorFrame;
@@ -173,12 +166,7 @@ void StartScreenLayoutEditor::_build_panel() {
         _spins[i]->value_changed.connect(this, [this, i](double v) { _on_spin_changed(i, v); });
     }
 
-    auto* buttons = F::row(col, "ButtonRow", 6);
-    _copy = F::button(buttons, "CopyButton", "Copy");
-    _save = F::button(buttons, "SaveButton", "Save");
-    _save_reload = F::button(buttons, "SaveReloadButton", "Save + Reload");
-    _reload = F::button(buttons, "ReloadButton", "Reload");
-    _save_reload->set_custom_minimum_size({120, 38});
+    _files = F::file_buttons(col, 6, 120);
     F::caption(col, "ExportLabel", "Export");
     _export = F::export_box(col, "ExportBox", 150);
 
@@ -190,37 +178,25 @@ void StartScreenLayoutEditor::_build_panel() {
         if (_syncing || !_def() || index < 0 || index >= int(_def()->targets.size())) return;
         select_target(_def()->targets[size_t(index)].property);
     });
-    _copy->pressed.connect(this, [this] { copy_values(); });
-    _save->pressed.connect(this, [this] { save_values(); });
-    _save_reload->pressed.connect(this, [this] { save_and_reload(); });
-    _reload->pressed.connect(this, [this] { reload_values(); });
-}
-
-void StartScreenLayoutEditor::_place_panel() {
-    const Vector2 vp = get_tree() ? get_tree()->get_viewport_size() : get_size();
-    set_position({0, 0});
-    set_size(vp);
-    _frame.place(vp, PANEL_WIDTH, false, true);
-    _placed_column_height = _frame.column ? _frame.column->get_combined_minimum_size().y : 0.0;
+    _files.copy->pressed.connect(this, [this] { copy_values(); });
+    _files.save->pressed.connect(this, [this] { save_values(); });
+    _files.save_reload->pressed.connect(this, [this] { save_and_reload(); });
+    _files.reload->pressed.connect(this, [this] { reload_values(); });
 }
 
 // ---------------------------------------------------------------- screens
-
-eng::Control* StartScreenLayoutEditor::preview() const {
-    return dynamic_cast<eng::Control*>(eng::Node::from_instance_id(_preview_id));
-}
 
 bool StartScreenLayoutEditor::load_screen(const std::string& id) {
     const ScreenDef* def = screen_def(id);
     if (!def) return false;
     std::shared_ptr<const eng::SceneFile> file = eng::SceneFile::get(def->scene_path);
     if (!file || !file->root()) {
-        _set_status("No pude cargar " + def->label + ".");
+        set_status("No pude cargar " + def->label + ".");
         return false;
     }
     std::unique_ptr<eng::Node> inst = file->instantiate();
     if (!dynamic_cast<eng::Control*>(inst.get())) {
-        _set_status("No pude instanciar " + def->label + ".");
+        set_status("No pude instanciar " + def->label + ".");
         return false;
     }
     _current = id;
@@ -230,12 +206,7 @@ bool StartScreenLayoutEditor::load_screen(const std::string& id) {
     }
     _drag_mode.clear();
     set_preview_mode(inst.get(), true);  // before entry: the screen starts in its preview mode
-    auto* ctl = static_cast<eng::Control*>(inst.get());
-    ctl->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
-    eng::Control* added = _frame.preview_root->add_child(std::unique_ptr<eng::Control>(static_cast<eng::Control*>(inst.release())));
-    _frame.preview_root->move_child(added, 0);
-    _preview_id = added->get_instance_id();
-    ScreenRectEditorUtils::make_preview_passthrough(added);
+    eng::Control* added = mount_preview(std::unique_ptr<eng::Control>(static_cast<eng::Control*>(inst.release())));
 
     _settings = RootPropertySettings();
     for (const Target& t : def->targets) _settings.set(t.property, eng::ClassRegistry::global().get_property(*added, t.property));
@@ -249,14 +220,14 @@ bool StartScreenLayoutEditor::load_screen(const std::string& id) {
     _syncing = false;
     _apply_settings_to_preview();
     _write_fields();
-    _set_status("Preview listo para " + def->label + ".");
+    set_status("Preview listo para " + def->label + ".");
     return true;
 }
 
 bool StartScreenLayoutEditor::reload_values() {
     if (const ScreenDef* def = _def()) eng::SceneFile::reload(def->scene_path);  // what is on disk now
     if (!load_screen(_current)) return false;
-    _set_status("Valores recargados.");
+    set_status("Valores recargados.");
     return true;
 }
 
@@ -290,7 +261,7 @@ Rect2 StartScreenLayoutEditor::selected_rect() const {
 void StartScreenLayoutEditor::select_target(const std::string& property) {
     _selected = property;
     _write_fields();
-    if (const Target* t = selected_target()) _set_status("Seleccionado " + t->label + ".");
+    if (const Target* t = selected_target()) set_status("Seleccionado " + t->label + ".");
 }
 
 void StartScreenLayoutEditor::set_selected_rect(const Rect2& r) {
@@ -299,7 +270,7 @@ void StartScreenLayoutEditor::set_selected_rect(const Rect2& r) {
     _settings.set(t->property, Variant(r));
     _apply_settings_to_preview();
     _write_fields();
-    _set_status("Ajustando " + t->label + ".");
+    set_status("Ajustando " + t->label + ".");
 }
 
 void StartScreenLayoutEditor::_write_fields() {
@@ -354,10 +325,8 @@ void StartScreenLayoutEditor::_refresh_export() {
 }
 
 void StartScreenLayoutEditor::copy_values() {
-    const std::string text = export_text();
-    eng::SystemClipboard::set_text(text);
-    if (_export) _export->set_text(text);
-    _set_status("Parametros copiados.");
+    copy_export(export_text());
+    set_status("Parametros copiados.");
 }
 
 void StartScreenLayoutEditor::save_values() {
@@ -366,21 +335,13 @@ void StartScreenLayoutEditor::save_values() {
     std::vector<std::string> order;
     for (const Target& t : def->targets) order.push_back(t.property);
     const eng::Error err = ScreenRectEditorUtils::save_root_properties(def->scene_path, def->root_node_name, _settings, order);
-    _set_status(err == eng::Error::OK ? "Cambios guardados." : "No pude guardar la escena.");
+    set_status(err == eng::Error::OK ? "Cambios guardados." : "No pude guardar la escena.");
 }
 
 void StartScreenLayoutEditor::save_and_reload() {
     save_values();
     if (status_text() != "Cambios guardados.") return;
-    if (reload_values()) _set_status("Cambios guardados y preview recargado.");
-}
-
-std::string StartScreenLayoutEditor::status_text() const {
-    return _frame.status ? _frame.status->get_text() : std::string();
-}
-
-void StartScreenLayoutEditor::_set_status(const std::string& text) {
-    if (_frame.status) _frame.status->set_text(text);
+    if (reload_values()) set_status("Cambios guardados y preview recargado.");
 }
 
 // ---------------------------------------------------------------- pointer
@@ -468,13 +429,6 @@ void StartScreenLayoutEditor::_drag_motion(const Vector2& p) {
 }
 
 // ---------------------------------------------------------------- drawing
-
-void StartScreenLayoutEditor::_process(double) {
-    // The panel ends below its content, which settles once wrapped labels know their width.
-    if (_frame.column && _frame.column->get_combined_minimum_size().y != _placed_column_height) _place_panel();
-    // Nodes the preview adds later (hover glows, effects) ignore the pointer too.
-    if (eng::Control* p = preview()) ScreenRectEditorUtils::make_preview_passthrough(p);
-}
 
 void StartScreenLayoutEditor::_draw_overlay(eng::Canvas& c) const {
     const Target* t = selected_target();

@@ -13,21 +13,18 @@
 #include "engine/core/Variant.hpp"
 #include "engine/ui/Control.hpp"
 #include "game/debug/ScreenRectEditorUtils.hpp"
-#include "game/debug/layout/LayoutEditorFrame.hpp"
-#include "game/debug/layout/LayoutPreviewSandbox.hpp"
+#include "game/debug/layout/LayoutEditorScreen.hpp"
 
 namespace eng {
-class Button;
 class ClassRegistry;
 class Label;
 class OptionButton;
 class SpinBox;
-class TextEdit;
 }  // namespace eng
 
 namespace game {
 
-class StartScreenLayoutEditor : public eng::Control {
+class StartScreenLayoutEditor : public LayoutEditorScreen {
 public:
     static constexpr const char* SCENE_PATH = "scenes/StartScreenLayoutEditor";
     static constexpr double PANEL_WIDTH = 420.0;
@@ -66,8 +63,7 @@ public:
     const Target* selected_target() const;
     const RootPropertySettings& settings() const { return _settings; }
     eng::Rect2 selected_rect() const;
-    eng::Control* preview() const;
-    std::string status_text() const;
+    eng::Control* preview() const { return preview_control(); }
     std::string export_text() const;
     // "", "move" or "resize".
     const std::string& drag_mode() const { return _drag_mode; }
@@ -96,21 +92,12 @@ public:
     eng::Label* screen_label() const { return _screen_label; }
     eng::Label* title_label() const { return _title; }
     eng::Label* info_label() const { return _info; }
-    eng::TextEdit* export_box() const { return _export; }
-    eng::Button* copy_button() const { return _copy; }
-    eng::Button* save_button() const { return _save; }
-    eng::Button* save_reload_button() const { return _save_reload; }
-    eng::Button* reload_button() const { return _reload; }
-    const LayoutEditorFrame& frame() const { return _frame; }
 
     void _enter_tree() override;
-    void _exit_tree() override;
-    void _process(double delta) override;
     bool _input(const eng::InputEvent& ev) override;
 
 private:
     void _build_panel();
-    void _place_panel();
     void _apply_settings_to_preview();
     void _write_fields();
     void _on_spin_changed(int which, double value);
@@ -118,21 +105,14 @@ private:
     void _drag_motion(const eng::Vector2& p);
     void _refresh_export();
     void _draw_overlay(eng::Canvas& c) const;
-    void _set_status(const std::string& text);
     const ScreenDef* _def() const { return screen_def(_current); }
 
-    LayoutEditorFrame _frame;
-    LayoutPreviewSandbox _sandbox;
-    bool _built = false;
-    double _placed_column_height = -1.0;
     std::string _current = "main";
     std::string _selected = "play_button_rect";
     RootPropertySettings _settings;
-    bool _syncing = false;
     std::string _drag_mode;
     eng::Vector2 _drag_start_pointer;
     eng::Rect2 _drag_start_rect;
-    uint64_t _preview_id = 0;
     std::vector<std::string> _offered;
 
     eng::Label* _title = nullptr;
@@ -141,11 +121,6 @@ private:
     eng::OptionButton* _screen_select = nullptr;
     eng::OptionButton* _target_select = nullptr;
     eng::SpinBox* _spins[4] = {};
-    eng::Button* _copy = nullptr;
-    eng::Button* _save = nullptr;
-    eng::Button* _save_reload = nullptr;
-    eng::Button* _reload = nullptr;
-    eng::TextEdit* _export = nullptr;
 };
 
 }  // namespace game
