@@ -1,6 +1,5 @@
 #include "game/debug/BattleSelectorDebug.hpp"
 
-#include <cctype>
 #include <cstdio>
 
 #include "engine/render/Image.hpp"
@@ -36,12 +35,6 @@ std::string table_name(const eng::Dictionary& table, const std::string& id) {
         if (!name.empty()) return name;
     }
     return id;
-}
-
-std::string join(const std::vector<std::string>& parts) {
-    std::string out;
-    for (const std::string& p : parts) out += (out.empty() ? "" : ", ") + p;
-    return out;
 }
 
 eng::HBoxContainer* add_row(eng::Control* parent, const char* name, const char* caption, eng::Label** value,
@@ -135,15 +128,13 @@ void BattleSelectorDebug::build() {
     _reset = buttons->add_child(std::make_unique<eng::Button>("ResetButton", "Resetear run"));
     for (eng::Button* b : {_fight, _reset}) b->set_h_size_flags(eng::SizeFlags::EXPAND_FILL);
 
-    auto* bar = ui->add_child(std::make_unique<eng::PanelContainer>("BottomBar"));
+    _status = DebugScreenLook::add_status_bar(*ui);
+    auto* bar = static_cast<eng::Control*>(_status->get_parent());
     bar->set_anchor(eng::Side::Left, 0);
     bar->set_anchor(eng::Side::Top, 1);
     bar->set_anchor(eng::Side::Right, 1);
     bar->set_anchor(eng::Side::Bottom, 1);
     bar->set_offsets(0, -BOTTOM_BAR_HEIGHT, 0, 0);
-    DebugScreenLook::style_bottom_bar(*bar);
-    _status = bar->add_child(std::make_unique<eng::Label>("StatusLabel"));
-    _status->set_vertical_alignment(eng::VAlign::Center);
 }
 
 void BattleSelectorDebug::style() {
@@ -151,14 +142,8 @@ void BattleSelectorDebug::style() {
     DebugScreenLook::style_title(*_title);
     for (eng::Label* l : {_info, _enemies, _towers, _summary}) DebugScreenLook::style_label(*l);
     DebugScreenLook::style_label(*_status, false);
-    DebugScreenLook::style_button(*_selector, eng::Color::from_hex("3A2A1E"));
-    _selector->alignment = eng::HAlign::Left;
-    DebugScreenLook::style_button(*_fight, eng::Color::from_hex("B5482A"));
-    DebugScreenLook::style_button(*_reset, eng::Color::from_hex("3F4C5E"));
-    GameData* gd = get_tree() ? get_tree()->service<GameData>("GameData") : nullptr;
-    const Variant theme = gd ? gd->get_world_data(WORLD_ID).get("theme_color", Variant()) : Variant();
-    const eng::Color c = theme.is_color() ? theme.as_color() : eng::Color::from_hex("C84A24");
-    _tint->color = DebugScreenLook::world_tint(&c, 0.24);
+    DebugScreenLook::style_controls(*_selector, *_fight, *_reset);
+    _tint->color = DebugScreenLook::world_tint(*this, WORLD_ID, 0.24);
 }
 
 void BattleSelectorDebug::fill_list() {
@@ -199,7 +184,7 @@ void BattleSelectorDebug::show_battle(int battle) {
     _info->set_text(INFO_TEXT);
     _type->set_text(node_type_display_name(node.type));
     _layout->set_text(layout_display_name(layout));
-    const std::string enemy_text = join(enemies), mage_text = join(mages);
+    const std::string enemy_text = DebugScreenLook::join(enemies), mage_text = DebugScreenLook::join(mages);
     _enemies->set_text(enemies.empty() ? std::string("Sin enemigos configurados.") : enemy_text);
     _towers->set_text(mages.empty() ? std::string("Sin torres configuradas.") : mage_text);
     _summary->set_text(build_summary(node.type, layout, battle, enemy_text, mage_text));
@@ -236,18 +221,7 @@ std::string BattleSelectorDebug::node_type_display_name(const std::string& type)
 std::string BattleSelectorDebug::layout_display_name(const std::string& id) {
     if (id == "world1_dual_route") return "Mapa 2 / Ruta Doble";
     if (id == "world1_classic") return "Mapa 1 / Clasico";
-    std::string out;
-    bool start = true;
-    for (char ch : id) {
-        if (ch == '_') {
-            out += ' ';
-            start = true;
-            continue;
-        }
-        out += start ? static_cast<char>(std::toupper(static_cast<unsigned char>(ch))) : ch;
-        start = false;
-    }
-    return out;
+    return DebugScreenLook::spaced_title(id);
 }
 
 void BattleSelectorDebug::fight() {

@@ -1,9 +1,14 @@
 #include "game/debug/DebugScreenLook.hpp"
 
+#include <cctype>
+
 #include "engine/core/OS.hpp"
+#include "engine/scene/SceneTree.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/Label.hpp"
+#include "engine/ui/PanelContainer.hpp"
 #include "engine/ui/StyleBoxFlat.hpp"
+#include "game/services/GameData.hpp"
 
 namespace game {
 
@@ -83,6 +88,49 @@ Color DebugScreenLook::world_tint(const Color* theme, double alpha) {
     Color c = theme ? *theme : Color::from_hex("C84A24");
     c.a = alpha;
     return c;
+}
+
+Color DebugScreenLook::world_tint(const eng::Node& screen, int world, double alpha) {
+    GameData* gd = screen.get_tree() ? screen.get_tree()->service<GameData>("GameData") : nullptr;
+    const eng::Variant theme = gd ? gd->get_world_data(world).get("theme_color", eng::Variant()) : eng::Variant();
+    const Color c = theme.is_color() ? theme.as_color() : Color::from_hex("C84A24");
+    return world_tint(&c, alpha);
+}
+
+void DebugScreenLook::style_controls(eng::Button& selector, eng::Button& action, eng::Button& reset) {
+    style_button(selector, Color::from_hex("3A2A1E"));
+    selector.alignment = eng::HAlign::Left;
+    style_button(action, Color::from_hex("B5482A"));
+    style_button(reset, Color::from_hex("3F4C5E"));
+}
+
+eng::Label* DebugScreenLook::add_status_bar(eng::Control& parent) {
+    auto* bar = parent.add_child(std::make_unique<eng::PanelContainer>("BottomBar"));
+    style_bottom_bar(*bar);
+    auto* status = bar->add_child(std::make_unique<eng::Label>("StatusLabel"));
+    status->set_vertical_alignment(eng::VAlign::Center);
+    return status;
+}
+
+std::string DebugScreenLook::spaced_title(const std::string& id) {
+    std::string out;
+    bool start = true;
+    for (char ch : id) {
+        if (ch == '_') {
+            out += ' ';
+            start = true;
+            continue;
+        }
+        out += start ? static_cast<char>(std::toupper(static_cast<unsigned char>(ch))) : ch;
+        start = false;
+    }
+    return out;
+}
+
+std::string DebugScreenLook::join(const std::vector<std::string>& parts) {
+    std::string out;
+    for (const std::string& p : parts) out += (out.empty() ? "" : ", ") + p;
+    return out;
 }
 
 }  // namespace game

@@ -1,7 +1,11 @@
 // DebugScreenLook: the look of the full-screen developer launchers (battle selector, stage node
 // debugger): a dark rounded gold-bordered side panel, outlined labels and rounded flat buttons in
-// their own colours. The F1/F2 overlays keep their own look (DebugPanelLook).
+// their own colours, and the few texts and parts both launchers show alike. The F1/F2 overlays
+// keep their own look (DebugPanelLook).
 #pragma once
+
+#include <string>
+#include <vector>
 
 #include "engine/core/Math.hpp"
 
@@ -9,6 +13,7 @@ namespace eng {
 class Button;
 class Label;
 class Control;
+class Node;
 }  // namespace eng
 
 namespace game {
@@ -27,6 +32,18 @@ public:
     static void style_button(eng::Button& button, const eng::Color& base);
     // The world's theme colour, C84A24 when the world has none.
     static eng::Color world_tint(const eng::Color* theme, double alpha);
+    // The same for world `world` of the game data in `screen`'s tree.
+    static eng::Color world_tint(const eng::Node& screen, int world, double alpha);
+    // The launcher's selector (left-aligned), its action button and its reset button.
+    static void style_controls(eng::Button& selector, eng::Button& action, eng::Button& reset);
+    // BottomBar in the bar's look under `parent`, holding the StatusLabel; returns the label.
+    static eng::Label* add_status_bar(eng::Control& parent);
+
+    // ---- texts ----
+    // "world1_dual_route" -> "World1 Dual Route": an id the launcher has no name for.
+    static std::string spaced_title(const std::string& id);
+    // "a, b, c".
+    static std::string join(const std::vector<std::string>& parts);
 };
 
 }  // namespace game

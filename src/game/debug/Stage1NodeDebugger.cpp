@@ -43,12 +43,6 @@ std::string fmt(const char* f, auto... args) {
     return buf;
 }
 
-std::string join(const std::vector<std::string>& parts) {
-    std::string out;
-    for (const std::string& p : parts) out += (out.empty() ? "" : ", ") + p;
-    return out;
-}
-
 std::string trimmed(const std::string& s) {
     size_t a = 0, b = s.size();
     while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
@@ -89,18 +83,7 @@ std::string Stage1NodeDebugger::type_label(const std::string& type) {
     if (type == "event") return "Evento";
     if (type == "treasure") return "Tesoro";
     if (type == "shop") return "Tienda";
-    std::string out;
-    bool start = true;
-    for (char ch : type) {
-        if (ch == '_') {
-            out += ' ';
-            start = true;
-            continue;
-        }
-        out += start ? static_cast<char>(std::toupper(static_cast<unsigned char>(ch))) : ch;
-        start = false;
-    }
-    return out;
+    return DebugScreenLook::spaced_title(type);
 }
 
 std::string Stage1NodeDebugger::target_scene(const std::string& type) {
@@ -217,11 +200,8 @@ void Stage1NodeDebugger::build() {
     _reset = buttons->add_child(std::make_unique<eng::Button>("ResetButton", "Resetear run"));
     for (eng::Button* b : {_open, _reset}) b->set_h_size_flags(eng::SizeFlags::EXPAND_FILL);
 
-    auto* bar = ui->add_child(std::make_unique<eng::PanelContainer>("BottomBar"));
-    _bottom_bar = bar;
-    DebugScreenLook::style_bottom_bar(*bar);
-    _status = bar->add_child(std::make_unique<eng::Label>("StatusLabel"));
-    _status->set_vertical_alignment(eng::VAlign::Center);
+    _status = DebugScreenLook::add_status_bar(*ui);
+    _bottom_bar = static_cast<eng::Control*>(_status->get_parent());
 }
 
 void Stage1NodeDebugger::style() {
@@ -229,19 +209,13 @@ void Stage1NodeDebugger::style() {
     DebugScreenLook::style_title(*_title);
     _title->set_label_settings(eng::LabelSettings::make(26, eng::Color::from_hex("FFE2A1"), 5, eng::Color(0.12, 0.05, 0.02, 1)));
     DebugScreenLook::style_label(*_status, false, 16);
-    DebugScreenLook::style_button(*_selector, eng::Color::from_hex("3A2A1E"));
-    _selector->alignment = eng::HAlign::Left;
-    DebugScreenLook::style_button(*_open, eng::Color::from_hex("B5482A"));
-    DebugScreenLook::style_button(*_reset, eng::Color::from_hex("3F4C5E"));
+    DebugScreenLook::style_controls(*_selector, *_open, *_reset);
     for (eng::Button* b : {static_cast<eng::Button*>(_selector), _open, _reset}) {
         b->add_theme_font_size_override("font_size", 16);
         b->set_custom_minimum_size({0, 38});
     }
     _map_texture->set_self_modulate(eng::Color(1, 1, 1, 0.96));
-    GameData* gd = get_tree() ? get_tree()->service<GameData>("GameData") : nullptr;
-    const Variant theme = gd ? gd->get_world_data(WORLD_ID).get("theme_color", Variant()) : Variant();
-    const eng::Color c = theme.is_color() ? theme.as_color() : eng::Color::from_hex("C84A24");
-    _tint->color = DebugScreenLook::world_tint(&c, 0.18);
+    _tint->color = DebugScreenLook::world_tint(*this, WORLD_ID, 0.18);
 }
 
 bool Stage1NodeDebugger::read_nodes(bool keep_selection) {
@@ -396,14 +370,16 @@ void Stage1NodeDebugger::refresh_panel() {
     for (int p : path) path_text += fmt("%02d", p) + " -> ";
     _path->set_text("Ruta debug: " + path_text + fmt("[%02d]", id));
 
-    std::string enemy_text = !battle ? "No aplica para este nodo." : enemies.empty() ? "Sin enemigos configurados." : join(enemies);
+    std::string enemy_text = !battle            ? "No aplica para este nodo."
+                             : enemies.empty() ? "Sin enemigos configurados."
+                                               : DebugScreenLook::join(enemies);
     std::string mage_text;
     if (type == "event")
         mage_text = "No aplica para este nodo.";
     else if (type == "shop")
-        mage_text = "La tienda mostrara: " + (mages.empty() ? std::string("sin torres") : join(mages));
+        mage_text = "La tienda mostrara: " + (mages.empty() ? std::string("sin torres") : DebugScreenLook::join(mages));
     else
-        mage_text = mages.empty() ? "Sin torres configuradas." : join(mages);
+        mage_text = mages.empty() ? "Sin torres configuradas." : DebugScreenLook::join(mages);
     _enemies->set_text(enemy_text);
     _towers->set_text(mage_text);
 
