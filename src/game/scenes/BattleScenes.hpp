@@ -2,10 +2,7 @@
 // the boss's cut-scenes and crystal) and their classes with the class registry.
 #pragma once
 
-namespace eng {
-class ClassRegistry;
-class SceneRegistry;
-}  // namespace eng
+#include "engine/scene/Registries.hpp"
 
 namespace game {
 

@@ -3,10 +3,7 @@
 // scene file or the built-in copy of it.
 #pragma once
 
-namespace eng {
-class ClassRegistry;
-class SceneRegistry;
-}  // namespace eng
+#include "engine/scene/Registries.hpp"
 
 namespace game {
 

@@ -4,10 +4,7 @@
 // built in code with their default rectangles otherwise.
 #pragma once
 
-namespace eng {
-class ClassRegistry;
-class SceneRegistry;
-}  // namespace eng
+#include "engine/scene/Registries.hpp"
 
 namespace game {
 

@@ -6,18 +6,12 @@ namespace game {
 
 namespace {
 constexpr size_t npos = std::string::npos;
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
-}
 }  // namespace
 
 size_t ConfigSectionRules::find_section(const std::string& text, const std::string& section, size_t from) {
     const std::string header = "[" + section + "]";
     for (size_t pos : TextScan::statement_lines(text))
-        if (pos >= from && trim(TextScan::line_at(text, pos)) == header) return pos;
+        if (pos >= from && TextScan::trim(TextScan::line_at(text, pos)) == header) return pos;
     return npos;
 }
 
@@ -30,7 +24,7 @@ bool set_in_section(std::string& text, size_t head, const std::string& key, cons
     size_t pos = TextScan::next_line(text, head);
     while (pos < text.size()) {
         std::string_view l = TextScan::line_at(text, pos);
-        std::string_view t = trim(l);
+        std::string_view t = TextScan::trim(l);
         if (t.substr(0, 1) == "[") break;
         if (TextScan::is_blank_line(l) || TextScan::is_comment_line(l)) {
             pos = TextScan::next_line(text, pos);
@@ -41,7 +35,7 @@ bool set_in_section(std::string& text, size_t head, const std::string& key, cons
         size_t v = eq == npos || eq >= pos + l.size() ? npos : TextScan::value_end(text, eq + 1);
         size_t line_end = TextScan::content_end(text, v == npos ? pos : v);
         bool is_key = t.substr(0, key.size()) == key && eq != npos && eq < pos + l.size() &&
-                      trim(std::string_view(text).substr(at + key.size(), eq - at - key.size())).empty();
+                      TextScan::trim(std::string_view(text).substr(at + key.size(), eq - at - key.size())).empty();
         if (is_key) {
             // Every line of the key: the reader keeps the last one.
             text.replace(at, line_end - at, line);

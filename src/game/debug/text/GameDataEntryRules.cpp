@@ -12,14 +12,8 @@ namespace game {
 namespace {
 constexpr size_t npos = std::string::npos;
 
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
-    return s;
-}
-
 bool starts_with_key(std::string_view line, const std::string& key) {
-    std::string_view t = trim(line);
+    std::string_view t = TextScan::trim(line);
     const std::string q = "\"" + key + "\":";
     return t.substr(0, q.size()) == q;
 }
@@ -97,7 +91,7 @@ Entry find_entry(const std::string& text, size_t table_open, size_t table_close,
     const std::string header = "\"" + id + "\": {";
     Entry e;
     for (const auto& l : TextScan::code_lines(text, table_open + 1, table_close)) {
-        if (l.depth != 0 || trim(TextScan::line_at(text, l.begin)) != header) continue;
+        if (l.depth != 0 || TextScan::trim(TextScan::line_at(text, l.begin)) != header) continue;
         e.header = l.begin;
         if (!last) break;
     }

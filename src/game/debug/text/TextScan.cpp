@@ -11,7 +11,23 @@ bool is_name_char(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 bool is_space(char c) { return c == ' ' || c == '\t'; }
+// The closing quote of the double-quoted text opening at `open` (backslash escapes skipped);
+// past the end when the text never closes.
+size_t closing_quote(std::string_view text, size_t open) {
+    size_t i = open + 1;
+    while (i < text.size() && text[i] != '"') {
+        if (text[i] == '\\') ++i;
+        ++i;
+    }
+    return i;
+}
 }  // namespace
+
+std::string_view TextScan::trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
 
 size_t TextScan::line_begin(std::string_view text, size_t pos) {
     if (pos > text.size()) pos = text.size();
@@ -101,11 +117,7 @@ std::vector<TextScan::Line> TextScan::code_lines(std::string_view text, size_t f
             line_start = true;
             ++i;
         } else if (c == '"') {
-            ++i;
-            while (i < text.size() && text[i] != '"') {
-                if (text[i] == '\\') ++i;
-                ++i;
-            }
+            i = closing_quote(text, i);
             ++i;
         } else if (c == '#') {
             i = line_end(text, i);
@@ -149,11 +161,7 @@ size_t TextScan::ensure_comma_before(std::string& text, size_t from, size_t pos)
     while (i < pos && i < text.size()) {
         char c = text[i];
         if (c == '"') {
-            ++i;
-            while (i < text.size() && text[i] != '"') {
-                if (text[i] == '\\') ++i;
-                ++i;
-            }
+            i = closing_quote(text, i);
             last = i;
             ++i;
         } else if (c == '#') {
@@ -197,11 +205,7 @@ size_t TextScan::matching_close(std::string_view text, size_t open_pos, char ope
     while (i < text.size()) {
         char c = text[i];
         if (c == '"') {
-            ++i;
-            while (i < text.size() && text[i] != '"') {
-                if (text[i] == '\\') ++i;
-                ++i;
-            }
+            i = closing_quote(text, i);
             if (i >= text.size()) return npos;  // a text that never closes: no end to trust
             ++i;
             continue;

@@ -26,6 +26,8 @@ public:
     // Start of the next line, or the text's size.
     static size_t next_line(std::string_view text, size_t pos);
 
+    // Without the blanks around it and a carriage return at its end.
+    static std::string_view trim(std::string_view s);
     static bool is_blank_line(std::string_view line);
     // A line whose first non-blank character is '#' or ';'.
     static bool is_comment_line(std::string_view line);
