@@ -138,13 +138,7 @@ void BossVideoOverlay::finish() {
     _player->stop();
     eng::log_info(_texts.tag + " Reproduccion finalizada. Frames omitidos aprox.: " + std::to_string(_approx_dropped_frames));
     if (_fade) _fade->kill();
-    eng::SceneTree* tree = get_tree();
-    if (!tree) {
-        _emit_end();
-        return;
-    }
-    _fade = tree->create_tween(this);
-    _fade->set_pause_mode(eng::TweenPauseMode::Process);
+    if (!start_closing()) return;
     eng::NodeRef<eng::ColorRect> black(_black);
     _fade->tween_method<double>([black](const double& a) {
               if (eng::ColorRect* b = black.get()) b->color.a = a;
@@ -163,15 +157,20 @@ void BossVideoOverlay::fallback(const std::string& reason) {
     _player->stop();
     eng::log_info(_texts.tag + " Fallback activado: " + reason);
     if (_fade) _fade->kill();  // the black keeps whatever opacity it has
+    if (!start_closing()) return;
+    _fade->tween_interval(FALLBACK_DURATION);
+    _fade->tween_callback([this] { _emit_end(); });
+}
+
+bool BossVideoOverlay::start_closing() {
     eng::SceneTree* tree = get_tree();
     if (!tree) {
         _emit_end();
-        return;
+        return false;
     }
     _fade = tree->create_tween(this);
     _fade->set_pause_mode(eng::TweenPauseMode::Process);
-    _fade->tween_interval(FALLBACK_DURATION);
-    _fade->tween_callback([this] { _emit_end(); });
+    return true;
 }
 
 }  // namespace game

@@ -77,6 +77,8 @@ protected:
 
 private:
     void start_playback();
+    // The closing tween, run while paused too; false (after the end signal) outside a tree.
+    bool start_closing();
     uint64_t now_ms() const;
     std::string with_path(const std::string& pattern) const;
 
