@@ -234,7 +234,7 @@ void Node::set_process_mode(ProcessMode m) {
 void Node::set_process(bool enabled) {
     if (enabled == process_enabled_) return;
     process_enabled_ = enabled;
-    if (tree_) tree_->_processing_changed();
+    if (tree_) tree_->_process_flag_changed(this);
 }
 
 void Node::move_child(Node* child, size_t to_index) {

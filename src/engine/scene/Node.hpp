@@ -169,6 +169,9 @@ private:
     bool input_first_ = false;
     bool ready_done_ = false;
     bool queued_free_ = false;
+    // In the tree's processing list now; the batch of tree changes it entered in.
+    bool listed_ = false;
+    uint64_t entered_batch_ = 0;
     uint64_t instance_id_ = 0;
     std::vector<std::pair<std::weak_ptr<detail::SignalCore>, uint64_t>> owned_connections_;
 };

@@ -213,10 +213,21 @@ void SceneTree::_queue_call(uint64_t node_id, std::function<void()> fn) {
     if (fn) impl_->calls.emplace_back(node_id, std::move(fn));
 }
 
-void SceneTree::_node_entered(Node*) { processing_dirty_ = true; }
+void SceneTree::_node_entered(Node* n) {
+    if (processing_dirty_) return;  // the whole tree is walked anyway
+    n->entered_batch_ = enter_batch_;
+    entered_.push_back(n->get_instance_id());
+}
+
+void SceneTree::_process_flag_changed(Node* n) {
+    if (!processing_dirty_) rechecked_.push_back(n->get_instance_id());
+}
 
 void SceneTree::_node_exiting(Node* n) {
-    processing_dirty_ = true;
+    if (n->listed_) {
+        n->listed_ = false;
+        ++left_;
+    }
     if (n == current_scene_) current_scene_ = nullptr;
     if (camera_id_ && n->get_instance_id() == camera_id_) camera_id_ = 0;
 }
@@ -224,24 +235,101 @@ void SceneTree::_node_exiting(Node* n) {
 // ---------------------------------------------------------------- frame
 
 namespace {
-void collect_processing(Node* n, ProcessMode inherited, bool paused, std::vector<uint64_t>& out) {
-    ProcessMode mode = n->get_process_mode() == ProcessMode::Inherit ? inherited : n->get_process_mode();
-    if (n->is_processing() && Node::mode_allows(mode, paused)) out.push_back(n->get_instance_id());
-    for (auto& c : n->get_children()) collect_processing(c.get(), mode, paused, out);
+// The node before `n` in tree order (parents before children), null for the root.
+Node* tree_order_previous(Node* n, size_t& cost) {
+    Node* p = n->get_parent();
+    if (!p) return nullptr;
+    const auto& kids = p->get_children();
+    size_t i = kids.size();
+    while (i > 0 && kids[i - 1].get() != n) --i, ++cost;  // new children are mostly last
+    if (i <= 1) return p;
+    Node* q = kids[i - 2].get();
+    while (q->get_child_count() > 0) q = q->get_children().back().get(), ++cost;
+    return q;
 }
+// Past this many steps back through nodes that do not process, a whole walk is cheaper.
+constexpr size_t MAX_PLACE_COST = 512;
 }  // namespace
+
+void SceneTree::collect_branch(Node* n, ProcessMode inherited, bool paused, std::vector<uint64_t>& out) {
+    ProcessMode mode = n->process_mode_ == ProcessMode::Inherit ? inherited : n->process_mode_;
+    n->listed_ = n->process_enabled_ && Node::mode_allows(mode, paused);
+    if (n->listed_) out.push_back(n->instance_id_);
+    for (auto& c : n->children_) collect_branch(c.get(), mode, paused, out);
+}
+
+void SceneTree::rebuild_processing() {
+    processing_.clear();
+    collect_branch(root_.get(), ProcessMode::Pausable, paused_, processing_);
+    ++processing_walks_;
+    processing_dirty_ = false;
+    processing_paused_ = paused_;
+}
+
+bool SceneTree::insert_processing(Node* n, bool subtree) {
+    // Its place: after the nearest node before it in tree order that is in the list.
+    size_t cost = 0;
+    Node* before = tree_order_previous(n, cost);
+    while (before && !before->listed_ && cost < MAX_PLACE_COST) before = tree_order_previous(before, ++cost);
+    if (cost >= MAX_PLACE_COST) return false;
+    size_t at = 0;
+    if (before) {
+        auto it = std::find(processing_.begin(), processing_.end(), before->instance_id_);
+        if (it == processing_.end()) return false;
+        at = size_t(it - processing_.begin()) + 1;
+    }
+    const ProcessMode inherited = n->parent_ ? n->parent_->effective_process_mode() : ProcessMode::Pausable;
+    std::vector<uint64_t> branch;
+    if (subtree) {
+        collect_branch(n, inherited, paused_, branch);
+    } else {
+        ProcessMode mode = n->process_mode_ == ProcessMode::Inherit ? inherited : n->process_mode_;
+        n->listed_ = n->process_enabled_ && Node::mode_allows(mode, paused_);
+        if (n->listed_) branch.push_back(n->instance_id_);
+    }
+    processing_.insert(processing_.begin() + long(at), branch.begin(), branch.end());
+    return true;
+}
+
+void SceneTree::update_processing() {
+    // Walking the whole tree every frame costs more than the battle's own work, and bullets and
+    // floating numbers come and go every frame: the list is mended in place instead.
+    bool walk = processing_dirty_ || processing_paused_ != paused_;
+    if (!walk && left_ > 0)
+        std::erase_if(processing_, [](uint64_t id) {
+            const Node* n = Node::from_instance_id(id);
+            return !n || !n->listed_;
+        });
+    // Branches that entered: each is placed whole from its topmost node that entered.
+    for (size_t i = 0; !walk && i < entered_.size(); ++i) {
+        Node* n = Node::from_instance_id(entered_[i]);
+        if (!n || n->tree_ != this || n->entered_batch_ != enter_batch_ || n->listed_) continue;
+        if (n->parent_ && n->parent_->entered_batch_ == enter_batch_) continue;  // placed with its parent
+        if (!insert_processing(n, true)) walk = true;
+    }
+    for (size_t i = 0; !walk && i < rechecked_.size(); ++i) {
+        Node* n = Node::from_instance_id(rechecked_[i]);
+        if (!n || n->tree_ != this) continue;
+        const bool wanted = n->process_enabled_ && Node::mode_allows(n->effective_process_mode(), paused_);
+        if (wanted == n->listed_) continue;
+        if (wanted) {
+            if (!insert_processing(n, false)) walk = true;
+        } else {
+            std::erase(processing_, n->instance_id_);
+            n->listed_ = false;
+        }
+    }
+    if (walk) rebuild_processing();
+    entered_.clear();
+    rechecked_.clear();
+    left_ = 0;
+    ++enter_batch_;
+}
 
 void SceneTree::process_nodes(double delta) {
     // The list is taken before anyone runs: children added during the pass wait for the next
     // frame, and nodes freed or queued for freeing during it are skipped.
-    // Walking the whole tree every frame costs more than the battle's own work: the list is kept
-    // until a node enters or leaves, moves, or changes its processing.
-    if (processing_dirty_ || processing_paused_ != paused_) {
-        processing_.clear();
-        collect_processing(root_.get(), ProcessMode::Pausable, paused_, processing_);
-        processing_dirty_ = false;
-        processing_paused_ = paused_;
-    }
+    update_processing();
     const std::vector<uint64_t> ids = processing_;
     double scaled = delta * time_scale_;
     for (uint64_t id : ids) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Log.hpp"
+#include "engine/core/RandomNumberGenerator.hpp"
 #include "engine/scene/CanvasItem.hpp"
 #include "engine/scene/SceneTree.hpp"
 #include "engine/scene/Tween.hpp"
@@ -420,7 +421,17 @@ TEST(SceneTree, ProcessingFollowsEveryChangeOfTheTree) {
         {"unpaused", [&] { tree.set_paused(false); }, {"B", "A", "A1"}},
         {"removed", [&] { held = root->remove_child(a); }, {"B"}},
         {"put back under B", [&] { b->add_child(std::move(held)); }, {"B", "A", "A1"}},
-        {"queued for freeing", [&] { b->queue_free(); }, {"A", "A1"}},  // its children until the frame ends
+        {"branch added in the middle",
+         [&] {
+             auto deep = make("B111");
+             deep->set_process_mode(ProcessMode::Pausable);
+             c->add_child(make("B11"))->add_child(std::move(deep));
+         },
+         {"B", "B111", "A", "A1"}},  // B11 runs only paused, as B1 it inherits from
+        {"taken out and put back in one frame", [&] { root->add_child(b->remove_child(a)); }, {"B", "B111", "A", "A1"}},
+        {"moved under a node that runs only paused", [&] { c->add_child(root->remove_child(a)); }, {"B", "B111"}},
+        {"mode restored", [&] { c->set_process_mode(ProcessMode::Inherit); }, {"B", "B1", "B11", "B111", "A", "A1"}},
+        {"queued for freeing", [&] { b->queue_free(); }, {"B1", "B11", "B111", "A", "A1"}},  // its children until the frame ends
         {"gone", [] {}, {}},
     };
     for (const Step& s : steps) {
@@ -428,4 +439,116 @@ TEST(SceneTree, ProcessingFollowsEveryChangeOfTheTree) {
         s.change();
         EXPECT_EQ(frame(), s.expected);
     }
+}
+
+// Many random changes of every kind between frames (and a branch swapped during the pass): every
+// frame processes what a fresh walk of the tree lists, in its order, while branches coming and
+// going need no walk of the whole tree.
+TEST(SceneTree, ProcessingListMatchesAFreshWalkUnderRandomChanges) {
+    SceneTree tree;
+    std::vector<uint64_t> ran;
+    struct P : Node {
+        std::vector<uint64_t>* ran = nullptr;
+        using Node::Node;
+        void _process(double) override { ran->push_back(get_instance_id()); }
+    };
+    RandomNumberGenerator rng;
+    rng.set_seed(49);
+    std::vector<std::unique_ptr<Node>> held;
+    auto all = [&] {
+        std::vector<Node*> out;
+        std::function<void(Node*)> walk = [&](Node* n) {
+            out.push_back(n);
+            for (auto& c : n->get_children()) walk(c.get());
+        };
+        walk(tree.get_root());
+        return out;
+    };
+    auto fresh_walk = [&] {
+        std::vector<uint64_t> out;
+        for (Node* n : all())
+            if (dynamic_cast<P*>(n) && n->is_processing() &&
+                Node::mode_allows(n->effective_process_mode(), tree.is_paused()) && !n->is_queued_for_deletion())
+                out.push_back(n->get_instance_id());
+        return out;
+    };
+    auto pick = [&](const std::vector<Node*>& v) { return v[size_t(rng.randi_range(0, int64_t(v.size()) - 1))]; };
+    auto make = [&] {
+        auto n = std::make_unique<P>("N");
+        n->ran = &ran;
+        if (rng.randf() < 0.15) n->set_process(false);
+        return n;
+    };
+    auto add_branch = [&](Node* parent) {
+        Node* top = parent->add_child(make());
+        for (int k = int(rng.randi_range(0, 3)); k > 0; --k) top->add_child(make());
+    };
+    for (int i = 0; i < 20; ++i) add_branch(pick(all()));
+
+    auto check_frame = [&](const char* phase, int frame_no) {
+        const std::vector<uint64_t> expected = fresh_walk();
+        ran.clear();
+        tree.process_frame(0.016);
+        ASSERT_EQ(ran, expected) << phase << ", frame " << frame_no;
+    };
+    check_frame("first frame", 0);  // the first list is a walk of the whole tree
+    // Branches entering and leaving (added anywhere, removed, moved, freed) mend the list.
+    const uint64_t walks = tree._processing_walks();
+    for (int f = 0; f < 150; ++f) {
+        for (int k = int(rng.randi_range(1, 4)); k > 0; --k) {
+            std::vector<Node*> nodes = all();
+            Node* n = pick(nodes);
+            const double r = rng.randf();
+            if (r < 0.35 || nodes.size() < 8) add_branch(n);
+            else if (n == tree.get_root()) continue;
+            else if (r < 0.5) held.push_back(n->get_parent()->remove_child(n));
+            else if (r < 0.6) n->queue_free();
+            else if (r < 0.75 && !held.empty()) {
+                pick(nodes)->add_child(std::move(held.back()));
+                held.pop_back();
+            } else if (r < 0.85) {
+                Node* to = pick(nodes);
+                if (to != n && !n->is_ancestor_of(to)) to->add_child(n->get_parent()->remove_child(n));
+            } else {
+                n->set_process(!n->is_processing());
+            }
+        }
+        check_frame("branches coming and going", f);
+    }
+    EXPECT_EQ(tree._processing_walks(), walks) << "entering and leaving needs no walk of the whole tree";
+
+    // Modes, pause and order.
+    for (int f = 0; f < 60; ++f) {
+        std::vector<Node*> nodes = all();
+        Node* n = pick(nodes);
+        const double r = rng.randf();
+        static const ProcessMode modes[] = {ProcessMode::Inherit, ProcessMode::Pausable, ProcessMode::WhenPaused,
+                                            ProcessMode::Always, ProcessMode::Disabled};
+        if (r < 0.3) n->set_process_mode(modes[rng.randi_range(0, 4)]);
+        else if (r < 0.45) tree.set_paused(!tree.is_paused());
+        else if (r < 0.6 && n->get_parent()) n->get_parent()->move_child(n, size_t(rng.randi_range(0, 3)));
+        else add_branch(n);
+        check_frame("modes, pause and order", f);
+    }
+
+    // A branch taken out and put back during the pass runs at its old place this frame (the list
+    // was taken before anyone ran) and at its new one from the next.
+    tree.set_paused(false);
+    struct Mover : Node {
+        std::function<void()> fn;
+        using Node::Node;
+        void _process(double) override {
+            if (fn) fn();
+            fn = nullptr;
+        }
+    };
+    Node* root = tree.get_root();
+    for (Node* n : all()) n->set_process_mode(ProcessMode::Inherit);
+    auto* mover = root->add_child(std::make_unique<Mover>("Mover"));
+    root->move_child(mover, 0);
+    tree.process_frame(0.016);
+    Node* next = root->get_child(1);
+    mover->fn = [&] { root->add_child(root->remove_child(next)); };
+    check_frame("a move during the pass", 0);
+    check_frame("after a move during the pass", 1);
 }
