@@ -158,35 +158,36 @@ void AudioServer::free_voice(VoiceId id) {
     voices_.erase(it);
 }
 
-void AudioServer::fade_out_current(Voice& v, std::unique_ptr<AudioStreamPlayback>& dropped) {
+void AudioServer::stop_current(Voice& v, Released& out) {
     // A sounding voice is not cut (a click): it goes on fading under the next sound.
-    dropped = std::move(v.tail.pb);  // a tail still fading is cut: it is quiet already
+    out.tail = std::move(v.tail.pb);  // a tail still fading is cut: it is quiet already
     v.tail_left = 0;
-    if (!v.playing || v.paused || !v.r.pb) return;
-    std::swap(v.tail, v.r);
-    v.tail_step = v.step * v.pitch;
-    v.tail_gain = v.gain_now;
-    v.tail_left = RESTART_FADE_FRAMES;
+    if (v.playing && !v.paused && v.r.pb) {
+        std::swap(v.tail, v.r);
+        v.tail_step = v.step * v.pitch;
+        v.tail_gain = v.gain_now;
+        v.tail_left = RESTART_FADE_FRAMES;
+    }
+    out.current = std::move(v.r.pb);
+    v.playing = false;
+    v.paused = false;
+    v.finished_pending = false;
 }
 
 void AudioServer::voice_play(VoiceId id, const AudioStreamRef& stream, double from_seconds) {
     // The decoder is opened (and old ones closed) outside the lock.
     std::unique_ptr<AudioStreamPlayback> pb = stream ? stream->instantiate_playback() : nullptr;
     if (pb && from_seconds > 0.0) pb->seek(from_seconds);
-    std::unique_ptr<AudioStreamPlayback> dropped, previous;
+    Released released;
     std::lock_guard lock(mutex_);
     Voice* v = find(id);
     if (!v) return;
-    fade_out_current(*v, dropped);
-    previous = std::move(v->r.pb);
+    stop_current(*v, released);
     v->r.pb = std::move(pb);
     v->r.block_len = v->r.block_pos = 0;
     v->r.frac = 0.0;
     v->r.src_done = false;
-    v->paused = false;
-    v->finished_pending = false;
     v->gain_now = v->gain_target;
-    v->playing = false;
     if (!v->r.pb) return;
     v->src_rate = std::max(1, stream->get_mix_rate());
     v->step = static_cast<double>(v->src_rate) / mix_rate_;
@@ -203,15 +204,9 @@ void AudioServer::voice_play(VoiceId id, const AudioStreamRef& stream, double fr
 }
 
 void AudioServer::voice_stop(VoiceId id) {
-    std::unique_ptr<AudioStreamPlayback> dropped, previous;
+    Released released;
     std::lock_guard lock(mutex_);
-    Voice* v = find(id);
-    if (!v) return;
-    fade_out_current(*v, dropped);
-    previous = std::move(v->r.pb);
-    v->playing = false;
-    v->paused = false;
-    v->finished_pending = false;
+    if (Voice* v = find(id)) stop_current(*v, released);
 }
 
 void AudioServer::voice_set_volume_db(VoiceId id, double db) {

@@ -80,9 +80,14 @@ private:
     struct Reader;
     struct Voice;
     Voice* find(VoiceId id) const;  // call with the lock held
-    // Lock held: a sounding voice's sound becomes its fading tail; a tail it had is handed back
-    // in `dropped`, to be destroyed outside the lock.
-    void fade_out_current(Voice& v, std::unique_ptr<AudioStreamPlayback>& dropped);
+    // Decoders taken out of a voice under the lock; the caller declares this before the lock,
+    // so they are destroyed (files closed) after it is released.
+    struct Released {
+        std::unique_ptr<AudioStreamPlayback> tail, current;
+    };
+    // Lock held: stops the voice. A sounding voice's sound becomes its fading tail; a tail it had
+    // and the decoder it no longer reads go to `out`.
+    void stop_current(Voice& v, Released& out);
     void mix_tail(Voice& v, float* out, int frames);
     void mix_voice(Voice& v, float* out, int frames);
     void snap_bus_gain_if_idle();  // call with the lock held

@@ -1,5 +1,7 @@
 #include "engine/core/ConfigFile.hpp"
 
+#include <utility>
+
 #include "engine/core/LineScan.hpp"
 #include "engine/core/Log.hpp"
 #include "engine/core/Notation.hpp"
@@ -34,9 +36,7 @@ const ConfigFile::Section* ConfigFile::find_section(const std::string& name) con
 }
 
 ConfigFile::Section* ConfigFile::find_section(const std::string& name) {
-    for (auto& s : sections_)
-        if (s.name == name) return &s;
-    return nullptr;
+    return const_cast<Section*>(std::as_const(*this).find_section(name));
 }
 
 ConfigFile::Section& ConfigFile::section_mut(const std::string& name) {

@@ -1,6 +1,6 @@
 #include "engine/core/Gradient.hpp"
 
-#include <algorithm>
+#include "engine/core/SortedKeys.hpp"
 
 namespace eng {
 
@@ -10,21 +10,13 @@ Gradient::Gradient(std::initializer_list<Stop> stops) {
 
 void Gradient::add_point(double offset, const Color& c) {
     if (!std::isfinite(offset)) offset = 0.0;
-    auto it = std::upper_bound(stops_.begin(), stops_.end(), offset,
-                               [](double o, const Stop& s) { return o < s.offset; });
-    stops_.insert(it, Stop{offset, c});
+    insert_sorted_key(stops_, &Stop::offset, Stop{offset, c});
 }
 
 Color Gradient::sample(double t) const {
     if (stops_.empty()) return Color(1, 1, 1, 1);
-    if (!(t > stops_.front().offset)) return stops_.front().color;  // also NaN
-    if (t >= stops_.back().offset) return stops_.back().color;
-    auto hi = std::upper_bound(stops_.begin(), stops_.end(), t,
-                               [](double o, const Stop& s) { return o < s.offset; });
-    auto lo = hi - 1;
-    double span = hi->offset - lo->offset;
-    double f = span > 0.0 ? (t - lo->offset) / span : 1.0;
-    return lo->color.lerp(hi->color, f);
+    return sample_sorted_keys(stops_, t, &Stop::offset, &Stop::color,
+                              [](const Color& a, const Color& b, double f) { return a.lerp(b, f); });
 }
 
 }  // namespace eng

@@ -413,52 +413,54 @@ private:
         return fail("unterminated string");
     }
 
-    Variant array_value(int depth) {
+    // The items of a [ ] or { } list, from its opening bracket through the closing one, comma
+    // separated with a trailing comma allowed; `item` reads one and says whether it could.
+    template <class ReadItem>
+    bool list_items(char close, const char* inside, const char* separator, ReadItem item) {
         ++pos_;
-        Array a;
         for (;;) {
             skip_space();
-            if (at_end()) return fail("unexpected end of text inside [ ]");
-            if (s_[pos_] == ']') {
-                ++pos_;
-                return a;
+            if (at_end()) {
+                fail(std::string("unexpected end of text inside ") + inside);
+                return false;
             }
-            a.push_back(value(depth + 1));
-            if (failed()) return {};
+            if (s_[pos_] == close) {
+                ++pos_;
+                return true;
+            }
+            if (!item()) return false;
             skip_space();
             if (!at_end() && s_[pos_] == ',') {
                 ++pos_;
                 continue;
             }
-            if (!expect(']', "',' or ']'")) return {};
-            return a;
+            return expect(close, separator);
         }
     }
 
+    Variant array_value(int depth) {
+        Array a;
+        bool ok = list_items(']', "[ ]", "',' or ']'", [&] {
+            a.push_back(value(depth + 1));
+            return !failed();
+        });
+        if (!ok) return {};
+        return a;
+    }
+
     Variant dict_value(int depth) {
-        ++pos_;
         Dictionary d;
-        for (;;) {
-            skip_space();
-            if (at_end()) return fail("unexpected end of text inside { }");
-            if (s_[pos_] == '}') {
-                ++pos_;
-                return d;
-            }
+        bool ok = list_items('}', "{ }", "',' or '}'", [&] {
             Variant key = value(depth + 1);
-            if (failed()) return {};
-            if (!expect(':', "':' after a dictionary key")) return {};
+            if (failed()) return false;
+            if (!expect(':', "':' after a dictionary key")) return false;
             Variant val = value(depth + 1);
-            if (failed()) return {};
+            if (failed()) return false;
             d.set(key, std::move(val));
-            skip_space();
-            if (!at_end() && s_[pos_] == ',') {
-                ++pos_;
-                continue;
-            }
-            if (!expect('}', "',' or '}'")) return {};
-            return d;
-        }
+            return true;
+        });
+        if (!ok) return {};
+        return d;
     }
 
     std::string_view s_;

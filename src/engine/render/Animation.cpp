@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/core/SortedKeys.hpp"
+
 namespace eng {
 
 int Animation::add_track_impl(std::function<void(const AnimValue&)> apply) {
@@ -14,9 +16,7 @@ int Animation::add_track_impl(std::function<void(const AnimValue&)> apply) {
 void Animation::add_key(int track, double time, const AnimValue& value) {
     if (track < 0 || track >= get_track_count() || tracks_[track].is_call || !std::isfinite(time)) return;
     auto& keys = tracks_[track].keys;
-    auto it = std::upper_bound(keys.begin(), keys.end(), time,
-                               [](double t, const ValueKey& k) { return t < k.time; });
-    keys.insert(it, ValueKey{time, value});
+    insert_sorted_key(keys, &ValueKey::time, ValueKey{time, value});
 }
 
 int Animation::add_call_track() {
@@ -29,9 +29,7 @@ int Animation::add_call_track() {
 void Animation::add_call_key(int track, double time, std::function<void()> fn) {
     if (track < 0 || track >= get_track_count() || !tracks_[track].is_call || !std::isfinite(time) || !fn) return;
     auto& calls = tracks_[track].calls;
-    auto it = std::upper_bound(calls.begin(), calls.end(), time,
-                               [](double t, const CallKey& k) { return t < k.time; });
-    calls.insert(it, CallKey{time, std::move(fn)});
+    insert_sorted_key(calls, &CallKey::time, CallKey{time, std::move(fn)});
 }
 
 int Animation::get_key_count(int track) const {
@@ -51,14 +49,7 @@ std::optional<AnimValue> Animation::value_at(int track, double time) const {
     if (track < 0 || track >= get_track_count()) return std::nullopt;
     const Track& t = tracks_[track];
     if (t.is_call || t.keys.empty()) return std::nullopt;
-    const auto& keys = t.keys;
-    if (!(time > keys.front().time)) return keys.front().value;
-    if (time >= keys.back().time) return keys.back().value;
-    auto hi = std::upper_bound(keys.begin(), keys.end(), time,
-                               [](double v, const ValueKey& k) { return v < k.time; });
-    auto lo = hi - 1;
-    double span = hi->time - lo->time;
-    return blend(lo->value, hi->value, span > 0.0 ? (time - lo->time) / span : 1.0);
+    return sample_sorted_keys(t.keys, time, &ValueKey::time, &ValueKey::value, blend);
 }
 
 void Animation::apply_values(double time) const {

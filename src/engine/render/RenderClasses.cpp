@@ -27,6 +27,16 @@ void texture_property(ClassRegistry::Builder<T>& b, const std::string& name, Tex
         },
         [member](const T& n) { return Variant(n.*member ? (n.*member)->key() : std::string()); });
 }
+
+// A field of one of the fire's two layers, stored flat on the node (core_color, glow_color).
+template <class X>
+void layer_field(ClassRegistry::Builder<FireOverlay>& b, const std::string& name, FireOverlay::Layer FireOverlay::*layer,
+                 X FireOverlay::Layer::*member) {
+    b.property_fn(
+        name, detail::variant_type_of<X>(),
+        [layer, member](FireOverlay& f, const Variant& v) { (f.*layer).*member = detail::from_variant<X>(v); },
+        [layer, member](const FireOverlay& f) { return detail::to_variant((f.*layer).*member); });
+}
 }  // namespace
 
 void register_render_classes(ClassRegistry& reg) {
@@ -125,30 +135,15 @@ void register_render_classes(ClassRegistry& reg) {
             .field("flame_scale", &FireOverlay::flame_scale)
             .field("flicker", &FireOverlay::flicker);
         // Per layer: core_color, glow_size, glow_time_scale...
-        for (auto [prefix, member] : {std::pair{"core_", &FireOverlay::core}, std::pair{"glow_", &FireOverlay::glow}}) {
+        for (auto [prefix, layer] : {std::pair{"core_", &FireOverlay::core}, std::pair{"glow_", &FireOverlay::glow}}) {
             std::string p = prefix;
-            auto m = member;
-            b.property_fn(
-                 p + "color", VT::Color, [m](FireOverlay& f, const Variant& v) { (f.*m).color = v.as_color(); },
-                 [m](const FireOverlay& f) { return Variant((f.*m).color); })
-                .property_fn(
-                    p + "size", VT::Vector2, [m](FireOverlay& f, const Variant& v) { (f.*m).size = v.as_vector2(); },
-                    [m](const FireOverlay& f) { return Variant((f.*m).size); })
-                .property_fn(
-                    p + "offset", VT::Vector2, [m](FireOverlay& f, const Variant& v) { (f.*m).offset = v.as_vector2(); },
-                    [m](const FireOverlay& f) { return Variant((f.*m).offset); })
-                .property_fn(
-                    p + "scale", VT::Float, [m](FireOverlay& f, const Variant& v) { (f.*m).scale = v.as_float(); },
-                    [m](const FireOverlay& f) { return Variant((f.*m).scale); })
-                .property_fn(
-                    p + "time_scale", VT::Float, [m](FireOverlay& f, const Variant& v) { (f.*m).time_scale = v.as_float(); },
-                    [m](const FireOverlay& f) { return Variant((f.*m).time_scale); })
-                .property_fn(
-                    p + "distortion", VT::Float, [m](FireOverlay& f, const Variant& v) { (f.*m).distortion = v.as_float(); },
-                    [m](const FireOverlay& f) { return Variant((f.*m).distortion); })
-                .property_fn(
-                    p + "alpha_mul", VT::Float, [m](FireOverlay& f, const Variant& v) { (f.*m).alpha_mul = v.as_float(); },
-                    [m](const FireOverlay& f) { return Variant((f.*m).alpha_mul); });
+            layer_field(b, p + "color", layer, &FireOverlay::Layer::color);
+            layer_field(b, p + "size", layer, &FireOverlay::Layer::size);
+            layer_field(b, p + "offset", layer, &FireOverlay::Layer::offset);
+            layer_field(b, p + "scale", layer, &FireOverlay::Layer::scale);
+            layer_field(b, p + "time_scale", layer, &FireOverlay::Layer::time_scale);
+            layer_field(b, p + "distortion", layer, &FireOverlay::Layer::distortion);
+            layer_field(b, p + "alpha_mul", layer, &FireOverlay::Layer::alpha_mul);
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "engine/render/SpriteFrames.hpp"
 
 #include <algorithm>
+#include <utility>
 
 namespace eng {
 
@@ -21,9 +22,7 @@ const SpriteFrames::Animation* SpriteFrames::find(const std::string& name) const
 }
 
 SpriteFrames::Animation* SpriteFrames::find_mut(const std::string& name) {
-    for (Animation& a : anims_)
-        if (a.name == name) return &a;
-    return nullptr;
+    return const_cast<Animation*>(std::as_const(*this).find(name));
 }
 
 bool SpriteFrames::add_animation(const std::string& name) {

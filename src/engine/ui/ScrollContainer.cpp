@@ -111,22 +111,32 @@ Rect2 ScrollContainer::hbar_rect() const {
     return hbar_ ? Rect2(0, get_size().y - bar_thickness, view_size_.x, bar_thickness) : Rect2();
 }
 
+namespace {
+// The grab along its track: at least 20 px long, in proportion to the part of the content in view,
+// and standing where the scroll stands.
+struct GrabSpan {
+    double at, len;
+};
+GrabSpan grab_span(double track, double view, double content, double scroll, double max_scroll) {
+    double len = std::max(20.0, track * view / content);
+    len = std::min(len, track);
+    double at = max_scroll > 0 ? (track - len) * scroll / max_scroll : 0;
+    return {at, len};
+}
+}  // namespace
+
 Rect2 ScrollContainer::vgrab_rect() const {
-    Rect2 t = vbar_rect();
     if (!vbar_ || content_size_.y <= 0) return {};
-    double len = std::max(20.0, t.size.y * view_size_.y / content_size_.y);
-    len = std::min(len, t.size.y);
-    double at = max_scroll_.y > 0 ? (t.size.y - len) * scroll_.y / max_scroll_.y : 0;
-    return Rect2(t.position.x, t.position.y + at, t.size.x, len);
+    Rect2 t = vbar_rect();
+    GrabSpan g = grab_span(t.size.y, view_size_.y, content_size_.y, scroll_.y, max_scroll_.y);
+    return Rect2(t.position.x, t.position.y + g.at, t.size.x, g.len);
 }
 
 Rect2 ScrollContainer::hgrab_rect() const {
-    Rect2 t = hbar_rect();
     if (!hbar_ || content_size_.x <= 0) return {};
-    double len = std::max(20.0, t.size.x * view_size_.x / content_size_.x);
-    len = std::min(len, t.size.x);
-    double at = max_scroll_.x > 0 ? (t.size.x - len) * scroll_.x / max_scroll_.x : 0;
-    return Rect2(t.position.x + at, t.position.y, len, t.size.y);
+    Rect2 t = hbar_rect();
+    GrabSpan g = grab_span(t.size.x, view_size_.x, content_size_.x, scroll_.x, max_scroll_.x);
+    return Rect2(t.position.x + g.at, t.position.y, g.len, t.size.y);
 }
 
 void ScrollContainer::_draw(Canvas& c) {
