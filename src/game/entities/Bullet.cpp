@@ -6,6 +6,7 @@
 #include "engine/scene/SceneTree.hpp"
 #include "game/entities/Enemy.hpp"
 #include "game/entities/Tower.hpp"
+#include "game/services/TreeService.hpp"
 #include "game/vfx/Explosion.hpp"
 
 namespace game {
@@ -25,8 +26,7 @@ Bullet::Bullet() : eng::Area2D("Bullet") {
 
 const MageKind& Bullet::kind() const {
     if (!_kind || _kind->id != source_tower_id) {
-        const eng::SceneTree* tree = get_tree();
-        GameData* gd = tree ? tree->service<GameData>("GameData") : nullptr;
+        GameData* gd = tree_service<GameData>(*this, "GameData");
         _kind = gd ? gd->get_mage_kind(source_tower_id) : std::make_shared<const MageKind>(MageKind::build(source_tower_id));
     }
     return *_kind;

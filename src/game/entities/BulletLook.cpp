@@ -2,6 +2,7 @@
 // scale pulse every frame.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/render/Image.hpp"
 #include "engine/render/Sprite2D.hpp"
@@ -275,6 +276,19 @@ struct Streak {
     eng::Color color;
 };
 
+// A stroke along `points` that grows to `s1` while it fades.
+ImpactBurst::Part streak(std::vector<eng::Vector2> points, const Streak& s, eng::Vector2 s1, double dur, int layer) {
+    ImpactBurst::Part p;
+    p.streak = true;
+    p.points = std::move(points);
+    p.width = s.width;
+    p.color = s.color;
+    p.to_scale = s1;
+    p.duration = dur;
+    p.layer = layer;
+    return p;
+}
+
 }  // namespace
 
 void Bullet::_spawn_void_burst() {
@@ -289,15 +303,8 @@ void Bullet::_spawn_void_burst() {
                               {{0.34, 0.92}, 18.0, 2.6, {0.86, 0.64, 1.0, 0.5}}};
     for (const Streak& s : streaks) {
         const eng::Vector2 d = s.dir.normalized();
-        ImpactBurst::Part p;
-        p.streak = true;
-        p.points = {{0, 0}, d * (0.45 * s.length) + eng::Vector2(-d.y, d.x) * 2.2, d * s.length};
-        p.width = s.width;
-        p.color = s.color;
-        p.to_scale = {1.45, 1.18};
-        p.duration = 0.28;
-        p.layer = 7;
-        b->parts.push_back(p);
+        b->parts.push_back(streak({{0, 0}, d * (0.45 * s.length) + eng::Vector2(-d.y, d.x) * 2.2, d * s.length}, s,
+                                  {1.45, 1.18}, 0.28, 7));
     }
     for (int i = 0; i < 4; ++i) {
         ImpactBurst::Part p = disc(22, {0.98, 0.8, 1.0, 0.7 - 0.12 * i}, eng::Vector2(1, 1) * (0.16 + 0.02 * i),
@@ -318,15 +325,7 @@ void Bullet::_spawn_archer_burst() {
                               {{0.86, 0.34}, 22.0, 2.4, {0.74, 1.0, 0.6, 0.58}},
                               {{0.62, -0.54}, 18.0, 2.2, {0.86, 1.0, 0.72, 0.48}}};
     for (const Streak& s : streaks) {
-        ImpactBurst::Part p;
-        p.streak = true;
-        p.points = {{0, 0}, s.dir.normalized() * s.length};
-        p.width = s.width;
-        p.color = s.color;
-        p.to_scale = {1.28, 1.0};
-        p.duration = 0.2;
-        p.layer = 9;
-        b->parts.push_back(p);
+        b->parts.push_back(streak({{0, 0}, s.dir.normalized() * s.length}, s, {1.28, 1.0}, 0.2, 9));
     }
     for (int i = 0; i < 5; ++i) {
         ImpactBurst::Part p = disc(18, {0.76, 1.0, 0.6, 0.56 - 0.08 * i}, eng::Vector2(1, 1) * (0.12 + 0.015 * i),

@@ -10,6 +10,7 @@
 #include "game/entities/DamageRule.hpp"
 #include "game/services/EnemyTypeDef.hpp"
 #include "game/services/RunState.hpp"
+#include "game/services/TreeService.hpp"
 #include "game/vfx/FloatingText.hpp"
 
 namespace game {
@@ -37,13 +38,11 @@ Enemy::Enemy(std::string name) : eng::Node2D(std::move(name)) {
 // ---------------------------------------------------------------- services
 
 GameData* Enemy::_game_data() const {
-    eng::SceneTree* t = get_tree();
-    return t ? t->service<GameData>("GameData") : nullptr;
+    return tree_service<GameData>(*this, "GameData");
 }
 
 RunState* Enemy::_run_state() const {
-    eng::SceneTree* t = get_tree();
-    return t ? t->service<RunState>("RunState") : nullptr;
+    return tree_service<RunState>(*this, "RunState");
 }
 
 const EnemyTypeDef& Enemy::_type_def() const {

@@ -11,6 +11,7 @@
 #include "game/entities/Enemy.hpp"
 #include "game/services/ElementData.hpp"
 #include "game/services/RunState.hpp"
+#include "game/services/TreeService.hpp"
 
 namespace game {
 
@@ -42,19 +43,16 @@ Tower::Tower() : eng::Node2D("Tower") {
 void Tower::_enter_tree() { add_to_group(GROUP); }
 
 ElementData* Tower::_element_data() const {
-    eng::SceneTree* t = get_tree();
-    return t ? t->service<ElementData>("ElementData") : nullptr;
+    return tree_service<ElementData>(*this, "ElementData");
 }
 
 RunState* Tower::_run_state() const {
-    eng::SceneTree* t = get_tree();
-    return t ? t->service<RunState>("RunState") : nullptr;
+    return tree_service<RunState>(*this, "RunState");
 }
 
 const MageKind& Tower::kind() const {
     if (!_kind || _kind->id != tower_id) {
-        eng::SceneTree* t = get_tree();
-        GameData* gd = t ? t->service<GameData>("GameData") : nullptr;
+        GameData* gd = tree_service<GameData>(*this, "GameData");
         _kind = gd ? gd->get_mage_kind(tower_id) : std::make_shared<const MageKind>(MageKind::build(tower_id));
     }
     return *_kind;
@@ -62,8 +60,7 @@ const MageKind& Tower::kind() const {
 
 const ElementKind& Tower::element_kind() const {
     if (!_element_kind || _element_kind->id != element) {
-        eng::SceneTree* t = get_tree();
-        GameData* gd = t ? t->service<GameData>("GameData") : nullptr;
+        GameData* gd = tree_service<GameData>(*this, "GameData");
         _element_kind = gd ? gd->get_element_kind(element) : std::make_shared<const ElementKind>(ElementKind::build(element));
     }
     return *_element_kind;

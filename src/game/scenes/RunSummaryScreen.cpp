@@ -39,7 +39,7 @@ std::shared_ptr<eng::StyleBoxFlat> box(Color fill, Color border, double width, d
 }
 
 // The shipped data/scenes/RunSummaryScreen.scene, block for block (comments left out).
-const char* const BUILTIN_SCENE = R"scene([node name="RunSummaryScreen" type="RunSummaryScreen"]
+const char* const BUILTIN_HEAD = R"scene([node name="RunSummaryScreen" type="RunSummaryScreen"]
 title_text = "FIN DE LA RUN"
 subtitle_template = "Completaste %d nodos y derrotaste a %d enemigos."
 auto_new_run = true
@@ -94,46 +94,31 @@ offset_bottom = 120.0
 alignment = 1
 mouse_filter = 2
 
-[node name="NodesBox" type="VBoxContainer" parent="Stats"]
-custom_minimum_size = Vector2(220, 180)
-alignment = 1
-mouse_filter = 2
-
-[node name="NodesVal" type="Label" parent="Stats/NodesBox"]
-horizontal_alignment = 1
-
-[node name="Caption" type="Label" parent="Stats/NodesBox"]
-text = "Nodos"
-horizontal_alignment = 1
-
-[node name="KillsBox" type="VBoxContainer" parent="Stats"]
-custom_minimum_size = Vector2(220, 180)
-alignment = 1
-mouse_filter = 2
-
-[node name="KillsVal" type="Label" parent="Stats/KillsBox"]
-horizontal_alignment = 1
-
-[node name="Caption" type="Label" parent="Stats/KillsBox"]
-text = "Enemigos"
-horizontal_alignment = 1
-
-[node name="RelicsBox" type="VBoxContainer" parent="Stats"]
-custom_minimum_size = Vector2(220, 180)
-alignment = 1
-mouse_filter = 2
-
-[node name="RelicsVal" type="Label" parent="Stats/RelicsBox"]
-horizontal_alignment = 1
-
-[node name="Caption" type="Label" parent="Stats/RelicsBox"]
-text = "Reliquias"
-horizontal_alignment = 1
 )scene";
+
+// One stat of the row: its value over its caption.
+std::string stat_box(const std::string& stat, const std::string& caption) {
+    const std::string box = stat + "Box";
+    return "[node name=\"" + box + "\" type=\"VBoxContainer\" parent=\"Stats\"]\n"
+           "custom_minimum_size = Vector2(220, 180)\n"
+           "alignment = 1\n"
+           "mouse_filter = 2\n\n"
+           "[node name=\"" + stat + "Val\" type=\"Label\" parent=\"Stats/" + box + "\"]\n"
+           "horizontal_alignment = 1\n\n"
+           "[node name=\"Caption\" type=\"Label\" parent=\"Stats/" + box + "\"]\n"
+           "text = \"" + caption + "\"\n"
+           "horizontal_alignment = 1\n\n";
+}
+
+const std::string& builtin_scene() {
+    static const std::string text = BUILTIN_HEAD + stat_box("Nodes", "Nodos") + stat_box("Kills", "Enemigos") +
+                                    stat_box("Relics", "Reliquias");
+    return text;
+}
 
 }  // namespace
 
-std::string RunSummaryScreen::builtin_scene_text() { return BUILTIN_SCENE; }
+std::string RunSummaryScreen::builtin_scene_text() { return builtin_scene(); }
 
 std::unique_ptr<eng::Node> RunSummaryScreen::instance_scene() {
     return eng::instance_or_builtin(
@@ -142,7 +127,7 @@ std::unique_ptr<eng::Node> RunSummaryScreen::instance_scene() {
             auto* s = dynamic_cast<RunSummaryScreen*>(&root);
             return s && s->_find_play_again_button();  // its only way out
         },
-        [] { return eng::instance_scene_text(BUILTIN_SCENE, "<built-in RunSummaryScreen>"); });
+        [] { return eng::instance_scene_text(builtin_scene(), "<built-in RunSummaryScreen>"); });
 }
 
 RunSummaryScreen::RunSummaryScreen() : eng::Node2D("RunSummaryScreen") {}

@@ -8,6 +8,7 @@
 #include "engine/scene/SceneTree.hpp"
 #include "game/services/GameData.hpp"
 #include "game/services/RunState.hpp"
+#include "game/services/TreeService.hpp"
 
 namespace game {
 
@@ -217,13 +218,11 @@ void AdsManager::_set_status(const std::string& message) {
 }
 
 RunState* AdsManager::_run_state() const {
-    eng::SceneTree* t = get_tree();
-    return t ? t->service<RunState>("RunState") : nullptr;
+    return tree_service<RunState>(*this, "RunState");
 }
 
 GameData* AdsManager::_game_data() const {
-    eng::SceneTree* t = get_tree();
-    return t ? t->service<GameData>("GameData") : nullptr;
+    return tree_service<GameData>(*this, "GameData");
 }
 
 }  // namespace game

@@ -6,6 +6,7 @@
 #include "engine/scene/SceneTree.hpp"
 #include "game/services/GameData.hpp"
 #include "game/services/RunState.hpp"
+#include "game/services/TreeService.hpp"
 
 namespace game {
 
@@ -296,13 +297,11 @@ void BillingManager::_set_status(const std::string& message) {
 }
 
 RunState* BillingManager::_run_state() const {
-    eng::SceneTree* t = get_tree();
-    return t ? t->service<RunState>("RunState") : nullptr;
+    return tree_service<RunState>(*this, "RunState");
 }
 
 GameData* BillingManager::_game_data() const {
-    eng::SceneTree* t = get_tree();
-    return t ? t->service<GameData>("GameData") : nullptr;
+    return tree_service<GameData>(*this, "GameData");
 }
 
 

@@ -1,5 +1,7 @@
 #include "game/services/MageKind.hpp"
 
+#include <utility>
+
 namespace game {
 
 namespace {
@@ -13,21 +15,38 @@ eng::Dictionary style(unsigned body, unsigned trail, unsigned core, int size) {
     return eng::Dictionary{{"color", hex(body)}, {"trail", hex(trail)}, {"core", hex(core)}, {"size", size}};
 }
 
-void trail(eng::Dictionary& s, double len, double mid, double tip, double w, double a) {
-    s.set("trail_length", len);
-    s.set("trail_mid", mid);
-    s.set("trail_tip", tip);
-    s.set("trail_width", w);
-    s.set("trail_alpha", a);
+struct Trail {
+    double length, mid, tip, width, alpha;
+};
+
+// A glowing projectile: the drawn body with its ember and trail, and the flag that picks its
+// shape ("meteor", "frost", "fireball", "ray").
+eng::Dictionary glowing_style(unsigned body, unsigned trail, unsigned core, int size, unsigned ember, const Trail& t,
+                              const char* shape) {
+    eng::Dictionary s = style(body, trail, core, size);
+    s.set("ember", hex(ember));
+    s.set("trail_length", t.length);
+    s.set("trail_mid", t.mid);
+    s.set("trail_tip", t.tip);
+    s.set("trail_width", t.width);
+    s.set("trail_alpha", t.alpha);
+    s.set(shape, true);
+    return s;
 }
 
 // The dark mages' violet meteor.
 eng::Dictionary dark_meteor_style() {
-    eng::Dictionary s = style(0x5E1FE8, 0xC177FF, 0xF6D8FF, 30);
-    s.set("ember", hex(0x8F2BFF));
-    trail(s, 40, 18, 12, 10, 0.92);
-    s.set("meteor", true);
-    return s;
+    return glowing_style(0x5E1FE8, 0xC177FF, 0xF6D8FF, 30, 0x8F2BFF, {40, 18, 12, 10, 0.92}, "meteor");
+}
+
+// A mage whose shot is a picture over its glowing style (the drawn trail hidden behind it), with
+// the art of its reward card.
+void shoots_picture(MageKind& k, eng::Dictionary look, const char* picture, double scale, const char* card_art) {
+    k.projectile_style = std::move(look);
+    k.projectile_style.set("hide_trail", true);
+    k.projectile_picture = picture;
+    k.projectile_picture_scale = scale;
+    k.reward_card_art = card_art;
 }
 
 }  // namespace
@@ -44,11 +63,7 @@ MageKind MageKind::build(const std::string& id) {
         k.back_view = true;
         k.flourish = Flourish::DARK;
         k.projectile_glow = ProjectileGlow::DARK;
-        k.projectile_style = dark_meteor_style();
-        k.projectile_style.set("hide_trail", true);
-        k.projectile_picture = "dark_mage_projectile.png";
-        k.reward_card_art = DARK_CARD_ART_PATH;
-        k.projectile_picture_scale = 0.5;
+        shoots_picture(k, dark_meteor_style(), "dark_mage_projectile.png", 0.5, DARK_CARD_ART_PATH);
     } else if (id == "freeze") {
         k.firing = Firing::FREEZE_SEAL;
         k.flourish = Flourish::ICE;
@@ -59,14 +74,8 @@ MageKind MageKind::build(const std::string& id) {
         k.default_sprite_key = "magoglaciar";
         k.back_view = true;
         k.flourish = Flourish::ICE;
-        k.projectile_style = style(0x67CBF8, 0xCFF6FF, 0xF8FEFF, 22);
-        k.projectile_style.set("ember", hex(0x93E8FF));
-        trail(k.projectile_style, 24, 10, 8, 5, 0.8);
-        k.projectile_style.set("frost", true);
-        k.projectile_style.set("hide_trail", true);
-        k.projectile_picture = "ice_mage_projectile.png";
-        k.reward_card_art = ICE_CARD_ART_PATH;
-        k.projectile_picture_scale = 0.5;
+        shoots_picture(k, glowing_style(0x67CBF8, 0xCFF6FF, 0xF8FEFF, 22, 0x93E8FF, {24, 10, 8, 5, 0.8}, "frost"),
+                       "ice_mage_projectile.png", 0.5, ICE_CARD_ART_PATH);
     } else if (id == "lancer") {
         k.second_hit = true;
         k.aims = true, k.pitch_min = -0.34, k.pitch_max = 0.28;
@@ -94,14 +103,9 @@ MageKind MageKind::build(const std::string& id) {
         k.back_view = true;
         k.flourish = Flourish::FIRE;
         k.flame_crown = true;
-        k.projectile_style = style(0xDA4C1C, 0xFF9E42, 0xFFF0A6, 24);
-        k.projectile_style.set("ember", hex(0xFF6C21));
-        trail(k.projectile_style, 28, 12, 9, 7, 0.86);
-        k.projectile_style.set("fireball", true);
-        k.projectile_style.set("hide_trail", true);
-        k.projectile_picture = "fire_mage_fireball.png";
-        k.reward_card_art = FIRE_CARD_ART_PATH;
-        k.projectile_picture_scale = 0.52;
+        shoots_picture(k,
+                       glowing_style(0xDA4C1C, 0xFF9E42, 0xFFF0A6, 24, 0xFF6C21, {28, 12, 9, 7, 0.86}, "fireball"),
+                       "fire_mage_fireball.png", 0.52, FIRE_CARD_ART_PATH);
     } else if (id == "tide") {
         k.on_hit = OnHit::TIDE_CHILL;
         k.projectile_style = style(0x2E9AD1, 0x8CCEFF, 0xE8FBFF, 18);
@@ -118,14 +122,8 @@ MageKind MageKind::build(const std::string& id) {
         k.default_sprite_key = "magodeluz";
         k.back_view = true;
         k.projectile_glow = ProjectileGlow::LIGHT;
-        k.projectile_style = style(0xF7DB72, 0xFFF1A8, 0xFFFFFF, 26);
-        k.projectile_style.set("ember", hex(0xFFE68E));
-        trail(k.projectile_style, 36, 16, 14, 6, 0.84);
-        k.projectile_style.set("ray", true);
-        k.projectile_style.set("hide_trail", true);
-        k.projectile_picture = "light_mage_projectile.png";
-        k.reward_card_art = LIGHT_CARD_ART_PATH;
-        k.projectile_picture_scale = 0.48;
+        shoots_picture(k, glowing_style(0xF7DB72, 0xFFF1A8, 0xFFFFFF, 26, 0xFFE68E, {36, 16, 14, 6, 0.84}, "ray"),
+                       "light_mage_projectile.png", 0.48, LIGHT_CARD_ART_PATH);
     } else if (id == "void_t") {
         k.on_hit = OnHit::EXPOSE;
         k.impact_fx = ImpactFx::VOID_BURST;

@@ -5,12 +5,12 @@
 #include "engine/scene/SceneTree.hpp"
 #include "game/services/GameData.hpp"
 #include "game/services/RunState.hpp"
+#include "game/services/TreeService.hpp"
 
 namespace game {
 
 GameData* RunState::_game_data() const {
-    eng::SceneTree* t = get_tree();
-    return t ? t->service<GameData>("GameData") : nullptr;
+    return tree_service<GameData>(*this, "GameData");
 }
 
 eng::Dictionary RunState::_relic_def(const std::string& id) const {

@@ -17,6 +17,7 @@
 #include "game/services/AdsManager.hpp"
 #include "game/services/BillingManager.hpp"
 #include "game/services/RunState.hpp"
+#include "game/services/TreeService.hpp"
 
 namespace game {
 
@@ -306,13 +307,11 @@ std::string PremiumStorePopup::row_text(size_t index) const {
 }
 
 AdsManager* PremiumStorePopup::_ads() const {
-    eng::SceneTree* t = get_tree();
-    return t ? t->service<AdsManager>("AdsManager") : nullptr;
+    return tree_service<AdsManager>(*this, "AdsManager");
 }
 
 BillingManager* PremiumStorePopup::_billing() const {
-    eng::SceneTree* t = get_tree();
-    return t ? t->service<BillingManager>("BillingManager") : nullptr;
+    return tree_service<BillingManager>(*this, "BillingManager");
 }
 
 }  // namespace game

@@ -63,23 +63,22 @@ struct PlusTracks {
     ShopCard::Row* r;
     std::function<void()> apply;
     void tint(eng::Tween& tw, const Color& to, double secs, Trans tr, Ease e) {
-        ShopCard::Row* row = r;
-        auto ap = apply;
-        tw.tween_method<Color>([row, ap](const Color& c) { row->tint = c; ap(); }, row->tint, to, secs)
-            .set_trans(tr)
-            .set_ease(e);
+        track(tw, &ShopCard::Row::tint, to, secs, tr, e);
     }
     void glow(eng::Tween& tw, double to, double secs, Trans tr, Ease e) {
-        ShopCard::Row* row = r;
-        auto ap = apply;
-        tw.tween_method<double>([row, ap](const double& v) { row->glow_alpha = v; ap(); }, row->glow_alpha, to, secs)
-            .set_trans(tr)
-            .set_ease(e);
+        track(tw, &ShopCard::Row::glow_alpha, to, secs, tr, e);
     }
     void core(eng::Tween& tw, double to, double secs, Trans tr, Ease e) {
+        track(tw, &ShopCard::Row::core_alpha, to, secs, tr, e);
+    }
+
+private:
+    // One track: the row's `field` from where it stands now to `to`, the layers redrawn at each step.
+    template <class T>
+    void track(eng::Tween& tw, T ShopCard::Row::*field, const T& to, double secs, Trans tr, Ease e) {
         ShopCard::Row* row = r;
         auto ap = apply;
-        tw.tween_method<double>([row, ap](const double& v) { row->core_alpha = v; ap(); }, row->core_alpha, to, secs)
+        tw.tween_method<T>([row, ap, field](const T& v) { row->*field = v; ap(); }, row->*field, to, secs)
             .set_trans(tr)
             .set_ease(e);
     }

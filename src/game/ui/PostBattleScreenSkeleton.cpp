@@ -12,7 +12,7 @@ namespace game {
 namespace {
 
 // Below the root, block for block as in data/scenes (comments left out).
-const char* const TREE = R"scene([node name="Backdrop" type="ColorRect" parent="."]
+const char* const TREE_HEAD = R"scene([node name="Backdrop" type="ColorRect" parent="."]
 anchors_preset = 15
 mouse_filter = 2
 
@@ -103,53 +103,43 @@ mouse_filter = 2
 [node name="Rewards" type="HBoxContainer" parent="CenterWrap/Panel/Margin/VBox"]
 mouse_filter = 2
 
-[node name="LivesReward" type="PanelContainer" parent="CenterWrap/Panel/Margin/VBox/Rewards"]
-mouse_filter = 2
+)scene";
 
-[node name="CardMargin" type="MarginContainer" parent="CenterWrap/Panel/Margin/VBox/Rewards/LivesReward"]
-mouse_filter = 2
-theme_override_constants/margin_left = 10
-theme_override_constants/margin_top = 8
-theme_override_constants/margin_right = 10
-theme_override_constants/margin_bottom = 8
+// One card of the rewards row: its caption over its value, in a margin.
+std::string reward_card(const std::string& name, const std::string& caption) {
+    const std::string row = "CenterWrap/Panel/Margin/VBox/Rewards";
+    const std::string at = row + "/" + name;
+    return "[node name=\"" + name + "\" type=\"PanelContainer\" parent=\"" + row + "\"]\n"
+           "mouse_filter = 2\n\n"
+           "[node name=\"CardMargin\" type=\"MarginContainer\" parent=\"" + at + "\"]\n"
+           "mouse_filter = 2\n"
+           "theme_override_constants/margin_left = 10\n"
+           "theme_override_constants/margin_top = 8\n"
+           "theme_override_constants/margin_right = 10\n"
+           "theme_override_constants/margin_bottom = 8\n\n"
+           "[node name=\"VBox\" type=\"VBoxContainer\" parent=\"" + at + "/CardMargin\"]\n"
+           "mouse_filter = 2\n\n"
+           "[node name=\"Caption\" type=\"Label\" parent=\"" + at + "/CardMargin/VBox\"]\n"
+           "text = \"" + caption + "\"\n"
+           "horizontal_alignment = 1\n\n"
+           "[node name=\"Value\" type=\"Label\" parent=\"" + at + "/CardMargin/VBox\"]\n"
+           "horizontal_alignment = 1\n\n";
+}
 
-[node name="VBox" type="VBoxContainer" parent="CenterWrap/Panel/Margin/VBox/Rewards/LivesReward/CardMargin"]
-mouse_filter = 2
-
-[node name="Caption" type="Label" parent="CenterWrap/Panel/Margin/VBox/Rewards/LivesReward/CardMargin/VBox"]
-text = "Vidas"
-horizontal_alignment = 1
-
-[node name="Value" type="Label" parent="CenterWrap/Panel/Margin/VBox/Rewards/LivesReward/CardMargin/VBox"]
-horizontal_alignment = 1
-
-[node name="GoldReward" type="PanelContainer" parent="CenterWrap/Panel/Margin/VBox/Rewards"]
-mouse_filter = 2
-
-[node name="CardMargin" type="MarginContainer" parent="CenterWrap/Panel/Margin/VBox/Rewards/GoldReward"]
-mouse_filter = 2
-theme_override_constants/margin_left = 10
-theme_override_constants/margin_top = 8
-theme_override_constants/margin_right = 10
-theme_override_constants/margin_bottom = 8
-
-[node name="VBox" type="VBoxContainer" parent="CenterWrap/Panel/Margin/VBox/Rewards/GoldReward/CardMargin"]
-mouse_filter = 2
-
-[node name="Caption" type="Label" parent="CenterWrap/Panel/Margin/VBox/Rewards/GoldReward/CardMargin/VBox"]
-text = "Oro"
-horizontal_alignment = 1
-
-[node name="Value" type="Label" parent="CenterWrap/Panel/Margin/VBox/Rewards/GoldReward/CardMargin/VBox"]
-horizontal_alignment = 1
-
-[node name="Buttons" type="HBoxContainer" parent="CenterWrap/Panel/Margin/VBox"]
+const char* const TREE_TAIL = R"scene([node name="Buttons" type="HBoxContainer" parent="CenterWrap/Panel/Margin/VBox"]
 theme_override_constants/separation = 18
 
 [node name="PrimaryButton" type="Button" parent="CenterWrap/Panel/Margin/VBox/Buttons"]
 
 [node name="SecondaryButton" type="Button" parent="CenterWrap/Panel/Margin/VBox/Buttons"]
 )scene";
+
+// Below the root, the whole tree.
+const std::string& tree() {
+    static const std::string text =
+        TREE_HEAD + reward_card("LivesReward", "Vidas") + reward_card("GoldReward", "Oro") + TREE_TAIL;
+    return text;
+}
 
 const char* const VICTORY_ROOT = R"scene([node name="BattleVictory" type="PostBattleScreen"]
 anchors_preset = 15
@@ -210,7 +200,7 @@ void graft(eng::Node* from, eng::Node* to) {
 }  // namespace
 
 std::string PostBattleScreen::builtin_scene_text(const std::string& scene_path) {
-    return std::string(scene_path == DEFEAT_SCENE_PATH ? DEFEAT_ROOT : VICTORY_ROOT) + "\n" + TREE;
+    return std::string(scene_path == DEFEAT_SCENE_PATH ? DEFEAT_ROOT : VICTORY_ROOT) + "\n" + tree();
 }
 
 std::unique_ptr<PostBattleScreen> PostBattleScreen::make_builtin(const std::string& scene_path) {
@@ -228,7 +218,7 @@ std::unique_ptr<PostBattleScreen> PostBattleScreen::make_builtin(const std::stri
 
 void PostBattleScreen::_ensure_skeleton() {
     const eng::SceneFile& f =
-        parsed(std::string("[node name=\"Skeleton\" type=\"Control\"]\n") + TREE, "<built-in result tree>");
+        parsed(std::string("[node name=\"Skeleton\" type=\"Control\"]\n") + tree(), "<built-in result tree>");
     std::unique_ptr<eng::Node> spare = f.instantiate();
     if (!spare) return;
     bool lacking = false;
