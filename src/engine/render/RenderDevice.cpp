@@ -354,12 +354,14 @@ void RenderDevice::flush() {
         drop_queued();
         return;
     }
+    // Nothing to hand over: the frame being drawn goes on (present() after the frame's own flush
+    // must not wait for its pixels, or drawing never overlaps the next frame).
+    if (queued_ == 0 && !has_pending()) return;
     if (drawing()) {
         const auto t0 = std::chrono::steady_clock::now();
         wait_drawn();
         wait_s_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     }
-    if (queued_ == 0 && !has_pending()) return;
     take_pending();
     // The textures this frame reads: changing or dropping one waits until it is drawn.
     ++handed_serial_;

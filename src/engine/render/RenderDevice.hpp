@@ -118,8 +118,9 @@ public:
     bool replay(const std::vector<RecordedDraw>& draws);
 
     // Sends every queued batch to the target (done by every call that needs the target up to date).
-    // A target that draws on a thread of its own returns at once: the next flush, and anything
-    // that reads the pixels or changes a picture the frame uses, waits for it first.
+    // A target that draws on a thread of its own returns at once: the next flush that hands
+    // something over, and anything that reads the pixels or changes a picture the frame uses,
+    // waits for it first; a flush with nothing queued does not wait.
     void flush();
     // CPU targets: draw each flushed frame on a thread of their own while the caller goes on
     // (builds the next frame); off by default, and for every other target.

@@ -252,3 +252,26 @@ TEST(RenderDeviceQueue, DeferredDrawingReadsBackTheFrameAskedForWhateverChangesM
     deferred->clear(Color(0, 0, 1, 1));
     EXPECT_EQ(deferred->read_pixels().get_pixel(3, 3).b8(), 255);
 }
+
+// present() after the frame's own flush has nothing to hand over: it must return while the
+// frame is still drawn, or drawing never overlaps listing the next frame.
+TEST(RenderDeviceQueue, AFlushWithNothingQueuedDoesNotWaitForTheFrameBeingDrawn) {
+    auto dev = RenderDevice::create_offscreen(2048, 2048);
+    dev->set_deferred_drawing(true);
+    dev->reset_stats();
+    dev->clear(Color(0.1, 0.1, 0.1, 1));
+    // Long enough to draw that a flush waiting for it would be seen waiting.
+    for (int k = 0; k < 24; ++k)
+        draw(*dev, {0, 0, 2048, 2048, nullptr, k % 2 ? BlendMode::Add : BlendMode::Mix, Color(0.3, 0.2, 0.1, 0.1)});
+    dev->flush();
+    dev->flush();
+    dev->present();
+    EXPECT_EQ(dev->wait_seconds(), 0.0);
+    // The pixels read back are still the whole frame's.
+    auto serial = RenderDevice::create_offscreen(2048, 2048);
+    serial->clear(Color(0.1, 0.1, 0.1, 1));
+    for (int k = 0; k < 24; ++k)
+        draw(*serial, {0, 0, 2048, 2048, nullptr, k % 2 ? BlendMode::Add : BlendMode::Mix, Color(0.3, 0.2, 0.1, 0.1)});
+    serial->present();
+    EXPECT_TRUE(dev->read_pixels().data() == serial->read_pixels().data());
+}
