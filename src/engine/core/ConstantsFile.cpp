@@ -249,11 +249,7 @@ std::map<std::string, std::unique_ptr<ConstantsFile>>& cache() {
 Error ConstantsFile::load(const std::string& path) {
     path_ = path;
     std::string text;
-    Error e = OS::read_file(path, text);
-    if (e != Error::OK) {
-        log_error("[Constants] No pude leer " + path + ": " + error_name(e));
-        return e;
-    }
+    if (Error e = OS::read_file_logged(path, text, "[Constants]"); e != Error::OK) return e;
     return parse(text, path);
 }
 

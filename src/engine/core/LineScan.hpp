@@ -1,10 +1,11 @@
 // Character tests and line stepping shared by the line-based text readers (settings, constants
-// and scene files): blanks inside a line, identifiers, and where reading resumes after a broken
-// statement.
+// and scene files) and the text drawing: blanks inside a line, identifiers, splitting into lines,
+// and where reading resumes after a broken statement.
 #pragma once
 
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 namespace eng::line_scan {
 
@@ -33,6 +34,25 @@ inline bool rest_of_line_empty(std::string_view text, size_t& pos) {
         return true;
     }
     return false;
+}
+
+// The lines of a text, split on '\n' (a trailing newline gives a last empty line); `drop_cr` also
+// takes the '\r' off a line that ends in one (text written with Windows line ends).
+inline std::vector<std::string_view> split_lines(std::string_view text, bool drop_cr) {
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    while (true) {
+        size_t nl = text.find('\n', start);
+        if (nl == std::string_view::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        std::string_view l = text.substr(start, nl - start);
+        if (drop_cr && !l.empty() && l.back() == '\r') l.remove_suffix(1);
+        lines.push_back(l);
+        start = nl + 1;
+    }
+    return lines;
 }
 
 // After a broken statement that starts at `from` on `from_line`: moves `pos` to the start of the

@@ -303,6 +303,12 @@ Error OS::read_file(const std::string& path, std::string& out) {
     return Error::OK;
 }
 
+Error OS::read_file_logged(const std::string& path, std::string& out, const std::string& tag) {
+    Error e = read_file(path, out);
+    if (e != Error::OK) log_error(tag + " No pude leer " + path + ": " + error_name(e));
+    return e;
+}
+
 Error OS::write_file_atomic(const std::string& path, const std::string& contents) {
     std::string target = globalize_path(path);
     if (target.empty() || target.back() == '/') return Error::ERR_INVALID_PARAMETER;

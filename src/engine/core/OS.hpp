@@ -55,6 +55,8 @@ public:
     // Names of entries (files and folders) in a folder, sorted; empty when missing.
     static std::vector<std::string> list_dir(const std::string& path);
     static Error read_file(const std::string& path, std::string& out);
+    // As read_file; a failure is also logged as "<tag> No pude leer <path>: <error>".
+    static Error read_file_logged(const std::string& path, std::string& out, const std::string& tag);
     // Temporary file beside the target ("<path>.tmp"), fsynced, then renamed over it; the parent
     // folder is created when missing. A crash leaves either the old or the new file, never half.
     static Error write_file_atomic(const std::string& path, const std::string& contents);

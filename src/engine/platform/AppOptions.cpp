@@ -21,6 +21,24 @@ bool flag_value(const std::string& arg, std::string_view name, std::string& valu
     return true;
 }
 
+// The flags that take a path or a scene name, which may not be empty.
+struct PathFlag {
+    const char* name;
+    std::string AppOptions::*field;
+    const char* expects;
+};
+constexpr PathFlag PATH_FLAGS[] = {
+    {"--screenshot", &AppOptions::screenshot, "the path of a PNG file"},
+    {"--scene", &AppOptions::scene, "a scene path such as scenes/Main"},
+    {"--input-script", &AppOptions::input_script, "the path of a script file"},
+};
+
+const PathFlag* path_flag(const std::string& arg, std::string& value) {
+    for (const PathFlag& f : PATH_FLAGS)
+        if (flag_value(arg, f.name, value)) return &f;
+    return nullptr;
+}
+
 bool is_folder(const std::string& p) {
     std::error_code ec;
     return std::filesystem::is_directory(p, ec);
@@ -52,24 +70,12 @@ bool AppOptions::parse(const std::vector<std::string>& args, AppOptions& out, st
                 return false;
             }
             out.frames = n;
-        } else if (flag_value(a, "--screenshot", v)) {
+        } else if (const PathFlag* f = path_flag(a, v)) {
             if (v.empty()) {
-                error = "--screenshot expects the path of a PNG file";
+                error = std::string(f->name) + " expects " + f->expects;
                 return false;
             }
-            out.screenshot = v;
-        } else if (flag_value(a, "--scene", v)) {
-            if (v.empty()) {
-                error = "--scene expects a scene path such as scenes/Main";
-                return false;
-            }
-            out.scene = v;
-        } else if (flag_value(a, "--input-script", v)) {
-            if (v.empty()) {
-                error = "--input-script expects the path of a script file";
-                return false;
-            }
-            out.input_script = v;
+            out.*(f->field) = v;
         } else if (flag_value(a, "--data", v)) {
             // Read by OS::init; checked here so that a mistyped folder is not a silent default.
             if (v.empty() || !is_folder(v)) {

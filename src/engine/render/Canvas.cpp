@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/LineScan.hpp"
 #include "engine/render/RenderDevice.hpp"
 #include "engine/render/TextCache.hpp"
 #include "engine/render/Geometry.hpp"
@@ -45,23 +46,6 @@ inline DeviceVertex make_vertex(const Transform2D& xf, const Vector2& p, const C
 double xf_scale(const Transform2D& xf) {
     double det = std::fabs(xf.x.x * xf.y.y - xf.x.y * xf.y.x);
     return det > 0 ? std::sqrt(det) : 0.0;
-}
-
-std::vector<std::string_view> split_lines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    size_t start = 0;
-    while (true) {
-        size_t nl = text.find('\n', start);
-        if (nl == std::string_view::npos) {
-            lines.push_back(text.substr(start));
-            break;
-        }
-        std::string_view l = text.substr(start, nl - start);
-        if (!l.empty() && l.back() == '\r') l.remove_suffix(1);
-        lines.push_back(l);
-        start = nl + 1;
-    }
-    return lines;
 }
 
 }  // namespace
@@ -322,7 +306,7 @@ void Canvas::draw_text(const Vector2& pos, std::string_view text, const TextStyl
     double skip = m.line_skip * k;
     bool shadow = style.shadow_color.a > 0;
     double y = pos.y;
-    for (std::string_view line : split_lines(text)) {
+    for (std::string_view line : line_scan::split_lines(text, true)) {
         if (line.empty()) {
             y += skip;
             continue;
@@ -358,7 +342,7 @@ void Canvas::draw_text_baseline(const Vector2& baseline_pos, std::string_view te
 Vector2 Canvas::measure_text(std::string_view text, const TextStyle& style) {
     if (style.size <= 0) return Vector2();
     FontMetrics m = TextCache::metrics(style.font_path, style.size, style.bold);
-    auto lines = split_lines(text);
+    auto lines = line_scan::split_lines(text, true);
     double w = 0;
     for (std::string_view l : lines) w = std::max(w, TextCache::measure_line(l, style.font_path, style.size, style.bold).x);
     return Vector2(w, m.height + (lines.size() - 1) * m.line_skip);

@@ -21,11 +21,8 @@ template <class T>
 void texture_property(ClassRegistry::Builder<T>& b, const std::string& name, TextureRef T::*member) {
     b.property_fn(
         name, VT::String,
-        [member](T& n, const Variant& v) {
-            std::string path = v.as_string();
-            n.*member = path.empty() ? nullptr : TextureCache::load(path);
-        },
-        [member](const T& n) { return Variant(n.*member ? (n.*member)->key() : std::string()); });
+        [member](T& n, const Variant& v) { n.*member = texture_from_path(v.as_string()); },
+        [member](const T& n) { return Variant(texture_path(n.*member)); });
 }
 
 // A field of one of the fire's two layers, stored flat on the node (core_color, glow_color).
@@ -38,6 +35,10 @@ void layer_field(ClassRegistry::Builder<FireOverlay>& b, const std::string& name
         [layer, member](const FireOverlay& f) { return detail::to_variant((f.*layer).*member); });
 }
 }  // namespace
+
+TextureRef texture_from_path(const std::string& path) { return path.empty() ? nullptr : TextureCache::load(path); }
+
+std::string texture_path(const TextureRef& texture) { return texture ? texture->key() : std::string(); }
 
 void register_render_classes(ClassRegistry& reg) {
     {

@@ -60,11 +60,7 @@ Error SceneFile::load(const std::string& path) {
     nodes_.clear();
     issues_.clear();
     std::string text;
-    Error e = OS::read_file(path, text);
-    if (e != Error::OK) {
-        log_error("[SceneFile] No pude leer " + path + ": " + error_name(e));
-        return e;
-    }
+    if (Error e = OS::read_file_logged(path, text, "[SceneFile]"); e != Error::OK) return e;
     return parse(text, path);
 }
 

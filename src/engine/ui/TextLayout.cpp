@@ -1,21 +1,13 @@
 #include "engine/ui/TextLayout.hpp"
 
+#include "engine/core/LineScan.hpp"
 #include "engine/render/Canvas.hpp"
 
 namespace eng {
 
 std::vector<std::string> split_lines(std::string_view text) {
     std::vector<std::string> out;
-    size_t start = 0;
-    while (true) {
-        size_t nl = text.find('\n', start);
-        if (nl == std::string_view::npos) {
-            out.emplace_back(text.substr(start));
-            break;
-        }
-        out.emplace_back(text.substr(start, nl - start));
-        start = nl + 1;
-    }
+    for (std::string_view l : line_scan::split_lines(text, false)) out.emplace_back(l);
     return out;
 }
 

@@ -16,6 +16,13 @@ std::shared_ptr<StyleBoxFlat> box(Color bg, Color border, double bw, double radi
     s->set_content_margin(3, margin_y);
     return s;
 }
+
+// The sunken ground of text fields, progress bars and slider tracks, and the accent fill of the
+// two bars.
+Color sunken_color() { return Color::from_hex("15181C"); }
+Color sunken_border() { return Color::from_hex("3F4650"); }
+std::shared_ptr<StyleBoxFlat> track(double radius) { return box(sunken_color(), sunken_border(), 1, radius, 0, 0); }
+std::shared_ptr<StyleBoxFlat> fill(double radius) { return box(accent(), Color(0, 0, 0, 0), 0, radius, 0, 0); }
 }  // namespace
 
 Color accent() { return Color::from_hex("4C9BE8"); }
@@ -57,32 +64,32 @@ std::shared_ptr<StyleBoxFlat> popup_panel() {
 }
 
 std::shared_ptr<StyleBoxFlat> field() {
-    static auto s = box(Color::from_hex("15181C"), Color::from_hex("3F4650"), 1, 4, 8, 5);
+    static auto s = box(sunken_color(), sunken_border(), 1, 4, 8, 5);
     return s;
 }
 
 std::shared_ptr<StyleBoxFlat> field_focus() {
-    static auto s = box(Color::from_hex("15181C"), accent(), 1, 4, 8, 5);
+    static auto s = box(sunken_color(), accent(), 1, 4, 8, 5);
     return s;
 }
 
 std::shared_ptr<StyleBoxFlat> progress_background() {
-    static auto s = box(Color::from_hex("15181C"), Color::from_hex("3F4650"), 1, 4, 0, 0);
+    static auto s = track(4);
     return s;
 }
 
 std::shared_ptr<StyleBoxFlat> progress_fill() {
-    static auto s = box(accent(), Color(0, 0, 0, 0), 0, 4, 0, 0);
+    static auto s = fill(4);
     return s;
 }
 
 std::shared_ptr<StyleBoxFlat> slider_track() {
-    static auto s = box(Color::from_hex("15181C"), Color::from_hex("3F4650"), 1, 3, 0, 0);
+    static auto s = track(3);
     return s;
 }
 
 std::shared_ptr<StyleBoxFlat> slider_fill() {
-    static auto s = box(accent(), Color(0, 0, 0, 0), 0, 3, 0, 0);
+    static auto s = fill(3);
     return s;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/scene/ClassRegistry.hpp"
 #include "engine/render/Image.hpp"
+#include "engine/render/RenderClasses.hpp"
 #include "engine/ui/Area2D.hpp"
 #include "engine/ui/BoxContainer.hpp"
 #include "engine/ui/Button.hpp"
@@ -147,12 +148,8 @@ void register_widgets(ClassRegistry& reg) {
         .field("edit_alpha", &ColorPickerButton::edit_alpha);
     reg.add_class<TextureRect>("TextureRect", "Control")
         .property_fn(
-            "texture", VT::String,
-            [](TextureRect& t, const Variant& v) {
-                std::string path = v.as_string();
-                t.set_texture(path.empty() ? nullptr : TextureCache::load(path));
-            },
-            [](const TextureRect& t) { return Variant(t.get_texture() ? t.get_texture()->key() : std::string()); })
+            "texture", VT::String, [](TextureRect& t, const Variant& v) { t.set_texture(texture_from_path(v.as_string())); },
+            [](const TextureRect& t) { return Variant(texture_path(t.get_texture())); })
         .field("stretch_mode", &TextureRect::stretch_mode)
         .property("expand_mode", &TextureRect::set_expand_mode, &TextureRect::get_expand_mode)
         .field("flip_h", &TextureRect::flip_h)
