@@ -60,6 +60,24 @@ void write_to(std::string& out, const Variant& v, const std::string* indent, int
         out += '\n';
         for (int i = 0; i < lv; ++i) out += *indent;
     };
+    // A [ ] or { } list: on one line, or indented one item a line with a comma after each.
+    auto list = [&](const auto& items, const char* empty, const char* open, const char* close, auto write_item) {
+        if (items.empty()) {
+            out += empty;
+            return;
+        }
+        out += open;
+        bool first = true;
+        for (const auto& item : items) {
+            if (indent) newline(level + 1);
+            else if (!first) out += ", ";
+            first = false;
+            write_item(item);
+            if (indent) out += ',';
+        }
+        if (indent) newline(level);
+        out += close;
+    };
     switch (v.type()) {
         case Variant::Type::Nil: out += "null"; return;
         case Variant::Type::Bool: out += v.as_bool() ? "true" : "false"; return;
@@ -82,44 +100,16 @@ void write_to(std::string& out, const Variant& v, const std::string* indent, int
             out += "Color(" + num(c.r) + ", " + num(c.g) + ", " + num(c.b) + ", " + num(c.a) + ")";
             return;
         }
-        case Variant::Type::Array: {
-            const auto& a = v.as_array();
-            if (a.empty()) {
-                out += "[]";
-                return;
-            }
-            out += '[';
-            for (size_t i = 0; i < a.size(); ++i) {
-                if (indent) newline(level + 1);
-                else if (i) out += ", ";
-                write_to(out, a[i], indent, level + 1);
-                if (indent) out += ',';
-            }
-            if (indent) newline(level);
-            out += ']';
+        case Variant::Type::Array:
+            list(v.as_array(), "[]", "[", "]", [&](const Variant& item) { write_to(out, item, indent, level + 1); });
             return;
-        }
-        case Variant::Type::Dictionary: {
-            const auto& d = v.as_dict();
-            if (d.empty()) {
-                out += "{}";
-                return;
-            }
-            out += indent ? "{" : "{ ";
-            bool first = true;
-            for (const auto& [k, val] : d) {
-                if (indent) newline(level + 1);
-                else if (!first) out += ", ";
-                first = false;
-                write_to(out, k, indent, level + 1);
+        case Variant::Type::Dictionary:
+            list(v.as_dict(), "{}", indent ? "{" : "{ ", indent ? "}" : " }", [&](const auto& entry) {
+                write_to(out, entry.first, indent, level + 1);
                 out += ": ";
-                write_to(out, val, indent, level + 1);
-                if (indent) out += ',';
-            }
-            if (indent) newline(level);
-            out += indent ? "}" : " }";
+                write_to(out, entry.second, indent, level + 1);
+            });
             return;
-        }
     }
 }
 }  // namespace

@@ -92,24 +92,21 @@ DrawMode Button::get_draw_mode() const {
 
 std::shared_ptr<StyleBoxFlat> Button::current_style() const {
     if (flat) return nullptr;
+    // The theme's style of the state, else the default one of that name.
+    const char* state = nullptr;
     switch (get_draw_mode()) {
-        case DrawMode::Normal:
-            if (auto s = get_theme_stylebox("normal")) return s;
-            return theme_defaults::button("normal");
-        case DrawMode::Hover:
-            if (auto s = get_theme_stylebox("hover")) return s;
-            return theme_defaults::button("hover");
+        case DrawMode::Normal: state = "normal"; break;
+        case DrawMode::Hover: state = "hover"; break;
         case DrawMode::HoverPressed:
             if (auto s = get_theme_stylebox("hover_pressed")) return s;
-            [[fallthrough]];
-        case DrawMode::Pressed:
-            if (auto s = get_theme_stylebox("pressed")) return s;
-            return theme_defaults::button("pressed");
-        case DrawMode::Disabled:
-            if (auto s = get_theme_stylebox("disabled")) return s;
-            return theme_defaults::button("disabled");
+            state = "pressed";  // no default of its own
+            break;
+        case DrawMode::Pressed: state = "pressed"; break;
+        case DrawMode::Disabled: state = "disabled"; break;
     }
-    return nullptr;
+    if (!state) return nullptr;
+    if (auto s = get_theme_stylebox(state)) return s;
+    return theme_defaults::button(state);
 }
 
 Color Button::current_font_color() const {

@@ -9,6 +9,18 @@ namespace eng {
 Container::Container() : Container("Container") {}
 Container::Container(std::string name) : Control(std::move(name)) { mouse_filter = MouseFilter::Pass; }
 
+namespace {
+// One axis of a child in its slot: filling it, or at its minimum size at the start, centre or end.
+void fit_axis(int flags, double min, double slot_pos, double slot_size, double& pos, double& size) {
+    if (flags & SizeFlags::FILL) return;
+    size = std::min(min, slot_size);
+    if (flags & SizeFlags::SHRINK_END)
+        pos = slot_pos + slot_size - size;
+    else if (flags & SizeFlags::SHRINK_CENTER)
+        pos = slot_pos + std::floor((slot_size - size) * 0.5);
+}
+}  // namespace
+
 std::vector<Control*> Container::get_sortable_children() const {
     std::vector<Control*> out;
     for (size_t i = 0; i < get_child_count(); ++i) {
@@ -22,21 +34,8 @@ void Container::fit_child_in_rect(Control* child, const Rect2& slot) {
     if (!child) return;
     Vector2 min = child->get_combined_minimum_size();
     Rect2 r = slot;
-    int h = child->size_flags_horizontal, v = child->size_flags_vertical;
-    if (!(h & SizeFlags::FILL)) {
-        r.size.x = std::min(min.x, slot.size.x);
-        if (h & SizeFlags::SHRINK_END)
-            r.position.x += slot.size.x - r.size.x;
-        else if (h & SizeFlags::SHRINK_CENTER)
-            r.position.x += std::floor((slot.size.x - r.size.x) * 0.5);
-    }
-    if (!(v & SizeFlags::FILL)) {
-        r.size.y = std::min(min.y, slot.size.y);
-        if (v & SizeFlags::SHRINK_END)
-            r.position.y += slot.size.y - r.size.y;
-        else if (v & SizeFlags::SHRINK_CENTER)
-            r.position.y += std::floor((slot.size.y - r.size.y) * 0.5);
-    }
+    fit_axis(child->size_flags_horizontal, min.x, slot.position.x, slot.size.x, r.position.x, r.size.x);
+    fit_axis(child->size_flags_vertical, min.y, slot.position.y, slot.size.y, r.position.y, r.size.y);
     child->_set_rect_from_container(r);
 }
 

@@ -2,26 +2,17 @@
 // popup's id_pressed / index_pressed. Unlike OptionButton it keeps its own caption.
 #pragma once
 
-#include "engine/ui/Button.hpp"
+#include "engine/ui/PopupButton.hpp"
 
 namespace eng {
 
-class PopupMenu;
-
-class MenuButton : public Button {
+class MenuButton : public PopupButton {
 public:
     MenuButton();
     explicit MenuButton(std::string name, std::string text = {});
     const char* class_name() const override { return "MenuButton"; }
 
-    PopupMenu* get_popup() { return popup_; }
-    void show_popup();
-
-protected:
-    void on_action() override;
-
-private:
-    PopupMenu* popup_ = nullptr;
+    void show_popup() override;
 };
 
 }  // namespace eng

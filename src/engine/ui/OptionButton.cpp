@@ -6,19 +6,14 @@
 namespace eng {
 
 OptionButton::OptionButton() : OptionButton("OptionButton") {}
-OptionButton::OptionButton(std::string name) : Button(std::move(name)) {
+OptionButton::OptionButton(std::string name) : PopupButton(std::move(name)) {
     alignment = HAlign::Left;
-    auto p = std::make_unique<PopupMenu>("_Popup");
-    popup_ = p.get();
-    add_child(std::move(p));
     popup_->index_pressed.connect([this](int idx) {
         if (idx == selected_) return;
         select(idx);
         item_selected.emit(idx);
     });
 }
-
-PopupMenu* OptionButton::get_popup() { return popup_; }
 
 void OptionButton::add_item(const std::string& text, int id) {
     popup_->add_item(text, id);
@@ -76,14 +71,6 @@ void OptionButton::show_popup() {
         if (g.bottom() + (m.y + 2) * k > get_tree()->get_viewport_size().y && g.top() - (m.y + 2) * k >= 0) y = -m.y - 2;
     }
     popup_->popup(Rect2(0, y, std::max(s.x, m.x), m.y));
-}
-
-void OptionButton::on_action() {
-    Button::on_action();
-    if (popup_->is_open())
-        popup_->hide_popup();
-    else
-        show_popup();
 }
 
 Vector2 OptionButton::_get_minimum_size() const {

@@ -5,13 +5,11 @@
 #include <string>
 
 #include "engine/core/Variant.hpp"
-#include "engine/ui/Button.hpp"
+#include "engine/ui/PopupButton.hpp"
 
 namespace eng {
 
-class PopupMenu;
-
-class OptionButton : public Button {
+class OptionButton : public PopupButton {
 public:
     OptionButton();
     explicit OptionButton(std::string name);
@@ -33,19 +31,14 @@ public:
     Variant get_selected_metadata() const { return get_item_metadata(selected_); }
     // Index of the item with this id, -1 when none.
     int get_item_index(int id) const;
-    PopupMenu* get_popup();
-    void show_popup();
+    void show_popup() override;
 
     Signal<int> item_selected;
 
     Vector2 _get_minimum_size() const override;
     void _draw(Canvas& c) override;
 
-protected:
-    void on_action() override;
-
 private:
-    PopupMenu* popup_ = nullptr;
     int selected_ = -1;
 };
 
