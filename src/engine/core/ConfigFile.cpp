@@ -101,8 +101,7 @@ Error ConfigFile::parse(std::string_view text) {
         if (key.empty()) return fail(line, "missing key before '='");
         pos = eq + 1;
         size_t probe = pos;
-        line_scan::skip_blanks(text, probe);
-        if (probe >= text.size() || text[probe] == '\n' || text[probe] == '#')
+        if (line_scan::value_missing(text, probe))
             return fail(line, "missing value after '" + std::string(key.substr(0, 60)) + " ='");
         notation::ParseResult r = notation::parse_prefix(text, pos, line);
         if (!r.ok()) return fail(r.error.line, r.error.message + " (value of '" + std::string(key.substr(0, 60)) + "')");

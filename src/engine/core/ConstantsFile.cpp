@@ -195,8 +195,7 @@ Scan scan(std::string_view text) {
             continue;
         }
         ++pos;
-        skip_blanks(text, pos);
-        if (pos >= text.size() || text[pos] == '\n' || text[pos] == '#') {
+        if (line_scan::value_missing(text, pos)) {
             issue(line, "missing value of " + name);
             resync(decl_begin, decl_line);
             continue;

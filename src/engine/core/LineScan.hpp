@@ -36,6 +36,13 @@ inline bool rest_of_line_empty(std::string_view text, size_t& pos) {
     return false;
 }
 
+// Skips blanks; true when the line ends there or a '#' comment starts, so the value that should
+// follow an '=' is missing.
+inline bool value_missing(std::string_view text, size_t& pos) {
+    skip_blanks(text, pos);
+    return pos >= text.size() || text[pos] == '\n' || text[pos] == '#';
+}
+
 // The lines of a text, split on '\n' (a trailing newline gives a last empty line); `drop_cr` also
 // takes the '\r' off a line that ends in one (text written with Windows line ends).
 inline std::vector<std::string_view> split_lines(std::string_view text, bool drop_cr) {

@@ -217,8 +217,7 @@ Error SceneFile::parse(std::string_view text, const std::string& source) {
             continue;
         }
         ++pos;
-        skip_blanks(text, pos);
-        if (pos >= text.size() || text[pos] == '\n' || text[pos] == '#') {
+        if (line_scan::value_missing(text, pos)) {
             issue(line, "missing value of " + key);
             resync(start, start_line);
             continue;
