@@ -96,20 +96,27 @@ void BossDebugger::skip_intro() {
     set_status("Intro saltada.");
 }
 
-void BossDebugger::set_phase_two() {
+BossDebugControls* BossDebugger::boss_controls(const char* no_boss, const char* unsupported) {
     eng::Node* boss = find_boss();
-    if (!boss) return set_status("Dorazuv no esta activo.");
     auto* controls = dynamic_cast<BossDebugControls*>(boss);
-    if (!controls) return set_status("La build actual no soporta forzar Fase 2.");
+    if (!boss)
+        set_status(no_boss);
+    else if (!controls)
+        set_status(unsupported);
+    return controls;
+}
+
+void BossDebugger::set_phase_two() {
+    BossDebugControls* controls = boss_controls("Dorazuv no esta activo.", "La build actual no soporta forzar Fase 2.");
+    if (!controls) return;
     controls->force_phase_two_debug();
     set_status("Dorazuv forzado a Fase 2.");
 }
 
 void BossDebugger::instant_kill() {
-    eng::Node* boss = find_boss();
-    if (!boss) return set_status("Dorazuv no esta activo.");
-    auto* controls = dynamic_cast<BossDebugControls*>(boss);
-    if (!controls) return set_status("La build actual no soporta muerte instantanea.");
+    BossDebugControls* controls =
+        boss_controls("Dorazuv no esta activo.", "La build actual no soporta muerte instantanea.");
+    if (!controls) return;
     controls->instant_kill_debug();
     set_status("Dorazuv eliminado al instante.");
 }
@@ -123,16 +130,12 @@ void BossDebugger::reset_fight() {
 }
 
 void BossDebugger::set_invincible(bool on) {
-    eng::Node* boss = find_boss();
+    BossDebugControls* controls = boss_controls("Boss no encontrado: la invulnerabilidad no se aplico.",
+                                                "La build actual no soporta invulnerabilidad.");
     // Reporting ON with nobody to protect would mislead: the boss that spawns later is not.
-    if (!boss) {
-        if (_invincible) _invincible->set_pressed_no_signal(false);
-        return set_status("Boss no encontrado: la invulnerabilidad no se aplico.");
-    }
-    auto* controls = dynamic_cast<BossDebugControls*>(boss);
     if (!controls) {
         if (_invincible) _invincible->set_pressed_no_signal(false);
-        return set_status("La build actual no soporta invulnerabilidad.");
+        return;
     }
     controls->set_debug_invincible(on);
     char buf[64];

@@ -43,6 +43,9 @@ private:
     void opened() override;
     void toggled() override { refresh_status(); }
     void build();
+    // The current boss's cheat hooks; without a boss, or with a boss that has none, the status
+    // line says which and the answer is null.
+    BossDebugControls* boss_controls(const char* no_boss, const char* unsupported);
 
     bool _built = false;
     eng::Button* _skip = nullptr;

@@ -62,8 +62,12 @@ void DebugScreenLook::style_label(eng::Label& label, bool wrap, int size) {
 }
 
 void DebugScreenLook::style_caption(eng::Label& label) {
-    label.set_label_settings(eng::LabelSettings::make(17, Color::from_hex(GOLD), 3, Color(0.05, 0.03, 0.02, 0.95)));
+    style_gold_text(label, 17);
     label.set_custom_minimum_size({92, 0});
+}
+
+void DebugScreenLook::style_gold_text(eng::Label& label, int size) {
+    label.set_label_settings(eng::LabelSettings::make(size, Color::from_hex(GOLD), 3, Color(0.05, 0.03, 0.02, 0.95)));
 }
 
 void DebugScreenLook::style_button(eng::Button& button, const Color& base) {

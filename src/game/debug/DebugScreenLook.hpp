@@ -4,6 +4,7 @@
 // keep their own look (DebugPanelLook).
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ public:
     static void style_label(eng::Label& label, bool wrap = true, int size = 17);
     // Caption-like label of a row ("Tipo", "Layout").
     static void style_caption(eng::Label& label);
+    // The captions' outlined gold text at `size`.
+    static void style_gold_text(eng::Label& label, int size);
     // Flat rounded button in `base`, lighter on hover (none on mobile), darker pressed.
     static void style_button(eng::Button& button, const eng::Color& base);
     // The world's theme colour, C84A24 when the world has none.
@@ -44,6 +47,13 @@ public:
     static std::string spaced_title(const std::string& id);
     // "a, b, c".
     static std::string join(const std::vector<std::string>& parts);
+    // printf-style text of up to 511 characters.
+    template <class... Args>
+    static std::string format(const char* f, Args... args) {
+        char buf[512];
+        std::snprintf(buf, sizeof buf, f, args...);
+        return buf;
+    }
 };
 
 }  // namespace game

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 
 #include "engine/core/OS.hpp"
 #include "engine/input/InputEvent.hpp"
@@ -37,12 +36,6 @@ using eng::Vector2;
 
 namespace {
 
-std::string fmt(const char* f, auto... args) {
-    char buf[512];
-    std::snprintf(buf, sizeof buf, f, args...);
-    return buf;
-}
-
 std::string trimmed(const std::string& s) {
     size_t a = 0, b = s.size();
     while (a < b && std::isspace(static_cast<unsigned char>(s[a]))) ++a;
@@ -60,8 +53,7 @@ eng::Label* add_row(eng::Control* parent, const char* row_name, const char* capt
     auto* row = parent->add_child(std::make_unique<eng::HBoxContainer>(row_name));
     row->add_theme_constant_override("separation", 10);
     auto* cap = row->add_child(std::make_unique<eng::Label>("Caption", caption));
-    DebugScreenLook::style_caption(*cap);
-    cap->set_label_settings(eng::LabelSettings::make(15, eng::Color::from_hex(DebugScreenLook::GOLD), 3, eng::Color(0.05, 0.03, 0.02, 0.95)));
+    DebugScreenLook::style_gold_text(*cap, 15);
     cap->set_custom_minimum_size({76, 0});
     eng::Label* value = add_label(row, value_name);
     value->set_h_size_flags(eng::SizeFlags::EXPAND_FILL);
@@ -76,31 +68,46 @@ Stage1NodeDebugger::Stage1NodeDebugger() : eng::Control("Stage1NodeDebugger") {
 
 Stage1NodeDebugger::~Stage1NodeDebugger() = default;
 
+namespace {
+
+// What the panel shows and opens for each node type.
+struct NodeTypeEntry {
+    const char* type;
+    const char* label;
+    const char* scene;
+    const char* open_caption;
+};
+
+const NodeTypeEntry NODE_TYPES[] = {
+    {"combat", "Batalla", "scenes/CombatScene", "Abrir combate"},
+    {"elite", "Elite", "scenes/CombatScene", "Abrir elite"},
+    {"boss", "Jefe", "scenes/CombatScene", "Abrir jefe"},
+    {"event", "Evento", "scenes/EventScreen", "Abrir evento"},
+    {"treasure", "Tesoro", "scenes/RewardScreen", "Abrir tesoro"},
+    {"shop", "Tienda", "scenes/ShopScreen", "Abrir tienda"},
+};
+
+const NodeTypeEntry* node_type_entry(const std::string& type) {
+    for (const NodeTypeEntry& e : NODE_TYPES)
+        if (type == e.type) return &e;
+    return nullptr;
+}
+
+}  // namespace
+
 std::string Stage1NodeDebugger::type_label(const std::string& type) {
-    if (type == "combat") return "Batalla";
-    if (type == "elite") return "Elite";
-    if (type == "boss") return "Jefe";
-    if (type == "event") return "Evento";
-    if (type == "treasure") return "Tesoro";
-    if (type == "shop") return "Tienda";
-    return DebugScreenLook::spaced_title(type);
+    const NodeTypeEntry* e = node_type_entry(type);
+    return e ? e->label : DebugScreenLook::spaced_title(type);
 }
 
 std::string Stage1NodeDebugger::target_scene(const std::string& type) {
-    if (RunState::is_battle_node_type(type)) return "scenes/CombatScene";
-    if (type == "event") return "scenes/EventScreen";
-    if (type == "treasure") return "scenes/RewardScreen";
-    if (type == "shop") return "scenes/ShopScreen";
-    return "scenes/Map";
+    const NodeTypeEntry* e = node_type_entry(type);
+    return e ? e->scene : "scenes/Map";
 }
 
 std::string Stage1NodeDebugger::open_caption(const std::string& type) {
-    if (type == "elite") return "Abrir elite";
-    if (type == "boss") return "Abrir jefe";
-    if (type == "event") return "Abrir evento";
-    if (type == "treasure") return "Abrir tesoro";
-    if (type == "shop") return "Abrir tienda";
-    return "Abrir combate";
+    const NodeTypeEntry* e = node_type_entry(type);
+    return e ? e->open_caption : "Abrir combate";
 }
 
 std::string Stage1NodeDebugger::node_title(const Dictionary& node) {
@@ -232,7 +239,7 @@ bool Stage1NodeDebugger::read_nodes(bool keep_selection) {
     for (const Variant& n : _nodes) {
         const Dictionary& d = n.as_dict();
         const int id = static_cast<int>(d.get_int("id", -1));
-        _selector->add_item(fmt("%02d - %s", id, node_title(d).c_str()), id);
+        _selector->add_item(DebugScreenLook::format("%02d - %s", id, node_title(d).c_str()), id);
     }
     layout_markers();
     if (_editor) _editor->refresh_export();
@@ -295,7 +302,8 @@ void Stage1NodeDebugger::layout_markers() {
         m->set_pivot_offset(Vector2(side, side) * 0.5);
         m->set_marker_color(d.get_color("marker_color", eng::Color(1, 1, 1, 1)));
         const Vector2 pos = d.get_vector2("map_pos_px");
-        m->set_tooltip_text(fmt("Nodo %02d - %s\nPos: (%.0f, %.0f)\nTamano: %.0f px", id, node_title(d).c_str(), pos.x, pos.y, size_px));
+        m->set_tooltip_text(DebugScreenLook::format("Nodo %02d - %s\nPos: (%.0f, %.0f)\nTamano: %.0f px", id,
+                                                    node_title(d).c_str(), pos.x, pos.y, size_px));
     }
     refresh_marker_states();
 }
@@ -353,22 +361,22 @@ void Stage1NodeDebugger::refresh_panel() {
         for (const std::string& e : gd->get_unlocked_enemy_types(WORLD_ID, C)) enemies.push_back(gd->get_enemy_name(e));
         for (const std::string& t : gd->get_unlocked_towers_for_battle(WORLD_ID, C)) mages.push_back(gd->get_tower_name(t));
     }
-    _title->set_text(fmt("Stage 1 - Nodo %02d", id));
+    _title->set_text(DebugScreenLook::format("Stage 1 - Nodo %02d", id));
     _info->set_text(INFO_TEXT);
     _type->set_text(type_label(type));
     const std::string scene = target_scene(type);
     _scene->set_text(scene.substr(scene.rfind('/') + 1));
     if (battle)
-        _context->set_text(fmt("Contexto de Batalla %d.", C));
+        _context->set_text(DebugScreenLook::format("Contexto de Batalla %d.", C));
     else if (type == "shop")
-        _context->set_text(fmt("Tienda con contexto de Batalla %d y diamantes debug.", C));
+        _context->set_text(DebugScreenLook::format("Tienda con contexto de Batalla %d y diamantes debug.", C));
     else if (type == "event")
         _context->set_text("Evento ubicado tras la ruta minima de progreso.");
     else
         _context->set_text("Nodo de soporte dentro de Stage 1.");
     std::string path_text;
-    for (int p : path) path_text += fmt("%02d", p) + " -> ";
-    _path->set_text("Ruta debug: " + path_text + fmt("[%02d]", id));
+    for (int p : path) path_text += DebugScreenLook::format("%02d", p) + " -> ";
+    _path->set_text("Ruta debug: " + path_text + DebugScreenLook::format("[%02d]", id));
 
     std::string enemy_text = !battle            ? "No aplica para este nodo."
                              : enemies.empty() ? "Sin enemigos configurados."
@@ -385,21 +393,22 @@ void Stage1NodeDebugger::refresh_panel() {
 
     const Vector2 pos = n->get_vector2("map_pos_px");
     const double size = n->get_float("node_size_px", DEFAULT_NODE_SIZE_PX);
-    std::string summary = fmt("Nodo %02d - %s. ", id, node_title(*n).c_str());
+    std::string summary = DebugScreenLook::format("Nodo %02d - %s. ", id, node_title(*n).c_str());
     if (battle)
-        summary += fmt("Abrira el combate de Stage 1 correspondiente a la Batalla %d. ", C) + "Enemigos: " + enemy_text +
-                   ". " + "Torres: " + mage_text + ". ";
+        summary += DebugScreenLook::format("Abrira el combate de Stage 1 correspondiente a la Batalla %d. ", C) +
+                   "Enemigos: " + enemy_text + ". " + "Torres: " + mage_text + ". ";
     else if (type == "shop")
-        summary += fmt("Abrira la tienda con una ruta minima previa de %d nodos y %d diamantes debug para probar compras. ",
-                       static_cast<int>(path.size()), Stage1DebugBootstrap::SHOP_DEBUG_DIAMONDS);
+        summary += DebugScreenLook::format(
+            "Abrira la tienda con una ruta minima previa de %d nodos y %d diamantes debug para probar compras. ",
+            static_cast<int>(path.size()), Stage1DebugBootstrap::SHOP_DEBUG_DIAMONDS);
     else if (type == "event")
         summary += "Abrira EventScreen con la ruta minima ya marcada como completada para conservar contexto de stage. ";
     else
         summary += "Abrira la escena asociada a este nodo dentro de Stage 1. ";
-    summary += fmt("Layout actual: (%.0f, %.0f), tamano %.0f px.", pos.x, pos.y, size);
+    summary += DebugScreenLook::format("Layout actual: (%.0f, %.0f), tamano %.0f px.", pos.x, pos.y, size);
     _summary->set_text(summary);
     _open->set_text(open_caption(type));
-    set_status(fmt("Nodo %02d listo. Pos (%.0f, %.0f). Tamano %.0f px.", id, pos.x, pos.y, size));
+    set_status(DebugScreenLook::format("Nodo %02d listo. Pos (%.0f, %.0f). Tamano %.0f px.", id, pos.x, pos.y, size));
 }
 
 void Stage1NodeDebugger::open_selected() {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <optional>
 
 #include "engine/input/InputEvent.hpp"
@@ -24,17 +23,10 @@ using eng::Vector2;
 
 namespace {
 
-std::string fmt(const char* f, auto... args) {
-    char buf[256];
-    std::snprintf(buf, sizeof buf, f, args...);
-    return buf;
-}
-
 eng::Label* small_label(eng::Control* parent, const char* name, const char* text, bool caption) {
     auto* l = parent->add_child(std::make_unique<eng::Label>(name, text));
     DebugScreenLook::style_label(*l, false, 15);
-    if (caption)
-        l->set_label_settings(eng::LabelSettings::make(15, eng::Color::from_hex(DebugScreenLook::GOLD), 3, eng::Color(0.05, 0.03, 0.02, 0.95)));
+    if (caption) DebugScreenLook::style_gold_text(*l, 15);
     l->set_vertical_alignment(eng::VAlign::Center);
     return l;
 }
@@ -147,13 +139,13 @@ void Stage1NodeLayoutEditor::on_field(int which, double value) {
     const Vector2 p = n->get_vector2("map_pos_px");
     if (which == 0) {
         move_node(id, {value, p.y});
-        _screen.set_status(fmt("X actualizada para nodo %02d.", id));
+        _screen.set_status(DebugScreenLook::format("X actualizada para nodo %02d.", id));
     } else if (which == 1) {
         move_node(id, {p.x, value});
-        _screen.set_status(fmt("Y actualizada para nodo %02d.", id));
+        _screen.set_status(DebugScreenLook::format("Y actualizada para nodo %02d.", id));
     } else {
         resize_node(id, value);
-        _screen.set_status(fmt("Tamano actualizado para nodo %02d.", id));
+        _screen.set_status(DebugScreenLook::format("Tamano actualizado para nodo %02d.", id));
     }
 }
 
@@ -182,7 +174,7 @@ void Stage1NodeLayoutEditor::start_drag(int id, const Vector2& pointer) {
     _dragged = id;
     const double s = _screen.map_scale();
     _drag_offset = n->get_vector2("map_pos_px") * s - (pointer - _screen.map_rect().position);
-    _screen.set_status(fmt("Moviendo nodo %02d. Suelta el click para fijarlo.", id));
+    _screen.set_status(DebugScreenLook::format("Moviendo nodo %02d. Suelta el click para fijarlo.", id));
 }
 
 bool Stage1NodeLayoutEditor::handle_pointer(const eng::InputEvent& ev) {
@@ -195,7 +187,7 @@ bool Stage1NodeLayoutEditor::handle_pointer(const eng::InputEvent& ev) {
         design = Vector2(std::round(design.x), std::round(design.y));
         const int id = _dragged;
         move_node(id, design);
-        _screen.set_status(fmt("Nodo %02d -> (%.0f, %.0f).", id, design.x, design.y));
+        _screen.set_status(DebugScreenLook::format("Nodo %02d -> (%.0f, %.0f).", id, design.x, design.y));
         return true;
     }
     if (ev.is_release()) {
@@ -203,7 +195,7 @@ bool Stage1NodeLayoutEditor::handle_pointer(const eng::InputEvent& ev) {
         _dragged = -1;
         const eng::Dictionary* n = _screen.node(id);
         const Vector2 p = n ? n->get_vector2("map_pos_px") : Vector2();
-        _screen.set_status(fmt("Nodo %02d fijado en (%.0f, %.0f).", id, p.x, p.y));
+        _screen.set_status(DebugScreenLook::format("Nodo %02d fijado en (%.0f, %.0f).", id, p.x, p.y));
         return false;  // the marker still sees its release
     }
     return false;

@@ -196,10 +196,9 @@ void BossBuildGridEditor::draw_marks(eng::Canvas& c) {
 }
 
 void BossBuildGridEditor::draw_legend(eng::Canvas& c, const Vector2& start) {
-    c.draw_circle(start, LEGEND_MARK_RADIUS, Color(0.28, 0.96, 0.46, 0.95));
-    legend_text(c, start + Vector2(16, 5), "Arrastra el punto verde para mover un pad del boss");
-    c.draw_circle(start + Vector2(0, 28), LEGEND_MARK_RADIUS, Color(1.0, 0.76, 0.2, 0.95));
-    legend_text(c, start + Vector2(16, 33), "Arrastra el punto dorado para mover el anclaje global de torres");
+    legend_disc(c, start, 0, Color(0.28, 0.96, 0.46, 0.95), "Arrastra el punto verde para mover un pad del boss");
+    legend_disc(c, start, 1, Color(1.0, 0.76, 0.2, 0.95),
+                "Arrastra el punto dorado para mover el anclaje global de torres");
 }
 
 }  // namespace game

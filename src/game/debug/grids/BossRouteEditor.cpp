@@ -150,8 +150,8 @@ void BossRouteEditor::draw_marks(eng::Canvas& c) {
 }
 
 void BossRouteEditor::draw_legend(eng::Canvas& c, const Vector2& start) {
-    c.draw_circle(start, LEGEND_MARK_RADIUS, ROUTE_DEFINITIONS()[size_t(_current)].color);
-    legend_text(c, start + Vector2(16, 5), "Arrastra los puntos para editar la ruta seleccionada");
+    legend_disc(c, start, 0, ROUTE_DEFINITIONS()[size_t(_current)].color,
+                "Arrastra los puntos para editar la ruta seleccionada");
 }
 
 }  // namespace game

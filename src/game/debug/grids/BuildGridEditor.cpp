@@ -282,10 +282,9 @@ void BuildGridEditor::draw_marks(eng::Canvas& c) {
 }
 
 void BuildGridEditor::draw_legend(eng::Canvas& c, const Vector2& start) {
-    c.draw_circle(start, LEGEND_MARK_RADIUS, Color(0.18, 0.82, 1.0, 0.95));
-    legend_text(c, start + Vector2(16, 5), "Arrastra el punto azul para mover una celda");
-    c.draw_circle(start + Vector2(0, 28), LEGEND_MARK_RADIUS, Color(1.0, 0.76, 0.2, 0.95));
-    legend_text(c, start + Vector2(16, 33), "Arrastra un punto dorado para mover todos los puntos de magos juntos");
+    legend_disc(c, start, 0, Color(0.18, 0.82, 1.0, 0.95), "Arrastra el punto azul para mover una celda");
+    legend_disc(c, start, 1, Color(1.0, 0.76, 0.2, 0.95),
+                "Arrastra un punto dorado para mover todos los puntos de magos juntos");
 }
 
 }  // namespace game

@@ -499,6 +499,12 @@ void GeometryEditorFrame::legend_text(eng::Canvas& c, const Vector2& at, const s
     c.draw_text_baseline(at, text, s);
 }
 
+void GeometryEditorFrame::legend_disc(eng::Canvas& c, const Vector2& start, int row, const Color& colour,
+                                      const std::string& text) {
+    c.draw_circle(start + Vector2(0, 28.0 * row), LEGEND_MARK_RADIUS, colour);
+    legend_text(c, start + Vector2(16, 5 + 28.0 * row), text);
+}
+
 void GeometryEditorFrame::_draw(eng::Canvas& c) {
     const Vector2 canvas = canvas_size();
     c.draw_rect(Rect2(Vector2(), canvas), kBackground);

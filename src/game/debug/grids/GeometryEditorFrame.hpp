@@ -186,6 +186,9 @@ protected:
     void set_selected_text(const std::string& t);
     // A legend row: a disc at `centre` and its text 16 px right of and 5 px below `text_at`.
     static void legend_text(eng::Canvas& c, const eng::Vector2& at, const std::string& text);
+    // Legend row `row` (0 first, 28 px apart) under `start`: a disc in `colour` and its text.
+    static void legend_disc(eng::Canvas& c, const eng::Vector2& start, int row, const eng::Color& colour,
+                            const std::string& text);
     static eng::TextStyle mark_text(int size, double alpha = 1.0);
     // printf into a string, for the panel texts ("Centro: (%.0f, %.0f)").
     static std::string strf(const char* format, ...);

@@ -168,8 +168,7 @@ void PathRouteEditor::draw_marks(eng::Canvas& c) {
 }
 
 void PathRouteEditor::draw_legend(eng::Canvas& c, const Vector2& start) {
-    c.draw_circle(start, LEGEND_MARK_RADIUS, Color(1.0, 0.62, 0.2, 0.95));
-    legend_text(c, start + Vector2(16, 5), "Arrastra los puntos naranjas para editar la ruta de enemigos");
+    legend_disc(c, start, 0, Color(1.0, 0.62, 0.2, 0.95), "Arrastra los puntos naranjas para editar la ruta de enemigos");
     c.draw_rect(Rect2(start + Vector2(-8, 22), Vector2(16, 16)), Color(0.4, 0.86, 1.0, 0.9));
     legend_text(c, start + Vector2(16, 36), "Arrastra los cuadros celestes para editar los tiles del camino");
 }
