@@ -26,8 +26,7 @@ Bullet::Bullet() : eng::Area2D("Bullet") {
 
 const MageKind& Bullet::kind() const {
     if (!_kind || _kind->id != source_tower_id) {
-        GameData* gd = tree_service<GameData>(*this, "GameData");
-        _kind = gd ? gd->get_mage_kind(source_tower_id) : std::make_shared<const MageKind>(MageKind::build(source_tower_id));
+        _kind = GameData::mage_kind_of(tree_service<GameData>(*this, "GameData"), source_tower_id);
     }
     return *_kind;
 }

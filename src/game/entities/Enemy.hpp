@@ -187,6 +187,8 @@ public:
                                                              int max_frames = MAX_RUNTIME_FRAMES);
     // A picture from a path of the data folder (or absolute); null when missing or unreadable.
     static eng::TextureRef _load_texture_from_path(const std::string& path);
+    // White disc with alpha (1 - d)^1.9, d the distance over the radius; one texture a size,
+    // for the enemies' and the mages' particles.
     static eng::TextureRef _get_soft_disc_texture(int size);
     static eng::TextureRef _get_fire_flame_texture(const std::string& kind, int width, int height);
     static eng::Image make_soft_disc_image(int size);

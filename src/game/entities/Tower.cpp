@@ -51,18 +51,14 @@ RunState* Tower::_run_state() const {
 }
 
 const MageKind& Tower::kind() const {
-    if (!_kind || _kind->id != tower_id) {
-        GameData* gd = tree_service<GameData>(*this, "GameData");
-        _kind = gd ? gd->get_mage_kind(tower_id) : std::make_shared<const MageKind>(MageKind::build(tower_id));
-    }
+    if (!_kind || _kind->id != tower_id)
+        _kind = GameData::mage_kind_of(tree_service<GameData>(*this, "GameData"), tower_id);
     return *_kind;
 }
 
 const ElementKind& Tower::element_kind() const {
-    if (!_element_kind || _element_kind->id != element) {
-        GameData* gd = tree_service<GameData>(*this, "GameData");
-        _element_kind = gd ? gd->get_element_kind(element) : std::make_shared<const ElementKind>(ElementKind::build(element));
-    }
+    if (!_element_kind || _element_kind->id != element)
+        _element_kind = GameData::element_kind_of(tree_service<GameData>(*this, "GameData"), element);
     return *_element_kind;
 }
 

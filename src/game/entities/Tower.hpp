@@ -154,9 +154,6 @@ public:
     // A press on the mage while it is imprisoned counts a tap and is consumed here, before the
     // battlefield's own tap handling sees it.
     bool _unhandled_input(const eng::InputEvent& ev) override;
-    // White disc with alpha (1 - d)^1.9, d the distance over the radius; shared cache by size.
-    static eng::TextureRef _get_soft_disc_texture(int size);
-    static eng::Image make_soft_disc_image(int size);
 
     // ---- targeting (TowerTargeting.cpp) ----
     std::vector<Enemy*> _get_targets_in_range(const std::vector<Enemy*>& excluded = {}) const;

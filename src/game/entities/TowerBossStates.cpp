@@ -3,7 +3,6 @@
 // dust is drawn with. The states themselves (times, taps, stat refresh) live in Tower.cpp.
 #include <algorithm>
 #include <cmath>
-#include <map>
 
 #include "engine/input/InputEvent.hpp"
 #include "engine/render/CPUParticles2D.hpp"
@@ -12,6 +11,7 @@
 #include "engine/ui/Area2D.hpp"
 #include "engine/ui/GuiState.hpp"
 #include "engine/ui/Label.hpp"
+#include "game/entities/Enemy.hpp"
 #include "game/entities/Tower.hpp"
 
 namespace game {
@@ -30,11 +30,6 @@ const std::vector<Vector2> SHARD_CORNERS{{-18.0, 22.0}, {-8.0, -18.0}, {10.0, -2
 const std::vector<Vector2> PUFF_CORNERS{{-18.0, 0.0}, {-10.0, -12.0}, {2.0, -18.0}, {14.0, -12.0},
                                         {18.0, 2.0},  {6.0, 14.0},    {-10.0, 12.0}};
 
-std::map<std::string, eng::TextureRef>& fx_disc_cache() {
-    static std::map<std::string, eng::TextureRef> c;
-    return c;
-}
-
 // A filled shape drawn in the node's own colour (times its modulates).
 eng::Node2D* add_shape(eng::Node2D* parent, const std::string& name, const std::vector<Vector2>& corners,
                        const Color& color) {
@@ -43,29 +38,6 @@ eng::Node2D* add_shape(eng::Node2D* parent, const std::string& name, const std::
     return n;
 }
 }  // namespace
-
-// ---------------------------------------------------------------- soft disc
-
-eng::Image Tower::make_soft_disc_image(int size) {
-    size = std::clamp(size, 1, 1024);
-    eng::Image img(size, size);
-    const double centre = size / 2.0, radius = size / 2.0 - 1.0;
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x) {
-            const double d = std::hypot(x - centre, y - centre) / std::max(radius, 1.0);
-            if (d <= 1.0) img.set_pixel(x, y, Color(1, 1, 1, std::pow(1.0 - d, 1.9)));
-        }
-    return img;
-}
-
-eng::TextureRef Tower::_get_soft_disc_texture(int size) {
-    const std::string key = "soft_disc_" + std::to_string(size);
-    auto it = fx_disc_cache().find(key);
-    if (it != fx_disc_cache().end()) return it->second;
-    eng::TextureRef t = eng::TextureCache::generated("tower_fx_" + key, [size] { return make_soft_disc_image(size); });
-    fx_disc_cache()[key] = t;
-    return t;
-}
 
 // ---------------------------------------------------------------- stone prison
 
@@ -150,7 +122,7 @@ void Tower::_spawn_stone_dust_burst(bool breaking) {
     p->color_ramp.add_point(0.0, Color(0.82, 0.8, 0.74, 0.75));
     p->color_ramp.add_point(0.55, Color(0.42, 0.4, 0.38, 0.35));
     p->color_ramp.add_point(1.0, Color(0.18, 0.17, 0.16, 0.0));
-    p->texture = _get_soft_disc_texture(18);
+    p->texture = Enemy::_get_soft_disc_texture(18);  // the enemies' glow disc
     p->restart();
     if (eng::SceneTree* tree = get_tree()) {
         auto tw = tree->create_tween(p);

@@ -1,5 +1,6 @@
 #include "game/scenes/RunSummaryScreen.hpp"
 
+#include <array>
 #include <cmath>
 
 #include "engine/render/Canvas.hpp"
@@ -38,64 +39,6 @@ std::shared_ptr<eng::StyleBoxFlat> box(Color fill, Color border, double width, d
     return s;
 }
 
-// The shipped data/scenes/RunSummaryScreen.scene, block for block (comments left out).
-const char* const BUILTIN_HEAD = R"scene([node name="RunSummaryScreen" type="RunSummaryScreen"]
-title_text = "FIN DE LA RUN"
-subtitle_template = "Completaste %d nodos y derrotaste a %d enemigos."
-auto_new_run = true
-
-[node name="PlayAgain" type="Button" parent="."]
-text = "Jugar de nuevo"
-anchor_left = 0.5
-anchor_right = 0.5
-anchor_top = 0.5
-anchor_bottom = 0.5
-offset_left = -150.0
-offset_right = 150.0
-offset_top = 170.0
-offset_bottom = 236.0
-
-[node name="TitleLabel" type="Label" parent="."]
-anchor_left = 0.5
-anchor_right = 0.5
-anchor_top = 0.5
-anchor_bottom = 0.5
-offset_left = -420.0
-offset_right = 420.0
-offset_top = -250.0
-offset_bottom = -190.0
-horizontal_alignment = 1
-vertical_alignment = 1
-mouse_filter = 2
-
-[node name="SubLabel" type="Label" parent="."]
-anchor_left = 0.5
-anchor_right = 0.5
-anchor_top = 0.5
-anchor_bottom = 0.5
-offset_left = -420.0
-offset_right = 420.0
-offset_top = -180.0
-offset_bottom = -110.0
-horizontal_alignment = 1
-vertical_alignment = 1
-autowrap_mode = 1
-mouse_filter = 2
-
-[node name="Stats" type="HBoxContainer" parent="."]
-anchor_left = 0.5
-anchor_right = 0.5
-anchor_top = 0.5
-anchor_bottom = 0.5
-offset_left = -360.0
-offset_right = 360.0
-offset_top = -80.0
-offset_bottom = 120.0
-alignment = 1
-mouse_filter = 2
-
-)scene";
-
 // One stat of the row: its value over its caption.
 std::string stat_box(const std::string& stat, const std::string& caption) {
     const std::string box = stat + "Box";
@@ -110,9 +53,31 @@ std::string stat_box(const std::string& stat, const std::string& caption) {
            "horizontal_alignment = 1\n\n";
 }
 
+// A child of the root anchored to the screen's centre, its edges the offsets (left, right, top,
+// bottom) from it; `before` and `after` are the properties written around the placement.
+std::string centred_node(const std::string& name, const std::string& type, const std::string& before,
+                         const std::array<const char*, 4>& offsets, const std::string& after) {
+    return "[node name=\"" + name + "\" type=\"" + type + "\" parent=\".\"]\n" + before +
+           "anchor_left = 0.5\nanchor_right = 0.5\nanchor_top = 0.5\nanchor_bottom = 0.5\n"
+           "offset_left = " + offsets[0] + "\noffset_right = " + offsets[1] + "\noffset_top = " + offsets[2] +
+           "\noffset_bottom = " + offsets[3] + "\n" + after + "\n";
+}
+
+// The shipped data/scenes/RunSummaryScreen.scene, block for block (comments left out).
 const std::string& builtin_scene() {
-    static const std::string text = BUILTIN_HEAD + stat_box("Nodes", "Nodos") + stat_box("Kills", "Enemigos") +
-                                    stat_box("Relics", "Reliquias");
+    static const std::string text =
+        std::string("[node name=\"RunSummaryScreen\" type=\"RunSummaryScreen\"]\n"
+                    "title_text = \"FIN DE LA RUN\"\n"
+                    "subtitle_template = \"Completaste %d nodos y derrotaste a %d enemigos.\"\n"
+                    "auto_new_run = true\n\n") +
+        centred_node("PlayAgain", "Button", "text = \"Jugar de nuevo\"\n", {"-150.0", "150.0", "170.0", "236.0"}, "") +
+        centred_node("TitleLabel", "Label", "", {"-420.0", "420.0", "-250.0", "-190.0"},
+                     "horizontal_alignment = 1\nvertical_alignment = 1\nmouse_filter = 2\n") +
+        centred_node("SubLabel", "Label", "", {"-420.0", "420.0", "-180.0", "-110.0"},
+                     "horizontal_alignment = 1\nvertical_alignment = 1\nautowrap_mode = 1\nmouse_filter = 2\n") +
+        centred_node("Stats", "HBoxContainer", "", {"-360.0", "360.0", "-80.0", "120.0"},
+                     "alignment = 1\nmouse_filter = 2\n") +
+        stat_box("Nodes", "Nodos") + stat_box("Kills", "Enemigos") + stat_box("Relics", "Reliquias");
     return text;
 }
 

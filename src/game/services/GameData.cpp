@@ -197,6 +197,10 @@ EnemyKindRef GameData::enemy_kind_of(const GameData* data, const std::string& en
                 : std::make_shared<const EnemyKind>(EnemyKind::build(enemy_type, enemy_type, false));
 }
 
+ElementKindRef GameData::element_kind_of(const GameData* data, const std::string& element_id) {
+    return data ? data->get_element_kind(element_id) : std::make_shared<const ElementKind>(ElementKind::build(element_id));
+}
+
 void GameData::define_enemy_kind(const EnemyKind::Row& row) {
     std::erase_if(enemy_kind_rows_, [&](const EnemyKind::Row& r) { return r.id == row.id; });
     enemy_kind_rows_.push_back(row);
@@ -208,6 +212,10 @@ MageKindRef GameData::get_mage_kind(const std::string& tower_id) const {
     MageKindRef& kind = mage_kinds_[tower_id];
     if (!kind) kind = std::make_shared<const MageKind>(MageKind::build(tower_id));
     return kind;
+}
+
+MageKindRef GameData::mage_kind_of(const GameData* data, const std::string& tower_id) {
+    return data ? data->get_mage_kind(tower_id) : std::make_shared<const MageKind>(MageKind::build(tower_id));
 }
 
 std::shared_ptr<const EnemyTypeDef> GameData::get_enemy_type_def(const std::string& enemy_type) const {

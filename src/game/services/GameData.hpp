@@ -94,6 +94,8 @@ public:
     EnemyKindRef get_enemy_kind(const std::string& enemy_type) const;
     // `data`'s record, or without the tables the type's own (it is then its own family).
     static EnemyKindRef enemy_kind_of(const GameData* data, const std::string& enemy_type);
+    // `data`'s record, or without the tables the element's built-in one.
+    static ElementKindRef element_kind_of(const GameData* data, const std::string& element_id);
     // Adds a row to this service's kind tables, before the built-in rows (a row of the same id
     // replaces the built-in one): a kind the code does not know yet. Records built before keep
     // their rows, so define a kind before its enemies and mages are made.
@@ -145,6 +147,8 @@ public:
     // The kind record of a tower id, built once when the tables load (also for an id that only
     // a later entry or a developer tool brings: a plain projectile mage).
     MageKindRef get_mage_kind(const std::string& tower_id) const;
+    // `data`'s record, or without the tables the id's own.
+    static MageKindRef mage_kind_of(const GameData* data, const std::string& tower_id);
     std::string get_tower_name(const std::string& tower_id) const;
     // The live entry as a record; every default for an id not in the table.
     TowerDef get_tower_def(const std::string& tower_id) const;
