@@ -16,6 +16,7 @@
 #include "game/map/MapStageArt.hpp"
 #include "game/services/GameData.hpp"
 #include "game/services/RunState.hpp"
+#include "game/ui/ControlLook.hpp"
 
 namespace game {
 
@@ -24,25 +25,9 @@ using eng::Vector2;
 
 namespace {
 
+const Color TEXT_OUTLINE(0.02, 0.02, 0.03, 0.9);
+
 const Color GOLD = Color(0.76, 0.68, 0.4, 1);
-
-std::shared_ptr<eng::StyleBoxFlat> box(Color fill, Color border, double width, double radius, Color shadow = {},
-                                       double shadow_size = 0) {
-    auto s = eng::StyleBoxFlat::make(fill);
-    s->set_border_width_all(width);
-    s->set_border_color(border);
-    s->set_corner_radius_all(radius);
-    s->set_shadow_color(shadow);
-    s->set_shadow_size(shadow_size);
-    return s;
-}
-
-void style_text(eng::Control* c, int size, Color color, int outline) {
-    c->add_theme_font_size_override("font_size", size);
-    c->add_theme_color_override("font_color", color);
-    c->add_theme_constant_override("outline_size", outline);
-    c->add_theme_color_override("font_outline_color", Color(0.02, 0.02, 0.03, 0.9));
-}
 
 }  // namespace
 
@@ -106,7 +91,7 @@ void EventScreen::_ensure_visuals() {
     auto panel = std::make_unique<eng::Panel>("Panel");
     panel->set_mouse_filter(eng::MouseFilter::Ignore);
     panel->add_theme_stylebox_override(
-        "panel", box(Color(0.08, 0.08, 0.11, 0.78), Color(0.76, 0.68, 0.4, 0.5), 2, 24, Color(0, 0, 0, 0.3), 14));
+        "panel", framed_box(Color(0.08, 0.08, 0.11, 0.78), 2, Color(0.76, 0.68, 0.4, 0.5), 24, Color(0, 0, 0, 0.3), 14));
     _panel = add_child(std::move(panel));
     move_child(_panel, 1);
 
@@ -122,10 +107,10 @@ void EventScreen::_ensure_visuals() {
     _title = label("Title");
     _desc = label("Desc");
     _desc->set_autowrap_mode(eng::AutowrapMode::Word);
-    style_text(_icon, 22, GOLD.lightened(0.2), 2);
+    style_text(_icon, 22, GOLD.lightened(0.2), 2, TEXT_OUTLINE);
     _icon->set_uppercase(true);
-    style_text(_title, 36, Color::from_hex("F6EBD7"), 3);
-    style_text(_desc, 21, Color::from_hex("D9D2C2"), 2);
+    style_text(_title, 36, Color::from_hex("F6EBD7"), 3, TEXT_OUTLINE);
+    style_text(_desc, 21, Color::from_hex("D9D2C2"), 2, TEXT_OUTLINE);
     _options = get_node_as<eng::VBoxContainer>("Options");
     if (!_options) _options = add_child(std::make_unique<eng::VBoxContainer>("Options"));
     _options->alignment = eng::BoxAlignment::Center;
@@ -149,11 +134,11 @@ void EventScreen::_build_options() {
         b->set_custom_minimum_size(Vector2(620, 56));
         b->set_h_size_flags(eng::SizeFlags::SHRINK_CENTER);
         b->set_focus_mode(eng::FocusMode::None);
-        b->add_theme_stylebox_override("normal", box(Color(0.1, 0.1, 0.14, 0.9), GOLD.with_alpha(0.55), 2, 14));
-        b->add_theme_stylebox_override("hover", box(Color(0.16, 0.15, 0.14, 0.95), GOLD.with_alpha(0.9), 2, 14,
+        b->add_theme_stylebox_override("normal", framed_box(Color(0.1, 0.1, 0.14, 0.9), 2, GOLD.with_alpha(0.55), 14));
+        b->add_theme_stylebox_override("hover", framed_box(Color(0.16, 0.15, 0.14, 0.95), 2, GOLD.with_alpha(0.9), 14,
                                                     GOLD.with_alpha(0.25), 8));
-        b->add_theme_stylebox_override("pressed", box(Color(0.22, 0.19, 0.12, 0.95), GOLD, 2, 14));
-        b->add_theme_stylebox_override("disabled", box(Color(0.07, 0.07, 0.09, 0.7), Color(0.4, 0.4, 0.44, 0.4), 2, 14));
+        b->add_theme_stylebox_override("pressed", framed_box(Color(0.22, 0.19, 0.12, 0.95), 2, GOLD, 14));
+        b->add_theme_stylebox_override("disabled", framed_box(Color(0.07, 0.07, 0.09, 0.7), 2, Color(0.4, 0.4, 0.44, 0.4), 14));
         // The caption wraps at word boundaries inside the button, so it is a label of its own.
         auto* caption = b->add_child(std::make_unique<eng::Label>("Caption"));
         caption->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect, 10);
@@ -169,7 +154,7 @@ void EventScreen::_build_options() {
             text += "\nNo disponible: " + reason;
         }
         caption->set_text(text);
-        style_text(caption, 20, reason.empty() ? Color::from_hex("F6EBD7") : Color(0.62, 0.6, 0.58, 1), 2);
+        style_text(caption, 20, reason.empty() ? Color::from_hex("F6EBD7") : Color(0.62, 0.6, 0.58, 1), 2, TEXT_OUTLINE);
         b->pressed.connect(this, [this, i] { _on_option_pressed(i); });
         _buttons.push_back(b);
     }

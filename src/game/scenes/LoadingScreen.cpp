@@ -13,6 +13,7 @@
 #include "engine/ui/StyleBoxFlat.hpp"
 #include "engine/ui/TextureRect.hpp"
 #include "game/services/AudioManager.hpp"
+#include "game/ui/ControlLook.hpp"
 #include "game/vfx/LoadingScreenFx.hpp"
 #include "game/vfx/PosterArt.hpp"
 
@@ -30,10 +31,6 @@ namespace {
 constexpr double TIME_EPSILON = 1e-9;
 
 constexpr const char* OWNER = "LoadingScreen";
-
-void anchor_top_left(Control* c) {
-    for (eng::Side s : {eng::Side::Left, eng::Side::Top, eng::Side::Right, eng::Side::Bottom}) c->set_anchor(s, 0.0, true);
-}
 
 // Anchors as fractions of the parent plus pixel offsets, for parts built in code.
 void place_frac(Control* c, double l, double t, double r, double b, double ol = 0, double ot = 0, double orr = 0,

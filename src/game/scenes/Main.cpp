@@ -19,6 +19,7 @@
 #include "game/services/AudioManager.hpp"
 #include "game/services/DisplayProfile.hpp"
 #include "game/services/RunState.hpp"
+#include "game/ui/ControlLook.hpp"
 #include "game/ui/ScreenFit.hpp"
 #include "game/vfx/MainMenuFx.hpp"
 #include "game/vfx/PosterArt.hpp"
@@ -38,10 +39,6 @@ const Color PLAY_BASE_TINT(1.0, 0.98, 0.92, 1.0);
 const Color OPTIONS_BASE_TINT(1.0, 0.95, 0.86, 0.97);
 
 constexpr const char* OWNER = "Main";
-
-void anchor_top_left(Control* c) {
-    for (eng::Side s : {eng::Side::Left, eng::Side::Top, eng::Side::Right, eng::Side::Bottom}) c->set_anchor(s, 0.0, true);
-}
 
 void fill_parent(Control* c) { c->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect); }
 

@@ -11,6 +11,7 @@
 #include "engine/ui/Label.hpp"
 #include "engine/ui/StyleBoxFlat.hpp"
 #include "game/services/RunState.hpp"
+#include "game/ui/ControlLook.hpp"
 #include "game/ui/TextTemplate.hpp"
 
 namespace game {
@@ -20,24 +21,10 @@ using eng::Vector2;
 
 namespace {
 
+const Color TEXT_OUTLINE(0.03, 0.03, 0.02, 0.95);
+
 const Color GOLD = Color::from_hex("E3B34A");
 const Color CREAM = Color::from_hex("F6EBD7");
-
-void style_text(eng::Control* c, int size, Color color, int outline) {
-    if (!c) return;
-    c->add_theme_font_size_override("font_size", size);
-    c->add_theme_color_override("font_color", color);
-    c->add_theme_constant_override("outline_size", outline);
-    c->add_theme_color_override("font_outline_color", Color(0.03, 0.03, 0.02, 0.95));
-}
-
-std::shared_ptr<eng::StyleBoxFlat> box(Color fill, Color border, double width, double radius) {
-    auto s = eng::StyleBoxFlat::make(fill);
-    s->set_border_width_all(width);
-    s->set_border_color(border);
-    s->set_corner_radius_all(radius);
-    return s;
-}
 
 // One stat of the row: its value over its caption.
 std::string stat_box(const std::string& stat, const std::string& caption) {
@@ -99,22 +86,22 @@ RunSummaryScreen::RunSummaryScreen() : eng::Node2D("RunSummaryScreen") {}
 
 void RunSummaryScreen::_apply_look() {
     // The scene places the parts; the screen gives them the game's colours.
-    style_text(get_node_as<eng::Control>("TitleLabel"), 46, GOLD.lerp(Color(1, 1, 1, 1), 0.28), 4);
-    style_text(get_node_as<eng::Control>("SubLabel"), 22, CREAM, 2);
+    style_text(get_node_as<eng::Control>("TitleLabel"), 46, GOLD.lerp(Color(1, 1, 1, 1), 0.28), 4, TEXT_OUTLINE);
+    style_text(get_node_as<eng::Control>("SubLabel"), 22, CREAM, 2, TEXT_OUTLINE);
     if (eng::Node* stats = get_node("Stats")) {
         if (auto* row = dynamic_cast<eng::Control*>(stats)) row->add_theme_constant_override("separation", 20);
         for (size_t i = 0; i < stats->get_child_count(); ++i) {
             auto* card = dynamic_cast<eng::Control*>(stats->get_child(i));
             if (!card) continue;
             card->draw_callback = [card](eng::Canvas& c) {
-                box(Color(0.08, 0.1, 0.09, 0.86), GOLD.with_alpha(0.5), 1, 16)->draw(c, eng::Rect2(Vector2(), card->get_size()));
+                framed_box(Color(0.08, 0.1, 0.09, 0.86), 1, GOLD.with_alpha(0.5), 16)->draw(c, eng::Rect2(Vector2(), card->get_size()));
             };
             for (size_t k = 0; k < card->get_child_count(); ++k) {
                 auto* l = dynamic_cast<eng::Label*>(card->get_child(k));
                 if (!l) continue;
-                if (k == 0) style_text(l, 52, GOLD.lerp(Color(1, 1, 1, 1), 0.28), 3);
+                if (k == 0) style_text(l, 52, GOLD.lerp(Color(1, 1, 1, 1), 0.28), 3, TEXT_OUTLINE);
                 else {
-                    style_text(l, 17, CREAM.with_alpha(0.72), 2);
+                    style_text(l, 17, CREAM.with_alpha(0.72), 2, TEXT_OUTLINE);
                     l->set_uppercase(true);
                 }
             }
@@ -122,9 +109,9 @@ void RunSummaryScreen::_apply_look() {
     }
     if (eng::Button* b = _find_play_again_button()) {
         b->set_focus_mode(eng::FocusMode::None);
-        b->add_theme_stylebox_override("normal", box(GOLD.with_alpha(0.16), GOLD.with_alpha(0.85), 2, 16));
-        b->add_theme_stylebox_override("hover", box(GOLD.with_alpha(0.28), GOLD.with_alpha(0.85), 2, 16));
-        b->add_theme_stylebox_override("pressed", box(GOLD.with_alpha(0.36), GOLD.with_alpha(0.85), 2, 16));
+        b->add_theme_stylebox_override("normal", framed_box(GOLD.with_alpha(0.16), 2, GOLD.with_alpha(0.85), 16));
+        b->add_theme_stylebox_override("hover", framed_box(GOLD.with_alpha(0.28), 2, GOLD.with_alpha(0.85), 16));
+        b->add_theme_stylebox_override("pressed", framed_box(GOLD.with_alpha(0.36), 2, GOLD.with_alpha(0.85), 16));
         b->add_theme_color_override("font_color", Color::from_hex("FFF3CF"));
         b->add_theme_font_size_override("font_size", 24);
     }
@@ -142,7 +129,7 @@ void RunSummaryScreen::_draw(eng::Canvas& c) {
     const Vector2 mid = vp * 0.5;
     c.draw_circle(mid + Vector2(0, -60), std::min(vp.x, vp.y) * 0.42, GOLD.with_alpha(0.05));
     const eng::Rect2 card(mid.x - 460, mid.y - 280, 920, 540);
-    auto style = box(Color(0.06, 0.08, 0.07, 0.9), GOLD.with_alpha(0.8), 2, 24);
+    auto style = framed_box(Color(0.06, 0.08, 0.07, 0.9), 2, GOLD.with_alpha(0.8), 24);
     style->set_shadow_color(GOLD.with_alpha(0.16));
     style->set_shadow_size(16);
     style->draw(c, card);

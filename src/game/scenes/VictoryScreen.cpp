@@ -20,6 +20,7 @@
 #include "game/map/MapStageArt.hpp"
 #include "game/services/GameData.hpp"
 #include "game/services/RunState.hpp"
+#include "game/ui/ControlLook.hpp"
 #include "game/vfx/VictoryParticles.hpp"
 
 namespace game {
@@ -33,42 +34,17 @@ namespace {
 const Color DEFAULT_ACCENT = Color::from_hex("E3B34A");
 const Color SECONDARY_TARGET = Color::from_hex("5BC8F5");
 
-std::shared_ptr<eng::StyleBoxFlat> box(Color fill, double border, Color border_color, double radius, Color shadow,
-                                       double shadow_size) {
-    auto s = eng::StyleBoxFlat::make(fill);
-    s->set_border_width_all(border);
-    s->set_border_color(border_color);
-    s->set_corner_radius_all(radius);
-    s->set_shadow_color(shadow);
-    s->set_shadow_size(shadow_size);
-    return s;
-}
-
-void style_text(Control* c, int size, Color color, int outline, Color outline_color) {
-    c->add_theme_font_size_override("font_size", size);
-    c->add_theme_color_override("font_color", color);
-    c->add_theme_constant_override("outline_size", outline);
-    c->add_theme_color_override("font_outline_color", outline_color);
-}
-
-void set_alpha(eng::CanvasItem* c, double a) {
-    if (!c) return;
-    Color m = c->get_modulate();
-    m.a = a;
-    c->set_modulate(m);
-}
-
 void style_button(eng::Button* b, Color c, bool strong) {
     if (!b) return;
     b->set_focus_mode(eng::FocusMode::None);
     const Color border = c.with_alpha(0.85);
     b->add_theme_stylebox_override(
-        "normal", box(strong ? c.with_alpha(0.16) : Color(0.02, 0.02, 0.02, 0.18), 2, border, 16, c.with_alpha(0.2), 10));
-    auto hover = box(c.with_alpha(0.28), 2, border, 16, c.with_alpha(0.32), 14);
+        "normal", framed_box(strong ? c.with_alpha(0.16) : Color(0.02, 0.02, 0.02, 0.18), 2, border, 16, c.with_alpha(0.2), 10));
+    auto hover = framed_box(c.with_alpha(0.28), 2, border, 16, c.with_alpha(0.32), 14);
     b->add_theme_stylebox_override("hover", hover);
     b->add_theme_stylebox_override("focus", hover);
-    b->add_theme_stylebox_override("pressed", box(c.with_alpha(0.36), 2, border, 16, c.with_alpha(0.32), 14));
-    b->add_theme_stylebox_override("hover_pressed", box(c.with_alpha(0.36), 2, border, 16, c.with_alpha(0.32), 14));
+    b->add_theme_stylebox_override("pressed", framed_box(c.with_alpha(0.36), 2, border, 16, c.with_alpha(0.32), 14));
+    b->add_theme_stylebox_override("hover_pressed", framed_box(c.with_alpha(0.36), 2, border, 16, c.with_alpha(0.32), 14));
     b->add_theme_color_override("font_color", Color::from_hex("FFF3CF"));
     b->add_theme_color_override("font_hover_color", Color(1, 1, 1, 1));
     b->add_theme_color_override("font_pressed_color", Color(1, 1, 1, 1));
@@ -249,15 +225,15 @@ void VictoryScreen::_apply_styles() {
     style_text(_subtitle, 24, Color::from_hex("F6EBD7"), 3, Color(0.04, 0.03, 0.02, 0.92));
     _subtitle->add_theme_color_override("default_color", Color::from_hex("F6EBD7"));
     _main_icon->add_theme_stylebox_override(
-        "panel", box(Color(0.06, 0.08, 0.07, 0.82), 3, _accent.with_alpha(0.9), 28, _accent.with_alpha(0.22), 18));
+        "panel", framed_box(Color(0.06, 0.08, 0.07, 0.82), 3, _accent.with_alpha(0.9), 28, _accent.with_alpha(0.22), 18));
     style_text(_icon_fallback, 48, _soft_accent, 3, Color(0.05, 0.03, 0.02, 0.95));
     _stats_panel->add_theme_stylebox_override(
-        "panel", box(Color(0.06, 0.08, 0.07, 0.9), 2, _accent.with_alpha(0.82), 24, _accent.with_alpha(0.18), 14));
+        "panel", framed_box(Color(0.06, 0.08, 0.07, 0.9), 2, _accent.with_alpha(0.82), 24, _accent.with_alpha(0.18), 14));
     for (const StatSpec& s : STATS) {
         auto* card = _stats_panel->get_node_as<Control>(std::string("Margin/Column/Stats/") + s.name);
         if (!card) continue;
         card->add_theme_stylebox_override(
-            "panel", box(Color(0.08, 0.1, 0.09, 0.82), 1, _accent.with_alpha(0.46), 14, Color(0, 0, 0, 0), 0));
+            "panel", framed_box(Color(0.08, 0.1, 0.09, 0.82), 1, _accent.with_alpha(0.46), 14, Color(0, 0, 0, 0), 0));
         if (auto* v = card->get_node_as<Control>("Value")) style_text(v, 28, _soft_accent, 2, Color(0.03, 0.03, 0.02, 0.96));
         if (auto* cap = card->get_node_as<Control>("Caption"))
             style_text(cap, 15, Color::from_hex("F6EBD7").with_alpha(0.72), 2, Color(0.03, 0.03, 0.02, 0.9));

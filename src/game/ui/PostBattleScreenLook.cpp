@@ -20,6 +20,7 @@
 #include "game/services/DisplayProfile.hpp"
 #include "game/services/GameData.hpp"
 #include "game/services/RunState.hpp"
+#include "game/ui/ControlLook.hpp"
 #include "game/ui/PostBattleScreen.hpp"
 
 namespace game {
@@ -33,32 +34,6 @@ using eng::Vector2;
 using eng::fposmod;
 
 namespace {
-
-std::shared_ptr<eng::StyleBoxFlat> box_style(Color bg, double border, Color border_color, double radius,
-                                             Color shadow = Color(0, 0, 0, 0), double shadow_size = 0) {
-    auto s = eng::StyleBoxFlat::make(bg);
-    s->set_border_width_all(border);
-    s->set_border_color(border_color);
-    s->set_corner_radius_all(radius);
-    s->shadow_color = shadow;
-    s->shadow_size = shadow_size;
-    return s;
-}
-
-void style_label(Control* l, int size, Color color, int outline, Color outline_color) {
-    if (!l) return;
-    l->add_theme_font_size_override("font_size", size);
-    l->add_theme_color_override("font_color", color);
-    l->add_theme_constant_override("outline_size", outline);
-    l->add_theme_color_override("font_outline_color", outline_color);
-}
-
-void set_alpha(eng::CanvasItem* c, double a) {
-    if (!c) return;
-    Color m = c->get_modulate();
-    m.a = a;
-    c->set_modulate(m);
-}
 
 }  // namespace
 
@@ -115,7 +90,7 @@ void PostBattleScreen::_setup_main_seal_art() {
     }
     if (auto* l = get_node_as<eng::CanvasItem>(seal + "/MainSeal/SealMargin/MainSealLabel")) l->hide();
     if (auto* box = get_node_as<eng::PanelContainer>(seal + "/MainSeal"))
-        box->add_theme_stylebox_override("panel", box_style(Color(0, 0, 0, 0), 0, Color(0, 0, 0, 0), 84));
+        box->add_theme_stylebox_override("panel", framed_box(Color(0, 0, 0, 0), 0, Color(0, 0, 0, 0), 84));
     _update_center_shield_position();
     _floating.push_back({eng::NodeRef<Control>(shield), _shield_base, 5.0, 1.2});
 }
@@ -209,12 +184,12 @@ void PostBattleScreen::_apply_theme() {
     if (auto* r = get_node_as<eng::ColorRect>("Aura")) r->set_color(a.with_alpha(0.16));
     if (Control* panel = _ctl("CenterWrap/Panel"))
         panel->add_theme_stylebox_override(
-            "panel", box_style(defeat ? Color(0.09, 0.05, 0.05, 0.44) : Color(0.03, 0.06, 0.04, 0.42), 0,
+            "panel", framed_box(defeat ? Color(0.09, 0.05, 0.05, 0.44) : Color(0.03, 0.06, 0.04, 0.42), 0,
                                Color(0, 0, 0, 0), 22));
     const std::string col = "CenterWrap/ContentRoot/Margin/VBox/";
     if (Control* seal = _ctl((col + "SealWrap/MainSeal").c_str()))
         seal->add_theme_stylebox_override(
-            "panel", box_style(defeat ? Color(0.13, 0.06, 0.06, 0.74) : Color(0.1, 0.1, 0.06, 0.72), 3,
+            "panel", framed_box(defeat ? Color(0.13, 0.06, 0.06, 0.74) : Color(0.1, 0.1, 0.06, 0.72), 3,
                                a.with_alpha(0.82), 84, a.with_alpha(0.22), 18));
     const std::string rewards = col + "RewardsRowWrap/Rewards/";
     const std::string cards[] = {rewards + "LivesReward", rewards + "GoldReward",
@@ -222,13 +197,13 @@ void PostBattleScreen::_apply_theme() {
     for (const std::string& card : cards) {
         Control* c = _ctl(card.c_str());
         if (!c) continue;
-        c->add_theme_stylebox_override("panel", box_style(Color(0.08, 0.1, 0.08, 0.52), 1, a.with_alpha(0.14), 16,
+        c->add_theme_stylebox_override("panel", framed_box(Color(0.08, 0.1, 0.08, 0.52), 1, a.with_alpha(0.14), 16,
                                                           Color(0, 0, 0, 0.12), 6));
         // The scene's captions and the diamond card's own: small, plain, unoutlined.
         if (Control* cap = _ctl((card + "/CardMargin/VBox/Caption").c_str()))
-            style_label(cap, DisplayProfile::scale_int(15, s, 11), Color::from_hex("F3E8C9").lerp(Color(0, 0, 0, 1), 0.12), 0,
+            style_text(cap, DisplayProfile::scale_int(15, s, 11), Color::from_hex("F3E8C9").lerp(Color(0, 0, 0, 1), 0.12), 0,
                         Color(0, 0, 0, 0));
-        style_label(_ctl((card + "/CardMargin/VBox/Value").c_str()), DisplayProfile::scale_int(24, s, 14), soft, 2,
+        style_text(_ctl((card + "/CardMargin/VBox/Value").c_str()), DisplayProfile::scale_int(24, s, 14), soft, 2,
                     Color(0.02, 0.03, 0.01, 0.95));
     }
     for (const char* card : {"LivesReward", "GoldReward"}) {
@@ -240,8 +215,8 @@ void PostBattleScreen::_apply_theme() {
     const int body = DisplayProfile::scale_int(static_cast<int>(std::lround(subtitle_font_size * body_text_scale_multiplier)), s, 14);
     for (const std::string& p : {col + "Header/TextWrap/SubtitleLabel", col + "WorldLabel", col + "SummaryLabel",
                                  col + "RewardTitleWrap/RewardTitle"})
-        style_label(_ctl(p.c_str()), body, Color::from_hex("F3E8C9"), 2, Color(0.03, 0.04, 0.02, 0.9));
-    style_label(_ctl((col + "SealWrap/MainSeal/SealMargin/MainSealLabel").c_str()), DisplayProfile::scale_int(76, s, 42),
+        style_text(_ctl(p.c_str()), body, Color::from_hex("F3E8C9"), 2, Color(0.03, 0.04, 0.02, 0.9));
+    style_text(_ctl((col + "SealWrap/MainSeal/SealMargin/MainSealLabel").c_str()), DisplayProfile::scale_int(76, s, 42),
                 soft, 5, Color(0.05, 0.03, 0.02, 0.95));
     if (Control* v = _ctl(col.substr(0, col.size() - 1).c_str()))
         v->add_theme_constant_override("separation", DisplayProfile::scale_int(content_separation, s, 0));
@@ -263,11 +238,11 @@ void PostBattleScreen::_apply_theme() {
         b->set_focus_mode(eng::FocusMode::None);
         b->set_custom_minimum_size(Vector2(std::round(min_size.x), std::round(min_size.y)));
         b->add_theme_font_size_override("font_size", font);
-        auto normal = box_style(filled ? a.with_alpha(0.18) : Color(0, 0, 0, 0.18), 2, a.with_alpha(0.8), 16,
+        auto normal = framed_box(filled ? a.with_alpha(0.18) : Color(0, 0, 0, 0.18), 2, a.with_alpha(0.8), 16,
                                 a.with_alpha(0.16), 8);
-        auto hover = box_style(filled ? a.with_alpha(0.28) : a.with_alpha(0.08), 2, a.with_alpha(0.8), 16,
+        auto hover = framed_box(filled ? a.with_alpha(0.28) : a.with_alpha(0.08), 2, a.with_alpha(0.8), 16,
                                a.with_alpha(0.28), 12);
-        auto pressed = box_style(a.with_alpha(0.36), 2, a.with_alpha(0.8), 16, a.with_alpha(0.28), 12);
+        auto pressed = framed_box(a.with_alpha(0.36), 2, a.with_alpha(0.8), 16, a.with_alpha(0.28), 12);
         // Room between the caption and the border, so a long caption ("Tienda de mejoras") widens
         // the button instead of running into its frame.
         for (const auto& st : {normal, hover, pressed}) {

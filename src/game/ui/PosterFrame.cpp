@@ -5,16 +5,13 @@
 #include "engine/ui/ColorRect.hpp"
 #include "engine/ui/Control.hpp"
 #include "engine/ui/TextureRect.hpp"
+#include "game/ui/ControlLook.hpp"
 
 namespace game {
 
 using eng::Control;
 
 namespace {
-
-void anchor_top_left(Control* c) {
-    for (eng::Side s : {eng::Side::Left, eng::Side::Top, eng::Side::Right, eng::Side::Bottom}) c->set_anchor(s, 0.0, true);
-}
 
 // The child as a Control; a fresh one named `name`_ when the scene's has another type.
 Control* ensure_wrap(Control* parent, const std::string& name, const std::string& owner) {
