@@ -39,6 +39,34 @@ Dictionary counter(int from, int amount, const char* prefix, double duration) {
                       {Variant("duration"), Variant(duration)}};
 }
 
+// What every reward card shows and claims, in the order the chooser reads it; a card adds what
+// only its kind has after these.
+struct CardFace {
+    const char* claim_type;
+    const char* type;
+    std::string icon_path, glyph, title, description, footer_text, summary;
+    int64_t amount;
+    Color accent;
+    std::string palette_key, rarity;
+};
+
+Dictionary card_record(const CardFace& f) {
+    return Dictionary{
+        {Variant("claim_type"), Variant(f.claim_type)},
+        {Variant("type"), Variant(f.type)},
+        {Variant("icon_path"), Variant(f.icon_path)},
+        {Variant("glyph"), Variant(f.glyph)},
+        {Variant("title"), Variant(f.title)},
+        {Variant("description"), Variant(f.description)},
+        {Variant("footer_text"), Variant(f.footer_text)},
+        {Variant("summary"), Variant(f.summary)},
+        {Variant("amount"), Variant(f.amount)},
+        {Variant("accent"), Variant(f.accent)},
+        {Variant("palette_key"), Variant(f.palette_key)},
+        {Variant("rarity"), Variant(f.rarity)},
+    };
+}
+
 }  // namespace
 
 const std::vector<std::string>& RewardChoiceGenerator::SHOP_PROGRESSION_TOWER_IDS() {
@@ -79,42 +107,21 @@ eng::Array RewardChoiceGenerator::_generate_reward_choices() const {
 Dictionary RewardChoiceGenerator::_build_diamond_reward(int amount) const {
     std::string rarity = "common";
     if (!_rewards_are_forced_common()) rarity = amount >= 10 ? "epic" : amount >= 7 ? "rare" : "common";
-    return Dictionary{
-        {Variant("claim_type"), Variant("diamonds")},
-        {Variant("type"), Variant("diamonds")},
-        {Variant("icon_path"), Variant(DIAMOND_ICON_PATH)},
-        {Variant("glyph"), Variant("DI")},
-        {Variant("title"), Variant(fmt("+%d DIAMANTES", amount))},
-        {Variant("description"), Variant("Aumenta tu reserva arcana para futuras mejoras y compras.")},
-        {Variant("footer_text"), Variant("")},
-        {Variant("summary"), Variant(fmt("+%d diamantes", amount))},
-        {Variant("amount"), Variant(int64_t(amount))},
-        {Variant("accent"), Variant(Color::from_hex("2DD4FF"))},
-        {Variant("palette_key"), Variant("water")},
-        {Variant("rarity"), Variant(rarity)},
-        {Variant("counter"), Variant(counter(_run ? _run->diamonds : 0, amount, "TOTAL: ", 0.42))},
-    };
+    Dictionary card = card_record({"diamonds", "diamonds", DIAMOND_ICON_PATH, "DI", fmt("+%d DIAMANTES", amount),
+                                   "Aumenta tu reserva arcana para futuras mejoras y compras.", "",
+                                   fmt("+%d diamantes", amount), amount, Color::from_hex("2DD4FF"), "water", rarity});
+    card.set("counter", counter(_run ? _run->diamonds : 0, amount, "TOTAL: ", 0.42));
+    return card;
 }
 
 Dictionary RewardChoiceGenerator::_build_next_battle_gold_reward(int amount) const {
     std::string rarity = "common";
     if (!_rewards_are_forced_common() && amount >= 60) rarity = "rare";
-    return Dictionary{
-        {Variant("claim_type"), Variant("next_battle_gold")},
-        {Variant("type"), Variant("gold")},
-        {Variant("icon_path"), Variant(GOLD_ICON_PATH)},
-        {Variant("glyph"), Variant("OR")},
-        {Variant("title"), Variant(fmt("+%d ORO INICIAL", amount))},
-        {Variant("description"), Variant("Empieza la proxima batalla con mas economia para desplegar antes.")},
-        {Variant("footer_text"), Variant("")},
-        {Variant("summary"), Variant(fmt("+%d oro inicial", amount))},
-        {Variant("amount"), Variant(int64_t(amount))},
-        {Variant("accent"), Variant(Color::from_hex("D6A84A"))},
-        {Variant("palette_key"), Variant("gold")},
-        {Variant("rarity"), Variant(rarity)},
-        {Variant("counter"),
-         Variant(counter(_run ? _run->get_next_battle_start_gold_bonus() : 0, amount, "PROX: +", 0.46))},
-    };
+    Dictionary card = card_record({"next_battle_gold", "gold", GOLD_ICON_PATH, "OR", fmt("+%d ORO INICIAL", amount),
+                                   "Empieza la proxima batalla con mas economia para desplegar antes.", "",
+                                   fmt("+%d oro inicial", amount), amount, Color::from_hex("D6A84A"), "gold", rarity});
+    card.set("counter", counter(_run ? _run->get_next_battle_start_gold_bonus() : 0, amount, "PROX: +", 0.46));
+    return card;
 }
 
 std::vector<std::string> RewardChoiceGenerator::_get_reward_tower_ids() const {
@@ -173,31 +180,23 @@ Dictionary RewardChoiceGenerator::_build_tower_upgrade_reward() const {
         if (def.color) accent = *def.color;
     }
     const int max_level = GameData::SHOP_MAX_UPGRADE_LEVEL;
-    return Dictionary{
-        {Variant("claim_type"), Variant("tower_upgrade")},
-        {Variant("type"), Variant("upgrade")},
-        {Variant("icon_path"), Variant(_get_upgrade_card_texture(c.tower_id))},
-        {Variant("glyph"), Variant(tag)},
-        {Variant("title"), Variant(upper(label))},
-        {Variant("description"),
-         Variant(fmt("%s recibe un nivel gratis para %s.", c.tower_name.c_str(), lower(label).c_str()))},
-        {Variant("footer_text"), Variant(fmt("NIVEL %d -> %d/%d", level, level + 1, max_level))},
-        {Variant("summary"), Variant(fmt("%s para %s", label.c_str(), c.tower_name.c_str()))},
-        {Variant("amount"), Variant(int64_t(1))},
-        {Variant("accent"), Variant(accent)},
-        {Variant("palette_key"), Variant(_upgrade_palette_key(c.tower_id, accent))},
-        {Variant("rarity"), Variant(_rewards_are_forced_common() ? std::string("common") : _rarity_text(kind, level))},
-        {Variant("tower_id"), Variant(c.tower_id)},
-        {Variant("upgrade_kind"), Variant(kind)},
-        {Variant("dmg_mul"), Variant(m.dmg_mul)},
-        {Variant("rate_mul"), Variant(m.rate_mul)},
-        {Variant("range_mul"), Variant(m.range_mul)},
-        {Variant("speed_mul"), Variant(m.speed_mul)},
-        {Variant("status_mul"), Variant(m.status_mul)},
-        {Variant("max_level"), Variant(int64_t(max_level))},
-        {Variant("fallback_diamonds"), Variant(int64_t(UPGRADE_FALLBACK_DIAMONDS))},
-        {Variant("level"), Variant(int64_t(level))},
-    };
+    Dictionary card = card_record(
+        {"tower_upgrade", "upgrade", _get_upgrade_card_texture(c.tower_id), tag, upper(label),
+         fmt("%s recibe un nivel gratis para %s.", c.tower_name.c_str(), lower(label).c_str()),
+         fmt("NIVEL %d -> %d/%d", level, level + 1, max_level), fmt("%s para %s", label.c_str(), c.tower_name.c_str()), 1,
+         accent, _upgrade_palette_key(c.tower_id, accent),
+         _rewards_are_forced_common() ? std::string("common") : _rarity_text(kind, level)});
+    card.set("tower_id", c.tower_id);
+    card.set("upgrade_kind", kind);
+    card.set("dmg_mul", m.dmg_mul);
+    card.set("rate_mul", m.rate_mul);
+    card.set("range_mul", m.range_mul);
+    card.set("speed_mul", m.speed_mul);
+    card.set("status_mul", m.status_mul);
+    card.set("max_level", int64_t(max_level));
+    card.set("fallback_diamonds", int64_t(UPGRADE_FALLBACK_DIAMONDS));
+    card.set("level", int64_t(level));
+    return card;
 }
 
 std::string RewardChoiceGenerator::_rarity_text(const std::string& kind, int level) {

@@ -7,6 +7,7 @@
 #include "engine/core/OS.hpp"
 #include "engine/scene/SceneTree.hpp"
 #include "game/services/GameData.hpp"
+#include "game/services/RetryClock.hpp"
 #include "game/services/RunState.hpp"
 #include "game/services/TreeService.hpp"
 
@@ -45,13 +46,7 @@ void AdsManager::_enter_tree() {
 
 void AdsManager::_process(double delta) {
     pump_client_events();
-    if (_retry_in >= 0.0) {
-        _retry_in -= delta;
-        if (_retry_in < 0.0) {
-            _retry_in = -1.0;
-            _load();
-        }
-    }
+    if (retry_comes_due(_retry_in, delta)) _load();
 }
 
 void AdsManager::_start_up() {

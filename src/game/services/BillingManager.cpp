@@ -5,6 +5,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/scene/SceneTree.hpp"
 #include "game/services/GameData.hpp"
+#include "game/services/RetryClock.hpp"
 #include "game/services/RunState.hpp"
 #include "game/services/TreeService.hpp"
 
@@ -48,13 +49,7 @@ void BillingManager::_enter_tree() {
 
 void BillingManager::_process(double delta) {
     pump_client_events();
-    if (_consume_retry_in >= 0.0) {
-        _consume_retry_in -= delta;
-        if (_consume_retry_in < 0.0) {
-            _consume_retry_in = -1.0;
-            _retry_consumes();
-        }
-    }
+    if (retry_comes_due(_consume_retry_in, delta)) _retry_consumes();
 }
 
 void BillingManager::_start_up() {
