@@ -9,7 +9,8 @@
 // submits), fps (from wall time), threads (drawing threads). BENCH_SCENE_SERIAL=1 fills each
 // frame's pixels before the next frame starts, as before the overlap (the wall then adds them).
 // sim_cpu_ms and list_cpu_ms: the main thread's processor time for each part (steady under load);
-// replayed: items drawn from the vertices they recorded on an earlier frame.
+// replayed: items drawn from the vertices they recorded on an earlier frame
+// (BENCH_SCENE_NO_REPLAY=1 draws every item afresh).
 // BM_BattleSceneRun/M: the same screen with the battle running at speed 1 from its first wave,
 // one frame per iteration; adds kills and leaks over the frames run.
 //
@@ -91,6 +92,7 @@ struct SceneRig {
         dev = eng::RenderDevice::create_offscreen(W, H);
         dev->set_deferred_drawing(!serial_drawing());
         renderer = std::make_unique<eng::Renderer>(dev.get());
+        if (const char* v = std::getenv("BENCH_SCENE_NO_REPLAY"); v && v[0] == '1') renderer->set_replay(false);
         if (scene) scene->combat->life_leaked.connect([this](int) { ++leaks; });
     }
     ~SceneRig() {

@@ -1,6 +1,7 @@
 #include "engine/render/AnimatedSprite2D.hpp"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/core/Log.hpp"
 #include "engine/render/Canvas.hpp"
@@ -157,6 +158,14 @@ void AnimatedSprite2D::advance(double delta) {
 
 void AnimatedSprite2D::_ready() {
     if (!autoplay.empty()) play(autoplay);
+}
+
+uint64_t AnimatedSprite2D::draw_key() const {
+    if (draw_key_callback) return draw_key_callback();
+    if (typeid(*this) != typeid(AnimatedSprite2D) || draw_callback) return 0;
+    const SpriteFrame* f = get_current_frame();
+    if (!f || !f->texture) return Sprite2D::key_of(nullptr, Rect2(), centered, offset, flip_h, flip_v);
+    return Sprite2D::key_of(f->texture.get(), f->source_rect(), centered, offset, flip_h, flip_v);
 }
 
 void AnimatedSprite2D::_draw(Canvas& canvas) {

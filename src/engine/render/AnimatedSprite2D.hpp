@@ -59,6 +59,9 @@ public:
     void _ready() override;
     void _process(double delta) override { advance(delta); }
     void _draw(Canvas& canvas) override;
+    // The current frame's picture and part and the placement: between frame changes the
+    // sprite is drawn from what it recorded.
+    uint64_t draw_key() const override;
 
     Signal<> animation_finished;  // a non-looping animation reached its end
     Signal<> animation_looped;

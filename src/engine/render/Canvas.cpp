@@ -169,12 +169,18 @@ void Canvas::draw_arc(const Vector2& center, double radius, double start_angle, 
     if (!device_ || radius <= 0) return;
     segments = std::clamp(segments, 1, 1024);
     bool full = std::fabs(end_angle - start_angle) >= TAU - 1e-6;
-    std::vector<Vector2> pts;
+    static std::vector<Vector2> pts;  // the stroke's own scratch is g_pts
+    pts.clear();
     int count = full ? segments : segments + 1;
-    pts.reserve(count);
-    for (int i = 0; i < count; ++i) {
-        double a = start_angle + (end_angle - start_angle) * i / segments;
-        pts.push_back(center + Vector2(std::cos(a), std::sin(a)) * radius);
+    if (start_angle == 0.0 && end_angle == TAU) {
+        // The whole turn from 0: the same angles as the table's, so the same corners.
+        const std::vector<Vector2>& unit = unit_circle(segments);
+        for (int i = 0; i < count; ++i) pts.push_back(center + unit[size_t(i)] * radius);
+    } else {
+        for (int i = 0; i < count; ++i) {
+            double a = start_angle + (end_angle - start_angle) * i / segments;
+            pts.push_back(center + Vector2(std::cos(a), std::sin(a)) * radius);
+        }
     }
     draw_polyline(pts, c, width, full);
 }

@@ -213,7 +213,6 @@ void RenderDevice::draw_triangles(const DeviceVertex* verts, int nverts, const i
     }
     const int base = static_cast<int>(open_.verts.size());
     const size_t before = open_.indices.size();
-    open_.indices.reserve(before + nindices);
     bool copied = false;
     if (!any_bad && nindices % 3 == 0) {
         bool valid = true;

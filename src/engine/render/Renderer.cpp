@@ -33,7 +33,7 @@ void Renderer::draw_item(const Item& it) {
     canvas_.set_blend_mode(blend);
     canvas_.set_clip_rect(it.clip);
     RenderDevice* dev = canvas_.device();
-    const uint64_t key = dev ? it.item->draw_key() : 0;
+    const uint64_t key = dev && replay_ ? it.item->draw_key() : 0;
     if (key == 0) {
         it.item->_draw(canvas_);
         if (it.item->draw_callback) it.item->draw_callback(canvas_);
@@ -61,8 +61,14 @@ void Renderer::draw_item(const Item& it) {
     r.valid = true;
 }
 
+void Renderer::set_replay(bool on) {
+    replay_ = on;
+    if (!on) recorded_.clear();
+}
+
 void Renderer::collect(Node* n, const Ctx& ctx) {
-    if (auto* layer = dynamic_cast<CanvasLayer*>(n)) {
+    // The node's own answers instead of dynamic casts: the walk visits every node every frame.
+    if (CanvasLayer* layer = n->as_canvas_layer()) {
         if (!layer->is_visible()) return;
         Ctx c;
         c.layer = layer->get_layer();
@@ -72,7 +78,7 @@ void Renderer::collect(Node* n, const Ctx& ctx) {
         for (const auto& ch : n->get_children()) collect(ch.get(), c);
         return;
     }
-    auto* ci = dynamic_cast<CanvasItem*>(n);
+    auto* ci = const_cast<CanvasItem*>(n->as_canvas_item());
     if (!ci) {
         // A plain node breaks the item chain: its children start again from the layer.
         Ctx c = ctx;

@@ -37,6 +37,10 @@ public:
     size_t last_item_count() const { return items_.size(); }
     // Items of the last draw() drawn from their recorded vertices.
     size_t last_replayed_count() const { return replayed_; }
+    // Off: every item is drawn afresh each frame, draw keys or not (the picture must not change;
+    // tests and benchmarks compare). On by default.
+    void set_replay(bool on);
+    bool replays() const { return replay_; }
 
     // Unchanged frames: when on, draw() first queues the frame's batches without clearing and,
     // when they are exactly the last frame's (same textures and versions, vertices, clips,
@@ -93,6 +97,7 @@ private:
     int next_layer_order_ = 0;
     Transform2D view_;
     bool skip_unchanged_ = false;
+    bool replay_ = true;
     bool skipped_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/render/Sprite2D.hpp"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "engine/render/Canvas.hpp"
 
@@ -62,6 +63,22 @@ void Sprite2D::draw_frame(Canvas& canvas, const Texture& tex, const Rect2& src, 
     canvas.set_transform(saved * mirror);
     canvas.draw_texture_rect_region(tex, dest, src, modulate);
     canvas.set_transform(saved);
+}
+
+uint64_t Sprite2D::key_of(const Texture* tex, const Rect2& src, bool centered, const Vector2& offset, bool flip_h,
+                          bool flip_v) {
+    DrawKeyHash k;
+    k.add(tex), k.add(tex ? tex->serial() : 0);
+    k.add_rect(src);
+    k.add(centered), k.add(offset.x), k.add(offset.y), k.add(flip_h), k.add(flip_v);
+    return k.key();
+}
+
+uint64_t Sprite2D::draw_key() const {
+    if (draw_key_callback) return draw_key_callback();
+    // A subclass may draw more than its picture, and a callback draws what only it knows.
+    if (typeid(*this) != typeid(Sprite2D) || draw_callback) return 0;
+    return key_of(texture.get(), texture ? get_source_rect() : Rect2(), centered, offset, flip_h, flip_v);
 }
 
 void Sprite2D::_draw(Canvas& canvas) {

@@ -48,6 +48,9 @@ public:
     Rect2 get_rect() const;
 
     void _draw(Canvas& canvas) override;
+    // The picture, its part and its placement: a sprite that stands still between frame
+    // changes is drawn from what it recorded.
+    uint64_t draw_key() const override;
 
     Signal<> frame_changed;
 
@@ -55,6 +58,9 @@ public:
     static void draw_frame(Canvas& canvas, const Texture& tex, const Rect2& src, bool centered, const Vector2& offset,
                            bool flip_h, bool flip_v, const Color& modulate = Color(1, 1, 1, 1));
     static Rect2 frame_rect(const Vector2& size, bool centered, const Vector2& offset);
+    // The draw key of what draw_frame draws (the picture by address and serial).
+    static uint64_t key_of(const Texture* tex, const Rect2& src, bool centered, const Vector2& offset, bool flip_h,
+                           bool flip_v);
 
 private:
     int frame_ = 0;

@@ -18,6 +18,22 @@ class CanvasLayer;
 
 enum class BlendMode { Mix, Add };
 
+// Builds a draw key: FNV-1a over the bytes of each part (never 0, which means "no key").
+struct DrawKeyHash {
+    uint64_t h = 1469598103934665603ull;
+    void bytes(const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    }
+    template <class T>
+    void add(const T& v) {
+        bytes(&v, sizeof v);
+    }
+    void add_color(const Color& c) { add(c.r), add(c.g), add(c.b), add(c.a); }
+    void add_rect(const Rect2& r) { add(r.position.x), add(r.position.y), add(r.size.x), add(r.size.y); }
+    uint64_t key() const { return h ? h : 1; }
+};
+
 class CanvasItem : public Node {
 public:
     using Node::Node;

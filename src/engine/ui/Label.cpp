@@ -87,31 +87,12 @@ void Label::_resized() {
     if (autowrap_ == AutowrapMode::Word) update_minimum_size();
 }
 
-namespace {
-
-// FNV-1a over the bytes of each part.
-struct KeyHash {
-    uint64_t h = 1469598103934665603ull;
-    void bytes(const void* p, size_t n) {
-        const auto* b = static_cast<const unsigned char*>(p);
-        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
-    }
-    template <class T>
-    void add(const T& v) {
-        bytes(&v, sizeof v);
-    }
-    void add_color(const Color& c) {
-        add(c.r), add(c.g), add(c.b), add(c.a);
-    }
-};
-
-}  // namespace
 
 uint64_t Label::draw_key() const {
     if (draw_key_callback) return draw_key_callback();
     // A subclass may draw more than a label, and a callback draws what only it knows.
     if (typeid(*this) != typeid(Label) || draw_callback) return 0;
-    KeyHash k;
+    DrawKeyHash k;
     k.bytes(text_.data(), text_.size());
     const TextStyle st = text_style();
     k.add(st.size), k.add(st.outline_size), k.add(st.bold);
@@ -123,7 +104,7 @@ uint64_t Label::draw_key() const {
     k.add(size.x), k.add(size.y);
     k.add(horizontal_alignment), k.add(vertical_alignment), k.add(visible_characters);
     k.add(autowrap_), k.add(uppercase_), k.add(clip_text_);
-    return k.h ? k.h : 1;
+    return k.key();
 }
 
 void Label::_draw(Canvas& c) {

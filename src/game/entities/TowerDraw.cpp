@@ -34,7 +34,16 @@ eng::Dictionary Tower::_get_draw_tower_data() const {
     return d;
 }
 
-TowerDef Tower::_get_draw_tower_def() const { return TowerDef::from(tower_id, _get_draw_tower_data()); }
+TowerDef Tower::_get_draw_tower_def() const {
+    // Drawn every frame: without tuning overrides the table's entry is read in place, as a copy
+    // would also build its key index again.
+    if (_debug_visual_overrides.empty()) {
+        ElementData* ed = _element_data();
+        const eng::Variant* raw = ed ? ed->TOWER_TYPES().find(tower_id) : nullptr;
+        if (raw && raw->is_dict()) return TowerDef::from(tower_id, raw->as_dict());
+    }
+    return TowerDef::from(tower_id, _get_draw_tower_data());
+}
 
 void Tower::_draw(eng::Canvas& c) {
     const TowerDef data = _get_draw_tower_def();

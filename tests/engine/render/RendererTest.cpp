@@ -1,8 +1,11 @@
 // The renderer's walk of the tree: layers, z order, camera, visibility, modulate, clipping.
 #include <gtest/gtest.h>
 
+#include "engine/render/AnimatedSprite2D.hpp"
 #include "engine/render/RenderDevice.hpp"
 #include "engine/render/Renderer.hpp"
+#include "engine/render/Sprite2D.hpp"
+#include "engine/render/SpriteFrames.hpp"
 #include "engine/scene/CanvasItem.hpp"
 #include "engine/scene/SceneTree.hpp"
 #include "engine/ui/Label.hpp"
@@ -242,4 +245,91 @@ TEST_F(RendererTest, ItemsWithADrawKeyRedrawWhateverChanges) {
     same_as_fresh("hidden");
     keyed->show();
     same_as_fresh("shown again");
+}
+
+// Sprites stand still between frame changes and are drawn from what they recorded then; every
+// way their picture can change draws them anew. Each step's frame matches the same tree drawn
+// with replaying off, twice (the second from what the first recorded).
+TEST_F(RendererTest, SpritesRecordedWhileStillDrawAnewOnEveryChange) {
+    tree.set_viewport_size({100, 100});
+    // Two cells of one sheet (orange, blue) and a second animation frame on a picture of its own.
+    Image sheet(8, 4, Color(1, 0.5, 0, 1));
+    for (int y = 0; y < 4; ++y)
+        for (int x = 4; x < 8; ++x) sheet.set_pixel(x, y, Color(0, 0, 1, 1));
+    auto* holder = root->add_child(std::make_unique<Node2D>("Holder"));
+    auto* other = root->add_child(std::make_unique<Node2D>("Other"));
+    other->position = {50, 0};
+    auto* still = holder->add_child(std::make_unique<Sprite2D>("Still"));
+    still->texture = Texture::from_image(sheet);
+    still->set_hframes(2);
+    still->position = {20, 20};
+    still->scale = {4, 4};
+    auto frames = std::make_shared<SpriteFrames>();
+    frames->add_frame("idle", still->texture);
+    frames->add_frame("idle", Texture::from_image(Image(6, 6, Color(0, 1, 0.5, 1))));
+    auto* anim = holder->add_child(std::make_unique<AnimatedSprite2D>("Anim"));
+    anim->set_sprite_frames(frames);
+    anim->set_animation("idle");
+    anim->position = {30, 60};
+    anim->scale = {3, 3};
+    auto* cover = root->add_child(std::make_unique<Box>("Cover", Color(0.2, 0.2, 0.2, 1), 30));
+    cover->position = {15, 15};
+    cover->set_z_index(1);
+
+    auto off_dev = RenderDevice::create_offscreen(100, 100);
+    Renderer off(off_dev.get());
+    off.set_replay(false);
+    auto same_as_unreplayed = [&](const std::string& what) {
+        for (int pass = 0; pass < 2; ++pass) {
+            renderer->draw(tree);
+            off.draw(tree);
+            ASSERT_TRUE(dev->read_pixels().data() == off_dev->read_pixels().data()) << what << ", pass " << pass;
+        }
+    };
+    same_as_unreplayed("first frames");
+    EXPECT_EQ(renderer->last_replayed_count(), 2u) << "both sprites drawn from what they recorded";
+    EXPECT_EQ(off.last_replayed_count(), 0u);
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    auto tex = [](Color c) { return Texture::from_image(Image(8, 4, c)); };
+    const Change changes[] = {
+        {"moved", [&] { still->position = {24, 26}; }},
+        {"turned", [&] { anim->rotation = 0.4; }},
+        {"scaled", [&] { still->scale = {3, 5}; }},
+        {"parent moved", [&] { holder->position = {-6, 4}; }},
+        {"tinted", [&] { still->set_modulate(Color(1, 0.4, 0.4, 1)); }},
+        {"own tint", [&] { anim->set_self_modulate(Color(0.3, 1, 1, 0.7)); }},
+        {"parent tinted", [&] { holder->set_modulate(Color(0.8, 0.8, 1, 1)); }},
+        {"sheet cell", [&] { still->set_frame(1); }},
+        {"animation frame", [&] { anim->set_frame(1); }},
+        {"offset", [&] { anim->offset = {2, -1}; }},
+        {"not centred", [&] { still->centered = false; }},
+        {"flipped", [&] { still->flip_h = true; }},
+        {"region", [&] {
+             still->set_region_enabled(true);
+             still->set_region_rect(Rect2(2, 0, 6, 4));
+         }},
+        {"picture repainted", [&] { still->texture->update(sheet); }},
+        {"picture replaced", [&] { still->texture = tex(Color(1, 1, 0, 1)); }},
+        {"hidden", [&] { still->hide(); }},
+        {"shown", [&] { still->show(); }},
+        {"parent hidden", [&] { holder->hide(); }},
+        {"parent shown", [&] { holder->show(); }},
+        {"drawn over its cover", [&] { still->set_z_index(2); }},
+        {"under its cover again", [&] { still->set_z_index(0); }},
+        {"new parent", [&] { other->add_child(holder->remove_child(anim)); }},
+        {"moved under a node drawn later", [&] { root->move_child(other, 0); }},
+        {"additive", [&] { anim->set_blend_mode(BlendMode::Add); }},
+    };
+    for (const Change& c : changes) {
+        c.apply();
+        same_as_unreplayed(c.what);
+    }
+    // Not a bare sprite (a subclass or a callback may draw more): never replayed.
+    anim->draw_callback = [](Canvas& c) { c.draw_rect(Rect2(0, 0, 3, 3), Color(1, 1, 1, 1)); };
+    EXPECT_EQ(anim->draw_key(), 0u);
+    same_as_unreplayed("with a callback");
 }

@@ -1,5 +1,6 @@
 // The real battle screen under load: the crowded battle drawn by the software renderer gives the
-// same picture on one drawing thread and on eight, and with its draws grouped by sheet page in
+// same picture on one drawing thread and on eight, with still items drawn from what they
+// recorded or every item afresh, and with its draws grouped by sheet page in
 // few batches or one texture and blend a batch, and a seeded battle ends the same way
 // whatever the drawing threads, with the outcome recorded once (the simulation's own speed-ups
 // must not change it).
@@ -125,9 +126,18 @@ TEST_F(CrowdedBattleTest, CrowdedFrameIsTheSameOnOneAndOnEightDrawingThreads) {
     }
     eng::SoftwareRasterizer::set_thread_limit(1);
     const eng::Image one = view.draw(*tree_);
+    EXPECT_GT(view.renderer->last_replayed_count(), 100u) << "the still pictures were drawn from what they recorded";
     eng::SoftwareRasterizer::set_thread_limit(8);
     const eng::Image eight = view.draw(*tree_);
     EXPECT_TRUE(one.data() == eight.data());
+    // Every item drawn afresh: the same picture, on one thread and on eight.
+    view.renderer->set_replay(false);
+    for (int threads : {1, 8}) {
+        eng::SoftwareRasterizer::set_thread_limit(threads);
+        EXPECT_TRUE(view.draw(*tree_).data() == one.data()) << "nothing replayed, " << threads << " threads";
+        EXPECT_EQ(view.renderer->last_replayed_count(), 0u);
+    }
+    view.renderer->set_replay(true);
     testfiles::save_png_artifact(eight, "crowded_battle_8_threads.png");
     // A crowd was drawn: many pixels differ from the frame without it.
     open_battle({1536, 1024});
