@@ -4,7 +4,8 @@
 //
 // BM_BattleScene/M/N counters (means per frame): frame_ms (wall), sim_ms (processing the tree),
 // list_ms (walking the tree and building the draw list), raster_ms (filling pixels, on the
-// device's drawing thread while the next frame is processed and listed), wait_ms (the part of
+// device's drawing thread while the next frame is processed and listed), queue_ms (handing the
+// frame's batches to the rasteriser on that thread first), wait_ms (the part of
 // the frame spent waiting for the frame before to be drawn), batches (draw batches the frame
 // submits), fps (from wall time), threads (drawing threads). BENCH_SCENE_SERIAL=1 fills each
 // frame's pixels before the next frame starts, as before the overlap (the wall then adds them).
@@ -154,6 +155,7 @@ void report(benchmark::State& state, SceneRig& rig, double sim, double list, dou
     state.counters["sim_ms"] = sim / n * 1e3;
     state.counters["list_ms"] = list / n * 1e3;
     state.counters["raster_ms"] = raster / n * 1e3;
+    state.counters["queue_ms"] = rig.dev->queue_seconds() / n * 1e3;
     state.counters["wait_ms"] = wait / n * 1e3;
     // Processor time of the main thread (serial drawing: the list's includes its share of pixels).
     state.counters["sim_cpu_ms"] = rig.sim_cpu / n * 1e3;

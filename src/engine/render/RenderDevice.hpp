@@ -160,9 +160,12 @@ public:
     // Seconds spent filling pixels since the last reset (CPU targets; benchmarks). With deferred
     // drawing a frame's time is added when it has been drawn.
     double raster_seconds() const { return raster_s_.load(); }
+    // Seconds spent handing the batches to the rasteriser before filling (CPU targets: on the
+    // drawing thread, alone, before raster_seconds; benchmarks).
+    double queue_seconds() const { return queue_s_.load(); }
     // Seconds the caller waited for an earlier frame to be drawn (deferred drawing; benchmarks).
     double wait_seconds() const { return wait_s_; }
-    void reset_stats() { draw_calls_ = 0; raster_s_ = 0.0; wait_s_ = 0.0; }
+    void reset_stats() { draw_calls_ = 0; raster_s_ = 0.0; queue_s_ = 0.0; wait_s_ = 0.0; }
 
     // Internal: a texture's native copy going away, or its pixels about to change.
     void _forget(NativeTexture* nt);
@@ -207,7 +210,7 @@ protected:
     void mark_clip_dirty() { clip_dirty_ = true; }
 
     int w_ = 0, h_ = 0;
-    std::atomic<double> raster_s_{0.0};
+    std::atomic<double> raster_s_{0.0}, queue_s_{0.0};
     double wait_s_ = 0.0;
 
 private:

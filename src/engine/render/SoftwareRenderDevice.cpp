@@ -73,6 +73,7 @@ void SoftwareRenderDevice::take_pending() {
 }
 
 void SoftwareRenderDevice::begin() {
+    queue_t0_ = std::chrono::steady_clock::now();
     if (frame_clear_) raster_->queue_clear(*frame_clear_);
     frame_clear_.reset();
 }
@@ -131,8 +132,9 @@ void SoftwareRenderDevice::submit(const DrawBatch& b) {
 }
 
 void SoftwareRenderDevice::finish() {
-    if (!raster_ || !raster_->has_queued()) return;
     const auto t0 = std::chrono::steady_clock::now();
+    queue_s_.fetch_add(std::chrono::duration<double>(t0 - queue_t0_).count());
+    if (!raster_ || !raster_->has_queued()) return;
     raster_->draw_queued();
     raster_s_.fetch_add(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
 }

@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <chrono>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -58,6 +59,7 @@ private:
     std::unique_ptr<SoftwareRasterizer> raster_;
     std::optional<Color> pending_clear_;  // cleared since the last flush
     std::optional<Color> frame_clear_;    // the clear of the frame being drawn
+    std::chrono::steady_clock::time_point queue_t0_;  // when the frame being drawn began queueing
 
     bool deferred_ = false;
     std::thread thread_;
