@@ -226,7 +226,7 @@ void SceneTree::_process_flag_changed(Node* n) {
 void SceneTree::_node_exiting(Node* n) {
     if (n->listed_) {
         n->listed_ = false;
-        ++left_;
+        left_.push_back(n->instance_id_);
     }
     if (n == current_scene_) current_scene_ = nullptr;
     if (camera_id_ && n->get_instance_id() == camera_id_) camera_id_ = 0;
@@ -295,11 +295,11 @@ void SceneTree::update_processing() {
     // Walking the whole tree every frame costs more than the battle's own work, and bullets and
     // floating numbers come and go every frame: the list is mended in place instead.
     bool walk = processing_dirty_ || processing_paused_ != paused_;
-    if (!walk && left_ > 0)
-        std::erase_if(processing_, [](uint64_t id) {
-            const Node* n = Node::from_instance_id(id);
-            return !n || !n->listed_;
-        });
+    if (!walk && !left_.empty()) {
+        // A few leave each frame: one pass against their sorted ids, no lookup of every node.
+        std::sort(left_.begin(), left_.end());
+        std::erase_if(processing_, [this](uint64_t id) { return std::binary_search(left_.begin(), left_.end(), id); });
+    }
     // Branches that entered: each is placed whole from its topmost node that entered.
     for (size_t i = 0; !walk && i < entered_.size(); ++i) {
         Node* n = Node::from_instance_id(entered_[i]);
@@ -322,7 +322,7 @@ void SceneTree::update_processing() {
     if (walk) rebuild_processing();
     entered_.clear();
     rechecked_.clear();
-    left_ = 0;
+    left_.clear();
     ++enter_batch_;
 }
 

@@ -171,7 +171,7 @@ private:
     std::vector<uint64_t> processing_;
     std::vector<uint64_t> entered_;     // nodes that entered since the list was brought up to date
     std::vector<uint64_t> rechecked_;   // nodes whose processing switch changed since
-    size_t left_ = 0;                   // listed nodes that left since
+    std::vector<uint64_t> left_;        // listed nodes that left since
     uint64_t enter_batch_ = 1;
     uint64_t processing_walks_ = 0;
     bool processing_dirty_ = true;
