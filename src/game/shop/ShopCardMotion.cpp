@@ -2,6 +2,7 @@
 // newly lit row star and the purchase effect with its particle burst. Every tween belongs to the
 // node it moves; phones run no endless loops and no hover animations.
 #include <cmath>
+#include <optional>
 
 #include "engine/render/CPUParticles2D.hpp"
 #include "engine/scene/SceneTree.hpp"
@@ -70,6 +71,25 @@ struct PlusTracks {
     }
     void core(eng::Tween& tw, double to, double secs, Trans tr, Ease e) {
         track(tw, &ShopCard::Row::core_alpha, to, secs, tr, e);
+    }
+
+    // The row's spark flies to `to` over `move_secs` while its alpha runs from `from_alpha` to
+    // `to_alpha` over `fade_secs`, both on a sine curve (eased as `e` when given).
+    void spark(eng::Tween& tw, Vector2 to, double move_secs, double from_alpha, double to_alpha, double fade_secs,
+               std::optional<Ease> e = std::nullopt) {
+        eng::NodeRef<ShopGlyphLabel> ref(r->spark);
+        auto& move = tw.tween_property(r->spark, &eng::Control::get_position, &eng::Control::set_position, to, move_secs)
+                         .set_trans(Trans::Sine);
+        auto& fade = tw.tween_method<double>(
+                           [ref](const double& a) {
+                               if (ShopGlyphLabel* s = ref.get()) s->set_self_modulate(Color(1, 1, 1, a));
+                           },
+                           from_alpha, to_alpha, fade_secs)
+                         .set_trans(Trans::Sine);
+        if (e) {
+            move.set_ease(*e);
+            fade.set_ease(*e);
+        }
     }
 
 private:
@@ -141,16 +161,7 @@ void ShopCard::_play_press(Row& r) {
     t.tint(*tw, Color(1, 1, 1, 1), 0.18, Trans::Sine, Ease::InOut);
     t.glow(*tw, 0.09, 0.22, Trans::Sine, Ease::InOut);
     t.core(*tw, 0.09, 0.22, Trans::Sine, Ease::InOut);
-    tw->tween_property(r.spark, &eng::Control::get_position, &eng::Control::set_position, Vector2(7, -16), 0.2)
-        .set_trans(Trans::Sine)
-        .set_ease(Ease::Out);
-    tw->tween_method<double>(
-           [spark](const double& a) {
-               if (ShopGlyphLabel* s = spark.get()) s->set_self_modulate(Color(1, 1, 1, a));
-           },
-           1.0, 0.0, 0.2)
-        .set_trans(Trans::Sine)
-        .set_ease(Ease::Out);
+    t.spark(*tw, Vector2(7, -16), 0.2, 1.0, 0.0, 0.2, Ease::Out);
     tw->chain().tween_callback([this, &r] { _reset_plus(r); });
 }
 
@@ -184,26 +195,12 @@ void ShopCard::_idle_cycle(Row& r) {
     t.glow(*tw, 0.17, 0.2, Trans::Sine, Ease::InOut);
     t.core(*tw, 0.14, 0.2, Trans::Sine, Ease::InOut);
     t.tint(*tw, Color(1.0, 0.95, 0.7, 1), 0.2, Trans::Sine, Ease::InOut);
-    tw->tween_property(r.spark, &eng::Control::get_position, &eng::Control::set_position, Vector2(4, -14), 0.2)
-        .set_trans(Trans::Sine);
-    tw->tween_method<double>(
-           [spark](const double& a) {
-               if (ShopGlyphLabel* s = spark.get()) s->set_self_modulate(Color(1, 1, 1, a));
-           },
-           0.0, 1.0, 0.16)
-        .set_trans(Trans::Sine);
+    t.spark(*tw, Vector2(4, -14), 0.2, 0.0, 1.0, 0.16);
     tw->chain();
     t.glow(*tw, 0.09, 0.28, Trans::Sine, Ease::InOut);
     t.core(*tw, 0.09, 0.28, Trans::Sine, Ease::InOut);
     t.tint(*tw, Color(1, 1, 1, 1), 0.28, Trans::Sine, Ease::InOut);
-    tw->tween_property(r.spark, &eng::Control::get_position, &eng::Control::set_position, SPARK_REST, 0.28)
-        .set_trans(Trans::Sine);
-    tw->tween_method<double>(
-           [spark](const double& a) {
-               if (ShopGlyphLabel* s = spark.get()) s->set_self_modulate(Color(1, 1, 1, a));
-           },
-           1.0, 0.0, 0.24)
-        .set_trans(Trans::Sine);
+    t.spark(*tw, SPARK_REST, 0.28, 1.0, 0.0, 0.24);
     // A rest between shimmers, then the next cycle with a new pause.
     tw->chain().tween_interval(IDLE_REST);
     tw->chain().tween_callback([this, &r] { _idle_cycle(r); });
@@ -332,23 +329,13 @@ void ShopCard::_play_row_effect(Row& r) {
     });
 
     // The spark flies in pixels, whatever the card's scale.
-    eng::NodeRef<ShopGlyphLabel> spark(r.spark);
     r.spark->set_visible(true);
     r.spark->set_position(Vector2(-1, -9));
     r.spark->set_self_modulate(Color(1, 1, 1, 1));
     r.spark->add_theme_color_override("font_color", SPARK_BRIGHT);
     auto sp = get_tree()->create_tween(r.spark);
     sp->set_parallel(true);
-    sp->tween_property(r.spark, &eng::Control::get_position, &eng::Control::set_position, Vector2(9, -18), 0.22)
-        .set_trans(Trans::Sine)
-        .set_ease(Ease::Out);
-    sp->tween_method<double>(
-          [spark](const double& a) {
-              if (ShopGlyphLabel* s = spark.get()) s->set_self_modulate(Color(1, 1, 1, a));
-          },
-          1.0, 0.0, 0.22)
-        .set_trans(Trans::Sine)
-        .set_ease(Ease::Out);
+    PlusTracks{&r, {}}.spark(*sp, Vector2(9, -18), 0.22, 1.0, 0.0, 0.22, Ease::Out);
 }
 
 }  // namespace game
