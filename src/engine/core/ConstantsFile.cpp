@@ -166,9 +166,13 @@ Scan scan(std::string_view text) {
         if (pos >= text.size()) break;
         size_t decl_begin = pos;
         int decl_line = line;
-        if (!word_at(text, pos, "const")) {
-            issue(line, "expected 'const NAME: Type = value'");
+        // A broken declaration is reported and skipped: reading goes on at the next `const`.
+        auto skip_broken = [&](int ln, std::string msg) {
+            issue(ln, std::move(msg));
             resync(decl_begin, decl_line);
+        };
+        if (!word_at(text, pos, "const")) {
+            skip_broken(line, "expected 'const NAME: Type = value'");
             continue;
         }
         pos += 5;
@@ -177,8 +181,7 @@ Scan scan(std::string_view text) {
         while (pos < text.size() && is_ident_char(text[pos])) ++pos;
         std::string name(text.substr(name_begin, pos - name_begin));
         if (name.empty() || !is_ident_start(name.front())) {
-            issue(line, "missing constant name after 'const'");
-            resync(decl_begin, decl_line);
+            skip_broken(line, "missing constant name after 'const'");
             continue;
         }
         skip_blanks(text, pos);
@@ -190,22 +193,19 @@ Scan scan(std::string_view text) {
             type = std::string(trim(text.substr(type_begin, pos - type_begin)));
         }
         if (pos >= text.size() || text[pos] != '=') {
-            issue(line, "expected '=' in the declaration of " + name);
-            resync(decl_begin, decl_line);
+            skip_broken(line, "expected '=' in the declaration of " + name);
             continue;
         }
         ++pos;
         if (line_scan::value_missing(text, pos)) {
-            issue(line, "missing value of " + name);
-            resync(decl_begin, decl_line);
+            skip_broken(line, "missing value of " + name);
             continue;
         }
         size_t value_begin = pos;
         notation::ParseResult r = notation::parse_prefix(text, pos, line);
         if (!r.ok()) {
             std::string where = r.error.line == decl_line ? "" : ", declared on line " + std::to_string(decl_line);
-            issue(r.error.line, r.error.message + " (in " + name + where + ")");
-            resync(decl_begin, decl_line);
+            skip_broken(r.error.line, r.error.message + " (in " + name + where + ")");
             continue;
         }
         size_t value_end = pos;
@@ -215,8 +215,7 @@ Scan scan(std::string_view text) {
             skip_blanks(text, pos);
         }
         if (pos < text.size() && text[pos] != '\n' && text[pos] != '#') {
-            issue(line, "unexpected text after the value of " + name);
-            resync(decl_begin, decl_line);
+            skip_broken(line, "unexpected text after the value of " + name);
             continue;
         }
         Decl d;

@@ -106,50 +106,31 @@ void AnimatedSprite2D::advance(double delta) {
     double remaining = delta;
     for (int step = 0; step < MAX_STEPS_PER_ADVANCE && remaining > 0.0; ++step) {
         double frame_time = anim->frames[frame_].duration / std::fabs(speed);
-        if (speed > 0.0) {
-            double left = (1.0 - progress_) * frame_time;
-            if (remaining < left) {
-                progress_ += remaining / frame_time;
-                return;
-            }
-            remaining -= left;
-            if (frame_ + 1 < n) {
-                frame_++;
-                progress_ = 0.0;
-                frame_changed.emit();
-            } else if (anim->loop) {
-                frame_ = 0;
-                progress_ = 0.0;
-                animation_looped.emit();
-                frame_changed.emit();
-            } else {
-                progress_ = 1.0;
-                playing_ = false;
-                animation_finished.emit();
-                return;
-            }
+        // Backwards mirrors forwards: a frame is entered at progress 1 and left at 0.
+        const bool forward = speed > 0.0;
+        const double dir = forward ? 1.0 : -1.0;
+        const double entry = forward ? 0.0 : 1.0;
+        double left = (forward ? 1.0 - progress_ : progress_) * frame_time;
+        if (remaining < left) {
+            progress_ += dir * (remaining / frame_time);
+            return;
+        }
+        remaining -= left;
+        int next = frame_ + (forward ? 1 : -1);
+        if (next >= 0 && next < n) {
+            frame_ = next;
+            progress_ = entry;
+            frame_changed.emit();
+        } else if (anim->loop) {
+            frame_ = forward ? 0 : n - 1;
+            progress_ = entry;
+            animation_looped.emit();
+            frame_changed.emit();
         } else {
-            double left = progress_ * frame_time;
-            if (remaining < left) {
-                progress_ -= remaining / frame_time;
-                return;
-            }
-            remaining -= left;
-            if (frame_ > 0) {
-                frame_--;
-                progress_ = 1.0;
-                frame_changed.emit();
-            } else if (anim->loop) {
-                frame_ = n - 1;
-                progress_ = 1.0;
-                animation_looped.emit();
-                frame_changed.emit();
-            } else {
-                progress_ = 0.0;
-                playing_ = false;
-                animation_finished.emit();
-                return;
-            }
+            progress_ = 1.0 - entry;
+            playing_ = false;
+            animation_finished.emit();
+            return;
         }
         // A signal handler may have changed the set or the animation.
         if (!playing_ || !frames_ || frames_->find(animation_) != anim) return;

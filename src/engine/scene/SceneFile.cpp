@@ -92,13 +92,17 @@ Error SceneFile::parse(std::string_view text, const std::string& source) {
         }
         size_t start = pos;
         int start_line = line;
+        // A broken statement is reported and skipped: reading goes on at the next header or property.
+        auto skip_broken = [&](int ln, std::string msg) {
+            issue(ln, std::move(msg));
+            resync(start, start_line);
+        };
         if (text[pos] == '[') {
             ++pos;
             skip_blanks(text, pos);
             if (text.substr(pos, 4) != "node" || (pos + 4 < text.size() && is_key_char(text[pos + 4]))) {
-                issue(line, "expected '[node ...]'");
                 skipping_block = true;
-                resync(start, start_line);
+                skip_broken(line, "expected '[node ...]'");
                 continue;
             }
             pos += 4;
@@ -174,9 +178,8 @@ Error SceneFile::parse(std::string_view text, const std::string& source) {
                 why = "node name " + nd.name + " contains '/'";
             }
             if (!ok) {
-                issue(start_line, why);
                 skipping_block = true;
-                resync(start, start_line);
+                skip_broken(start_line, why);
                 continue;
             }
             if (nodes_.empty()) {
@@ -212,26 +215,22 @@ Error SceneFile::parse(std::string_view text, const std::string& source) {
         std::string key(text.substr(kb, pos - kb));
         skip_blanks(text, pos);
         if (key.empty() || !is_ident_start(key.front()) || pos >= text.size() || text[pos] != '=') {
-            issue(line, "expected 'property = value'");
-            resync(start, start_line);
+            skip_broken(line, "expected 'property = value'");
             continue;
         }
         ++pos;
         if (line_scan::value_missing(text, pos)) {
-            issue(line, "missing value of " + key);
-            resync(start, start_line);
+            skip_broken(line, "missing value of " + key);
             continue;
         }
         notation::ParseResult r = notation::parse_prefix(text, pos, line);
         if (!r.ok()) {
             std::string where = r.error.line == start_line ? "" : ", which starts on line " + std::to_string(start_line);
-            issue(r.error.line, r.error.message + " (in " + key + where + ")");
-            resync(start, start_line);
+            skip_broken(r.error.line, r.error.message + " (in " + key + where + ")");
             continue;
         }
         if (!rest_of_line_empty(text, pos)) {
-            issue(line, "unexpected text after the value of " + key);
-            resync(start, start_line);
+            skip_broken(line, "unexpected text after the value of " + key);
             continue;
         }
         if (skipping_block) continue;

@@ -152,6 +152,24 @@ TEST(AnimatedSprite2D, BackwardsPlaysToTheFirstFrame) {
     EXPECT_EQ(t.finished, 1);
 }
 
+TEST(AnimatedSprite2D, BackwardsLoopWrapsToTheLastFrame) {
+    // "walk" is already current at frame 0: backwards it wraps to frame 3 at once, then steps
+    // down every 0.125 s and wraps again after frame 0.
+    SpriteInTree t;
+    t.sprite->play_backwards("walk");
+    t.sprite->advance(0.1);
+    EXPECT_EQ(t.sprite->get_frame(), 3);
+    EXPECT_EQ(t.looped, 1);
+    t.sprite->advance(0.3);
+    EXPECT_EQ(t.sprite->get_frame(), 0);
+    EXPECT_EQ(t.looped, 1);
+    t.sprite->advance(0.15);
+    EXPECT_EQ(t.sprite->get_frame(), 3);
+    EXPECT_EQ(t.looped, 2);
+    EXPECT_EQ(t.finished, 0);
+    EXPECT_TRUE(t.sprite->is_playing());
+}
+
 namespace {
 struct Target {
     double energy = 0.0;
