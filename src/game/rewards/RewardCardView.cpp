@@ -18,6 +18,7 @@
 #include "game/rewards/RewardChoiceGenerator.hpp"
 #include "game/services/AudioManager.hpp"
 #include "game/services/ElementKind.hpp"
+#include "game/ui/TextCase.hpp"
 
 namespace game {
 
@@ -28,12 +29,6 @@ using eng::Vector2;
 namespace {
 
 const Color WHITE(1, 1, 1, 1);
-
-std::string upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
 
 std::string trim(const std::string& s) {
     const size_t a = s.find_first_not_of(" \t\r\n");
@@ -201,7 +196,7 @@ void RewardCardView::setup(eng::TextureRef icon, const std::string& title, const
     std::string glyph = trim(meta.get_string("glyph", "?"));
     _fallback->set_text(glyph.empty() ? "?" : glyph);
     _fallback->set_visible(!has_icon);
-    _title->set_text(upper(title));
+    _title->set_text(upper_case(title));
     _desc->set_text(desc);
     _footer->set_text(_counter.empty() ? _footer_text : _counter_text(_counter.get_float("from", 0.0)));
     _footer->set_visible(!_counter.empty() || !trim(_footer_text).empty());

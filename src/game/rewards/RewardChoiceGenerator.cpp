@@ -5,6 +5,7 @@
 
 #include "game/services/GameData.hpp"
 #include "game/services/RunState.hpp"
+#include "game/ui/TextCase.hpp"
 
 namespace game {
 
@@ -13,18 +14,6 @@ namespace {
 using eng::Color;
 using eng::Dictionary;
 using eng::Variant;
-
-std::string upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
-std::string lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
 
 std::string fmt(const char* f, auto... args) {
     char buf[256];
@@ -181,8 +170,8 @@ Dictionary RewardChoiceGenerator::_build_tower_upgrade_reward() const {
     }
     const int max_level = GameData::SHOP_MAX_UPGRADE_LEVEL;
     Dictionary card = card_record(
-        {"tower_upgrade", "upgrade", _get_upgrade_card_texture(c.tower_id), tag, upper(label),
-         fmt("%s recibe un nivel gratis para %s.", c.tower_name.c_str(), lower(label).c_str()),
+        {"tower_upgrade", "upgrade", _get_upgrade_card_texture(c.tower_id), tag, upper_case(label),
+         fmt("%s recibe un nivel gratis para %s.", c.tower_name.c_str(), lower_case(label).c_str()),
          fmt("NIVEL %d -> %d/%d", level, level + 1, max_level), fmt("%s para %s", label.c_str(), c.tower_name.c_str()), 1,
          accent, _upgrade_palette_key(c.tower_id, accent),
          _rewards_are_forced_common() ? std::string("common") : _rarity_text(kind, level)});

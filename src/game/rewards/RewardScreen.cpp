@@ -23,6 +23,7 @@
 #include "game/services/ElementKind.hpp"
 #include "game/services/GameData.hpp"
 #include "game/services/RunState.hpp"
+#include "game/ui/TextCase.hpp"
 #include "game/ui/TutorialPanel.hpp"
 
 namespace game {
@@ -33,12 +34,6 @@ using eng::Variant;
 using eng::Vector2;
 
 namespace {
-
-std::string upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
 
 // The node at `path` below `parent`, made with `make` when the scene lacks it.
 template <class T>
@@ -83,7 +78,7 @@ StageColors RewardScreen::stage_palette(const std::string& key) {
 }
 
 std::string RewardScreen::_tracked_text(const std::string& text, int spaces) {
-    const std::string up = upper(text);
+    const std::string up = upper_case(text);
     if (spaces <= 0) return up;
     std::vector<std::string> words;
     std::string w;
@@ -265,7 +260,7 @@ void RewardScreen::_apply_title_text() {
     _eyebrow->set_text(_tracked_text(treasure ? treasure_eyebrow_text : combat_eyebrow_text, eyebrow_tracking_spaces));
     _title->set_text(_tracked_text(treasure ? treasure_title_text : combat_title_text, title_tracking_spaces));
     _status->set_text(_tracked_text(treasure ? treasure_status_text : combat_status_text, status_tracking_spaces));
-    _button->set_text(upper(continue_button_text));
+    _button->set_text(upper_case(continue_button_text));
     _hint->set_text(INTRO_HINT);
 }
 
