@@ -6,6 +6,7 @@
 #include "engine/ui/BoxContainer.hpp"
 #include "engine/ui/Button.hpp"
 #include "engine/ui/ColorRect.hpp"
+#include "engine/ui/GridContainer.hpp"
 #include "engine/ui/Label.hpp"
 #include "engine/ui/LineEdit.hpp"
 #include "engine/ui/MarginContainer.hpp"
@@ -16,6 +17,7 @@
 #include "engine/ui/StyleBoxFlat.hpp"
 #include "engine/ui/TextEdit.hpp"
 #include "game/debug/DebugPanelLook.hpp"
+#include "game/debug/hud/EditorPanelKit.hpp"
 
 namespace game {
 
@@ -138,6 +140,19 @@ eng::ColorRect* LayoutEditorFrame::separator(eng::Control* parent, const std::st
     r->set_custom_minimum_size({0, 2});
     r->set_mouse_filter(eng::MouseFilter::Ignore);
     return r;
+}
+
+eng::GridContainer* LayoutEditorFrame::grid(eng::Control* parent, const std::string& name, int columns) {
+    return EditorPanelKit::add_grid(*parent, name, columns, 6, 4);
+}
+
+eng::GridContainer* LayoutEditorFrame::rect_spins(eng::Control* parent, const std::string& name, eng::SpinBox* spins[4]) {
+    eng::GridContainer* g = grid(parent, name, 4);
+    const char* names[4] = {"XSpin", "YSpin", "WSpin", "HSpin"};
+    const char* captions[4] = {"X", "Y", "W", "H"};
+    for (int i = 0; i < 4; ++i) caption(g, std::string(captions[i]) + "Caption", captions[i]);
+    for (int i = 0; i < 4; ++i) spins[i] = spin(g, names[i], i < 2 ? -4096 : 0, 4096, 1);
+    return g;
 }
 
 eng::SpinBox* LayoutEditorFrame::spin(eng::Control* parent, const std::string& name, double lo, double hi, double step) {

@@ -12,6 +12,7 @@ namespace eng {
 class Button;
 class ColorRect;
 class Control;
+class GridContainer;
 class HBoxContainer;
 class Label;
 class LineEdit;
@@ -59,6 +60,11 @@ public:
     static eng::Button* button(eng::Control* parent, const std::string& name, const std::string& text);
     static eng::HBoxContainer* row(eng::Control* parent, const std::string& name, int separation);
     static eng::TextEdit* export_box(eng::Control* parent, const std::string& name, double min_height);
+    // A grid of `columns` columns spaced 6 across and 4 down.
+    static eng::GridContainer* grid(eng::Control* parent, const std::string& name, int columns);
+    // Captions X, Y, W, H over the spins XSpin, YSpin, WSpin and HSpin, put in `spins`: positions
+    // from -4096, sizes from 0, all up to 4096 in whole steps.
+    static eng::GridContainer* rect_spins(eng::Control* parent, const std::string& name, eng::SpinBox* spins[4]);
 
     // The file actions of an editor's panel; a button the editor does not offer stays null.
     struct FileButtons {

@@ -88,21 +88,11 @@ void ShopLayoutDebugger::_enter_tree() {
     for (const Target& t : TARGETS()) _target_select->add_item(t.text);
     _target_select->select(0);
 
-    auto* rect_grid = col->add_child(std::make_unique<eng::GridContainer>("RectGrid"));
-    rect_grid->set_columns(4);
-    rect_grid->add_theme_constant_override("h_separation", 6);
-    rect_grid->add_theme_constant_override("v_separation", 4);
-    const char* rect_names[4] = {"XSpin", "YSpin", "WSpin", "HSpin"};
-    const char* rect_caps[4] = {"X", "Y", "W", "H"};
-    for (int i = 0; i < 4; ++i) F::caption(rect_grid, std::string(rect_caps[i]) + "Caption", rect_caps[i]);
-    for (int i = 0; i < 4; ++i) _rect[i] = F::spin(rect_grid, rect_names[i], i < 2 ? -4096 : 0, 4096, 1);
+    F::rect_spins(col, "RectGrid", _rect);
 
     F::separator(col, "Sep1");
     F::caption(col, "GridLabel", "Grid de cartas");
-    auto* grid = col->add_child(std::make_unique<eng::GridContainer>("GridSettings"));
-    grid->set_columns(2);
-    grid->add_theme_constant_override("h_separation", 6);
-    grid->add_theme_constant_override("v_separation", 4);
+    eng::GridContainer* grid = F::grid(col, "GridSettings", 2);
     struct Field {
         const char *name, *caption;
         double lo, hi, step;

@@ -153,18 +153,9 @@ void StartScreenLayoutEditor::_build_panel() {
     F::caption(col, "TargetLabel", "Bloque editable");
     _target_select = F::option(col, "TargetSelect");
 
-    auto* grid = col->add_child(std::make_unique<eng::GridContainer>("RectControls"));
-    grid->set_columns(4);
-    grid->add_theme_constant_override("h_separation", 6);
-    grid->add_theme_constant_override("v_separation", 4);
-    const char* names[4] = {"XSpin", "YSpin", "WSpin", "HSpin"};
-    const char* captions[4] = {"X", "Y", "W", "H"};
-    for (int i = 0; i < 4; ++i) F::caption(grid, std::string(captions[i]) + "Caption", captions[i]);
-    for (int i = 0; i < 4; ++i) {
-        const bool pos = i < 2;
-        _spins[i] = F::spin(grid, names[i], pos ? -4096 : 0, 4096, 1);
+    F::rect_spins(col, "RectControls", _spins);
+    for (int i = 0; i < 4; ++i)
         _spins[i]->value_changed.connect(this, [this, i](double v) { _on_spin_changed(i, v); });
-    }
 
     _files = F::file_buttons(col, 6, 120);
     F::caption(col, "ExportLabel", "Export");

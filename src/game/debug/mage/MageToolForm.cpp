@@ -8,6 +8,7 @@
 #include "engine/ui/Panel.hpp"
 #include "engine/ui/SpinBox.hpp"
 #include "engine/ui/StyleBoxFlat.hpp"
+#include "game/debug/hud/EditorPanelKit.hpp"
 
 namespace game {
 
@@ -40,10 +41,7 @@ std::vector<eng::SpinBox*> MageToolForm::add_field_grid(eng::Control& parent, co
                                                         const char* caption, const std::vector<Field>& fields,
                                                         double width) {
     add_caption(parent, (std::string(grid_name) + "Caption").c_str(), caption);
-    auto* grid = parent.add_child(std::make_unique<eng::GridContainer>(grid_name));
-    grid->set_columns(int(fields.size()));
-    grid->add_theme_constant_override("h_separation", 6);
-    grid->add_theme_constant_override("v_separation", 2);
+    eng::GridContainer* grid = EditorPanelKit::add_grid(parent, grid_name, int(fields.size()), 6, 2);
     const double cell = (width - 6.0 * double(fields.size() - 1)) / double(fields.size());
     // Captions first (one row), then the fields (the next row).
     for (const Field& f : fields) {

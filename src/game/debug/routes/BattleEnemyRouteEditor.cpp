@@ -12,6 +12,7 @@
 #include "engine/ui/SpinBox.hpp"
 #include "game/combat/CombatManager.hpp"
 #include "game/debug/DebugPanelLook.hpp"
+#include "game/debug/hud/EditorPanelKit.hpp"
 #include "game/debug/routes/EnemyLookKeys.hpp"
 #include "game/debug/text/DataFileWriter.hpp"
 #include "game/debug/text/GeometryBlocks.hpp"
@@ -85,10 +86,7 @@ void BattleEnemyRouteEditor::_build_panel_body(eng::VBoxContainer& box) {
     add_panel_button(box, "Guardar Cambios")->pressed.connect(this, [this] { save_changes(); });
     auto* section = add_panel_label(box, "Llamarada Ifrit");
     section->set_label_settings(eng::LabelSettings::make(17, Color::from_hex("FFB35C"), 2, Color(0, 0, 0, 0.8)));
-    auto* grid = box.add_child(std::make_unique<eng::GridContainer>("FireGrid"));
-    grid->set_columns(2);
-    grid->add_theme_constant_override("h_separation", 10);
-    grid->add_theme_constant_override("v_separation", 4);
+    eng::GridContainer* grid = EditorPanelKit::add_grid(box, "FireGrid", 2, 10, 4);
     for (int i = 0; i < 4; ++i) {
         auto* label = grid->add_child(std::make_unique<eng::Label>(kFireFields[i].label, kFireFields[i].label));
         label->set_label_settings(eng::LabelSettings::make(15, Color::from_hex("E8EEF7")));

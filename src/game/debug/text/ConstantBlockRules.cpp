@@ -8,7 +8,16 @@ namespace game {
 
 namespace {
 constexpr size_t npos = std::string::npos;
+
+// Where the line that starts with `key` begins; npos, reported as missing under `name`, when no
+// line does.
+size_t find_key_line(const std::string& text, const std::string& key, const std::string& name,
+                     TextEditReport& report) {
+    const size_t at = TextScan::find_line_key(text, key);
+    if (at == npos) report.not_found(name);
+    return at;
 }
+}  // namespace
 
 bool ConstantBlockRules::replace_block(std::string& text, const std::string& opening, char open, char close,
                                        const std::string& new_block, const std::string& name,
@@ -25,11 +34,8 @@ bool ConstantBlockRules::replace_block(std::string& text, const std::string& ope
 
 bool ConstantBlockRules::replace_line(std::string& text, const std::string& key, const std::string& new_line,
                                       const std::string& name, TextEditReport& report) {
-    size_t at = TextScan::find_line_key(text, key);
-    if (at == npos) {
-        report.not_found(name);
-        return false;
-    }
+    const size_t at = find_key_line(text, key, name, report);
+    if (at == npos) return false;
     // A value written over several lines goes whole.
     size_t eq = text.find('=', at + key.size());
     size_t v = eq == npos || eq > TextScan::line_end(text, at) ? npos : TextScan::value_end(text, eq + 1);
@@ -39,11 +45,8 @@ bool ConstantBlockRules::replace_line(std::string& text, const std::string& key,
 
 bool ConstantBlockRules::insert_above(std::string& text, const std::string& key, const std::string& lines,
                                       const std::string& name, TextEditReport& report) {
-    size_t at = TextScan::find_line_key(text, key);
-    if (at == npos) {
-        report.not_found(name);
-        return false;
-    }
+    const size_t at = find_key_line(text, key, name, report);
+    if (at == npos) return false;
     text.insert(TextScan::line_begin(text, at), lines + "\n");
     return true;
 }
