@@ -16,6 +16,7 @@
 #include "game/services/BattleDebugBootstrap.hpp"
 #include "game/services/GameData.hpp"
 #include "game/services/RunState.hpp"
+#include "game/services/TreeService.hpp"
 
 namespace game {
 
@@ -167,7 +168,7 @@ int BattleSelectorDebug::get_selected_battle_number() const {
 
 void BattleSelectorDebug::show_battle(int battle) {
     if (!_built) return;
-    GameData* gd = get_tree() ? get_tree()->service<GameData>("GameData") : nullptr;
+    GameData* gd = tree_service<GameData>(*this, "GameData");
     const auto node = BattleDebugBootstrap::get_battle_node_for_number(battle);
     std::vector<std::string> enemies, mages;
     std::string layout = "world1_classic", texture, world_name = "Mundo";
@@ -233,7 +234,7 @@ void BattleSelectorDebug::fight() {
 }
 
 void BattleSelectorDebug::reset_debug_state() {
-    if (auto* rs = get_tree() ? get_tree()->service<RunState>("RunState") : nullptr) {
+    if (auto* rs = tree_service<RunState>(*this, "RunState")) {
         rs->new_run();
         rs->world = WORLD_ID;
     }

@@ -8,6 +8,7 @@
 #include "game/debug/hud/BossLayoutDebugger.hpp"
 #include "game/services/BattleDebugBootstrap.hpp"
 #include "game/services/RunState.hpp"
+#include "game/services/TreeService.hpp"
 #include "game/ui/HUD.hpp"
 
 namespace game {
@@ -33,7 +34,7 @@ void BossArenaDebug::_enter_tree() {
     if (!get_node("BossLayoutDebugger")) add_child(std::make_unique<BossLayoutDebugger>());
     if (_seeded) return;
     _seeded = true;
-    RunState* rs = get_tree() ? get_tree()->service<RunState>("RunState") : nullptr;
+    RunState* rs = tree_service<RunState>(*this, "RunState");
     if (!rs) return;
     BattleDebugBootstrap::seed_full_grimoire_debug(rs, DEBUG_START_GOLD, DEBUG_BATTLE_NUMBER, DEBUG_WORLD_ID);
     // In memory only: neither the map tutorial locks nor the first-battle tutorial apply.

@@ -10,6 +10,7 @@
 #include "engine/ui/PanelContainer.hpp"
 #include "game/debug/DebugPanelLook.hpp"
 #include "game/services/RunState.hpp"
+#include "game/services/TreeService.hpp"
 
 namespace game {
 
@@ -51,7 +52,7 @@ void DevTools::_enter_tree() {
 }
 
 RunState* DevTools::run_state() const {
-    return get_tree() ? get_tree()->service<RunState>("RunState") : nullptr;
+    return tree_service<RunState>(*this, "RunState");
 }
 
 void DevTools::build_overlay() {

@@ -26,6 +26,7 @@
 #include "game/services/AudioManager.hpp"
 #include "game/services/GameData.hpp"
 #include "game/services/RunState.hpp"
+#include "game/services/TreeService.hpp"
 
 namespace game {
 
@@ -355,7 +356,7 @@ void Stage1NodeDebugger::refresh_panel() {
     const bool battle = RunState::is_battle_node_type(type);
     const int C = Stage1DebugBootstrap::get_context_battle_number(id);
     const std::vector<int> path = Stage1DebugBootstrap::get_context_path(id);
-    GameData* gd = get_tree() ? get_tree()->service<GameData>("GameData") : nullptr;
+    GameData* gd = tree_service<GameData>(*this, "GameData");
     std::vector<std::string> enemies, mages;
     if (gd) {
         for (const std::string& e : gd->get_unlocked_enemy_types(WORLD_ID, C)) enemies.push_back(gd->get_enemy_name(e));
@@ -425,7 +426,7 @@ void Stage1NodeDebugger::open_selected() {
 }
 
 void Stage1NodeDebugger::reset_debug_state() {
-    if (RunState* rs = get_tree() ? get_tree()->service<RunState>("RunState") : nullptr) rs->new_run();
+    if (RunState* rs = tree_service<RunState>(*this, "RunState")) rs->new_run();
     set_status(RESET_STATUS);
 }
 

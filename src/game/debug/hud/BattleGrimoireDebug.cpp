@@ -3,6 +3,7 @@
 #include "engine/scene/SceneTree.hpp"
 #include "game/services/BattleDebugBootstrap.hpp"
 #include "game/services/RunState.hpp"
+#include "game/services/TreeService.hpp"
 
 namespace game {
 
@@ -30,7 +31,7 @@ HudEditorConfig grimoire_config() {
 BattleGrimoireDebug::BattleGrimoireDebug() : BattleHudLayoutEditor("BattleGrimoireDebug", grimoire_config()) {}
 
 void BattleGrimoireDebug::seed_run() {
-    RunState* rs = get_tree() ? get_tree()->service<RunState>("RunState") : nullptr;
+    RunState* rs = tree_service<RunState>(*this, "RunState");
     if (!rs) return;
     BattleDebugBootstrap::seed_full_grimoire_debug(rs, start_gold, battle_number, world_id);
 }

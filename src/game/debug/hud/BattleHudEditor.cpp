@@ -3,6 +3,7 @@
 #include "engine/scene/SceneTree.hpp"
 #include "game/services/BattleDebugBootstrap.hpp"
 #include "game/services/RunState.hpp"
+#include "game/services/TreeService.hpp"
 
 namespace game {
 
@@ -28,7 +29,7 @@ HudEditorConfig hud_config() {
 BattleHudEditor::BattleHudEditor() : BattleHudLayoutEditor("BattleHudEditor", hud_config()) {}
 
 void BattleHudEditor::seed_run() {
-    RunState* rs = get_tree() ? get_tree()->service<RunState>("RunState") : nullptr;
+    RunState* rs = tree_service<RunState>(*this, "RunState");
     if (!rs) return;
     BattleDebugBootstrap::seed_run_for_battle(rs, 1, 1);
     rs->add_gold(220);

@@ -20,6 +20,7 @@
 #include "game/debug/text/HudLayoutText.hpp"
 #include "game/debug/text/SourceNotation.hpp"
 #include "game/services/RunState.hpp"
+#include "game/services/TreeService.hpp"
 #include "game/ui/HUD.hpp"
 
 namespace game {
@@ -96,7 +97,7 @@ void BattleHudLayoutEditor::_ready() {
     _started = true;
     seed_run();
     load_layout();
-    RunState* rs = get_tree() ? get_tree()->service<RunState>("RunState") : nullptr;
+    RunState* rs = tree_service<RunState>(*this, "RunState");
     eng::Dictionary node;
     if (rs)
         if (const eng::Dictionary* n = rs->get_current_node()) node = *n;

@@ -18,6 +18,7 @@
 #include "game/debug/text/DataFileWriter.hpp"
 #include "game/debug/text/SceneVariantRules.hpp"
 #include "game/services/RunState.hpp"
+#include "game/services/TreeService.hpp"
 #include "game/ui/PostBattleScreen.hpp"
 
 namespace game {
@@ -108,7 +109,7 @@ void ResultScreenEditor::_process(double) {
 }
 
 void ResultScreenEditor::_seed_preview_run_state() {
-    RunState* rs = get_tree() ? get_tree()->service<RunState>("RunState") : nullptr;
+    RunState* rs = tree_service<RunState>(*this, "RunState");
     if (!rs) return;
     rs->new_run();
     rs->world = 1;

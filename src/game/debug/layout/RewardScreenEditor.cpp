@@ -18,6 +18,7 @@
 #include "game/debug/text/SceneVariantRules.hpp"
 #include "game/rewards/RewardScreen.hpp"
 #include "game/services/RunState.hpp"
+#include "game/services/TreeService.hpp"
 
 namespace game {
 
@@ -256,7 +257,7 @@ void RewardScreenEditor::_build_preview() {
     _preview_failed = false;
     if (eng::Node* old = preview()) old->queue_free();
     forget_preview();
-    if (RunState* rs = get_tree() ? get_tree()->service<RunState>("RunState") : nullptr) seed_preview_run(*rs, _mode);
+    if (RunState* rs = tree_service<RunState>(*this, "RunState")) seed_preview_run(*rs, _mode);
     if (!_scene || !_scene->root()) return;
     std::unique_ptr<eng::Node> inst = _scene->instantiate();
     eng::Node* root = inst ? inst->get_node("Root") : nullptr;

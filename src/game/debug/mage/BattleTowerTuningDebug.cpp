@@ -24,6 +24,7 @@
 #include "game/services/BattleDebugBootstrap.hpp"
 #include "game/services/GameData.hpp"
 #include "game/services/RunState.hpp"
+#include "game/services/TreeService.hpp"
 #include "game/ui/HUD.hpp"
 
 namespace game {
@@ -108,7 +109,7 @@ BattleTowerTuningDebug::BattleTowerTuningDebug() : eng::Node2D("BattleTowerTunin
 BattleTowerTuningDebug::~BattleTowerTuningDebug() = default;
 
 GameData* BattleTowerTuningDebug::game_data() const {
-    return get_tree() ? get_tree()->service<GameData>("GameData") : nullptr;
+    return tree_service<GameData>(*this, "GameData");
 }
 
 void BattleTowerTuningDebug::build_panel() {

@@ -21,6 +21,7 @@
 #include "game/debug/text/GameDataEntryRules.hpp"
 #include "game/entities/Tower.hpp"
 #include "game/services/GameData.hpp"
+#include "game/services/TreeService.hpp"
 
 namespace game {
 
@@ -69,7 +70,7 @@ TowerAnchorEditor::TowerAnchorEditor() : eng::Control("TowerAnchorEditor") {
 TowerAnchorEditor::~TowerAnchorEditor() = default;
 
 GameData* TowerAnchorEditor::game_data() const {
-    return get_tree() ? get_tree()->service<GameData>("GameData") : nullptr;
+    return tree_service<GameData>(*this, "GameData");
 }
 
 std::vector<std::string> TowerAnchorEditor::offered_ids(const GameData& gd) {

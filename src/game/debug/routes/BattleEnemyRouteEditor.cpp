@@ -18,6 +18,7 @@
 #include "game/debug/text/GeometryBlocks.hpp"
 #include "game/entities/Enemy.hpp"
 #include "game/services/GameData.hpp"
+#include "game/services/TreeService.hpp"
 
 namespace game {
 
@@ -108,7 +109,7 @@ void BattleEnemyRouteEditor::_after_ready() {
 
 void BattleEnemyRouteEditor::load_looks() {
     _looks.clear();
-    GameData* gd = get_tree() ? get_tree()->service<GameData>("GameData") : nullptr;
+    GameData* gd = tree_service<GameData>(*this, "GameData");
     if (gd) {
         for (const auto& [key, value] : gd->ENEMY_TYPES()) {
             if (!key.is_string() || !value.is_dict()) continue;
@@ -133,7 +134,7 @@ EnemyLookValues BattleEnemyRouteEditor::look_of(const std::string& id) const {
 }
 
 bool BattleEnemyRouteEditor::selected_has_fire_overlay() const {
-    const GameData* gd = get_tree() ? get_tree()->service<GameData>("GameData") : nullptr;
+    const GameData* gd = tree_service<GameData>(*this, "GameData");
     return GameData::enemy_kind_of(gd, _selected_enemy_id)->body == EnemyKind::Body::FLAME;
 }
 

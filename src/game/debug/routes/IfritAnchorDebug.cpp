@@ -20,6 +20,7 @@
 #include "game/debug/text/SourceNotation.hpp"
 #include "game/entities/Enemy.hpp"
 #include "game/services/GameData.hpp"
+#include "game/services/TreeService.hpp"
 
 namespace game {
 
@@ -75,7 +76,7 @@ void IfritAnchorDebug::_ready() {
 }
 
 void IfritAnchorDebug::load_look() {
-    GameData* gd = get_tree() ? get_tree()->service<GameData>("GameData") : nullptr;
+    GameData* gd = tree_service<GameData>(*this, "GameData");
     const eng::Variant* v = gd ? gd->ENEMY_TYPES().find(eng::Variant(IFRIT_TYPE)) : nullptr;
     const eng::Dictionary empty;
     const eng::Dictionary& e = v && v->is_dict() ? v->as_dict() : empty;

@@ -18,6 +18,7 @@
 #include "game/debug/text/GeometryBlocks.hpp"
 #include "game/services/GameData.hpp"
 #include "game/services/RunState.hpp"
+#include "game/services/TreeService.hpp"
 #include "game/ui/HUD.hpp"
 
 namespace game {
@@ -292,7 +293,7 @@ eng::Button* RouteEditorScene::find_button(const std::string& text) const {
 
 std::vector<std::string> RouteEditorScene::enemy_ids() const {
     std::vector<std::string> ids;
-    GameData* gd = get_tree() ? get_tree()->service<GameData>("GameData") : nullptr;
+    GameData* gd = tree_service<GameData>(*this, "GameData");
     if (!gd) return ids;
     for (const auto& [key, value] : gd->ENEMY_TYPES())
         if (key.is_string()) ids.push_back(key.as_string());
@@ -301,7 +302,7 @@ std::vector<std::string> RouteEditorScene::enemy_ids() const {
 }
 
 std::string RouteEditorScene::enemy_display_name(const std::string& id) const {
-    GameData* gd = get_tree() ? get_tree()->service<GameData>("GameData") : nullptr;
+    GameData* gd = tree_service<GameData>(*this, "GameData");
     const eng::Dictionary* entry = nullptr;
     if (gd) {
         const eng::Variant* v = gd->ENEMY_TYPES().find(eng::Variant(id));
