@@ -50,6 +50,10 @@ int main(int argc, char** argv) {
     if (check.empty() && (options.scene.empty() || options.scene == "scenes/Main") &&
         game::main_scene_path() == "scenes/Main")
         game::PosterArt::prepare_menu_poster();
+    // However main ends (a start that fails returns at once), the painting ends first.
+    struct FinishPoster {
+        ~FinishPoster() { game::PosterArt::finish_menu_poster(); }
+    } finish_poster;
     eng::App app(options);
     if (!app.init()) return 1;
     eng::StartupTrace::mark("engine");

@@ -487,6 +487,10 @@ void PosterArt::prepare_menu_poster() {
     }
 }
 
+void PosterArt::finish_menu_poster() {
+    if (menu_ahead_worker().valid()) menu_ahead_worker().wait();
+}
+
 eng::TextureRef PosterArt::menu_poster() {
     return packaged_or(MENU_POSTER_PATH, "poster:menu", &menu_poster_image, &menu_ahead());
 }

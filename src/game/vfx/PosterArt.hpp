@@ -28,6 +28,9 @@ public:
     // menu_poster to take when the menu opens; the first start overlaps it with its set-up.
     // Call once the user data folder is known; does nothing when the packaged art is there.
     static void prepare_menu_poster();
+    // Waits for that painting to end. Called before main returns: the painter reads statics
+    // that the exit would otherwise destroy under it.
+    static void finish_menu_poster();
 
     // Paint afresh (no cache), in bands of `band_rows` rows shared among threads.
     static constexpr int BAND_ROWS = 32;

@@ -102,6 +102,35 @@ TEST_F(CommandLine, UnusableValuesExitNonZeroWithAMessage) {
     }
 }
 
+// A start that fails returns while the menu poster is still being painted on other threads; the
+// process must still end (it once hung now and then, the painter reading what the exit had
+// destroyed). Many such starts at once, each over a fresh user folder so that the poster is painted.
+TEST_F(CommandLine, AFailedStartEndsWhileThePosterIsPainted) {
+    std::string cmd;
+    for (int i = 0; i < 96; ++i) {
+        const std::string user = root_ + "/fresh_" + std::to_string(i);
+        cmd += "( timeout 30 " + quoted(GAME_BINARY) + " --headless --window=320x200 --frames=2 --user-data=" +
+               quoted(user) + " --input-script=" + quoted(root_ + "/a_folder") + " >/dev/null 2>&1; echo $? ) & ";
+        if (i % 32 == 31) cmd += "wait; ";
+    }
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string codes;
+    char buf[512];
+    for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) codes.append(buf, n);
+    pclose(p);
+    int ended = 0, other = 0;
+    for (size_t at = 0; at < codes.size();) {
+        const size_t nl = codes.find('\n', at);
+        const std::string code = codes.substr(at, nl - at);
+        (code == "1" ? ended : other) += 1;
+        if (nl == std::string::npos) break;
+        at = nl + 1;
+    }
+    EXPECT_EQ(ended, 96) << "exit codes:\n" << codes;  // 124: hung until the timeout
+    EXPECT_EQ(other, 0);
+}
+
 // Missing folders of the picture's path are made.
 TEST_F(CommandLine, AUsableRunExitsZeroWithItsPicture) {
     const std::string shot = root_ + "/new_folder/shot.png";
