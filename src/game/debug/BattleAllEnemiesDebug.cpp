@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "engine/scene/SceneTree.hpp"
-#include "engine/ui/Label.hpp"
 #include "game/combat/CombatManager.hpp"
 #include "game/services/BattleDebugBootstrap.hpp"
 #include "game/services/GameData.hpp"
@@ -44,9 +43,7 @@ void BattleAllEnemiesDebug::_apply_debug_battle_override(const BattleDebugArgs&)
     RunState* rs = get_tree()->service<RunState>("RunState");
     if (!rs) return;
     BattleDebugBootstrap::seed_full_grimoire_debug(rs, DEBUG_START_GOLD, DEBUG_BATTLE_NUMBER, DEBUG_WORLD_ID);
-    rs->max_lives = DEBUG_LIVES;
-    rs->lives = DEBUG_LIVES;
-    rs->lives_changed.emit(DEBUG_LIVES);
+    BattleDebugBootstrap::set_lives(rs, DEBUG_LIVES);
 }
 
 Array BattleAllEnemiesDebug::build_rounds(const GameData& gd) {
@@ -83,7 +80,7 @@ void BattleAllEnemiesDebug::_apply_debug_combat_override(const BattleDebugArgs&)
 void BattleAllEnemiesDebug::_ready() {
     CombatScene::_ready();
     if (!hud) return;
-    if (auto* obj = dynamic_cast<eng::Label*>(hud->get_node("UILayer/TopBar/ObjLabel"))) obj->set_text(OBJECTIVE_TEXT);
+    hud->set_objective_text(OBJECTIVE_TEXT);
     hud->set_message(READY_MESSAGE);
 }
 

@@ -3,7 +3,6 @@
 #include "engine/scene/ClassRegistry.hpp"
 #include "engine/scene/SceneFile.hpp"
 #include "engine/scene/SceneTree.hpp"
-#include "engine/ui/Label.hpp"
 #include "game/debug/BossDebugger.hpp"
 #include "game/debug/hud/BossLayoutDebugger.hpp"
 #include "game/services/BattleDebugBootstrap.hpp"
@@ -37,14 +36,8 @@ void BossArenaDebug::_enter_tree() {
     RunState* rs = tree_service<RunState>(*this, "RunState");
     if (!rs) return;
     BattleDebugBootstrap::seed_full_grimoire_debug(rs, DEBUG_START_GOLD, DEBUG_BATTLE_NUMBER, DEBUG_WORLD_ID);
-    // In memory only: neither the map tutorial locks nor the first-battle tutorial apply.
-    rs->is_first_play = false;
-    rs->tutorial_completed = true;
-    rs->is_first_battle = false;
-    rs->battle_tutorial_completed = true;
-    rs->max_lives = DEBUG_LIVES;
-    rs->lives = DEBUG_LIVES;
-    rs->lives_changed.emit(DEBUG_LIVES);
+    BattleDebugBootstrap::skip_tutorials(rs);
+    BattleDebugBootstrap::set_lives(rs, DEBUG_LIVES);
 }
 
 void BossArenaDebug::_apply_debug_battle_override(const BattleDebugArgs& args) {
@@ -54,7 +47,7 @@ void BossArenaDebug::_apply_debug_battle_override(const BattleDebugArgs& args) {
 void BossArenaDebug::_ready() {
     BossArena::_ready();
     if (!hud) return;
-    if (auto* obj = dynamic_cast<eng::Label*>(hud->get_node("UILayer/TopBar/ObjLabel"))) obj->set_text(OBJECTIVE_TEXT);
+    hud->set_objective_text(OBJECTIVE_TEXT);
     hud->set_message(READY_MESSAGE);
 }
 

@@ -15,34 +15,39 @@ using eng::Color;
 
 namespace {
 
-std::shared_ptr<eng::StyleBoxFlat> box(const Color& bg, const Color& border, double radius, double pad) {
-    auto s = eng::StyleBoxFlat::make(bg);
-    for (int i = 0; i < 4; ++i) {
-        s->border_width[i] = 2;
-        s->corner_radius[i] = radius;
-        s->content_margin[i] = pad;
-    }
-    s->border_color = border;
-    return s;
+// The overlays' boxes: a 2 px border and the same padding on every side.
+std::shared_ptr<eng::StyleBoxFlat> overlay_box(const Color& bg, const Color& border, double radius, double pad) {
+    return DebugPanelLook::box(bg, border, 2, radius, pad, pad);
 }
 
 }  // namespace
 
+std::shared_ptr<eng::StyleBoxFlat> DebugPanelLook::box(const Color& bg, const Color& border, double border_width,
+                                                       double radius, double pad_x, double pad_y) {
+    auto s = eng::StyleBoxFlat::make(bg);
+    s->set_border_width_all(border_width);
+    s->set_corner_radius_all(radius);
+    s->content_margin[0] = s->content_margin[2] = pad_x;
+    s->content_margin[1] = s->content_margin[3] = pad_y;
+    s->border_color = border;
+    return s;
+}
+
 void DebugPanelLook::style_panel(eng::PanelContainer& panel) {
-    auto s = box(Color(0.06, 0.07, 0.10, 0.92), Color::from_hex("4FD1C5"), 10, 16);
+    auto s = overlay_box(Color(0.06, 0.07, 0.10, 0.92), Color::from_hex("4FD1C5"), 10, 16);
     s->shadow_size = 8;
     s->shadow_color = Color(0, 0, 0, 0.5);
     panel.add_theme_stylebox_override("panel", s);
 }
 
 void DebugPanelLook::style_button(eng::Button& button) {
-    const auto normal = box(Color::from_hex("1D2433"), Color::from_hex("3A4A66"), 6, 8);
+    const auto normal = overlay_box(Color::from_hex("1D2433"), Color::from_hex("3A4A66"), 6, 8);
     button.add_theme_stylebox_override("normal", normal);
     button.add_theme_stylebox_override("hover", eng::OS::is_mobile() ? normal
-                                                                     : box(Color::from_hex("26324A"), Color::from_hex("4FD1C5"), 6, 8));
-    button.add_theme_stylebox_override("pressed", box(Color::from_hex("14403D"), Color::from_hex("4FD1C5"), 6, 8));
-    button.add_theme_stylebox_override("hover_pressed", box(Color::from_hex("14403D"), Color::from_hex("4FD1C5"), 6, 8));
-    button.add_theme_stylebox_override("disabled", box(Color(0.12, 0.12, 0.14, 0.8), Color(0.25, 0.25, 0.28, 1), 6, 8));
+                                                                     : overlay_box(Color::from_hex("26324A"), Color::from_hex("4FD1C5"), 6, 8));
+    button.add_theme_stylebox_override("pressed", overlay_box(Color::from_hex("14403D"), Color::from_hex("4FD1C5"), 6, 8));
+    button.add_theme_stylebox_override("hover_pressed", overlay_box(Color::from_hex("14403D"), Color::from_hex("4FD1C5"), 6, 8));
+    button.add_theme_stylebox_override("disabled", overlay_box(Color(0.12, 0.12, 0.14, 0.8), Color(0.25, 0.25, 0.28, 1), 6, 8));
     button.add_theme_font_size_override("font_size", 20);
     button.add_theme_color_override("font_color", Color::from_hex("E8EEF7"));
     button.add_theme_color_override("font_hover_color", Color::from_hex("FFFFFF"));

@@ -8,6 +8,7 @@
 #include "engine/ui/Label.hpp"
 #include "engine/ui/PanelContainer.hpp"
 #include "engine/ui/StyleBoxFlat.hpp"
+#include "game/debug/DebugPanelLook.hpp"
 #include "game/services/GameData.hpp"
 
 namespace game {
@@ -15,19 +16,6 @@ namespace game {
 using eng::Color;
 
 namespace {
-
-std::shared_ptr<eng::StyleBoxFlat> rounded(const Color& bg, const Color& border, double border_width, double radius,
-                                           double pad_x, double pad_y) {
-    auto s = eng::StyleBoxFlat::make(bg);
-    for (int i = 0; i < 4; ++i) {
-        s->border_width[i] = border_width;
-        s->corner_radius[i] = radius;
-    }
-    s->content_margin[0] = s->content_margin[2] = pad_x;
-    s->content_margin[1] = s->content_margin[3] = pad_y;
-    s->border_color = border;
-    return s;
-}
 
 Color shade(const Color& c, double f) {
     auto ch = [f](double v) { return f >= 0 ? v + (1.0 - v) * f : v * (1.0 + f); };
@@ -37,7 +25,7 @@ Color shade(const Color& c, double f) {
 }  // namespace
 
 void DebugScreenLook::style_panel(eng::Control& panel) {
-    auto s = rounded(Color(0.07, 0.055, 0.05, 0.93), Color::from_hex(GOLD), 2, 16, 0, 0);
+    auto s = DebugPanelLook::box(Color(0.07, 0.055, 0.05, 0.93), Color::from_hex(GOLD), 2, 16, 0, 0);
     s->shadow_size = 14;
     s->shadow_color = Color(0, 0, 0, 0.55);
     panel.add_theme_stylebox_override("panel", s);
@@ -71,15 +59,15 @@ void DebugScreenLook::style_gold_text(eng::Label& label, int size) {
 }
 
 void DebugScreenLook::style_button(eng::Button& button, const Color& base) {
-    const auto normal = rounded(base, shade(base, 0.25), 1, 10, 14, 8);
+    const auto normal = DebugPanelLook::box(base, shade(base, 0.25), 1, 10, 14, 8);
     normal->shadow_size = 4;
     normal->shadow_color = Color(0, 0, 0, 0.4);
     button.add_theme_stylebox_override("normal", normal);
-    button.add_theme_stylebox_override("hover", eng::OS::is_mobile() ? normal : rounded(shade(base, 0.18), shade(base, 0.4), 1, 10, 14, 8));
-    const auto pressed = rounded(shade(base, -0.3), shade(base, 0.1), 1, 10, 14, 8);
+    button.add_theme_stylebox_override("hover", eng::OS::is_mobile() ? normal : DebugPanelLook::box(shade(base, 0.18), shade(base, 0.4), 1, 10, 14, 8));
+    const auto pressed = DebugPanelLook::box(shade(base, -0.3), shade(base, 0.1), 1, 10, 14, 8);
     button.add_theme_stylebox_override("pressed", pressed);
     button.add_theme_stylebox_override("hover_pressed", pressed);
-    button.add_theme_stylebox_override("disabled", rounded(Color(0.18, 0.17, 0.17, 0.85), Color(0.3, 0.29, 0.28, 1), 1, 10, 14, 8));
+    button.add_theme_stylebox_override("disabled", DebugPanelLook::box(Color(0.18, 0.17, 0.17, 0.85), Color(0.3, 0.29, 0.28, 1), 1, 10, 14, 8));
     button.add_theme_font_size_override("font_size", 19);
     button.add_theme_color_override("font_color", Color::from_hex("FFF8EC"));
     button.add_theme_color_override("font_hover_color", Color(1, 1, 1, 1));

@@ -92,4 +92,19 @@ Dictionary BattleDebugBootstrap::seed_full_grimoire_debug(RunState* rs, int star
     return node;
 }
 
+void BattleDebugBootstrap::skip_tutorials(RunState* rs) {
+    if (!rs) return;
+    rs->is_first_play = false;
+    rs->tutorial_completed = true;
+    rs->is_first_battle = false;
+    rs->battle_tutorial_completed = true;
+}
+
+void BattleDebugBootstrap::set_lives(RunState* rs, int lives) {
+    if (!rs) return;
+    rs->max_lives = lives;
+    rs->lives = lives;
+    rs->lives_changed.emit(lives);
+}
+
 }  // namespace game

@@ -39,6 +39,11 @@ public:
     // The same, then all six mages unlocked and the gold set to start_gold.
     static eng::Dictionary seed_full_grimoire_debug(RunState* run_state, int start_gold = 1000,
                                                     int battle_number = 5, int world_id = DEFAULT_WORLD_ID);
+    // No first-time tutorials in a developer scene: neither the map's locks nor the first battle's
+    // lesson. In memory only; nothing is saved. Nothing without a RunState.
+    static void skip_tutorials(RunState* run_state);
+    // Lives and their cap both `lives`, announced as a change. Nothing without a RunState.
+    static void set_lives(RunState* run_state, int lives);
 };
 
 }  // namespace game

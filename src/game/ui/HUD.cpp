@@ -193,6 +193,10 @@ void HUD::setup(CombatManager* combat) {
     set_message(world_name + ": " + world_desc);
 }
 
+void HUD::set_objective_text(const std::string& text) {
+    if (_obj_label) _obj_label->set_text(text);
+}
+
 void HUD::set_message(const std::string& text) {
     if (!_message_label) return;
     _message_label->set_text(text);

@@ -87,6 +87,8 @@ public:
 
     void setup(CombatManager* combat);
     void set_message(const std::string& text) override;
+    // The top bar's objective line (empty in a battle; the developer scenes say what they test).
+    void set_objective_text(const std::string& text);
     std::string get_message() const;
     void set_intro_locked(bool locked, const std::string& message = "");
     bool is_intro_locked() const { return _intro_locked; }

@@ -23,9 +23,7 @@ using eng::Vector2;
 
 BuildGridEditor::BuildGridEditor()
     : GeometryEditorFrame({.name = "BuildGridEditor", .panel_width = 360, .file_stem = "CombatManager",
-                           .constants_path = CombatManager::CONSTANTS_PATH, .ready_message = READY_MESSAGE,
-                           .copy_message = "Constantes copiadas al portapapeles.",
-                           .saved_message = "Cambios guardados en CombatManager."}) {}
+                           .constants_path = CombatManager::CONSTANTS_PATH, .ready_message = READY_MESSAGE}) {}
 
 std::unique_ptr<eng::Node> BuildGridEditor::make() { return std::make_unique<BuildGridEditor>(); }
 

@@ -34,20 +34,15 @@ namespace {
 
 const Color kBackground = Color::from_hex("08120B");
 
+// The frame's boxes: a 2 px border and 8 px of padding.
 std::shared_ptr<eng::StyleBoxFlat> flat(const Color& bg, const Color& border, double radius) {
-    auto s = eng::StyleBoxFlat::make(bg);
-    for (int i = 0; i < 4; ++i) {
-        s->border_width[i] = 2;
-        s->corner_radius[i] = radius;
-        s->content_margin[i] = 8;
-    }
-    s->border_color = border;
-    return s;
+    return DebugPanelLook::box(bg, border, 2, radius, 8, 8);
 }
 
 }  // namespace
 
 GeometryEditorFrame::GeometryEditorFrame(Setup setup) : eng::Control(setup.name), _setup(std::move(setup)) {
+    if (_setup.saved_message.empty()) _setup.saved_message = "Cambios guardados en " + _setup.file_stem + ".";
     mouse_filter = eng::MouseFilter::Stop;
     // Developer tools keep working while the game is paused.
     set_process_mode(eng::ProcessMode::Always);

@@ -44,8 +44,8 @@ public:
         // A drag leaves the status line alone; the release brings the ready message back.
         bool drag_keeps_status = false;
         std::string ready_message;
-        std::string copy_message;
-        std::string saved_message;
+        std::string copy_message = "Constantes copiadas al portapapeles.";
+        std::string saved_message{};  // "Cambios guardados en <file_stem>." when left empty
     };
 
     // A mark the pointer can take. `kind` is the editor's own (0: none), `index` the mark's

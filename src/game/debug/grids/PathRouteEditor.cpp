@@ -18,9 +18,7 @@ using eng::Vector2;
 PathRouteEditor::PathRouteEditor()
     : GeometryEditorFrame({.name = "PathRouteEditor", .panel_width = 380, .file_stem = "CombatManager",
                            .constants_path = CombatManager::CONSTANTS_PATH, .picture_path = BATTLE_TEXTURE_PATH,
-                           .header = "Path Route Editor (arrastra esta barra)", .ready_message = READY_MESSAGE,
-                           .copy_message = "Constantes copiadas al portapapeles.",
-                           .saved_message = "Cambios guardados en CombatManager."}) {}
+                           .header = "Path Route Editor (arrastra esta barra)", .ready_message = READY_MESSAGE}) {}
 
 std::unique_ptr<eng::Node> PathRouteEditor::make() { return std::make_unique<PathRouteEditor>(); }
 

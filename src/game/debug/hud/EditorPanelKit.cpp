@@ -16,6 +16,7 @@
 #include "engine/ui/SpinBox.hpp"
 #include "engine/ui/StyleBoxFlat.hpp"
 #include "engine/ui/TextEdit.hpp"
+#include "game/debug/DebugPanelLook.hpp"
 
 namespace game {
 
@@ -23,17 +24,10 @@ using eng::Color;
 
 namespace {
 
+// The kit's boxes: a 1 px border, padded `pad_x` px left and right and `pad_y` px above and below.
 std::shared_ptr<eng::StyleBoxFlat> box(const Color& bg, const Color& border, double radius, double pad_x,
                                        double pad_y) {
-    auto s = eng::StyleBoxFlat::make(bg);
-    for (int i = 0; i < 4; ++i) {
-        s->border_width[i] = 1;
-        s->corner_radius[i] = radius;
-    }
-    s->content_margin[0] = s->content_margin[2] = pad_x;
-    s->content_margin[1] = s->content_margin[3] = pad_y;
-    s->border_color = border;
-    return s;
+    return DebugPanelLook::box(bg, border, 1, radius, pad_x, pad_y);
 }
 
 const Color TEXT = Color::from_hex("E8EEF7");
@@ -49,8 +43,7 @@ void style_field(eng::Control& c) {
 }  // namespace
 
 void EditorPanelKit::style_panel(eng::Control& panel) {
-    auto s = box(Color(0.06, 0.07, 0.10, 0.94), ACCENT, 8, 0, 0);
-    for (int i = 0; i < 4; ++i) s->border_width[i] = 2;
+    auto s = DebugPanelLook::box(Color(0.06, 0.07, 0.10, 0.94), ACCENT, 2, 8, 0, 0);
     s->shadow_size = 8;
     s->shadow_color = Color(0, 0, 0, 0.5);
     panel.add_theme_stylebox_override("panel", s);

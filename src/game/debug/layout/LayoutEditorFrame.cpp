@@ -29,14 +29,7 @@ const Color TEXT = Color::from_hex("E8EEF7");
 const Color MUTED = Color::from_hex("9AA8BE");
 
 std::shared_ptr<eng::StyleBoxFlat> field_box(const Color& border) {
-    auto s = eng::StyleBoxFlat::make(Color::from_hex("111722"));
-    for (int i = 0; i < 4; ++i) {
-        s->border_width[i] = 1;
-        s->corner_radius[i] = 4;
-        s->content_margin[i] = 6;
-    }
-    s->border_color = border;
-    return s;
+    return DebugPanelLook::box(Color::from_hex("111722"), border, 1, 4, 6, 6);
 }
 
 void style_field(eng::Control& c) {

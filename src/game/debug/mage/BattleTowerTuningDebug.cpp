@@ -180,10 +180,7 @@ void BattleTowerTuningDebug::_enter_tree() {
     // 2. A fresh run with every mage unlocked; no first-time tutorials in a developer scene.
     if (RunState* rs = tree->service<RunState>("RunState")) {
         BattleDebugBootstrap::seed_full_grimoire_debug(rs, START_GOLD, BATTLE_NUMBER, WORLD_ID);
-        rs->is_first_play = false;
-        rs->tutorial_completed = true;
-        rs->is_first_battle = false;
-        rs->battle_tutorial_completed = true;
+        BattleDebugBootstrap::skip_tutorials(rs);
     }
 }
 
