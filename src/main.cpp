@@ -9,6 +9,7 @@
 #include "engine/scene/SceneTree.hpp"
 #include "game/GameSetup.hpp"
 #include "game/debug/checks/CommandLineChecks.hpp"
+#include "game/services/ScenePaths.hpp"
 #include "game/vfx/PosterArt.hpp"
 
 int main(int argc, char** argv) {
@@ -47,8 +48,8 @@ int main(int argc, char** argv) {
     }
     // The menu's painted poster is the slowest part of a first start: begun now, it is painted
     // while the window, the services and the menu are set up.
-    if (check.empty() && (options.scene.empty() || options.scene == "scenes/Main") &&
-        game::main_scene_path() == "scenes/Main")
+    if (check.empty() && (options.scene.empty() || options.scene == game::ScenePaths::MAIN) &&
+        game::main_scene_path() == game::ScenePaths::MAIN)
         game::PosterArt::prepare_menu_poster();
     // However main ends (a start that fails returns at once), the painting ends first.
     struct FinishPoster {

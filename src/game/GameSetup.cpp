@@ -29,6 +29,7 @@
 #include "game/services/ElementData.hpp"
 #include "game/services/GameData.hpp"
 #include "game/services/RunState.hpp"
+#include "game/services/ScenePaths.hpp"
 #include "game/shop/PremiumStorePopupHost.hpp"
 #include "game/shop/ShopScreen.hpp"
 #include "game/shop/ShopScreenClassic.hpp"
@@ -97,8 +98,8 @@ void register_game(eng::SceneTree& tree) {
 
 std::string main_scene_path() {
     // A developer battle launch opens the battle directly.
-    if (eng::OS::has_user_arg("--battle-test")) return "scenes/CombatScene";
-    return "scenes/Main";
+    if (eng::OS::has_user_arg("--battle-test")) return ScenePaths::COMBAT_SCENE;
+    return ScenePaths::MAIN;
 }
 
 }  // namespace game

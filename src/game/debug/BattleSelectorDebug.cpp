@@ -16,6 +16,7 @@
 #include "game/services/BattleDebugBootstrap.hpp"
 #include "game/services/GameData.hpp"
 #include "game/services/RunState.hpp"
+#include "game/services/ScenePaths.hpp"
 #include "game/services/TreeService.hpp"
 
 namespace game {
@@ -230,7 +231,7 @@ void BattleSelectorDebug::fight() {
     if (!tree) return;
     const int battle = get_selected_battle_number();
     if (auto* rs = tree->service<RunState>("RunState")) BattleDebugBootstrap::seed_run_for_battle(rs, battle, WORLD_ID);
-    tree->change_scene(COMBAT_SCENE_PATH);
+    tree->change_scene(ScenePaths::COMBAT_SCENE);
 }
 
 void BattleSelectorDebug::reset_debug_state() {

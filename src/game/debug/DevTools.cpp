@@ -10,6 +10,7 @@
 #include "engine/ui/PanelContainer.hpp"
 #include "game/debug/DebugPanelLook.hpp"
 #include "game/services/RunState.hpp"
+#include "game/services/ScenePaths.hpp"
 #include "game/services/TreeService.hpp"
 
 namespace game {
@@ -37,9 +38,9 @@ const std::vector<eng::Key>& DevTools::PANEL_TOGGLE_KEYS() {
 }
 
 DevTools::DevTools() : eng::Node("DevTools") {
-    _entries = {{"IR AL JEFE", BOSS_SCENE_PATH, Prep::Boss, false},
-                {"IR AL MAPA", MAP_SCENE_PATH, Prep::Map, false},
-                {"IR AL NIVEL 1", LEVEL1_SCENE_PATH, Prep::Level1, false},
+    _entries = {{"IR AL JEFE", ScenePaths::BOSS_ARENA, Prep::Boss, false},
+                {"IR AL MAPA", ScenePaths::MAP, Prep::Map, false},
+                {"IR AL NIVEL 1", ScenePaths::COMBAT_SCENE, Prep::Level1, false},
                 {"TIERRAS HELADAS", STAGE2_SCENE_PATH, Prep::Stage2, true}};
 }
 

@@ -24,9 +24,6 @@ class RunState;
 class DevTools : public eng::Node {
 public:
     static const std::vector<eng::Key>& PANEL_TOGGLE_KEYS();
-    static constexpr const char* BOSS_SCENE_PATH = "scenes/BossArena";
-    static constexpr const char* MAP_SCENE_PATH = "scenes/Map";
-    static constexpr const char* LEVEL1_SCENE_PATH = "scenes/CombatScene";
     static constexpr const char* STAGE2_SCENE_PATH = "";
     static constexpr int OVERLAY_LAYER = 120;
     static constexpr int BOSS_JUMP_GOLD = 500;

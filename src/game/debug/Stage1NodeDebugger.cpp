@@ -26,6 +26,7 @@
 #include "game/services/AudioManager.hpp"
 #include "game/services/GameData.hpp"
 #include "game/services/RunState.hpp"
+#include "game/services/ScenePaths.hpp"
 #include "game/services/TreeService.hpp"
 
 namespace game {
@@ -80,12 +81,12 @@ struct NodeTypeEntry {
 };
 
 const NodeTypeEntry NODE_TYPES[] = {
-    {"combat", "Batalla", "scenes/CombatScene", "Abrir combate"},
-    {"elite", "Elite", "scenes/CombatScene", "Abrir elite"},
-    {"boss", "Jefe", "scenes/CombatScene", "Abrir jefe"},
-    {"event", "Evento", "scenes/EventScreen", "Abrir evento"},
-    {"treasure", "Tesoro", "scenes/RewardScreen", "Abrir tesoro"},
-    {"shop", "Tienda", "scenes/ShopScreen", "Abrir tienda"},
+    {"combat", "Batalla", ScenePaths::COMBAT_SCENE, "Abrir combate"},
+    {"elite", "Elite", ScenePaths::COMBAT_SCENE, "Abrir elite"},
+    {"boss", "Jefe", ScenePaths::COMBAT_SCENE, "Abrir jefe"},
+    {"event", "Evento", ScenePaths::EVENT_SCREEN, "Abrir evento"},
+    {"treasure", "Tesoro", ScenePaths::REWARD_SCREEN, "Abrir tesoro"},
+    {"shop", "Tienda", ScenePaths::SHOP_SCREEN, "Abrir tienda"},
 };
 
 const NodeTypeEntry* node_type_entry(const std::string& type) {
@@ -103,7 +104,7 @@ std::string Stage1NodeDebugger::type_label(const std::string& type) {
 
 std::string Stage1NodeDebugger::target_scene(const std::string& type) {
     const NodeTypeEntry* e = node_type_entry(type);
-    return e ? e->scene : "scenes/Map";
+    return e ? e->scene : ScenePaths::MAP;
 }
 
 std::string Stage1NodeDebugger::open_caption(const std::string& type) {

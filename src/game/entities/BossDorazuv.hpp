@@ -21,6 +21,7 @@
 #include "engine/scene/Signal.hpp"
 #include "game/entities/CombatHooks.hpp"
 #include "game/entities/Enemy.hpp"
+#include "game/services/ScenePaths.hpp"
 
 namespace eng {
 class AnimationPlayer;
@@ -71,7 +72,6 @@ public:
     static inline const std::vector<double> WALK_STEP_TIMES{0.3, 0.9};  // s within a walk loop
     static constexpr int BOSS_DEATH_FLASH_COUNT = 4;
     static inline const eng::Vector2 BOSS_DEATH_SCALE{1.18, 1.18};
-    static constexpr const char* BOSS_OUTRO_SCENE = "scenes/BossOutro";
     static constexpr const char* ALERT_PRISON = "Prision de Piedra";
     static constexpr const char* ALERT_ASH = "Aliento de Ceniza";
     static constexpr const char* ALERT_PHASE_TWO = "Fase 2: Sobrecarga";
@@ -101,7 +101,7 @@ public:
     bool _death_sequence_started = false;
     eng::NodeRef<eng::CanvasLayer> _boss_outro_layer;
     eng::NodeRef<eng::Node> _boss_outro_overlay;
-    // Makes the outro overlay; empty asks the scene registry for BOSS_OUTRO_SCENE. The overlay
+    // Makes the outro overlay; empty asks the scene registry for ScenePaths::BOSS_OUTRO. The overlay
     // tells its end through BossOutroView.
     std::function<std::unique_ptr<eng::Node>()> boss_outro_scene;
 

@@ -16,6 +16,7 @@
 #include "game/entities/BossDorazuv.hpp"
 #include "game/services/AudioManager.hpp"
 #include "game/services/RunState.hpp"
+#include "game/services/ScenePaths.hpp"
 
 namespace game {
 
@@ -217,12 +218,13 @@ void BossDorazuv::_after_music_fade() {
 void BossDorazuv::_begin_outro() {
     eng::SceneTree* tree = get_tree();
     eng::Node* scene = tree ? tree->get_current_scene() : nullptr;
-    const bool registered = tree && tree->scenes().has(BOSS_OUTRO_SCENE);
+    const bool registered = tree && tree->scenes().has(ScenePaths::BOSS_OUTRO);
     if (!scene || (!boss_outro_scene && !registered) || _boss_outro_layer.valid() || _boss_outro_overlay.valid()) {
         _on_boss_outro_completed();
         return;
     }
-    std::unique_ptr<eng::Node> overlay = boss_outro_scene ? boss_outro_scene() : tree->scenes().instantiate(BOSS_OUTRO_SCENE);
+    std::unique_ptr<eng::Node> overlay =
+        boss_outro_scene ? boss_outro_scene() : tree->scenes().instantiate(ScenePaths::BOSS_OUTRO);
     auto* view = dynamic_cast<BossOutroView*>(overlay.get());
     if (!overlay || !view) {
         // An overlay that cannot tell its end would hold the battle for ever.

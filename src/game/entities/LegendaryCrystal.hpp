@@ -11,6 +11,7 @@
 #include "engine/render/Image.hpp"
 #include "engine/scene/Signal.hpp"
 #include "engine/ui/Area2D.hpp"
+#include "game/services/ScenePaths.hpp"
 
 namespace eng {
 class AnimationPlayer;
@@ -23,7 +24,7 @@ namespace game {
 
 class LegendaryCrystal : public eng::Area2D {
 public:
-    static constexpr const char* SCENE_PATH = "scenes/boss/LegendaryCrystal";
+    static constexpr const char* SCENE_PATH = ScenePaths::LEGENDARY_CRYSTAL;
     static constexpr const char* IDLE_ANIMATION = "Idle";
     static constexpr double IDLE_BOB_DISTANCE = 5.0;  // px
     static constexpr double IDLE_LENGTH = 2.4;        // s

@@ -23,6 +23,7 @@
 #include "game/services/ElementKind.hpp"
 #include "game/services/GameData.hpp"
 #include "game/services/RunState.hpp"
+#include "game/services/ScenePaths.hpp"
 #include "game/ui/TextCase.hpp"
 #include "game/ui/TutorialPanel.hpp"
 
@@ -478,7 +479,7 @@ void RewardScreen::_done() {
         rs->clear_reward_pending();
         rs->save_grant(CLAIM_SAVE_TRIGGER);
     }
-    if (get_tree()) get_tree()->change_scene(MAP_SCENE);
+    if (get_tree()) get_tree()->change_scene(ScenePaths::MAP);
 }
 
 }  // namespace game

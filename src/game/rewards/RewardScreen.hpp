@@ -20,6 +20,7 @@
 #include "engine/render/Image.hpp"
 #include "engine/ui/Control.hpp"
 #include "game/rewards/RewardThemeBuilder.hpp"
+#include "game/services/ScenePaths.hpp"
 
 namespace eng {
 class Button;
@@ -46,8 +47,7 @@ struct StageColors {
 
 class RewardScreen : public eng::Control {
 public:
-    static constexpr const char* SCENE_PATH = "scenes/RewardScreen";
-    static constexpr const char* MAP_SCENE = "scenes/Map";
+    static constexpr const char* SCENE_PATH = ScenePaths::REWARD_SCREEN;
     static constexpr const char* REWARD_TUTORIAL_ACTION_SELECT = "reward_select_card";
     static constexpr const char* CLAIM_SAVE_TRIGGER = "reward_claim";
     static constexpr const char* TUTORIAL_SPEAKER = "Mago Oscuro";

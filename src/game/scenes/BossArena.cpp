@@ -18,6 +18,7 @@
 #include "game/services/AudioManager.hpp"
 #include "game/services/BattleDebugBootstrap.hpp"
 #include "game/services/RunState.hpp"
+#include "game/services/ScenePaths.hpp"
 #include "game/ui/HUD.hpp"
 
 namespace game {
@@ -207,7 +208,8 @@ void BossArena::_start_boss_intro_video() {
     eng::CanvasLayer* l = add_child(std::move(layer));
     _boss_intro_layer = eng::NodeRef<eng::CanvasLayer>(l);
     eng::SceneTree* tree = get_tree();
-    std::unique_ptr<eng::Node> video = tree->scenes().has(INTRO_SCENE) ? tree->scenes().instantiate(INTRO_SCENE) : nullptr;
+    std::unique_ptr<eng::Node> video =
+        tree->scenes().has(ScenePaths::BOSS_INTRO) ? tree->scenes().instantiate(ScenePaths::BOSS_INTRO) : nullptr;
     if (!video) video = std::make_unique<BossIntro>();
     auto* as_intro = dynamic_cast<BossIntro*>(video.get());
     eng::Node* shown = l->add_child_node(std::move(video));
@@ -278,7 +280,8 @@ void BossArena::_spawn_legendary_crystal() {
     if (_legendary_crystal.valid()) return;
     eng::SceneTree* tree = get_tree();
     std::unique_ptr<eng::Node> made =
-        tree->scenes().has(CRYSTAL_SCENE) ? tree->scenes().instantiate(CRYSTAL_SCENE) : LegendaryCrystal::make_default();
+        tree->scenes().has(ScenePaths::LEGENDARY_CRYSTAL) ? tree->scenes().instantiate(ScenePaths::LEGENDARY_CRYSTAL)
+                                                          : LegendaryCrystal::make_default();
     auto* node = dynamic_cast<eng::Node2D*>(made.get());
     if (!node) return;
     eng::Node* parent = combat && combat->collectible_container ? static_cast<eng::Node*>(combat->collectible_container)
@@ -308,7 +311,7 @@ void BossArena::_on_legendary_crystal_collected(LegendaryCrystal* /*crystal*/) {
         rs->complete_node(rs->current_node_id);
         rs->unlock_stage(2);
     }
-    _switch_to(AFTER_CRYSTAL_SCENE);
+    _switch_to(ScenePaths::VICTORY);  // the stage victory screen offers the next stage
 }
 
 // ---------------------------------------------------------------- frame, resize, leaving

@@ -22,6 +22,7 @@
 #include "game/entities/CombatHooks.hpp"
 #include "game/scenes/BossArenaGeometry.hpp"
 #include "game/scenes/CombatScene.hpp"
+#include "game/services/ScenePaths.hpp"
 
 namespace eng {
 class CanvasLayer;
@@ -41,12 +42,8 @@ class LegendaryCrystal;
 
 class BossArena : public CombatScene, public BossSceneHandlers {
 public:
-    static constexpr const char* SCENE_PATH = "scenes/BossArena";
-    static constexpr const char* INTRO_SCENE = "scenes/BossIntro";
-    static constexpr const char* CRYSTAL_SCENE = "scenes/boss/LegendaryCrystal";
+    static constexpr const char* SCENE_PATH = ScenePaths::BOSS_ARENA;
     static constexpr const char* ARENA_TEXTURE_PATH = "assets/boss/dorazuv_arena_reference.png";
-    // The crystal leads to the stage victory screen, which offers the next stage.
-    static constexpr const char* AFTER_CRYSTAL_SCENE = "scenes/Victory";
 
     static constexpr double BOSS_ENEMY_SPEED_MULTIPLIER = 0.5;
     static constexpr int BOSS_SHORT_ROUTE_INDEX = 0;

@@ -4,12 +4,13 @@
 
 #include "engine/scene/Signal.hpp"
 #include "game/scenes/BossVideoOverlay.hpp"
+#include "game/services/ScenePaths.hpp"
 
 namespace game {
 
 class BossIntro : public BossVideoOverlay {
 public:
-    static constexpr const char* SCENE_PATH = "scenes/BossIntro";
+    static constexpr const char* SCENE_PATH = ScenePaths::BOSS_INTRO;
     static constexpr const char* VIDEO_PATH = "assets/video/Obsidiana_golem_walking.ogv";
 
     BossIntro();

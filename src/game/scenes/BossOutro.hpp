@@ -4,12 +4,13 @@
 
 #include "game/entities/CombatHooks.hpp"
 #include "game/scenes/BossVideoOverlay.hpp"
+#include "game/services/ScenePaths.hpp"
 
 namespace game {
 
 class BossOutro : public BossVideoOverlay, public BossOutroView {
 public:
-    static constexpr const char* SCENE_PATH = "scenes/BossOutro";
+    static constexpr const char* SCENE_PATH = ScenePaths::BOSS_OUTRO;
     static constexpr const char* VIDEO_PATH = "assets/video/Golem_exploding_obsidian.ogv";
 
     BossOutro();

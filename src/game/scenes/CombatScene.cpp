@@ -19,6 +19,7 @@
 #include "game/services/AudioManager.hpp"
 #include "game/services/GameData.hpp"
 #include "game/services/RunState.hpp"
+#include "game/services/ScenePaths.hpp"
 #include "game/ui/FirstBattleTutorial.hpp"
 #include "game/ui/HUD.hpp"
 #if __has_include("game/entities/Tower.hpp")
@@ -165,7 +166,7 @@ void CombatScene::_show_enemy_intro_panel(const Dictionary& node_data) {
     hud->set_intro_locked(true, HUD::DEFAULT_INTRO_LOCK_MESSAGE);
     eng::SceneTree* tree = get_tree();
     std::unique_ptr<eng::Node> panel =
-        tree->scenes().has(ENEMY_INTEL_PANEL_SCENE) ? tree->scenes().instantiate(ENEMY_INTEL_PANEL_SCENE) : nullptr;
+        tree->scenes().has(ScenePaths::ENEMY_INTEL_PANEL) ? tree->scenes().instantiate(ScenePaths::ENEMY_INTEL_PANEL) : nullptr;
     if (!panel) {
         _enemy_intro_ready = true;
         return;
@@ -311,7 +312,7 @@ void CombatScene::_on_combat_won() {
         combat->collect_all_diamond_drops();
         if (run) run->finish_current_battle_diamond_session();
         if (type == "boss" && run && run->lives > 0) run->complete_node(run->current_node_id);
-        _switch_to(type == "boss" ? "scenes/Victory" : "scenes/BattleVictory");
+        _switch_to(type == "boss" ? ScenePaths::VICTORY : ScenePaths::BATTLE_VICTORY);
     });
 }
 
@@ -321,7 +322,7 @@ void CombatScene::_on_combat_lost() {
     auto timer = get_tree()->create_timer(END_HANDOFF_DELAY, true, false);
     timer->timeout.connect(this, [this] {
         if (auto* run = get_tree()->service<RunState>("RunState")) run->finish_current_battle_diamond_session();
-        _switch_to("scenes/GameOver");
+        _switch_to(ScenePaths::GAME_OVER);
     });
 }
 

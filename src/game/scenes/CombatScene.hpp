@@ -19,6 +19,7 @@
 #include "engine/core/Variant.hpp"
 #include "engine/scene/CanvasItem.hpp"
 #include "engine/scene/Signal.hpp"
+#include "game/services/ScenePaths.hpp"
 #include "game/ui/EnemyIntelPanelView.hpp"
 
 namespace eng {
@@ -49,8 +50,7 @@ public:
     static constexpr double DAMAGE_SHAKE_DURATION = 0.264;        // seconds
     static constexpr double DAMAGE_OVERLAY_FADE_DURATION = 0.384;  // seconds
     static constexpr double END_HANDOFF_DELAY = 1.5;               // seconds of the game clock
-    static constexpr const char* ENEMY_INTEL_PANEL_SCENE = "scenes/ui/EnemyIntelPanel";
-    static constexpr const char* SCENE_PATH = "scenes/CombatScene";
+    static constexpr const char* SCENE_PATH = ScenePaths::COMBAT_SCENE;
 
     CombatScene();
     explicit CombatScene(std::string name);

@@ -16,6 +16,7 @@
 #include "game/map/MapStageArt.hpp"
 #include "game/services/GameData.hpp"
 #include "game/services/RunState.hpp"
+#include "game/services/ScenePaths.hpp"
 #include "game/ui/ControlLook.hpp"
 
 namespace game {
@@ -301,7 +302,7 @@ void EventScreen::_done() {
     eng::NodeRef<EventScreen> self(this);
     tree->create_timer(RETURN_DELAY)->timeout.connect([self] {
         EventScreen* screen = self.get();
-        if (screen && screen->is_inside_tree()) screen->get_tree()->change_scene(MAP_SCENE_PATH);
+        if (screen && screen->is_inside_tree()) screen->get_tree()->change_scene(ScenePaths::MAP);
     });
 }
 

@@ -11,6 +11,7 @@
 
 #include "engine/core/RandomNumberGenerator.hpp"
 #include "engine/scene/CanvasItem.hpp"
+#include "game/services/ScenePaths.hpp"
 
 namespace eng {
 class Button;
@@ -26,8 +27,7 @@ class RunState;
 
 class EventScreen : public eng::Node2D {
 public:
-    static constexpr const char* SCENE_PATH = "scenes/EventScreen";
-    static constexpr const char* MAP_SCENE_PATH = "scenes/Map";
+    static constexpr const char* SCENE_PATH = ScenePaths::EVENT_SCREEN;
     static constexpr double RETURN_DELAY = 0.35;  // seconds from the choice to the map
     static constexpr int BUY_COST = 50;
     static constexpr int SACRIFICE_LIVES = 4;

@@ -13,6 +13,7 @@
 #include "engine/ui/StyleBoxFlat.hpp"
 #include "engine/ui/TextureRect.hpp"
 #include "game/services/AudioManager.hpp"
+#include "game/services/ScenePaths.hpp"
 #include "game/ui/ControlLook.hpp"
 #include "game/vfx/LoadingScreenFx.hpp"
 #include "game/vfx/PosterArt.hpp"
@@ -257,7 +258,7 @@ void LoadingScreen::_process(double delta) {
     _apply_progress_visuals(ratio, true);
     if (ratio >= 1.0 && get_tree()) {
         _switched = true;  // one request; the switch happens at the end of this frame
-        get_tree()->change_scene(TARGET_SCENE);
+        get_tree()->change_scene(ScenePaths::MAP);
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include "engine/core/Math.hpp"
 #include "engine/ui/Control.hpp"
+#include "game/services/ScenePaths.hpp"
 #include "game/ui/PosterFrame.hpp"
 
 namespace eng {
@@ -27,8 +28,7 @@ class LoadingScreenFx;
 
 class LoadingScreen : public eng::Control {
 public:
-    static constexpr const char* SCENE_PATH = "scenes/LoadingScreen";
-    static constexpr const char* TARGET_SCENE = "scenes/Map";
+    static constexpr const char* SCENE_PATH = ScenePaths::LOADING_SCREEN;
     static constexpr double LOAD_TIME = 1.35;  // seconds
     static constexpr eng::Vector2 LOADING_DESIGN_SIZE{1536.0, 1024.0};
     static constexpr double LOADING_SCALE_MIN = 0.62;

@@ -19,6 +19,7 @@
 #include "game/services/AudioManager.hpp"
 #include "game/services/DisplayProfile.hpp"
 #include "game/services/RunState.hpp"
+#include "game/services/ScenePaths.hpp"
 #include "game/ui/ControlLook.hpp"
 #include "game/ui/ScreenFit.hpp"
 #include "game/vfx/MainMenuFx.hpp"
@@ -373,7 +374,7 @@ void Main::_on_play_pressed() {
     if (AudioManager* a = _audio()) a->play_ui_click();
     RunState* rs = _run_state();
     if (rs && !rs->can_resume_run()) rs->new_run();
-    if (get_tree()) get_tree()->change_scene(LOADING_SCENE_PATH);
+    if (get_tree()) get_tree()->change_scene(ScenePaths::LOADING_SCREEN);
 }
 
 void Main::_on_how_to_play_pressed() {

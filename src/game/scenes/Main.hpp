@@ -17,6 +17,7 @@
 
 #include "engine/core/Math.hpp"
 #include "engine/ui/Control.hpp"
+#include "game/services/ScenePaths.hpp"
 #include "game/ui/PosterFrame.hpp"
 
 namespace eng {
@@ -37,8 +38,7 @@ class RunState;
 
 class Main : public eng::Control {
 public:
-    static constexpr const char* SCENE_PATH = "scenes/Main";
-    static constexpr const char* LOADING_SCENE_PATH = "scenes/LoadingScreen";
+    static constexpr const char* SCENE_PATH = ScenePaths::MAIN;
     static constexpr eng::Vector2 MENU_DESIGN_SIZE{1536.0, 1024.0};
     static constexpr double MENU_SCALE_MIN = 0.62;
     static constexpr double MENU_SCALE_MAX = 2.4;

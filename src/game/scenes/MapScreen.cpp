@@ -18,6 +18,7 @@
 #include "game/services/DisplayProfile.hpp"
 #include "game/services/GameData.hpp"
 #include "game/services/RunState.hpp"
+#include "game/services/ScenePaths.hpp"
 #include "game/ui/DarkMagePortrait.hpp"
 
 namespace game {
@@ -116,7 +117,7 @@ void MapScreen::_ready() {
     // the notice and the tutorial wait for the map's next entry.
     if (rs && rs->pending_reward_node() != -1) {
         rs->current_node_id = rs->pending_reward_node();
-        get_tree()->change_scene(REWARD_SCENE);
+        get_tree()->change_scene(ScenePaths::REWARD_SCREEN);
         return;
     }
     _show_stage_unlock_notice();
@@ -290,13 +291,13 @@ void MapScreen::route_node(const Dictionary& node) {
     if (!tree) return;
     // change_scene logs one line for a screen that is not registered; the map then stays.
     if (type == "combat" || type == "elite")
-        tree->change_scene(COMBAT_SCENE);
+        tree->change_scene(ScenePaths::COMBAT_SCENE);
     else if (type == "boss")
-        tree->change_scene(BOSS_ARENA_SCENE);
+        tree->change_scene(ScenePaths::BOSS_ARENA);
     else if (type == "treasure")
-        tree->change_scene(REWARD_SCENE);
+        tree->change_scene(ScenePaths::REWARD_SCREEN);
     else if (type == "shop")
-        tree->change_scene(SHOP_SCENE);
+        tree->change_scene(ScenePaths::SHOP_SCREEN);
     else if (type == "event")
         start_tutorial_on_node(id);
     else
@@ -308,7 +309,7 @@ void MapScreen::route_node(const Dictionary& node) {
 void MapScreen::on_menu_pressed() {
     if (AudioManager* audio = _audio()) audio->play_ui_click();
     if (RunState* rs = _run_state()) rs->save_progress("map_to_main");
-    if (get_tree()) get_tree()->change_scene(MAIN_SCENE);
+    if (get_tree()) get_tree()->change_scene(ScenePaths::MAIN);
 }
 
 void MapScreen::on_save_pressed() {

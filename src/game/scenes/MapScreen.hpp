@@ -16,6 +16,7 @@
 #include "engine/core/Variant.hpp"
 #include "engine/render/Image.hpp"
 #include "engine/scene/CanvasItem.hpp"
+#include "game/services/ScenePaths.hpp"
 
 namespace eng {
 class Button;
@@ -36,16 +37,11 @@ class TutorialPanel;
 
 class MapScreen : public eng::Node2D {
 public:
-    static constexpr const char* SCENE_PATH = "scenes/Map";
+    static constexpr const char* SCENE_PATH = ScenePaths::MAP;
     static constexpr const char* HEART_ICON = "HP";
     static constexpr const char* COIN_ICON = "ORO";
     static constexpr const char* NODE_ICON = "NODOS";
-    static constexpr const char* COMBAT_SCENE = "scenes/CombatScene";
-    static constexpr const char* SHOP_SCENE = "scenes/ShopScreen";
-    static constexpr const char* BOSS_ARENA_SCENE = "scenes/BossArena";
-    static constexpr const char* REWARD_SCENE = "scenes/RewardScreen";
-    static constexpr const char* MAIN_SCENE = "scenes/Main";
-    static constexpr const char* TUTORIAL_PANEL_SCENE = "scenes/ui/TutorialPanel";
+    static constexpr const char* TUTORIAL_PANEL_SCENE = ScenePaths::TUTORIAL_PANEL;
     static constexpr const char* DARK_MAGE_PORTRAIT = "assets/interface/shop_portraits/dark.png";
     static constexpr const char* SPEAKER_NAME = "Mago Oscuro";
     static constexpr int TUTORIAL_BASE_NODE_ID = 0;

@@ -9,6 +9,7 @@
 #include "game/map/MapManager.hpp"
 #include "game/scenes/MapScreen.hpp"
 #include "game/services/RunState.hpp"
+#include "game/services/ScenePaths.hpp"
 #include "game/ui/TutorialPanel.hpp"
 
 namespace game {
@@ -70,11 +71,11 @@ TutorialPanel* MapScreen::get_tutorial_panel() const {
 
 void MapScreen::start_tutorial_on_node(int node_id) {
     eng::SceneTree* tree = get_tree();
-    if (!tree || !tree->scenes().has(TUTORIAL_PANEL_SCENE) || get_tutorial_panel()) return;
+    if (!tree || !tree->scenes().has(ScenePaths::TUTORIAL_PANEL) || get_tutorial_panel()) return;
     _active_tutorial_node_id = node_id;
-    std::unique_ptr<eng::Node> made = tree->scenes().instantiate(TUTORIAL_PANEL_SCENE);
+    std::unique_ptr<eng::Node> made = tree->scenes().instantiate(ScenePaths::TUTORIAL_PANEL);
     if (!dynamic_cast<TutorialPanel*>(made.get())) {
-        eng::log_error("MapScreen: " + std::string(TUTORIAL_PANEL_SCENE) + " no es el panel de tutorial.");
+        eng::log_error("MapScreen: " + std::string(ScenePaths::TUTORIAL_PANEL) + " no es el panel de tutorial.");
         return;
     }
     auto* panel = static_cast<TutorialPanel*>(add_child_node(std::move(made)));  // last child: above the bar

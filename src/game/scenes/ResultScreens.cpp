@@ -5,6 +5,7 @@
 
 #include "engine/scene/BuiltInScene.hpp"
 #include "engine/scene/SceneTree.hpp"
+#include "game/services/ScenePaths.hpp"
 #include "game/ui/PostBattleScreen.hpp"
 
 namespace game {
@@ -20,7 +21,7 @@ std::unique_ptr<eng::Node> result_screen(const std::string& path) {
 }  // namespace
 
 void register_result_scenes(eng::SceneRegistry& scenes) {
-    for (const char* path : {PostBattleScreen::VICTORY_SCENE_PATH, PostBattleScreen::DEFEAT_SCENE_PATH})
+    for (const char* path : {ScenePaths::BATTLE_VICTORY, ScenePaths::GAME_OVER})
         scenes.add(path, [p = std::string(path)] { return result_screen(p); });
 }
 

@@ -11,6 +11,7 @@
 #include "engine/ui/Label.hpp"
 #include "engine/ui/StyleBoxFlat.hpp"
 #include "game/services/RunState.hpp"
+#include "game/services/ScenePaths.hpp"
 #include "game/ui/ControlLook.hpp"
 #include "game/ui/TextTemplate.hpp"
 
@@ -177,7 +178,7 @@ void RunSummaryScreen::_on_play_again_pressed() {
     if (!tree) return;
     if (auto_new_run)
         if (auto* rs = tree->service<RunState>("RunState")) rs->new_run();
-    tree->change_scene(MAIN_SCENE_PATH);
+    tree->change_scene(ScenePaths::MAIN);
 }
 
 }  // namespace game

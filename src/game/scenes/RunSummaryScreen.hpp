@@ -20,7 +20,6 @@ namespace game {
 class RunSummaryScreen : public eng::Node2D {
 public:
     static constexpr const char* SCENE_PATH = "scenes/RunSummaryScreen";
-    static constexpr const char* MAIN_SCENE_PATH = "scenes/Main";
 
     std::string title_text;
     std::string subtitle_template;

@@ -9,6 +9,7 @@
 #include "engine/ui/StyleBoxFlat.hpp"
 #include "engine/ui/VideoStreamPlayer.hpp"
 #include "game/services/RunState.hpp"
+#include "game/services/ScenePaths.hpp"
 
 namespace game {
 
@@ -96,7 +97,7 @@ void Stage1Epilogue::finish() {
         rs->complete_node(rs->current_node_id);
         rs->unlock_stage(2);
     }
-    tree->change_scene(MAP_SCENE_PATH);
+    tree->change_scene(ScenePaths::MAP);
 }
 
 }  // namespace game

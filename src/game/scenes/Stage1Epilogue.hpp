@@ -28,7 +28,6 @@ class Stage1Epilogue : public eng::Control {
 public:
     static constexpr const char* SCENE_PATH = "scenes/Stage1Epilogue";
     static constexpr const char* VIDEO_PATH = "assets/cinematics/stage1_outro.mp4";
-    static constexpr const char* MAP_SCENE_PATH = "scenes/Map";
     static constexpr double FALLBACK_DURATION = 10.5;  // s
     static const std::vector<SubtitleCue>& SUBTITLE_TRACK();
 

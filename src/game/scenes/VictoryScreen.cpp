@@ -20,6 +20,7 @@
 #include "game/map/MapStageArt.hpp"
 #include "game/services/GameData.hpp"
 #include "game/services/RunState.hpp"
+#include "game/services/ScenePaths.hpp"
 #include "game/ui/ControlLook.hpp"
 #include "game/vfx/VictoryParticles.hpp"
 
@@ -345,24 +346,24 @@ void VictoryScreen::_on_next_level() {
     RunState* rs = _run_state();
     if (_boss_victory) {
         if (rs) rs->advance_to_stage(LAST_STAGE);
-        _leave(MAP_SCENE_PATH);
+        _leave(ScenePaths::MAP);
         return;
     }
     if (rs) rs->new_run();
-    _leave(MAIN_SCENE_PATH);
+    _leave(ScenePaths::MAIN);
 }
 
 void VictoryScreen::_on_retry() {
     if (_leaving || _boss_victory) return;
     if (RunState* rs = _run_state()) rs->new_run();
-    _leave(MAIN_SCENE_PATH);
+    _leave(ScenePaths::MAIN);
 }
 
 void VictoryScreen::_on_back_to_map() {
     if (_leaving) return;
     if (!_boss_victory)
         if (RunState* rs = _run_state()) rs->new_run();
-    _leave(MAP_SCENE_PATH);
+    _leave(ScenePaths::MAP);
 }
 
 }  // namespace game

@@ -11,6 +11,7 @@
 #include "engine/core/Math.hpp"
 #include "engine/scene/Tween.hpp"
 #include "engine/ui/Control.hpp"
+#include "game/services/ScenePaths.hpp"
 
 namespace eng {
 class Button;
@@ -28,9 +29,7 @@ class VictoryParticles;
 
 class VictoryScreen : public eng::Control {
 public:
-    static constexpr const char* SCENE_PATH = "scenes/Victory";
-    static constexpr const char* MAP_SCENE_PATH = "scenes/Map";
-    static constexpr const char* MAIN_SCENE_PATH = "scenes/Main";
+    static constexpr const char* SCENE_PATH = ScenePaths::VICTORY;
     static constexpr const char* TIME_PLACEHOLDER = "--:--";
     static constexpr const char* BOSS_EPILOGUE_MESSAGE =
         "Ahora hemos liberado esta zona de amenazas, pero no es la unica. El mundo sigue corrompido.\n"

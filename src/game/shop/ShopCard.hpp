@@ -20,6 +20,7 @@
 #include "engine/core/Variant.hpp"
 #include "engine/scene/Signal.hpp"
 #include "engine/ui/Control.hpp"
+#include "game/services/ScenePaths.hpp"
 
 namespace eng {
 class Button;
@@ -40,7 +41,7 @@ class ShopGlyphLabel;
 
 class ShopCard : public eng::Control {
 public:
-    static constexpr const char* SCENE_PATH = "scenes/ShopCard";
+    static constexpr const char* SCENE_PATH = ScenePaths::SHOP_CARD;
     static constexpr const char* STAR_FILLED = "\u2605";
     static constexpr const char* STAR_EMPTY = "\u2606";
     static constexpr int STAR_VISUAL_COUNT = 5;

@@ -17,6 +17,7 @@
 #include "engine/core/Math.hpp"
 #include "engine/core/Variant.hpp"
 #include "engine/scene/Node.hpp"
+#include "game/services/ScenePaths.hpp"
 #include "game/shop/ShopLayout.hpp"
 #include "game/shop/ShopPremiumPopup.hpp"
 #include "game/shop/ShopScreenBase.hpp"
@@ -33,7 +34,7 @@ class TutorialPanel;
 
 class ShopScreen : public ShopScreenBase {
 public:
-    static constexpr const char* SCENE_PATH = "scenes/ShopScreen";
+    static constexpr const char* SCENE_PATH = ScenePaths::SHOP_SCREEN;
     static constexpr const char* TUTORIAL_SPEAKER = "Mago Oscuro";
     static constexpr const char* TUTORIAL_FOCUS_TOWER = "flamethrower";
     static constexpr const char* ANCHOR_NAME = "ShopTutorialAnchor";

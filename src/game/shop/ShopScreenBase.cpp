@@ -18,6 +18,7 @@
 #include "game/services/DisplayProfile.hpp"
 #include "game/services/GameData.hpp"
 #include "game/services/RunState.hpp"
+#include "game/services/ScenePaths.hpp"
 #include "game/shop/ShopArt.hpp"
 #include "game/shop/ShopCard.hpp"
 #include "game/shop/ShopSkeleton.hpp"
@@ -230,7 +231,7 @@ void ShopScreenBase::_leave_to_map() {
     timer->timeout.connect(this, [this] {
         RunState* rs = _run_state();
         if (rs && rs->current_node_id != -1) rs->complete_node(rs->current_node_id);
-        if (get_tree()) get_tree()->change_scene(MAP_SCENE_PATH);
+        if (get_tree()) get_tree()->change_scene(ScenePaths::MAP);
     });
 }
 

@@ -34,7 +34,6 @@ class ShopCard;
 
 class ShopScreenBase : public eng::Control {
 public:
-    static constexpr const char* MAP_SCENE_PATH = "scenes/Map";
     static constexpr const char* ROOT_NAME = "Shop";
     static constexpr const char* SAVE_TRIGGER = "shop_upgrade_purchase";
     static constexpr double LEAVE_DELAY = 0.12;  // s between the back press and the scene change

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/Math.hpp"
+#include "game/services/ScenePaths.hpp"
 #include "game/shop/ShopScreenBase.hpp"
 
 namespace eng {
@@ -26,7 +27,6 @@ namespace game {
 class ShopScreenClassic : public ShopScreenBase {
 public:
     static constexpr const char* SCENE_PATH = "scenes/ShopScreenClassic";
-    static constexpr const char* CARD_SCENE_PATH = "scenes/ShopCard";
     static constexpr const char* CARD_SCENE_WARNING = "No pude cargar ShopCard para la tienda.";
     static constexpr int SHOP_AMBIENT_SPARK_COUNT = 28;
     static constexpr eng::Vector2 SHOP_DESIGN_SIZE{1536, 1024};
@@ -44,7 +44,7 @@ public:
     static constexpr eng::Vector2 CARD_SIZE{290, 395};  // a card at visual scale 1
 
     // The card scene to instance; a developer may point it elsewhere before the screen opens.
-    std::string card_scene_path = CARD_SCENE_PATH;
+    std::string card_scene_path = ScenePaths::SHOP_CARD;
 
     ShopScreenClassic();
     ~ShopScreenClassic() override;

@@ -17,6 +17,7 @@
 #include "engine/render/Image.hpp"
 #include "engine/scene/CanvasItem.hpp"
 #include "engine/scene/Signal.hpp"
+#include "game/services/ScenePaths.hpp"
 #include "game/ui/EnemyIntelPanelView.hpp"
 
 namespace eng {
@@ -37,7 +38,7 @@ using EnemyWaveCounts = std::map<std::string, int>;
 
 class EnemyIntelPanel : public eng::CanvasLayer, public EnemyIntelPanelView {
 public:
-    static constexpr const char* SCENE_PATH = "scenes/ui/EnemyIntelPanel";
+    static constexpr const char* SCENE_PATH = ScenePaths::ENEMY_INTEL_PANEL;
     static constexpr int LAYER = 40;
     static constexpr double DISPLAY_DURATION = 3.0;       // real seconds, fade-in to end of fade-out
     static constexpr double EXIT_FADE_DURATION = 0.32;    // real seconds

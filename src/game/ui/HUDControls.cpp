@@ -10,6 +10,7 @@
 #include "game/combat/CombatManager.hpp"
 #include "game/services/AudioManager.hpp"
 #include "game/services/RunState.hpp"
+#include "game/services/ScenePaths.hpp"
 #include "game/ui/HUD.hpp"
 
 namespace game {
@@ -236,7 +237,7 @@ void HUD::_on_back_pressed() {
     settle_ended_battle();
     tree->set_time_scale(1.0);
     // The toll is paid only when the map really opens.
-    if (tree->change_scene("scenes/Map") != eng::Error::OK) {
+    if (tree->change_scene(ScenePaths::MAP) != eng::Error::OK) {
         set_message("El mapa no esta disponible.");
         return;
     }

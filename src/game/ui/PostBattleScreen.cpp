@@ -12,6 +12,7 @@
 #include "game/services/DisplayProfile.hpp"
 #include "game/services/GameData.hpp"
 #include "game/services/RunState.hpp"
+#include "game/services/ScenePaths.hpp"
 
 namespace game {
 
@@ -36,8 +37,8 @@ void PostBattleScreen::register_class(eng::ClassRegistry& reg) {
         .field("icon_text", &S::icon_text).default_value(Variant("*"))
         .field("primary_button_text", &S::primary_button_text).default_value(Variant("Continuar"))
         .field("secondary_button_text", &S::secondary_button_text).default_value(Variant("Volver al menu"))
-        .field("primary_scene_path", &S::primary_scene_path).default_value(Variant(MAIN_SCENE_PATH))
-        .field("secondary_scene_path", &S::secondary_scene_path).default_value(Variant(MAIN_SCENE_PATH))
+        .field("primary_scene_path", &S::primary_scene_path).default_value(Variant(ScenePaths::MAIN))
+        .field("secondary_scene_path", &S::secondary_scene_path).default_value(Variant(ScenePaths::MAIN))
         .field("reset_run_on_primary", &S::reset_run_on_primary).default_value(Variant(true))
         .field("reset_run_on_secondary", &S::reset_run_on_secondary).default_value(Variant(true))
         .field("complete_node_on_primary", &S::complete_node_on_primary).default_value(Variant(false))
@@ -125,8 +126,8 @@ void PostBattleScreen::_apply_result_mode_defaults() {
     // Only values still at their victory default change, so a scene's own text wins.
     if (primary_button_text == "Continuar") primary_button_text = "Volver al mapa";
     if (secondary_button_text == "Volver al menu") secondary_button_text = "Tienda de mejoras";
-    if (primary_scene_path == MAIN_SCENE_PATH) primary_scene_path = MAP_SCENE_PATH;
-    if (secondary_scene_path == MAIN_SCENE_PATH) secondary_scene_path = SHOP_SCENE_PATH;
+    if (primary_scene_path == ScenePaths::MAIN) primary_scene_path = ScenePaths::MAP;
+    if (secondary_scene_path == ScenePaths::MAIN) secondary_scene_path = ScenePaths::SHOP_SCREEN;
     // A lost battle never starts a new run, whatever the scene says.
     reset_run_on_primary = false;
     reset_run_on_secondary = false;
@@ -200,13 +201,14 @@ void PostBattleScreen::_run_button(bool complete, bool reset, const std::string&
     RunState* rs = _run_state();
     // The reward chooser is for a first win: a replayed battle hands out no second reward.
     std::string target = scene;
-    if (target == REWARD_SCENE_PATH && rs && rs->current_node_id != -1 && rs->is_node_completed(rs->current_node_id))
-        target = MAP_SCENE_PATH;
+    if (target == ScenePaths::REWARD_SCREEN && rs && rs->current_node_id != -1 &&
+        rs->is_node_completed(rs->current_node_id))
+        target = ScenePaths::MAP;
     // Completion first: the new run clears the current node and the map.
     if (rs && complete && rs->current_node_id != -1) {
         const int id = rs->current_node_id;
         // The reward is owed from the save that completes the node until the claim's save.
-        const bool owed = target == REWARD_SCENE_PATH;
+        const bool owed = target == ScenePaths::REWARD_SCREEN;
         if (owed) rs->mark_reward_pending(id);
         rs->complete_node(id);
         if (owed && !rs->is_node_completed(id)) rs->clear_reward_pending();

@@ -15,6 +15,7 @@
 #include "engine/core/Math.hpp"
 #include "engine/scene/Node.hpp"
 #include "engine/ui/Control.hpp"
+#include "game/services/ScenePaths.hpp"
 
 namespace eng {
 class Button;
@@ -33,12 +34,8 @@ class RunState;
 
 class PostBattleScreen : public eng::Control {
 public:
-    static constexpr const char* VICTORY_SCENE_PATH = "scenes/BattleVictory";
-    static constexpr const char* DEFEAT_SCENE_PATH = "scenes/GameOver";
-    static constexpr const char* MAIN_SCENE_PATH = "scenes/Main";
-    static constexpr const char* MAP_SCENE_PATH = "scenes/Map";
-    static constexpr const char* SHOP_SCENE_PATH = "scenes/ShopScreen";
-    static constexpr const char* REWARD_SCENE_PATH = "scenes/RewardScreen";
+    static constexpr const char* VICTORY_SCENE_PATH = ScenePaths::BATTLE_VICTORY;
+    static constexpr const char* DEFEAT_SCENE_PATH = ScenePaths::GAME_OVER;
 
     static constexpr const char* FRAME_TEXTURE_PATH = "res://assets/ui/victory/victory_frame_final.png";
     static constexpr const char* VICTORY_SHIELD_PATH = "res://assets/ui/victory/victory_shield.png";
@@ -94,8 +91,8 @@ public:
     std::string icon_text = "*";
     std::string primary_button_text = "Continuar";
     std::string secondary_button_text = "Volver al menu";
-    std::string primary_scene_path = MAIN_SCENE_PATH;
-    std::string secondary_scene_path = MAIN_SCENE_PATH;
+    std::string primary_scene_path = ScenePaths::MAIN;
+    std::string secondary_scene_path = ScenePaths::MAIN;
     bool reset_run_on_primary = true;
     bool reset_run_on_secondary = true;
     bool complete_node_on_primary = false;

@@ -24,6 +24,7 @@
 #include "engine/render/Image.hpp"
 #include "engine/scene/CanvasItem.hpp"
 #include "engine/scene/Signal.hpp"
+#include "game/services/ScenePaths.hpp"
 
 namespace eng {
 class AudioStreamPlayer;
@@ -73,7 +74,7 @@ public:
     static constexpr double BLIP_PITCH_MIN = 0.9, BLIP_PITCH_MAX = 1.1;
     static constexpr double BLIP_VOLUME_DB = -15.0;
     static constexpr const char* VOICE_TICK_STREAM = "assets/audio/sfx/tutorial/blip_soft.wav";
-    static constexpr const char* SCENE_PATH = "scenes/ui/TutorialPanel";
+    static constexpr const char* SCENE_PATH = ScenePaths::TUTORIAL_PANEL;
     static constexpr const char* DEFAULT_PRESET = "default";
     static constexpr const char* NEXT_TEXT = "Siguiente";
     static constexpr const char* FINISH_TEXT = "Finalizar";

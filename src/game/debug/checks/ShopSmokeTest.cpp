@@ -7,6 +7,7 @@
 #include "engine/scene/SceneTree.hpp"
 #include "engine/ui/GridContainer.hpp"
 #include "engine/ui/Label.hpp"
+#include "game/services/ScenePaths.hpp"
 
 namespace game {
 
@@ -32,13 +33,13 @@ void ShopSmokeTest::_fail(const std::string& message) {
 }
 
 void ShopSmokeTest::_ready() {
-    const std::string file = eng::SceneFile::resolve_path(SHOP_SCENE);
+    const std::string file = eng::SceneFile::resolve_path(ScenePaths::SHOP_SCREEN);
     eng::SceneFile scene;
     if (scene.load(file) != eng::Error::OK) {
         _fail("VERIFY_SHOP: no pude cargar ShopScreen" + std::filesystem::path(file).extension().string());
         return;
     }
-    std::unique_ptr<eng::Node> node = eng::SceneFile::instance(SHOP_SCENE);
+    std::unique_ptr<eng::Node> node = eng::SceneFile::instance(ScenePaths::SHOP_SCREEN);
     if (!dynamic_cast<eng::Control*>(node.get())) {
         _fail("VERIFY_SHOP: no pude instanciar ShopScreen");
         return;

@@ -12,7 +12,6 @@ namespace game {
 
 class ShopSmokeTest : public eng::Node {
 public:
-    static constexpr const char* SHOP_SCENE = "scenes/ShopScreen";
     static constexpr const char* GRID_PATH = "CardsArea/Scroll/CardsGrid";
     static constexpr const char* CONTENT_PATH = "TopBar/Content";
     static constexpr const char* LABEL_PATH = "TopBar/Content/DiamondsPanel/Margin/HBox/DiamondsLabel";

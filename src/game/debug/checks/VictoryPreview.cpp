@@ -3,6 +3,7 @@
 #include "engine/core/Log.hpp"
 #include "engine/scene/SceneTree.hpp"
 #include "game/services/RunState.hpp"
+#include "game/services/ScenePaths.hpp"
 
 namespace game {
 
@@ -40,7 +41,7 @@ void VictoryPreview::_ready() {
         return;
     }
     seed_run(*rs);
-    get_tree()->change_scene(VICTORY_SCENE);
+    get_tree()->change_scene(ScenePaths::VICTORY);
 }
 
 }  // namespace game

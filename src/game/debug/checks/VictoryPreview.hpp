@@ -11,7 +11,6 @@ class RunState;
 
 class VictoryPreview : public eng::Node {
 public:
-    static constexpr const char* VICTORY_SCENE = "scenes/Victory";
 
     VictoryPreview();
     const char* class_name() const override { return "VictoryPreview"; }

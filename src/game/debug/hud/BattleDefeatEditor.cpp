@@ -1,12 +1,14 @@
 #include "game/debug/hud/BattleDefeatEditor.hpp"
 
+#include "game/services/ScenePaths.hpp"
+
 namespace game {
 
 namespace {
 
 ResultEditorConfig defeat_config() {
     ResultEditorConfig c;
-    c.scene_path = BattleDefeatEditor::BATTLE_DEFEAT_SCENE_PATH;
+    c.scene_path = ScenePaths::GAME_OVER;
     c.root_name = "GameOver";
     c.defeat = true;
     c.seeded_gold = 82;

@@ -10,7 +10,6 @@ namespace game {
 class BattleDefeatEditor : public ResultScreenEditor {
 public:
     static constexpr const char* SCENE_PATH = "scenes/BattleDefeatEditor";
-    static constexpr const char* BATTLE_DEFEAT_SCENE_PATH = "scenes/GameOver";
 
     BattleDefeatEditor();
     const char* class_name() const override { return "BattleDefeatEditor"; }

@@ -1,12 +1,14 @@
 #include "game/debug/hud/BattleVictoryEditor.hpp"
 
+#include "game/services/ScenePaths.hpp"
+
 namespace game {
 
 namespace {
 
 ResultEditorConfig victory_config() {
     ResultEditorConfig c;
-    c.scene_path = BattleVictoryEditor::BATTLE_VICTORY_SCENE_PATH;
+    c.scene_path = ScenePaths::BATTLE_VICTORY;
     c.root_name = "BattleVictory";
     c.defeat = false;
     c.seeded_gold = 168;

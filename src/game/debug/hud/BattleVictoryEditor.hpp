@@ -10,7 +10,6 @@ namespace game {
 class BattleVictoryEditor : public ResultScreenEditor {
 public:
     static constexpr const char* SCENE_PATH = "scenes/BattleVictoryEditor";
-    static constexpr const char* BATTLE_VICTORY_SCENE_PATH = "scenes/BattleVictory";
 
     BattleVictoryEditor();
     const char* class_name() const override { return "BattleVictoryEditor"; }

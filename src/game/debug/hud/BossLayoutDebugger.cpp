@@ -16,6 +16,7 @@
 #include "game/debug/text/DataFileWriter.hpp"
 #include "game/debug/text/SceneVariantRules.hpp"
 #include "game/scenes/BossArena.hpp"
+#include "game/services/ScenePaths.hpp"
 
 namespace game {
 
@@ -189,7 +190,7 @@ void BossLayoutDebugger::save() {
     }
     if (blocks.empty()) return set_status(std::string("Sin cambios: ") + FILE_NAME + " queda igual.");
     const DataFileWriter::Result r = DataFileWriter::rewrite(
-        eng::SceneFile::resolve_path(BOSS_SCENE_PATH), [&](std::string& text, TextEditReport& report) {
+        eng::SceneFile::resolve_path(ScenePaths::BOSS_ARENA), [&](std::string& text, TextEditReport& report) {
             for (const auto& [path, lines] : blocks) {
                 const auto [name, parent] = SceneVariantRules::split_node_path(path);
                 SceneVariantRules::save_child_lines(text, name, parent, lines, report);
@@ -202,12 +203,12 @@ void BossLayoutDebugger::save() {
         default: return set_status(std::string("No pude abrir ") + FILE_NAME + ".");
     }
     _edited.clear();
-    eng::SceneFile::reload(BOSS_SCENE_PATH);
+    eng::SceneFile::reload(ScenePaths::BOSS_ARENA);
     set_status(std::string("Layout del boss guardado en ") + FILE_NAME + ".");
 }
 
 void BossLayoutDebugger::reload() {
-    const eng::Error e = eng::SceneFile::reload(BOSS_SCENE_PATH);
+    const eng::Error e = eng::SceneFile::reload(ScenePaths::BOSS_ARENA);
     if (e != eng::Error::OK && e != eng::Error::ERR_PARSE_ERROR) return set_status("No pude recargar la escena del boss.");
     if (auto* arena = dynamic_cast<BossArena*>(get_tree() ? get_tree()->get_current_scene() : nullptr))
         arena->_apply_boss_arena_texture();

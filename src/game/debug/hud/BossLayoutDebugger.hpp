@@ -26,7 +26,6 @@ namespace game {
 class BossLayoutDebugger : public DebugOverlay {
 public:
     static constexpr const char* SCENE_PATH = "scenes/BossLayoutDebugger";
-    static constexpr const char* BOSS_SCENE_PATH = "scenes/BossArena";
     static constexpr int OVERLAY_LAYER = 151;
     static const std::vector<eng::Key>& PANEL_TOGGLE_KEYS();
 

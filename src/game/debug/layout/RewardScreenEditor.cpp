@@ -18,6 +18,7 @@
 #include "game/debug/text/SceneVariantRules.hpp"
 #include "game/rewards/RewardScreen.hpp"
 #include "game/services/RunState.hpp"
+#include "game/services/ScenePaths.hpp"
 #include "game/services/TreeService.hpp"
 
 namespace game {
@@ -65,7 +66,7 @@ void RewardScreenEditor::seed_preview_run(RunState& run, const std::string& mode
 
 void RewardScreenEditor::_enter_tree() {
     if (!begin_build()) return;
-    _scene = eng::SceneFile::get(REWARD_SCENE_PATH);
+    _scene = eng::SceneFile::get(ScenePaths::REWARD_SCREEN);
     _build_form();
     _read_values();
     follow_window();
@@ -288,7 +289,7 @@ void RewardScreenEditor::save_values() {
     for (const std::string& name : RewardEditorRows::property_order())
         lines.emplace_back(name, RewardEditorRows::value_text(*_settings.find(Variant(name))));
     const DataFileWriter::Result res =
-        DataFileWriter::rewrite(eng::SceneFile::resolve_path(REWARD_SCENE_PATH),
+        DataFileWriter::rewrite(eng::SceneFile::resolve_path(ScenePaths::REWARD_SCREEN),
                                 [&lines](std::string& text, TextEditReport& report) {
                                     SceneVariantRules::save_reward_root(text, lines, report);
                                 });
@@ -310,8 +311,8 @@ void RewardScreenEditor::save_and_reload() {
 
 void RewardScreenEditor::reload_values() {
     // From disk afresh: values saved since the editor started, never an earlier copy.
-    eng::SceneFile::reload(REWARD_SCENE_PATH);
-    _scene = eng::SceneFile::get(REWARD_SCENE_PATH);
+    eng::SceneFile::reload(ScenePaths::REWARD_SCREEN);
+    _scene = eng::SceneFile::get(ScenePaths::REWARD_SCREEN);
     _read_values();
     _write_fields();
     _build_preview();

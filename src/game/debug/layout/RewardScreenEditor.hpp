@@ -29,7 +29,6 @@ class RunState;
 class RewardScreenEditor : public LayoutEditorScreen {
 public:
     static constexpr const char* SCENE_PATH = "scenes/RewardScreenEditor";
-    static constexpr const char* REWARD_SCENE_PATH = "scenes/RewardScreen";
     static constexpr const char* REWARD_SCENE_NAME = "RewardScreen";
     static constexpr double PANEL_WIDTH = 440.0;
     static constexpr double BOTTOM_BAR_HEIGHT = 60.0;

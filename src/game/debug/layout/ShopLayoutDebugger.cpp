@@ -17,6 +17,7 @@
 #include "game/debug/text/DataFileWriter.hpp"
 #include "game/debug/text/SceneVariantRules.hpp"
 #include "game/services/RunState.hpp"
+#include "game/services/ScenePaths.hpp"
 #include "game/shop/ShopScreen.hpp"
 
 namespace game {
@@ -132,8 +133,8 @@ void ShopLayoutDebugger::_enter_tree() {
 bool ShopLayoutDebugger::_mount_preview() {
     if (eng::Node* old = preview_control()) old->queue_free();
     forget_preview();
-    eng::SceneFile::reload(SHOP_SCENE_PATH);  // what is on disk now, not an earlier copy
-    std::shared_ptr<const eng::SceneFile> file = eng::SceneFile::get(SHOP_SCENE_PATH);
+    eng::SceneFile::reload(ScenePaths::SHOP_SCREEN);  // what is on disk now, not an earlier copy
+    std::shared_ptr<const eng::SceneFile> file = eng::SceneFile::get(ScenePaths::SHOP_SCREEN);
     std::unique_ptr<eng::Node> inst = file && file->root() ? file->instantiate() : nullptr;
     if (!dynamic_cast<ShopScreen*>(inst.get())) {
         set_status("No pude cargar ShopScreen.");
@@ -224,15 +225,15 @@ void ShopLayoutDebugger::save_layout() {
     RootPropertySettings settings;
     for (const std::string& name : ROOT_PROPERTIES())
         settings.set(name, eng::ClassRegistry::global().get_property(*shop, name));
-    if (ScreenRectEditorUtils::save_root_properties(SHOP_SCENE_PATH, SHOP_ROOT_NAME, settings, ROOT_PROPERTIES()) !=
+    if (ScreenRectEditorUtils::save_root_properties(ScenePaths::SHOP_SCREEN, SHOP_ROOT_NAME, settings, ROOT_PROPERTIES()) !=
         eng::Error::OK) {
         set_status("No pude guardar.");
         return;
     }
     const DataFileWriter::Result res = DataFileWriter::rewrite(
-        eng::SceneFile::resolve_path(SHOP_SCENE_PATH),
+        eng::SceneFile::resolve_path(ScenePaths::SHOP_SCREEN),
         [shop](std::string& text, TextEditReport& report) { write_node_layout(text, *shop, report); });
-    eng::SceneFile::reload(SHOP_SCENE_PATH);
+    eng::SceneFile::reload(ScenePaths::SHOP_SCREEN);
     if (res.ok()) {
         set_status("Guardado.");
         return;
