@@ -8,6 +8,7 @@
 #include "engine/ui/Label.hpp"
 #include "engine/ui/PanelContainer.hpp"
 #include "engine/ui/StyleBoxFlat.hpp"
+#include "game/ui/ControlLook.hpp"
 
 namespace game {
 
@@ -17,13 +18,7 @@ using eng::StyleBoxFlat;
 std::shared_ptr<StyleBoxFlat> RewardThemeBuilder::make_panel_style(const Color& bg, const Color& border, int width,
                                                                    int radius, const Color& shadow,
                                                                    int shadow_size) const {
-    auto s = StyleBoxFlat::make(bg);
-    s->set_border_width_all(width);
-    s->set_border_color(border);
-    s->set_corner_radius_all(radius);
-    s->shadow_color = shadow;
-    s->shadow_size = shadow_size;
-    return s;
+    return framed_box(bg, width, border, radius, shadow, shadow_size);
 }
 
 std::shared_ptr<StyleBoxFlat> RewardThemeBuilder::make_card_style(const Color& bg, const Color& border,

@@ -145,11 +145,8 @@ void LoadingScreen::_ensure_skeleton() {
 
 void LoadingScreen::_style_parts() {
     if (_bar_back && !_bar_back->has_theme_stylebox_override("panel")) {
-        auto s = eng::StyleBoxFlat::make(Color(0.05, 0.03, 0.06, 0.9));
-        s->set_border_width_all(2);
-        s->set_border_color(Color(0.9, 0.68, 0.3, 0.95));
-        s->set_corner_radius_all(10);
-        _bar_back->add_theme_stylebox_override("panel", s);
+        _bar_back->add_theme_stylebox_override("panel",
+                                               framed_box(Color(0.05, 0.03, 0.06, 0.9), 2, Color(0.9, 0.68, 0.3, 0.95), 10));
     }
     if (_bar_glow) _bar_glow->set_color(Color(1.0, 0.6, 0.16, 0.35));
     if (_top_shine) _top_shine->set_color(Color(1.0, 0.93, 0.7, 0.55));
@@ -165,11 +162,8 @@ void LoadingScreen::_style_parts() {
         _progress_text->add_theme_font_size_override("font_size", 15);
     }
     if (_tip_panel && !_tip_panel->has_theme_stylebox_override("panel")) {
-        auto s = eng::StyleBoxFlat::make(Color(0.08, 0.05, 0.03, 0.88));
-        s->set_border_width_all(2);
-        s->set_border_color(Color(0.95, 0.74, 0.32, 0.9));
-        s->set_corner_radius_all(12);
-        _tip_panel->add_theme_stylebox_override("panel", s);
+        _tip_panel->add_theme_stylebox_override("panel",
+                                                framed_box(Color(0.08, 0.05, 0.03, 0.88), 2, Color(0.95, 0.74, 0.32, 0.9), 12));
     }
     if (_tip_label) {
         _tip_label->set_autowrap_mode(eng::AutowrapMode::Word);

@@ -44,12 +44,7 @@ constexpr const char* OWNER = "Main";
 void fill_parent(Control* c) { c->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect); }
 
 std::shared_ptr<eng::StyleBoxFlat> plate_style(const Color& fill, const Color& border, int border_w, int radius) {
-    auto s = eng::StyleBoxFlat::make(fill);
-    s->set_border_width_all(border_w);
-    s->set_border_color(border);
-    s->set_corner_radius_all(radius);
-    s->set_shadow_color(Color(0, 0, 0, 0.45));
-    s->set_shadow_size(10);
+    auto s = framed_box(fill, border_w, border, radius, Color(0, 0, 0, 0.45), 10);
     s->set_shadow_offset(Vector2(0, 4));
     s->set_content_margin_all(8);
     return s;

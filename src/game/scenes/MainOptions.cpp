@@ -13,6 +13,7 @@
 #include "game/scenes/Main.hpp"
 #include "game/services/AudioManager.hpp"
 #include "game/services/DisplayProfile.hpp"
+#include "game/ui/ControlLook.hpp"
 #include "game/ui/ScreenFit.hpp"
 
 namespace game {
@@ -25,23 +26,11 @@ using eng::Vector2;
 namespace {
 
 std::shared_ptr<eng::StyleBoxFlat> panel_style() {
-    auto s = eng::StyleBoxFlat::make(Color(0.09, 0.06, 0.04, 0.94));
-    s->set_border_width_all(3);
-    s->set_border_color(Color(0.95, 0.74, 0.32, 0.95));
-    s->set_corner_radius_all(22);
-    s->set_shadow_color(Color(0, 0, 0, 0.42));
-    s->set_shadow_size(18);
-    return s;
+    return framed_box(Color(0.09, 0.06, 0.04, 0.94), 3, Color(0.95, 0.74, 0.32, 0.95), 22, Color(0, 0, 0, 0.42), 18);
 }
 
 std::shared_ptr<eng::StyleBoxFlat> button_style(const Color& c) {
-    auto s = eng::StyleBoxFlat::make(c);
-    s->set_border_width_all(2);
-    s->set_border_color(c.lightened(0.22));
-    s->set_corner_radius_all(16);
-    s->set_shadow_color(Color(0, 0, 0, 0.24));
-    s->set_shadow_size(6);
-    return s;
+    return framed_box(c, 2, c.lightened(0.22), 16, Color(0, 0, 0, 0.24), 6);
 }
 
 struct TextStyleSpec {

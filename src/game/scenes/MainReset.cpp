@@ -14,6 +14,7 @@
 #include "game/scenes/Main.hpp"
 #include "game/services/AudioManager.hpp"
 #include "game/services/RunState.hpp"
+#include "game/ui/ControlLook.hpp"
 
 namespace game {
 
@@ -60,13 +61,9 @@ void Main::_arm_reset() {
     _reset->set_text(RESET_CONFIRM_TEXT);
     // A brighter plate with a light rim: the button now asks something.
     for (const char* state : {"normal", "hover", "pressed", "focus"}) {
-        auto s = eng::StyleBoxFlat::make(Color::from_hex(std::string(state) == "pressed" ? "8E2A1C" : "C8432F"));
-        s->set_border_width_all(3);
-        s->set_border_color(Color::from_hex("FFD98A"));
-        s->set_corner_radius_all(16);
-        s->set_shadow_color(Color(0, 0, 0, 0.3));
-        s->set_shadow_size(6);
-        _reset->add_theme_stylebox_override(state, s);
+        const Color fill = Color::from_hex(std::string(state) == "pressed" ? "8E2A1C" : "C8432F");
+        _reset->add_theme_stylebox_override(
+            state, framed_box(fill, 3, Color::from_hex("FFD98A"), 16, Color(0, 0, 0, 0.3), 6));
     }
     if (_entered) _layout_menu();
 }

@@ -19,6 +19,7 @@
 #include "game/services/GameData.hpp"
 #include "game/services/RunState.hpp"
 #include "game/services/ScenePaths.hpp"
+#include "game/ui/ControlLook.hpp"
 #include "game/ui/DarkMagePortrait.hpp"
 
 namespace game {
@@ -32,13 +33,7 @@ namespace {
 
 
 std::shared_ptr<eng::StyleBoxFlat> button_box(const Color& bg) {
-    auto box = eng::StyleBoxFlat::make(bg);
-    box->set_border_width_all(2);
-    box->set_border_color(bg.lightened(0.22));
-    box->set_corner_radius_all(16);
-    box->set_shadow_color(Color(0, 0, 0, 0.26));
-    box->set_shadow_size(5);
-    return box;
+    return framed_box(bg, 2, bg.lightened(0.22), 16, Color(0, 0, 0, 0.26), 5);
 }
 
 void style_button(eng::Button* b, const Color& normal, const Color& hover, const Color& pressed) {

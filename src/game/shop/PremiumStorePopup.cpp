@@ -18,6 +18,7 @@
 #include "game/services/BillingManager.hpp"
 #include "game/services/RunState.hpp"
 #include "game/services/TreeService.hpp"
+#include "game/ui/ControlLook.hpp"
 
 namespace game {
 
@@ -28,10 +29,7 @@ using eng::Vector2;
 namespace {
 std::shared_ptr<eng::StyleBoxFlat> flat(const char* fill, const char* border, double bw, double radius,
                                         double alpha = 1.0) {
-    auto s = eng::StyleBoxFlat::make(Color::from_hex(fill).with_alpha(alpha));
-    s->set_border_width_all(bw);
-    s->set_border_color(Color::from_hex(border).with_alpha(alpha));
-    s->set_corner_radius_all(radius);
+    auto s = framed_box(Color::from_hex(fill).with_alpha(alpha), bw, Color::from_hex(border).with_alpha(alpha), radius);
     s->set_content_margin_all(6);
     return s;
 }

@@ -14,6 +14,7 @@
 #include "game/shop/ShopArt.hpp"
 #include "game/shop/ShopCard.hpp"
 #include "game/shop/ShopGlyphLabel.hpp"
+#include "game/ui/ControlLook.hpp"
 
 namespace game {
 
@@ -27,12 +28,7 @@ const Color TEXT_OUTLINE(0.05, 0.03, 0.02, 0.96);
 
 std::shared_ptr<eng::StyleBoxFlat> box(const Color& fill, const Color& border, double border_w, double radius,
                                        const Color& shadow = Color(0, 0, 0, 0), double shadow_size = 0) {
-    auto s = eng::StyleBoxFlat::make(fill);
-    s->set_border_width_all(border_w);
-    s->set_border_color(border);
-    s->set_corner_radius_all(radius);
-    s->set_shadow_color(shadow);
-    s->set_shadow_size(shadow_size);
+    auto s = framed_box(fill, border_w, border, radius, shadow, shadow_size);
     s->anti_aliasing_size = 1.2;
     return s;
 }

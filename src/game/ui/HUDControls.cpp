@@ -11,6 +11,7 @@
 #include "game/services/AudioManager.hpp"
 #include "game/services/RunState.hpp"
 #include "game/services/ScenePaths.hpp"
+#include "game/ui/ControlLook.hpp"
 #include "game/ui/HUD.hpp"
 
 namespace game {
@@ -43,13 +44,7 @@ void make_overlay(eng::Button* b) {
 
 std::shared_ptr<eng::StyleBoxFlat> HUD::make_overlay_style(const Color& fill, const Color& border, double radius,
                                                           double shadow_opacity) {
-    auto s = eng::StyleBoxFlat::make(fill);
-    s->set_border_width_all(2);
-    s->set_border_color(border);
-    s->set_corner_radius_all(radius);
-    s->set_shadow_size(shadow_opacity > 0 ? 8 : 0);
-    s->set_shadow_color(border.with_alpha(shadow_opacity));
-    return s;
+    return framed_box(fill, 2, border, radius, border.with_alpha(shadow_opacity), shadow_opacity > 0 ? 8 : 0);
 }
 
 void HUD::build_speed_slots() {

@@ -24,6 +24,7 @@
 #include "engine/ui/TextureRect.hpp"
 #include "game/services/AudioManager.hpp"
 #include "game/services/DisplayProfile.hpp"
+#include "game/ui/ControlLook.hpp"
 #include "game/ui/TutorialPanel.hpp"
 #include "game/ui/TutorialStep.hpp"
 
@@ -55,10 +56,7 @@ double px(double v, double k) { return k == 1.0 ? v : std::round(v * k); }
 int line_px(int width, double k) { return k == 1.0 ? width : std::max(1, int(std::lround(width * k))); }
 
 std::shared_ptr<eng::StyleBoxFlat> button_style(const Color& fill, const Color& border, double k) {
-    auto s = eng::StyleBoxFlat::make(fill);
-    s->set_border_width_all(2);
-    s->set_border_color(border);
-    s->set_corner_radius_all(int(px(14, k)));
+    auto s = framed_box(fill, 2, border, int(px(14, k)));
     s->set_content_margin(0, px(18, k));
     s->set_content_margin(2, px(18, k));
     s->set_content_margin(1, px(6, k));
@@ -67,13 +65,8 @@ std::shared_ptr<eng::StyleBoxFlat> button_style(const Color& fill, const Color& 
 }
 
 std::shared_ptr<eng::StyleBoxFlat> box_style(double k) {
-    auto s = eng::StyleBoxFlat::make(BOX_FILL);
-    s->set_border_width_all(3);
-    s->set_border_color(BOX_BORDER);
+    auto s = framed_box(BOX_FILL, 3, BOX_BORDER, int(px(24, k)), BOX_GLOW, int(px(22, k)));
     s->set_border_color_side(1, DECOR_GOLD.with_alpha(0.85));
-    s->set_corner_radius_all(int(px(24, k)));
-    s->set_shadow_color(BOX_GLOW);
-    s->set_shadow_size(int(px(22, k)));
     s->set_shadow_offset({0, px(6, k)});
     return s;
 }
