@@ -39,15 +39,6 @@ void BuildGridEditor::register_class(eng::ClassRegistry& reg) {
         .field("editor_intro_text", &BuildGridEditor::editor_intro_text);
 }
 
-BuildGridModel::Names BuildGridEditor::names() const {
-    BuildGridModel::Names n;
-    n.tile_rows = tile_rows_const_name;
-    n.placement_rows = placement_rows_const_name;
-    n.cell_size = cell_size_const_name;
-    n.offset = placement_offset_const_name;
-    return n;
-}
-
 eng::SpinBox* BuildGridEditor::spin(const std::string& name) const {
     const std::string grid = (name == "OffsetXSpin" || name == "OffsetYSpin") ? "OffsetGrid" : "SizeGrid";
     return vbox() ? dynamic_cast<eng::SpinBox*>(vbox()->get_node(grid + "/" + name)) : nullptr;
@@ -128,7 +119,7 @@ void BuildGridEditor::update_panel_texts() {
 // ---------------------------------------------------------------- constants
 
 void BuildGridEditor::load_constants(const eng::ConstantsFile& c) {
-    _grid.load(c, names());
+    _grid.load(c, named_block());
     set_backdrop_routes(read_routes(c, {"WAYPOINT_PX"}));
 }
 

@@ -39,10 +39,10 @@ public:
 
     // ---- exported settings ----
     std::string battle_texture_path = "assets/piso nivel/campo batalla.png";
-    std::string tile_rows_const_name = "BUILD_TILE_ROWS_PX";
-    std::string placement_rows_const_name = "BUILD_PLACEMENT_ROWS_PX";
-    std::string cell_size_const_name = "BUILD_CELL_SIZE_PX";
-    std::string placement_offset_const_name = "BUILD_PLACEMENT_OFFSET_PX";
+    std::string tile_rows_const_name = GeometryBlocks::BUILD_TILE_ROWS;
+    std::string placement_rows_const_name = GeometryBlocks::BUILD_PLACEMENT_ROWS;
+    std::string cell_size_const_name = GeometryBlocks::BUILD_CELL_SIZE;
+    std::string placement_offset_const_name = GeometryBlocks::BUILD_PLACEMENT_OFFSET;
     std::string header_text = "Build Grid Editor (arrastra esta barra)";
     std::string title_text = "Build Grid Editor";
     std::string editor_intro_text = "Editor visual de celdas buildables.";
@@ -77,7 +77,6 @@ protected:
     void draw_legend(eng::Canvas& c, const eng::Vector2& start) override;
 
 private:
-    BuildGridModel::Names names() const;
     // The block with the four constant names and no values.
     GeometryBlocks::BuildGrid named_block() const;
     GridCell cell_under(const eng::Vector2& at) const;

@@ -35,11 +35,11 @@ Vector2 BuildGridModel::round(const Vector2& v) {
     return Vector2(SourceNotation::round_half_away(v.x), SourceNotation::round_half_away(v.y));
 }
 
-void BuildGridModel::load(const eng::ConstantsFile& c, const Names& names) {
+void BuildGridModel::load(const eng::ConstantsFile& c, const GeometryBlocks::BuildGrid& names) {
     build_rows.clear();
     placement_rows.clear();
     rows_read = false;
-    if (auto rows = read_rows(c.find(names.tile_rows))) {
+    if (auto rows = read_rows(c.find(names.tile_rows_name))) {
         rows_read = true;
         for (auto& row : *rows) {
             for (auto& p : row) p = round(p);
@@ -47,15 +47,15 @@ void BuildGridModel::load(const eng::ConstantsFile& c, const Names& names) {
         }
     }
     size_read = false;
-    if (const eng::Variant* v = c.find(names.cell_size); v && v->is_vector2()) {
+    if (const eng::Variant* v = c.find(names.cell_size_name); v && v->is_vector2()) {
         cell_size = v->as_vector2();
         size_read = true;
     }
     offset_read = false;
-    if (const eng::Variant* v = c.find(names.offset); v && v->is_vector2()) {
+    if (const eng::Variant* v = c.find(names.offset_name); v && v->is_vector2()) {
         placement_offset = v->as_vector2();
         offset_read = true;
-    } else if (auto placed = read_rows(c.find(names.placement_rows));
+    } else if (auto placed = read_rows(c.find(names.placement_rows_name));
                placed && !placed->empty() && !placed->front().empty() && !build_rows.empty() &&
                !build_rows.front().empty()) {
         placement_offset = round(placed->front().front() - build_rows.front().front());

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/Math.hpp"
+#include "game/debug/text/GeometryBlocks.hpp"
 #include "game/entities/BattleLayoutData.hpp"
 
 namespace eng {
@@ -28,13 +29,6 @@ public:
     static constexpr double NEW_ROW_STEP = 84.0;   // DEFAULT_NEW_ROW_DELTA (0, 84)
     static const GridCell NO_CELL;
 
-    struct Names {
-        std::string tile_rows = "BUILD_TILE_ROWS_PX";
-        std::string placement_rows = "BUILD_PLACEMENT_ROWS_PX";
-        std::string cell_size = "BUILD_CELL_SIZE_PX";
-        std::string offset = "BUILD_PLACEMENT_OFFSET_PX";
-    };
-
     PointRows build_rows;
     PointRows placement_rows;
     eng::Vector2 cell_size{82, 76};
@@ -48,7 +42,7 @@ public:
     bool offset_read = false;
 
     // Takes the four constants; missing ones keep the previous size and offset.
-    void load(const eng::ConstantsFile& c, const Names& names);
+    void load(const eng::ConstantsFile& c, const GeometryBlocks::BuildGrid& names);
     void recompute_placements();
 
     static eng::Vector2 round(const eng::Vector2& v);

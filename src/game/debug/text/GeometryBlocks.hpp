@@ -39,11 +39,16 @@ public:
     static std::vector<std::string> route_lines(const PointList& points);
 
     // ---- build grid ----
+    // The classic battlefield's four constant names; the dual-route field has its own.
+    static constexpr const char* BUILD_TILE_ROWS = "BUILD_TILE_ROWS_PX";
+    static constexpr const char* BUILD_PLACEMENT_ROWS = "BUILD_PLACEMENT_ROWS_PX";
+    static constexpr const char* BUILD_CELL_SIZE = "BUILD_CELL_SIZE_PX";
+    static constexpr const char* BUILD_PLACEMENT_OFFSET = "BUILD_PLACEMENT_OFFSET_PX";
     struct BuildGrid {
-        std::string tile_rows_name = "BUILD_TILE_ROWS_PX";
-        std::string placement_rows_name = "BUILD_PLACEMENT_ROWS_PX";
-        std::string cell_size_name = "BUILD_CELL_SIZE_PX";
-        std::string offset_name = "BUILD_PLACEMENT_OFFSET_PX";
+        std::string tile_rows_name = BUILD_TILE_ROWS;
+        std::string placement_rows_name = BUILD_PLACEMENT_ROWS;
+        std::string cell_size_name = BUILD_CELL_SIZE;
+        std::string offset_name = BUILD_PLACEMENT_OFFSET;
         std::optional<PointRows> centres;
         std::optional<PointRows> placements;
         std::optional<eng::Vector2> cell_size;
