@@ -22,6 +22,7 @@
 #include "game/debug/Stage1DebugBootstrap.hpp"
 #include "game/debug/Stage1NodeLayoutEditor.hpp"
 #include "game/debug/Stage1NodeMarker.hpp"
+#include "game/map/MapManager.hpp"
 #include "game/map/MapStageArt.hpp"
 #include "game/services/AudioManager.hpp"
 #include "game/services/GameData.hpp"
@@ -279,8 +280,8 @@ void Stage1NodeDebugger::place_screen() {
     const Vector2 free_pos(VIEW_MARGIN, VIEW_MARGIN);
     const Vector2 free_size(std::max(320.0, W - PANEL_WIDTH - 3 * VIEW_MARGIN),
                             std::max(240.0, H - 2 * VIEW_MARGIN - BOTTOM_BAR_HEIGHT));
-    _map_scale = std::min(free_size.x / MAP_DESIGN_W, free_size.y / MAP_DESIGN_H);
-    const Vector2 map_size(MAP_DESIGN_W * _map_scale, MAP_DESIGN_H * _map_scale);
+    _map_scale = std::min(free_size.x / MapManager::MAP_DESIGN_SIZE.x, free_size.y / MapManager::MAP_DESIGN_SIZE.y);
+    const Vector2 map_size(MapManager::MAP_DESIGN_SIZE.x * _map_scale, MapManager::MAP_DESIGN_SIZE.y * _map_scale);
     _map_rect = eng::Rect2(free_pos + (free_size - map_size) * 0.5, map_size);
     const eng::Rect2 rounded(Vector2(std::round(_map_rect.position.x), std::round(_map_rect.position.y)),
                              Vector2(std::round(map_size.x), std::round(map_size.y)));
@@ -297,7 +298,7 @@ void Stage1NodeDebugger::layout_markers() {
         const int id = static_cast<int>(d.get_int("id", -1));
         Stage1NodeMarker* m = marker(id);
         if (!m) continue;
-        const double size_px = d.get_float("node_size_px", DEFAULT_NODE_SIZE_PX);
+        const double size_px = d.get_float("node_size_px", MapManager::DEFAULT_NODE_SIZE_PX);
         const double side = std::clamp(size_px * _map_scale, NODE_BUTTON_SIZE_MIN, NODE_BUTTON_SIZE_MAX);
         const Vector2 centre = d.get_vector2("map_pos_px") * _map_scale;
         m->set_rect(eng::Rect2(Vector2(std::round(centre.x - side * 0.5), std::round(centre.y - side * 0.5)), Vector2(side, side)));
@@ -394,7 +395,7 @@ void Stage1NodeDebugger::refresh_panel() {
     _towers->set_text(mage_text);
 
     const Vector2 pos = n->get_vector2("map_pos_px");
-    const double size = n->get_float("node_size_px", DEFAULT_NODE_SIZE_PX);
+    const double size = n->get_float("node_size_px", MapManager::DEFAULT_NODE_SIZE_PX);
     std::string summary = DebugScreenLook::format("Nodo %02d - %s. ", id, node_title(*n).c_str());
     if (battle)
         summary += DebugScreenLook::format("Abrira el combate de Stage 1 correspondiente a la Batalla %d. ", C) +

@@ -35,8 +35,6 @@ public:
     static constexpr double PANEL_WIDTH = 468;
     static constexpr double VIEW_MARGIN = 24;
     static constexpr double BOTTOM_BAR_HEIGHT = 42;
-    static constexpr double MAP_DESIGN_W = 1536, MAP_DESIGN_H = 1024;
-    static constexpr double DEFAULT_NODE_SIZE_PX = 66;
     static constexpr double NODE_BUTTON_SIZE_MIN = 12;   // screen pixels
     static constexpr double NODE_BUTTON_SIZE_MAX = 120;  // screen pixels
     static constexpr double NODE_PRESS_VISUAL_TIME = 0.16;  // seconds

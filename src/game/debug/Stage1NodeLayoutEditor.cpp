@@ -15,6 +15,7 @@
 #include "game/debug/DebugScreenLook.hpp"
 #include "game/debug/Stage1NodeDebugger.hpp"
 #include "game/debug/text/DataFileWriter.hpp"
+#include "game/map/MapManager.hpp"
 #include "game/debug/text/NodeSpecsText.hpp"
 
 namespace game {
@@ -22,6 +23,9 @@ namespace game {
 using eng::Vector2;
 
 namespace {
+
+// The map's design pixels, which node positions are written in.
+constexpr Vector2 MAP_SIZE = MapManager::MAP_DESIGN_SIZE;
 
 eng::Label* small_label(eng::Control* parent, const char* name, const char* text, bool caption) {
     auto* l = parent->add_child(std::make_unique<eng::Label>(name, text));
@@ -57,9 +61,9 @@ void Stage1NodeLayoutEditor::add_controls() {
     pos_row->add_theme_constant_override("separation", 8);
     small_label(pos_row, "PosLabel", "Pos", true)->set_custom_minimum_size({76, 0});
     small_label(pos_row, "XLabel", "X", false);
-    _x = field(pos_row, "XField", 0, MAP_DESIGN_W);
+    _x = field(pos_row, "XField", 0, MAP_SIZE.x);
     small_label(pos_row, "YLabel", "Y", false);
-    _y = field(pos_row, "YField", 0, MAP_DESIGN_H);
+    _y = field(pos_row, "YField", 0, MAP_SIZE.y);
     auto* size_row = column->add_child(std::make_unique<eng::HBoxContainer>("SizeRow"));
     size_row->add_theme_constant_override("separation", 8);
     small_label(size_row, "SizeLabel", "Tamano", true)->set_custom_minimum_size({76, 0});
@@ -126,7 +130,7 @@ void Stage1NodeLayoutEditor::show_node_values() {
     const Vector2 p = n->get_vector2("map_pos_px");
     _x->set_value_no_signal(p.x);
     _y->set_value_no_signal(p.y);
-    _size->set_value_no_signal(n->get_float("node_size_px", DEFAULT_NODE_SIZE_PX));
+    _size->set_value_no_signal(n->get_float("node_size_px", MapManager::DEFAULT_NODE_SIZE_PX));
     refresh_export();
     _syncing = false;
 }
@@ -152,7 +156,7 @@ void Stage1NodeLayoutEditor::on_field(int which, double value) {
 void Stage1NodeLayoutEditor::move_node(int id, const Vector2& design_pos) {
     eng::Dictionary* n = _screen.node_mut(id);
     if (!n) return;
-    const Vector2 p(std::round(std::clamp(design_pos.x, 0.0, MAP_DESIGN_W)), std::round(std::clamp(design_pos.y, 0.0, MAP_DESIGN_H)));
+    const Vector2 p(std::round(std::clamp(design_pos.x, 0.0, MAP_SIZE.x)), std::round(std::clamp(design_pos.y, 0.0, MAP_SIZE.y)));
     n->set("map_pos_px", p);
     _screen.layout_markers();
     show_node_values();
@@ -183,7 +187,7 @@ bool Stage1NodeLayoutEditor::handle_pointer(const eng::InputEvent& ev) {
         const double s = _screen.map_scale();
         const Vector2 local = (ev.position - _screen.map_rect().position) + _drag_offset;
         Vector2 design;
-        if (s > 0) design = Vector2(std::clamp(local.x / s, 0.0, MAP_DESIGN_W), std::clamp(local.y / s, 0.0, MAP_DESIGN_H));
+        if (s > 0) design = Vector2(std::clamp(local.x / s, 0.0, MAP_SIZE.x), std::clamp(local.y / s, 0.0, MAP_SIZE.y));
         design = Vector2(std::round(design.x), std::round(design.y));
         const int id = _dragged;
         move_node(id, design);

@@ -5,6 +5,7 @@
 #include "game/debug/ScreenRectEditorUtils.hpp"
 #include "game/debug/text/ConstantBlockRules.hpp"
 #include "game/debug/text/SourceNotation.hpp"
+#include "game/map/MapManager.hpp"
 
 namespace game {
 
@@ -48,8 +49,8 @@ std::string NodeSpecsText::build_block(const eng::Array& nodes) {
         out += key_line("marker_color", U::scene_value_source(color.is_color() ? color : Variant(eng::Color(1, 1, 1, 1))));
         Variant pos = get("map_pos_px", Variant(eng::Vector2()));
         out += key_line("map_pos_px", U::scene_value_source(pos.is_vector2() ? pos : Variant(eng::Vector2())));
-        Variant size = get("node_size_px", Variant(DEFAULT_NODE_SIZE_PX));
-        double s = size.is_int() ? static_cast<double>(size.as_int()) : size.is_float() ? size.as_float() : DEFAULT_NODE_SIZE_PX;
+        Variant size = get("node_size_px", Variant(MapManager::DEFAULT_NODE_SIZE_PX));
+        double s = size.is_int() ? static_cast<double>(size.as_int()) : size.is_float() ? size.as_float() : MapManager::DEFAULT_NODE_SIZE_PX;
         out += key_line("node_size_px", U::format_number(s));
         Variant starts = get("starts_available", Variant(false));
         if (starts.is_bool() && starts.as_bool()) out += key_line("starts_available", "true");

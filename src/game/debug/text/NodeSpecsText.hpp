@@ -16,7 +16,6 @@ public:
     static constexpr const char* CONSTANTS_PATH = "res://constants/MapManager.consts";
     // The search key: the declaration up to and including its opening bracket.
     static constexpr const char* BLOCK_START = "const NODE_SPECS: Array = [";
-    static constexpr double DEFAULT_NODE_SIZE_PX = 66.0;
 
     // The block: the key line, "\t{", the keys at two tabs, "\t},"; "]" last, no final line feed.
     // Records are the normalised nodes (every field present); a missing field is written with a
