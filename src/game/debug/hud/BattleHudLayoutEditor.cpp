@@ -228,13 +228,13 @@ Rect2 BattleHudLayoutEditor::target_screen_rect(const std::string& id) const {
 Vector2 BattleHudLayoutEditor::reference_factor(const std::string& id) const {
     Rect2 ref;
     if (id == "battle_area") {
-        const Vector2 v = get_tree() ? get_tree()->get_viewport_size() : HUD_REFERENCE_VIEWPORT_SIZE;
+        const Vector2 v = get_tree() ? get_tree()->get_viewport_size() : HUD::HUD_REFERENCE_VIEWPORT_SIZE;
         ref = Rect2(Vector2(), v);
     } else if (_combat) {
         ref = _combat->get_battle_rect();
     }
     if (!has_area(ref)) return {1, 1};
-    return {HUD_REFERENCE_VIEWPORT_SIZE.x / ref.size.x, HUD_REFERENCE_VIEWPORT_SIZE.y / ref.size.y};
+    return {HUD::HUD_REFERENCE_VIEWPORT_SIZE.x / ref.size.x, HUD::HUD_REFERENCE_VIEWPORT_SIZE.y / ref.size.y};
 }
 
 Vector2 BattleHudLayoutEditor::pointer_to_design(const std::string& id, bool resize) {
@@ -406,7 +406,7 @@ void BattleHudLayoutEditor::save_and_reload() {
 }
 
 void BattleHudLayoutEditor::place_panels() {
-    const Vector2 v = get_tree() ? get_tree()->get_viewport_size() : HUD_REFERENCE_VIEWPORT_SIZE;
+    const Vector2 v = get_tree() ? get_tree()->get_viewport_size() : HUD::HUD_REFERENCE_VIEWPORT_SIZE;
     _panel->set_position({v.x - PANEL_WIDTH, 0});
     _panel->set_size({PANEL_WIDTH, std::max(0.0, v.y - BOTTOM_BAR_HEIGHT)});
     _bottom_bar->set_position({0, v.y - BOTTOM_BAR_HEIGHT});

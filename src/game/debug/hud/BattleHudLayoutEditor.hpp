@@ -56,7 +56,6 @@ public:
     static constexpr double SELECTED_MARGIN = 10;
     static constexpr double PICK_MARGIN = 8;
     static constexpr eng::Vector2 MIN_TARGET_SIZE{1, 1};
-    static constexpr eng::Vector2 HUD_REFERENCE_VIEWPORT_SIZE{1536, 1024};
     static constexpr double FIELD_LIMIT = 4000;
     static const std::map<std::string, std::string>& TARGET_LABELS();
     static const std::vector<std::string>& PICK_ORDER();

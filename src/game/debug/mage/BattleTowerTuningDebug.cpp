@@ -113,16 +113,11 @@ GameData* BattleTowerTuningDebug::game_data() const {
 }
 
 void BattleTowerTuningDebug::build_panel() {
-    _ui = add_child(std::make_unique<eng::CanvasLayer>("UI"));
-    _ui->layer = 40;  // above the HUD (10), below the developer overlays
-    // The panel keeps working while the HUD pauses the battle.
-    _ui->set_process_mode(eng::ProcessMode::Always);
+    _ui = MageToolForm::add_ui_layer(*this);
     _panel = _ui->add_child(std::make_unique<eng::PanelContainer>("Panel"));
     eng::VBoxContainer* box = DebugPanelLook::fill_panel(*_panel, "TUNING DE MAGOS", 6, true);
     box->set_custom_minimum_size({PANEL_INNER_WIDTH, 0});
-    _select = box->add_child(std::make_unique<eng::OptionButton>("TowerSelect"));
-    DebugPanelLook::style_button(*_select);
-    _select->set_custom_minimum_size({PANEL_INNER_WIDTH, 40});
+    _select = MageToolForm::add_mage_select(*box, PANEL_INNER_WIDTH);
 
     auto button_row = [&](const char* row, std::initializer_list<std::pair<const char*, const char*>> buttons) {
         auto* r = box->add_child(std::make_unique<eng::HBoxContainer>(row));
@@ -159,15 +154,9 @@ void BattleTowerTuningDebug::build_panel() {
 
     _info = box->add_child(std::make_unique<eng::Label>("InfoLabel", ""));
     DebugPanelLook::style_status(*_info, PANEL_INNER_WIDTH);
-    MageToolForm::add_caption(*box, "ExportCaption", "Export (pegar en TOWERS)");
-    _export = box->add_child(std::make_unique<eng::TextEdit>("ExportBox"));
-    _export->editable = false;
-    _export->set_custom_minimum_size({PANEL_INNER_WIDTH, 200});
-    _export->add_theme_font_size_override("font_size", 14);
+    _export = MageToolForm::add_export_box(*box, PANEL_INNER_WIDTH, 200);
 
-    auto* bar_root = _ui->add_child(std::make_unique<eng::Control>("BottomBarRoot"));
-    bar_root->set_mouse_filter(eng::MouseFilter::Ignore);
-    _status = MageToolForm::add_status_strip(*bar_root);
+    _status = MageToolForm::add_status_strip(*_ui);
     _bottom_bar = dynamic_cast<eng::Control*>(_status->get_parent());
 }
 

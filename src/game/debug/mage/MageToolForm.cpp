@@ -2,12 +2,16 @@
 
 #include <cmath>
 
+#include "engine/scene/CanvasItem.hpp"
 #include "engine/ui/BoxContainer.hpp"
 #include "engine/ui/GridContainer.hpp"
 #include "engine/ui/Label.hpp"
+#include "engine/ui/OptionButton.hpp"
 #include "engine/ui/Panel.hpp"
 #include "engine/ui/SpinBox.hpp"
 #include "engine/ui/StyleBoxFlat.hpp"
+#include "engine/ui/TextEdit.hpp"
+#include "game/debug/DebugPanelLook.hpp"
 #include "game/debug/hud/EditorPanelKit.hpp"
 
 namespace game {
@@ -29,6 +33,29 @@ double MageToolForm::round_to_step(double value, double step) {
     if (!std::isfinite(value)) return value;
     const double k = std::pow(10.0, step_decimals(step));
     return std::round(value * k) / k;
+}
+
+eng::CanvasLayer* MageToolForm::add_ui_layer(eng::Node& tool) {
+    auto* ui = tool.add_child(std::make_unique<eng::CanvasLayer>("UI"));
+    ui->layer = 40;
+    ui->set_process_mode(eng::ProcessMode::Always);
+    return ui;
+}
+
+eng::OptionButton* MageToolForm::add_mage_select(eng::Control& parent, double width) {
+    auto* select = parent.add_child(std::make_unique<eng::OptionButton>("TowerSelect"));
+    DebugPanelLook::style_button(*select);
+    select->set_custom_minimum_size({width, 40});
+    return select;
+}
+
+eng::TextEdit* MageToolForm::add_export_box(eng::Control& parent, double width, double height) {
+    add_caption(parent, "ExportCaption", "Export (pegar en TOWERS)");
+    auto* box = parent.add_child(std::make_unique<eng::TextEdit>("ExportBox"));
+    box->editable = false;
+    box->set_custom_minimum_size({width, height});
+    box->add_theme_font_size_override("font_size", 14);
+    return box;
 }
 
 eng::Label* MageToolForm::add_caption(eng::Control& parent, const char* name, const std::string& text) {
@@ -61,8 +88,10 @@ std::vector<eng::SpinBox*> MageToolForm::add_field_grid(eng::Control& parent, co
     return spins;
 }
 
-eng::Label* MageToolForm::add_status_strip(eng::Control& parent) {
-    auto* bar = parent.add_child(std::make_unique<eng::Panel>("BottomBar"));
+eng::Label* MageToolForm::add_status_strip(eng::Node& ui) {
+    auto* root = ui.add_child(std::make_unique<eng::Control>("BottomBarRoot"));
+    root->set_mouse_filter(eng::MouseFilter::Ignore);
+    auto* bar = root->add_child(std::make_unique<eng::Panel>("BottomBar"));
     auto style = eng::StyleBoxFlat::make(Color(0.05, 0.06, 0.08, 0.94));
     style->border_width[1] = 2;  // top edge
     style->border_color = Color::from_hex("4FD1C5");

@@ -1,5 +1,5 @@
-// MageToolForm: the pieces both mage tools build their side panels from (a caption over a row of
-// numeric fields, the status strip) and the number rule their saves share: a value is kept and
+// MageToolForm: the pieces both mage tools build their side panels from (their overlay layer, the
+// mage drop-down, a caption over a row of numeric fields, the export box, the status strip) and the number rule their saves share: a value is kept and
 // written with the decimals of its field's step, at least one.
 #pragma once
 
@@ -7,11 +7,15 @@
 #include <vector>
 
 namespace eng {
+class CanvasLayer;
 class Control;
 class GridContainer;
 class Label;
+class Node;
+class OptionButton;
 class Panel;
 class SpinBox;
+class TextEdit;
 }  // namespace eng
 
 namespace game {
@@ -32,12 +36,20 @@ public:
     // stored as 1.23.
     static double round_to_step(double value, double step);
 
+    // The overlay "UI" under `tool`: above the HUD (10), below the developer overlays, and working
+    // while the battle is paused.
+    static eng::CanvasLayer* add_ui_layer(eng::Node& tool);
+    // The mage drop-down "TowerSelect", `width` px wide.
+    static eng::OptionButton* add_mage_select(eng::Control& parent, double width);
     // A caption and a grid named `grid_name` under `parent` holding one field per entry, in order.
     static std::vector<eng::SpinBox*> add_field_grid(eng::Control& parent, const char* grid_name, const char* caption,
                                                      const std::vector<Field>& fields, double width);
     static eng::Label* add_caption(eng::Control& parent, const char* name, const std::string& text);
-    // The dark strip "BottomBar" with its "StatusLabel", added under `parent`; the tool places it.
-    static eng::Label* add_status_strip(eng::Control& parent);
+    // "Export (pegar en TOWERS)" over the read-only "ExportBox", `width` x `height` px.
+    static eng::TextEdit* add_export_box(eng::Control& parent, double width, double height);
+    // The dark strip "BottomBar" with its "StatusLabel" in a pointer-transparent "BottomBarRoot"
+    // under `ui`; the tool places the strip.
+    static eng::Label* add_status_strip(eng::Node& ui);
 };
 
 }  // namespace game

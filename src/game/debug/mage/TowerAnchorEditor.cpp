@@ -86,15 +86,11 @@ std::vector<std::string> TowerAnchorEditor::offered_ids(const GameData& gd) {
 }
 
 void TowerAnchorEditor::build_panel() {
-    _ui = add_child(std::make_unique<eng::CanvasLayer>("UI"));
-    _ui->layer = 40;
-    _ui->set_process_mode(eng::ProcessMode::Always);
+    _ui = MageToolForm::add_ui_layer(*this);
     _panel = _ui->add_child(std::make_unique<eng::PanelContainer>("Panel"));
     eng::VBoxContainer* box = DebugPanelLook::fill_panel(*_panel, "ANCLA DE MAGOS", 8);
     box->set_custom_minimum_size({PANEL_INNER_WIDTH, 0});
-    _select = box->add_child(std::make_unique<eng::OptionButton>("TowerSelect"));
-    DebugPanelLook::style_button(*_select);
-    _select->set_custom_minimum_size({PANEL_INNER_WIDTH, 40});
+    _select = MageToolForm::add_mage_select(*box, PANEL_INNER_WIDTH);
 
     auto anchors = MageToolForm::add_field_grid(*box, "AnchorGrid", "Ancla de suelo (px)",
                                                 {{"AnchorXSpin", "Ancla X", -200, 200, ANCHOR_STEP},
@@ -120,17 +116,11 @@ void TowerAnchorEditor::build_panel() {
     save_button->pressed.connect(this, [this] { save(); });
     reload_button->pressed.connect(this, [this] { reload(); });
 
-    MageToolForm::add_caption(*box, "ExportCaption", "Export (pegar en TOWERS)");
-    _export = box->add_child(std::make_unique<eng::TextEdit>("ExportBox"));
-    _export->editable = false;
-    _export->set_custom_minimum_size({PANEL_INNER_WIDTH, 104});
-    _export->add_theme_font_size_override("font_size", 14);
+    _export = MageToolForm::add_export_box(*box, PANEL_INNER_WIDTH, 104);
     _info = box->add_child(std::make_unique<eng::Label>("InfoLabel", ""));
     DebugPanelLook::style_status(*_info, PANEL_INNER_WIDTH);
 
-    auto* bar_root = _ui->add_child(std::make_unique<eng::Control>("BottomBarRoot"));
-    bar_root->set_mouse_filter(eng::MouseFilter::Ignore);
-    _status = MageToolForm::add_status_strip(*bar_root);
+    _status = MageToolForm::add_status_strip(*_ui);
     _bottom_bar = dynamic_cast<eng::Control*>(_status->get_parent());
 }
 
