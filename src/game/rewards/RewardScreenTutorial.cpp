@@ -35,10 +35,9 @@ eng::Array RewardScreen::_build_first_reward_tutorial_steps() {
 void RewardScreen::_start_first_reward_tutorial() {
     if (tutorial_panel() || !get_tree()) return;
     _awaited_action.clear();
-    std::unique_ptr<eng::Node> made;
-    if (get_tree()->scenes().has(TutorialPanel::SCENE_PATH)) made = get_tree()->scenes().instantiate(TutorialPanel::SCENE_PATH);
-    if (!dynamic_cast<TutorialPanel*>(made.get())) made = std::make_unique<TutorialPanel>();
-    auto* panel = static_cast<TutorialPanel*>(add_child_node(std::move(made)));
+    std::unique_ptr<TutorialPanel> made = TutorialPanel::instance_from_scene(*get_tree());
+    if (!made) made = std::make_unique<TutorialPanel>();
+    TutorialPanel* panel = add_child(std::move(made));
     _panel_id = panel->get_instance_id();
     panel->tutorial_step_changed.connect(this, [this](const Dictionary& s) { _on_reward_tutorial_step_changed(s); });
     panel->tutorial_finished.connect(this, [this] { _on_reward_tutorial_finished(); });
@@ -49,8 +48,7 @@ void RewardScreen::_on_reward_tutorial_step_changed(const Dictionary& step) {
     _awaited_action.clear();
     TutorialPanel* panel = tutorial_panel();
     if (!panel) return;
-    panel->clear_spotlight();
-    panel->clear_allowed_input_regions();
+    panel->clear_guidance();
     if (step.empty()) return;
     if (step.get_bool("highlight_reward_cards", false)) _move_reward_tutorial_spotlight_to_cards(_get_reward_card_regions());
     if (step.get_string("type") == "action") {

@@ -73,12 +73,12 @@ void MapScreen::start_tutorial_on_node(int node_id) {
     eng::SceneTree* tree = get_tree();
     if (!tree || !tree->scenes().has(ScenePaths::TUTORIAL_PANEL) || get_tutorial_panel()) return;
     _active_tutorial_node_id = node_id;
-    std::unique_ptr<eng::Node> made = tree->scenes().instantiate(ScenePaths::TUTORIAL_PANEL);
-    if (!dynamic_cast<TutorialPanel*>(made.get())) {
+    std::unique_ptr<TutorialPanel> made = TutorialPanel::instance_from_scene(*tree);
+    if (!made) {
         eng::log_error("MapScreen: " + std::string(ScenePaths::TUTORIAL_PANEL) + " no es el panel de tutorial.");
         return;
     }
-    auto* panel = static_cast<TutorialPanel*>(add_child_node(std::move(made)));  // last child: above the bar
+    TutorialPanel* panel = add_child(std::move(made));  // last child: above the bar
     _panel_id = panel->get_instance_id();
     panel->tutorial_step_changed.connect(this, [this](const Dictionary& step) { _on_tutorial_step_changed(step); });
     panel->tutorial_finished.connect(this, [this] { _on_tutorial_finished(); });
@@ -113,10 +113,7 @@ void MapScreen::_hold_base_open() {
 }
 
 void MapScreen::_clear_panel_guidance() {
-    if (TutorialPanel* panel = get_tutorial_panel()) {
-        panel->clear_spotlight();
-        panel->clear_allowed_input_regions();
-    }
+    if (TutorialPanel* panel = get_tutorial_panel()) panel->clear_guidance();
 }
 
 void MapScreen::_on_tutorial_step_changed(const Dictionary& step) {

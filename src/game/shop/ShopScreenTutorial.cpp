@@ -50,11 +50,8 @@ void ShopScreen::_start_first_shop_tutorial(bool retried) {
         if (!retried) call_deferred([this] { _start_first_shop_tutorial(true); });
         return;
     }
-    std::unique_ptr<eng::Node> made;
-    if (tree->scenes().has(TutorialPanel::SCENE_PATH)) made = tree->scenes().instantiate(TutorialPanel::SCENE_PATH);
-    std::unique_ptr<TutorialPanel> panel(dynamic_cast<TutorialPanel*>(made.get()));
+    std::unique_ptr<TutorialPanel> panel = TutorialPanel::instance_from_scene(*tree);
     if (!panel) return;
-    made.release();
 
     set_process_mode(eng::ProcessMode::Always);
     tree->set_paused(true);
@@ -76,8 +73,7 @@ void ShopScreen::_start_first_shop_tutorial(bool retried) {
 void ShopScreen::_on_tutorial_step_changed(const Dictionary& step) {
     TutorialPanel* p = _tutorial.get();
     if (!p) return;
-    p->clear_spotlight();
-    p->clear_allowed_input_regions();
+    p->clear_guidance();
     const std::string tower = step.get("shop_focus_tower", Variant("")).as_string();
     if (step.empty() || tower.empty()) return;
     ShopCard* card = find_card(tower);

@@ -81,13 +81,8 @@ void FirstBattleTutorial::_start_first_battle_tutorial() {
     _battle_tutorial_wait_action.clear();
 
     eng::SceneTree* tree = scene->get_tree();
-    std::unique_ptr<eng::Node> made;
-    if (tree->scenes().has(TutorialPanel::SCENE_PATH)) made = tree->scenes().instantiate(TutorialPanel::SCENE_PATH);
-    std::unique_ptr<TutorialPanel> panel(dynamic_cast<TutorialPanel*>(made.get()));
-    if (panel)
-        made.release();
-    else
-        panel = std::make_unique<TutorialPanel>();
+    std::unique_ptr<TutorialPanel> panel = TutorialPanel::instance_from_scene(*tree);
+    if (!panel) panel = std::make_unique<TutorialPanel>();
     TutorialPanel* p = scene->add_child(std::move(panel));
     _battle_tutorial_panel = eng::NodeRef<TutorialPanel>(p);
 
@@ -108,10 +103,7 @@ void FirstBattleTutorial::_start_first_battle_tutorial() {
 }
 
 void FirstBattleTutorial::_clear_battle_tutorial_guidance() {
-    if (TutorialPanel* p = _battle_tutorial_panel.get()) {
-        p->clear_spotlight();
-        p->clear_allowed_input_regions();
-    }
+    if (TutorialPanel* p = _battle_tutorial_panel.get()) p->clear_guidance();
 }
 
 void FirstBattleTutorial::_on_battle_tutorial_step_changed(const Dictionary& step_data) {

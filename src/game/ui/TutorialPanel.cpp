@@ -23,6 +23,13 @@ TutorialPanel::~TutorialPanel() {
         if (*t) (*t)->kill();
 }
 
+std::unique_ptr<TutorialPanel> TutorialPanel::instance_from_scene(eng::SceneTree& tree) {
+    if (!tree.scenes().has(SCENE_PATH)) return nullptr;
+    std::unique_ptr<eng::Node> made = tree.scenes().instantiate(SCENE_PATH);
+    if (!dynamic_cast<TutorialPanel*>(made.get())) return nullptr;
+    return std::unique_ptr<TutorialPanel>(static_cast<TutorialPanel*>(made.release()));
+}
+
 // ---------------------------------------------------------------- start
 
 void TutorialPanel::start_tutorial_sequence(const std::string& speaker_name, eng::TextureRef portrait_tex,

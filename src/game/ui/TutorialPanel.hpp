@@ -34,6 +34,7 @@ class Control;
 class Label;
 class Panel;
 class RichTextLabel;
+class SceneTree;
 class SpotlightOverlay;
 class TextureRect;
 class Tween;
@@ -88,6 +89,10 @@ public:
     ~TutorialPanel() override;
     const char* class_name() const override { return "TutorialPanel"; }
 
+    // A panel from its registered scene (SCENE_PATH); null when the scene is not registered or
+    // its root is no tutorial panel, so each owner chooses to build a plain one or to go without.
+    static std::unique_ptr<TutorialPanel> instance_from_scene(eng::SceneTree& tree);
+
     // ---- operations the owner screens call ----
     // Begins the tutorial: entrance, then the steps in order. Entries that are not dictionaries
     // are skipped. Before the panel is in a tree, the start waits for it to enter. One panel
@@ -115,6 +120,8 @@ public:
     void set_allowed_input_regions(const eng::Array& regions);
     void set_allowed_input_regions(const std::vector<eng::Rect2>& regions);
     void clear_allowed_input_regions();
+    // Both of the above: what an owner does before it guides the step that begins.
+    void clear_guidance();
     // Screen rectangles of the owner's own controls (a top bar) that the box, when it has to move
     // off the guidance, covers as little as it can. They do not take presses and stay until
     // replaced; the owner sets them again when the window changes size.

@@ -422,6 +422,11 @@ void TutorialPanel::set_allowed_input_regions(const std::vector<Rect2>& regions)
 
 void TutorialPanel::clear_allowed_input_regions() { _allowed_regions.clear(); }
 
+void TutorialPanel::clear_guidance() {
+    clear_spotlight();
+    clear_allowed_input_regions();
+}
+
 bool TutorialPanel::_panel_visible() const { return is_visible() && _ui_root->is_visible(); }
 
 Rect2 TutorialPanel::get_box_screen_rect() const { return _box->get_screen_rect(); }

@@ -296,5 +296,17 @@ TEST_F(TutorialPanelFlowTest, StartBeforeEnteringTheTreeRunsOnEnterAndASecondSta
     EXPECT_EQ(panel->get_name_label()->get_text(), "Mago Oscuro");
 }
 
+// Owners open the panel through its scene; a missing scene or one whose root is something else
+// gives nothing, so each owner can fall back on a plain panel or do without.
+TEST_F(TutorialPanelFlowTest, APanelFromItsSceneOnlyWhenTheSceneIsRegisteredAndIsAPanel) {
+    EXPECT_EQ(TutorialPanel::instance_from_scene(*tree), nullptr);
+    tree->scenes().add(TutorialPanel::SCENE_PATH, [] { return std::make_unique<eng::Control>("NotAPanel"); });
+    EXPECT_EQ(TutorialPanel::instance_from_scene(*tree), nullptr);
+    tree->scenes().add(TutorialPanel::SCENE_PATH, [] { return std::make_unique<TutorialPanel>(); });
+    std::unique_ptr<TutorialPanel> made = TutorialPanel::instance_from_scene(*tree);
+    ASSERT_NE(made, nullptr);
+    EXPECT_STREQ(made->class_name(), "TutorialPanel");
+}
+
 }  // namespace
 }  // namespace game::testing
