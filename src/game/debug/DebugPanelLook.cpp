@@ -8,6 +8,7 @@
 #include "engine/ui/PanelContainer.hpp"
 #include "engine/ui/ScrollContainer.hpp"
 #include "engine/ui/StyleBoxFlat.hpp"
+#include "game/ui/ControlLook.hpp"
 
 namespace game {
 
@@ -23,21 +24,17 @@ std::shared_ptr<eng::StyleBoxFlat> overlay_box(const Color& bg, const Color& bor
 }  // namespace
 
 std::shared_ptr<eng::StyleBoxFlat> DebugPanelLook::box(const Color& bg, const Color& border, double border_width,
-                                                       double radius, double pad_x, double pad_y) {
-    auto s = eng::StyleBoxFlat::make(bg);
-    s->set_border_width_all(border_width);
-    s->set_corner_radius_all(radius);
+                                                       double radius, double pad_x, double pad_y, const Color& shadow,
+                                                       double shadow_size) {
+    auto s = framed_box(bg, border_width, border, radius, shadow, shadow_size);
     s->content_margin[0] = s->content_margin[2] = pad_x;
     s->content_margin[1] = s->content_margin[3] = pad_y;
-    s->border_color = border;
     return s;
 }
 
 void DebugPanelLook::style_panel(eng::PanelContainer& panel) {
-    auto s = overlay_box(Color(0.06, 0.07, 0.10, 0.92), Color::from_hex("4FD1C5"), 10, 16);
-    s->shadow_size = 8;
-    s->shadow_color = Color(0, 0, 0, 0.5);
-    panel.add_theme_stylebox_override("panel", s);
+    panel.add_theme_stylebox_override(
+        "panel", box(Color(0.06, 0.07, 0.10, 0.92), Color::from_hex("4FD1C5"), 2, 10, 16, 16, Color(0, 0, 0, 0.5), 8));
 }
 
 void DebugPanelLook::style_button(eng::Button& button) {

@@ -19,11 +19,12 @@ namespace game {
 
 class DebugPanelLook {
 public:
-    // The flat box every developer tool frames its panels, fields and buttons with: a border of
-    // `border_width` px in `border`, every corner rounded by `radius` px, the content padded by
-    // `pad_x` px left and right and `pad_y` px above and below.
+    // The framed box (framed_box) every developer tool builds its panels, fields and buttons
+    // with, the content padded by `pad_x` px left and right and `pad_y` px above and below.
     static std::shared_ptr<eng::StyleBoxFlat> box(const eng::Color& bg, const eng::Color& border, double border_width,
-                                                  double radius, double pad_x, double pad_y);
+                                                  double radius, double pad_x, double pad_y,
+                                                  const eng::Color& shadow = eng::Color(0, 0, 0, 0),
+                                                  double shadow_size = 0);
     static void style_panel(eng::PanelContainer& panel);
     // Flat buttons; no hover look on mobile, where no pointer hovers.
     static void style_button(eng::Button& button);

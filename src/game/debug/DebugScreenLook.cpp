@@ -25,10 +25,8 @@ Color shade(const Color& c, double f) {
 }  // namespace
 
 void DebugScreenLook::style_panel(eng::Control& panel) {
-    auto s = DebugPanelLook::box(Color(0.07, 0.055, 0.05, 0.93), Color::from_hex(GOLD), 2, 16, 0, 0);
-    s->shadow_size = 14;
-    s->shadow_color = Color(0, 0, 0, 0.55);
-    panel.add_theme_stylebox_override("panel", s);
+    panel.add_theme_stylebox_override(
+        "panel", DebugPanelLook::box(Color(0.07, 0.055, 0.05, 0.93), Color::from_hex(GOLD), 2, 16, 0, 0, Color(0, 0, 0, 0.55), 14));
 }
 
 void DebugScreenLook::style_bottom_bar(eng::Control& bar) {
@@ -59,9 +57,7 @@ void DebugScreenLook::style_gold_text(eng::Label& label, int size) {
 }
 
 void DebugScreenLook::style_button(eng::Button& button, const Color& base) {
-    const auto normal = DebugPanelLook::box(base, shade(base, 0.25), 1, 10, 14, 8);
-    normal->shadow_size = 4;
-    normal->shadow_color = Color(0, 0, 0, 0.4);
+    const auto normal = DebugPanelLook::box(base, shade(base, 0.25), 1, 10, 14, 8, Color(0, 0, 0, 0.4), 4);
     button.add_theme_stylebox_override("normal", normal);
     button.add_theme_stylebox_override("hover", eng::OS::is_mobile() ? normal : DebugPanelLook::box(shade(base, 0.18), shade(base, 0.4), 1, 10, 14, 8));
     const auto pressed = DebugPanelLook::box(shade(base, -0.3), shade(base, 0.1), 1, 10, 14, 8);

@@ -94,10 +94,8 @@ void GeometryEditorFrame::build_ui() {
     // and ignores presses elsewhere on it (its controls take their own).
     _side_panel = _ui->add_child(std::make_unique<eng::Panel>("SidePanel"));
     _side_panel->mouse_filter = eng::MouseFilter::Ignore;
-    auto panel_style = flat(Color(0.06, 0.07, 0.10, 0.94), Color::from_hex("4FD1C5"), 10);
-    panel_style->shadow_size = 8;
-    panel_style->shadow_color = Color(0, 0, 0, 0.5);
-    _side_panel->add_theme_stylebox_override("panel", panel_style);
+    _side_panel->add_theme_stylebox_override(
+        "panel", DebugPanelLook::box(Color(0.06, 0.07, 0.10, 0.94), Color::from_hex("4FD1C5"), 2, 10, 8, 8, Color(0, 0, 0, 0.5), 8));
     _side_panel->set_size(panel_size());
 
     _header_bar = _side_panel->add_child(std::make_unique<eng::Panel>("HeaderBar"));

@@ -43,10 +43,8 @@ void style_field(eng::Control& c) {
 }  // namespace
 
 void EditorPanelKit::style_panel(eng::Control& panel) {
-    auto s = DebugPanelLook::box(Color(0.06, 0.07, 0.10, 0.94), ACCENT, 2, 8, 0, 0);
-    s->shadow_size = 8;
-    s->shadow_color = Color(0, 0, 0, 0.5);
-    panel.add_theme_stylebox_override("panel", s);
+    panel.add_theme_stylebox_override(
+        "panel", DebugPanelLook::box(Color(0.06, 0.07, 0.10, 0.94), ACCENT, 2, 8, 0, 0, Color(0, 0, 0, 0.5), 8));
 }
 
 void EditorPanelKit::style_bottom_bar(eng::Control& bar) {
