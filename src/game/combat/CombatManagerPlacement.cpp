@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Log.hpp"
@@ -25,7 +26,7 @@ namespace {
 
 // The table's entry as a record; none for an id without one.
 std::optional<TowerDef> tower_entry(const ElementData* ed, const std::string& tower_id) {
-    if (!ed || !ed->TOWER_TYPES().get(tower_id).is_dict()) return std::nullopt;
+    if (!ed || !std::as_const(*ed).TOWER_TYPES().get(tower_id).is_dict()) return std::nullopt;
     return ed->get_tower_def(tower_id);
 }
 

@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -229,6 +230,7 @@ public:
     eng::Vector2 _stone_prison_shake_offset;  // px, set by the prison look
     double _idle_phase = 0.0;
     bool _use_sprite_color_modulate = true;
+    // Set and cleared through apply_/clear_debug_visual_overrides only (the drawn record follows).
     eng::Dictionary _debug_visual_overrides;
     std::string _animation_mode;
 
@@ -243,9 +245,12 @@ public:
     void _apply_placeholder_sprite(const TowerDef& data);
     void _sync_tower_animation(bool has_target);
     bool _should_use_directional_back_idle() const;
+    // The table entry with the developer visual overrides over it.
     eng::Dictionary _get_draw_tower_data() const;
-    // The same, read as a record.
-    TowerDef _get_draw_tower_def() const;
+    // The same, read as a record; read again only after the table or the overrides changed.
+    const TowerDef& _get_draw_tower_def() const;
+    // The table entry alone as a record, kept the same way.
+    const TowerDef& _get_table_tower_def() const;
     bool has_back_view() const;
     static double idle_fps_for_key(const std::string& key);
     static std::string back_idle_picture_for_key(const std::string& key);
@@ -260,6 +265,16 @@ private:
     mutable ElementKindRef _element_kind;
     eng::Dictionary _raw_tower_def() const;
     void _apply_visual_values(const TowerDef& data);
+
+    uint64_t _overrides_version = 0;  // moves with every change of the overrides
+    // A record read from the tower table, and what it was read from.
+    struct KeptDef {
+        uint64_t table_version = 0, overrides_version = 0;
+        std::string id;
+        std::optional<TowerDef> def;
+    };
+    mutable KeptDef _drawn_def, _table_def;
+    const TowerDef& _kept_def(KeptDef& kept, bool with_overrides) const;
 };
 
 }  // namespace game

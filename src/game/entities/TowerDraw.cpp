@@ -2,6 +2,7 @@
 // a pulsing glow and ring in its colour, and its element's small flourishes.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "engine/render/AnimatedSprite2D.hpp"
@@ -34,19 +35,31 @@ eng::Dictionary Tower::_get_draw_tower_data() const {
     return d;
 }
 
-TowerDef Tower::_get_draw_tower_def() const {
-    // Drawn every frame: without tuning overrides the table's entry is read in place, as a copy
-    // would also build its key index again.
-    if (_debug_visual_overrides.empty()) {
-        ElementData* ed = _element_data();
-        const eng::Variant* raw = ed ? ed->TOWER_TYPES().find(tower_id) : nullptr;
-        if (raw && raw->is_dict()) return TowerDef::from(tower_id, raw->as_dict());
-    }
-    return TowerDef::from(tower_id, _get_draw_tower_data());
+const TowerDef& Tower::_kept_def(KeptDef& kept, bool with_overrides) const {
+    // Drawn every frame: the record is read again only when the table, the overrides or the id
+    // changed since.
+    ElementData* ed = _element_data();
+    const uint64_t table = ed ? ed->tower_types_version() : 0;
+    const uint64_t overrides = with_overrides ? _overrides_version : 0;
+    if (kept.def && kept.table_version == table && kept.overrides_version == overrides && kept.id == tower_id)
+        return *kept.def;
+    const eng::Variant* raw = ed ? std::as_const(*ed).TOWER_TYPES().find(tower_id) : nullptr;
+    if (raw && raw->is_dict() && (!with_overrides || _debug_visual_overrides.empty()))
+        kept.def = TowerDef::from(tower_id, raw->as_dict());  // read in place
+    else
+        kept.def = TowerDef::from(tower_id, with_overrides ? _get_draw_tower_data() : _raw_tower_def());
+    kept.table_version = table;
+    kept.overrides_version = overrides;
+    kept.id = tower_id;
+    return *kept.def;
 }
 
+const TowerDef& Tower::_get_draw_tower_def() const { return _kept_def(_drawn_def, true); }
+
+const TowerDef& Tower::_get_table_tower_def() const { return _kept_def(_table_def, false); }
+
 void Tower::_draw(eng::Canvas& c) {
-    const TowerDef data = _get_draw_tower_def();
+    const TowerDef& data = _get_draw_tower_def();
     const MageKind& mage = kind();
     const bool field = mage.firing != MageKind::Firing::FREEZE_SEAL;
     const eng::Color e = data.color.value_or(eng::Color(0.9, 0.9, 1.0, 1.0));

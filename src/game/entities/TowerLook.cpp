@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
 
 #include "engine/core/Log.hpp"
 #include "engine/core/OS.hpp"
@@ -104,7 +105,7 @@ bool Tower::runtime_frames_cached(const std::string& key) { return frames_cache(
 eng::Dictionary Tower::_raw_tower_def() const {
     ElementData* ed = _element_data();
     if (!ed) return {};
-    const eng::Variant* raw = ed->TOWER_TYPES().find(tower_id);
+    const eng::Variant* raw = std::as_const(*ed).TOWER_TYPES().find(tower_id);
     return raw && raw->is_dict() ? raw->as_dict() : eng::Dictionary{};
 }
 
@@ -316,6 +317,7 @@ void Tower::_apply_visual_values(const TowerDef& data) {
 
 void Tower::apply_debug_visual_overrides(const eng::Dictionary& override_data) {
     _debug_visual_overrides = override_data;  // Dictionary copies are deep
+    ++_overrides_version;
     eng::Dictionary merged = _raw_tower_def();
     merged.merge(_debug_visual_overrides, true);
     _apply_visual_values(TowerDef::from(tower_id, merged));
@@ -323,6 +325,7 @@ void Tower::apply_debug_visual_overrides(const eng::Dictionary& override_data) {
 
 void Tower::clear_debug_visual_overrides() {
     _debug_visual_overrides.clear();
+    ++_overrides_version;
     _apply_visual_values(_current_stats());
 }
 
@@ -408,7 +411,7 @@ void Tower::_update_visuals(bool has_target) {
     _sync_tower_animation(has_target);
 
     eng::Color tint(1, 1, 1, 1);
-    if (_use_sprite_color_modulate) tint = TowerDef::from(tower_id, _raw_tower_def()).color.value_or(tint);
+    if (_use_sprite_color_modulate) tint = _get_table_tower_def().color.value_or(tint);
     if (_cast_flash > 0.0) tint = tint.lerp(eng::Color(1, 1, 1, 1), std::min(0.45, 0.4 * _cast_flash));
     if (has_stone_prison()) tint = tint.lerp(eng::Color(0.56, 0.58, 0.62, 1.0), 0.82);
     if (is_disabled()) tint = tint.lerp(eng::Color(0.48, 0.5, 0.56, 1.0), 0.72);

@@ -13,7 +13,9 @@ ElementData::ElementData(GameData* game_data)
       game_data_(game_data),
       elements_(game_data ? game_data->shared_elements() : std::make_shared<Dictionary>()),
       enemy_types_(game_data ? game_data->shared_enemy_types() : std::make_shared<Dictionary>()),
-      tower_types_(game_data ? game_data->shared_towers() : std::make_shared<Dictionary>()) {}
+      tower_types_(game_data ? game_data->shared_towers() : std::make_shared<Dictionary>()),
+      tower_types_version_(game_data ? game_data->shared_towers_version()
+                                     : std::make_shared<uint64_t>(next_table_version())) {}
 
 double ElementData::get_world_damage_multiplier(int world_id, const std::string& tower_element,
                                                 const std::string& enemy_type) const {

@@ -22,9 +22,14 @@ public:
     // ---- tables of GameData ----
     const eng::Dictionary& ELEMENTS() const { return *elements_; }
     const eng::Dictionary& ENEMY_TYPES() const { return *enemy_types_; }
-    // GameData's TOWERS itself.
-    eng::Dictionary& TOWER_TYPES() { return *tower_types_; }
+    // GameData's TOWERS itself; taken writable, it counts as an edit (as there).
+    eng::Dictionary& TOWER_TYPES() {
+        *tower_types_version_ = next_table_version();
+        return *tower_types_;
+    }
     const eng::Dictionary& TOWER_TYPES() const { return *tower_types_; }
+    // GameData's towers_version(): moves with every edit of the table.
+    uint64_t tower_types_version() const { return *tower_types_version_; }
 
     // ---- lookups passed through to GameData (1.0 without it) ----
     double get_world_damage_multiplier(int world_id, const std::string& tower_element,
@@ -52,6 +57,7 @@ private:
     std::shared_ptr<eng::Dictionary> elements_;
     std::shared_ptr<eng::Dictionary> enemy_types_;
     std::shared_ptr<eng::Dictionary> tower_types_;
+    std::shared_ptr<uint64_t> tower_types_version_;
 };
 
 }  // namespace game

@@ -89,6 +89,7 @@ eng::Error GameData::load_constants() {
     take_dict("ELEMENTS", *elements_);
     take_dict("ENEMY_TYPES", *enemy_types_);
     take_dict("TOWERS", *towers_);
+    touch_towers();
     take_dict("ENEMY_VARIANTS_BY_FAMILY", enemy_variants_by_family_);
     take_array("UNLOCK_BY_TIER", unlock_by_tier_);
     take_dict("WORLDS", worlds_);

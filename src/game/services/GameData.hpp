@@ -36,6 +36,10 @@ namespace game {
 using StringList = std::vector<std::string>;
 struct EnemyTypeDef;
 
+// A number no table version of this program had before (tables start on one and move to
+// another at every edit, so a record read from any table knows whether it is current).
+uint64_t next_table_version();
+
 class GameData : public eng::Node {
 public:
     // Attack element of a hit. Only these five elements can land weakness hits.
@@ -66,9 +70,17 @@ public:
     // ---- tables ----
     const eng::Dictionary& ELEMENTS() const { return *elements_; }
     const eng::Dictionary& ENEMY_TYPES() const { return *enemy_types_; }
-    // Live tower table; developer tools may write entries directly.
-    eng::Dictionary& TOWERS() { return *towers_; }
+    // Live tower table; developer tools may write entries directly. Taking it writable counts
+    // as an edit: its version moves, so records read from it are read again.
+    eng::Dictionary& TOWERS() {
+        touch_towers();
+        return *towers_;
+    }
     const eng::Dictionary& TOWERS() const { return *towers_; }
+    // Changes with every edit of the tower table (never the same number for two contents, nor
+    // for two tables of one program).
+    uint64_t towers_version() const { return *towers_version_; }
+    void touch_towers();
     const eng::Dictionary& ENEMY_VARIANTS_BY_FAMILY() const { return enemy_variants_by_family_; }
     const eng::Array& UNLOCK_BY_TIER() const { return unlock_by_tier_; }
     const eng::Dictionary& WORLDS() const { return worlds_; }
@@ -80,6 +92,7 @@ public:
     std::shared_ptr<eng::Dictionary> shared_elements() const { return elements_; }
     std::shared_ptr<eng::Dictionary> shared_enemy_types() const { return enemy_types_; }
     std::shared_ptr<eng::Dictionary> shared_towers() const { return towers_; }
+    std::shared_ptr<uint64_t> shared_towers_version() const { return towers_version_; }
 
     // ---- elements and enemy types ----
     // The record of an element id (no name and no colour for an id not in the table).
@@ -205,6 +218,7 @@ private:
     std::shared_ptr<eng::Dictionary> elements_ = std::make_shared<eng::Dictionary>();
     std::shared_ptr<eng::Dictionary> enemy_types_ = std::make_shared<eng::Dictionary>();
     std::shared_ptr<eng::Dictionary> towers_ = std::make_shared<eng::Dictionary>();
+    std::shared_ptr<uint64_t> towers_version_ = std::make_shared<uint64_t>(next_table_version());
     eng::Dictionary enemy_variants_by_family_;
     eng::Array unlock_by_tier_;
     eng::Dictionary worlds_;

@@ -10,6 +10,13 @@ using eng::Dictionary;
 using eng::Error;
 using eng::Variant;
 
+uint64_t next_table_version() {
+    static uint64_t last = 0;  // tables live on the main thread
+    return ++last;
+}
+
+void GameData::touch_towers() { *towers_version_ = next_table_version(); }
+
 TowerDef GameData::get_tower_def(const std::string& tower_id) const {
     return TowerDef::from(tower_id, towers_->get_dict(tower_id));
 }
@@ -28,6 +35,7 @@ void GameData::restore_towers_from_snapshot() {
     // Assigned into the same object, so ElementData's handle follows; ids the snapshot lacks go,
     // and the entries come back in authored order even when a tool removed and re-added one.
     *towers_ = tower_snapshot_;
+    touch_towers();
 }
 
 Dictionary GameData::get_tower_base_data(const std::string& tower_id) {
@@ -43,6 +51,7 @@ void GameData::apply_tower_override(const std::string& tower_id, const Dictionar
     Dictionary copy = entry->as_dict();
     for (const auto& [k, v] : values) copy.set(k.to_display(), v);
     *entry = std::move(copy);
+    touch_towers();
 }
 
 std::string GameData::get_tower_tuning_overrides_path() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "../mages/MageTestSupport.hpp"
 #include "engine/render/AnimatedSprite2D.hpp"
@@ -189,6 +190,66 @@ TEST_F(MageLookTest, DeveloperOverridesMoveScaleAndReanchor) {
     EXPECT_NEAR(t->_grounded_sprite_offset.x, before.x, 1e-9);
     EXPECT_NEAR(t->_grounded_sprite_offset.y, before.y, 1e-9);
     EXPECT_TRUE(t->_debug_visual_overrides.empty());
+}
+
+// The mage keeps the record it draws from between frames: every way the tower table or the
+// mage's overrides can change must be seen on the next frame, never the record read before.
+TEST_F(MageLookTest, DrawnRecordFollowsEveryEditOfTheTable) {
+    Tower* t = mage_at("archer", {300, 300});
+    const double authored = archer_def().get("shadow_scale", 1.0).as_float();
+    auto with_shadow = [&](double k) {
+        eng::Dictionary d = archer_def();
+        d.set("shadow_scale", k);
+        return eng::Variant(d);
+    };
+    eng::Dictionary tuned;
+    tuned.set("shadow_scale", 2.5);
+    struct Case {
+        const char* what;
+        std::function<void()> edit;
+        double seen;  // shadow_scale of the drawn record after the edit
+    };
+    const std::vector<Case> cases = {
+        {"a tool writes GameData's table", [&] { game_data_->TOWERS().set("archer", with_shadow(1.7)); }, 1.7},
+        {"a tool writes ElementData's handle", [&] { element_data_->TOWER_TYPES().set("archer", with_shadow(1.9)); }, 1.9},
+        {"a tuning saved to the file", [&] { game_data_->save_tower_tuning_override("archer", tuned); }, 2.5},
+        {"the tuning file read again without it",
+         [&] {
+             std::filesystem::remove(tuning_path());
+             game_data_->reload_tower_tuning_overrides();
+         },
+         authored},
+        {"the constants file read again", [&] {
+             game_data_->TOWERS().set("archer", with_shadow(3.0));
+             game_data_->reload_constants();
+         }, authored},
+        {"a developer visual override", [&] { t->apply_debug_visual_overrides(tuned); }, 2.5},
+        {"the override cleared", [&] { t->clear_debug_visual_overrides(); }, authored},
+    };
+    for (const Case& c : cases) {
+        frame();
+        static_cast<void>(t->_get_draw_tower_def());  // read before the edit
+        c.edit();
+        frame();
+        EXPECT_DOUBLE_EQ(t->_get_draw_tower_def().shadow_scale.value_or(1.0), c.seen) << c.what;
+    }
+    // Set up again as another mage: that mage's record.
+    t->setup("cannon", CellId(1, 1));
+    frame();
+    EXPECT_EQ(t->_get_draw_tower_def().id, "cannon");
+
+    // And the picture: a new colour in the table draws at once, the old one draws as before.
+    testfiles::OffscreenView view;
+    ASSERT_TRUE(view.open(600, 600));
+    const eng::Image before = view.draw(*tree_);
+    eng::Dictionary d = game_data_->TOWERS().get_dict("cannon");
+    const eng::Variant old_colour = d.get("color");
+    d.set("color", eng::Color(0.1, 1.0, 0.1, 1.0));
+    game_data_->TOWERS().set("cannon", eng::Variant(d));
+    EXPECT_FALSE(view.draw(*tree_).data() == before.data()) << "the glow took the new colour";
+    d.set("color", old_colour);
+    game_data_->TOWERS().set("cannon", eng::Variant(d));
+    EXPECT_TRUE(view.draw(*tree_).data() == before.data());
 }
 
 TEST_F(MageLookTest, TintsByState) {
