@@ -31,6 +31,7 @@ class SceneTree;
 class AnimatedSprite2D;
 class CPUParticles2D;
 class FireOverlay;
+class Label;
 }  // namespace eng
 
 namespace game {
@@ -190,6 +191,10 @@ public:
     // White disc with alpha (1 - d)^1.9, d the distance over the radius; one texture a size,
     // for the enemies' and the mages' particles.
     static eng::TextureRef _get_soft_disc_texture(int size);
+    // Opaque bounds (alpha above 0.05) of a painted picture, measured once per picture and
+    // change of its pixels: kept by the texture's serial, never by its address (a freed
+    // texture's address is reused by the next one).
+    static eng::Rect2 _painted_bounds(const eng::Texture& tex);
     static eng::TextureRef _get_fire_flame_texture(const std::string& kind, int width, int height);
     static eng::Image make_soft_disc_image(int size);
     static eng::Image make_fire_flame_image(int width, int height);
@@ -270,6 +275,7 @@ protected:
     eng::NodeRef<eng::CPUParticles2D> _fire;
     eng::NodeRef<eng::FireOverlay> _fire_glow, _fire_main;
     eng::NodeRef<eng::CPUParticles2D> _fire_particles;
+    eng::NodeRef<eng::Label> _name_label;  // "NameLabel", placed with the bar every frame
 };
 
 }  // namespace game

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <map>
+#include <unordered_map>
 
 #include "engine/render/AnimatedSprite2D.hpp"
 #include "engine/render/CPUParticles2D.hpp"
@@ -252,11 +252,27 @@ void Enemy::_setup_hp_bar() {
     // The name label carries the type's name and stays hidden on ordinary enemies.
     auto* label = dynamic_cast<eng::Label*>(find_child("NameLabel"));
     if (!label) label = add_child(std::make_unique<eng::Label>("NameLabel"));
+    _name_label = eng::NodeRef<eng::Label>(label);
     GameData* gd = _game_data();
     label->set_text(gd ? gd->get_enemy_name(enemy_type) : enemy_type);
     label->hide();
     _anchor_hp_bar();
     queue_redraw();
+}
+
+eng::Rect2 Enemy::_painted_bounds(const eng::Texture& tex) {
+    struct Measured {
+        uint64_t version = 0;
+        eng::Rect2 used;
+    };
+    static std::unordered_map<uint64_t, Measured> by_serial;  // main thread only
+    auto it = by_serial.find(tex.serial());
+    if (it != by_serial.end() && it->second.version == tex.version()) return it->second.used;
+    if (it == by_serial.end() && by_serial.size() >= 4096) by_serial.clear();  // many pictures came and went
+    Measured& m = by_serial[tex.serial()];
+    m.version = tex.version();
+    m.used = tex.image().get_used_rect(0.05);
+    return m.used;
 }
 
 void Enemy::_anchor_hp_bar() {
@@ -274,12 +290,7 @@ void Enemy::_anchor_hp_bar() {
     if (spr->get_animation().rfind("enemy_placeholder_", 0) == 0) {
         const eng::SpriteFrame* f = spr->get_current_frame();
         if (f && f->texture && !f->texture->image().empty()) {
-            // Painted pictures never change: their opaque bounds are measured once.
-            static std::map<const eng::Texture*, eng::Rect2> used_rects;
-            auto it = used_rects.find(f->texture.get());
-            if (it == used_rects.end())
-                it = used_rects.emplace(f->texture.get(), f->texture->image().get_used_rect(0.05)).first;
-            eng::Rect2 used = it->second;
+            const eng::Rect2 used = _painted_bounds(*f->texture);
             if (used.size.y > 0) {
                 double fig_top = P.y + (used.position.y - fs.y / 2.0) * std::fabs(sca.y);
                 place.y = fig_top - EnemyHpBar::HEIGHT - 6.0;
@@ -288,7 +299,7 @@ void Enemy::_anchor_hp_bar() {
     }
     Vector2 at = place + Vector2(0, 0.08 * _current_visual_bob);
     bar->position = {std::round(at.x), std::round(at.y)};
-    if (auto* label = dynamic_cast<eng::Label*>(find_child("NameLabel"))) {
+    if (eng::Label* label = _name_label.get()) {
         Vector2 lp = Vector2(P.x - 42.0, place.y - 16.0) + Vector2(0, 0.05 * _current_visual_bob);
         const Vector2 to(std::round(lp.x), std::round(lp.y));
         // Moving a label lays it out again (text measuring): only when it really moves.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "game/entities/EnemyTestSupport.hpp"
 #include "engine/render/AnimatedSprite2D.hpp"
@@ -79,6 +80,29 @@ TEST_F(EnemyBarAndDeathTest, BarFollowsHitPointsOverTheFigure) {
     ASSERT_TRUE(label);
     EXPECT_EQ(label->get_text(), "Orco Rojo");
     EXPECT_FALSE(label->is_visible());
+}
+
+// The bar stands over the painted figure by the picture's opaque bounds, kept between frames:
+// a new picture at a freed picture's address, and new pixels in the same picture, are measured
+// anew rather than served the bounds kept before.
+TEST(EnemyPaintedBoundsTest, EachPictureAndEachChangeOfItsPixelsIsMeasured) {
+    auto picture = [](int x, int y, int w, int h) {
+        eng::Image img(32, 32, eng::Color(0, 0, 0, 0));
+        img.fill_rect(x, y, w, h, eng::Color(1, 1, 1, 1));
+        return img;
+    };
+    const eng::Image high = picture(4, 2, 10, 6), low = picture(8, 20, 12, 10);
+    eng::TextureRef first = eng::Texture::from_image(high);
+    const eng::Texture* freed = first.get();
+    EXPECT_EQ(Enemy::_painted_bounds(*first), eng::Rect2(4, 2, 10, 6));
+    first.reset();
+    // The allocator mostly hands the freed block to the next texture: look for one there.
+    std::vector<eng::TextureRef> made;
+    for (int i = 0; i < 64 && (made.empty() || made.back().get() != freed); ++i)
+        made.push_back(eng::Texture::from_image(low));
+    for (const eng::TextureRef& t : made) EXPECT_EQ(Enemy::_painted_bounds(*t), eng::Rect2(8, 20, 12, 10));
+    made.back()->update(high);
+    EXPECT_EQ(Enemy::_painted_bounds(*made.back()), eng::Rect2(4, 2, 10, 6)) << "new pixels";
 }
 
 TEST_F(EnemyBarAndDeathTest, IntensitiesAndTints) {
