@@ -9,7 +9,6 @@
 #include "game/services/GameData.hpp"
 #include "game/services/RetryClock.hpp"
 #include "game/services/RunState.hpp"
-#include "game/services/TreeService.hpp"
 
 namespace game {
 
@@ -31,18 +30,9 @@ std::string error_message(const eng::Dictionary& data, const char* def) {
 AdsManager::Mode AdsManager::Mode::from_os() { return Mode{eng::OS::is_editor_run(), eng::OS::is_debug_build()}; }
 
 AdsManager::AdsManager(std::unique_ptr<AdClient> client, Mode mode)
-    : eng::Node("AdsManager"), _client(std::move(client)), _mode(mode) {}
+    : ClientService("AdsManager", "Video recompensado no disponible."), _client(std::move(client)), _mode(mode) {}
 
 AdsManager::~AdsManager() = default;
-
-void AdsManager::_enter_tree() {
-    // Callbacks and the retry clock keep running while the game is paused.
-    set_process_mode(eng::ProcessMode::Always);
-    if (!_started) {
-        _started = true;
-        _start_up();
-    }
-}
 
 void AdsManager::_process(double delta) {
     pump_client_events();
@@ -59,13 +49,11 @@ void AdsManager::_start_up() {
         return;
     }
     if (!_client || !_client->has_entry_point()) {
-        _set_status("Videos recompensados disponibles solo en Android.");
-        availability_changed.emit(false);
+        _set_unavailable("Videos recompensados disponibles solo en Android.");
         return;
     }
     if (!_client->load_types()) {
-        _set_status("No se pudo cargar AdMob.");
-        availability_changed.emit(false);
+        _set_unavailable("No se pudo cargar AdMob.");
         return;
     }
     _supported = true;
@@ -205,19 +193,6 @@ void AdsManager::_grant(int amount, const std::string& source) {
 void AdsManager::_report_failure(const std::string& message) {
     _set_status(message);
     rewarded_failed.emit(message);
-}
-
-void AdsManager::_set_status(const std::string& message) {
-    _status = message;
-    status_message_changed.emit(_status);
-}
-
-RunState* AdsManager::_run_state() const {
-    return tree_service<RunState>(*this, "RunState");
-}
-
-GameData* AdsManager::_game_data() const {
-    return tree_service<GameData>(*this, "GameData");
 }
 
 }  // namespace game

@@ -10,16 +10,13 @@
 #include <string>
 
 #include "engine/core/Variant.hpp"
-#include "engine/scene/Node.hpp"
 #include "engine/scene/Signal.hpp"
 #include "game/services/AdClient.hpp"
+#include "game/services/ClientService.hpp"
 
 namespace game {
 
-class GameData;
-class RunState;
-
-class AdsManager : public eng::Node {
+class AdsManager : public ClientService {
 public:
     struct Mode {
         bool editor_run = false;
@@ -37,7 +34,6 @@ public:
     const char* class_name() const override { return "AdsManager"; }
 
     bool is_available() const;
-    const std::string& get_status_message() const { return _status; }
     int get_reward_diamonds() const;
     bool show_rewarded_for_shop_bonus();
     // The premium popup opened: a video that failed to load is asked for again.
@@ -45,12 +41,10 @@ public:
     // Takes the client's queued callbacks (every frame; tests call it directly).
     void pump_client_events();
 
-    eng::Signal<bool> availability_changed;
     eng::Signal<> rewarded_started;
     eng::Signal<> rewarded_closed;
     eng::Signal<int> rewarded_granted;
     eng::Signal<const std::string&> rewarded_failed;
-    eng::Signal<const std::string&> status_message_changed;
 
     // State, for tests and the developer overlays.
     bool is_simulated() const { return _simulated; }
@@ -62,26 +56,20 @@ public:
     double load_retry_in() const { return _retry_in; }  // seconds; < 0 when none is due
     AdClient* client() const { return _client.get(); }
 
-    void _enter_tree() override;
     void _process(double delta) override;
 
 private:
-    void _start_up();
+    void _start_up() override;
     void _load();
     void _destroy_video();
     void _grant(int amount, const std::string& source);
     void _report_failure(const std::string& message);
-    void _set_status(const std::string& message);
     void _on_event(const ClientEvent& ev);
-    RunState* _run_state() const;
-    GameData* _game_data() const;
 
     std::unique_ptr<AdClient> _client;
     Mode _mode;
-    bool _started = false;
     bool _simulated = false;   // editor run of a development build
     bool _supported = false;
-    std::string _status = "Video recompensado no disponible.";
     int64_t _video = -1;       // the loaded video's handle; -1 = none
     bool _initialised = false;
     bool _loading = false;

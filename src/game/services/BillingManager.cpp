@@ -7,7 +7,6 @@
 #include "game/services/GameData.hpp"
 #include "game/services/RetryClock.hpp"
 #include "game/services/RunState.hpp"
-#include "game/services/TreeService.hpp"
 
 namespace game {
 
@@ -33,18 +32,14 @@ const eng::Array& list_at(const Dictionary& d, const char* key) {
 }  // namespace
 
 BillingManager::BillingManager(std::unique_ptr<BillingClient> client)
-    : eng::Node("BillingManager"), _client(std::move(client)) {}
+    : ClientService("BillingManager", "Compras no disponibles."), _client(std::move(client)) {}
 
 BillingManager::~BillingManager() = default;
 
 void BillingManager::_enter_tree() {
-    set_process_mode(eng::ProcessMode::Always);
     if (RunState* rs = _run_state())
         rs->diamonds_changed.connect(this, [this](int) { _retry_held(); });
-    if (!_started) {
-        _started = true;
-        _start_up();
-    }
+    ClientService::_enter_tree();
 }
 
 void BillingManager::_process(double delta) {
@@ -54,13 +49,11 @@ void BillingManager::_process(double delta) {
 
 void BillingManager::_start_up() {
     if (!_client || !_client->has_entry_point()) {
-        _set_status("Compras reales disponibles solo en Android con Google Play.");
-        availability_changed.emit(false);
+        _set_unavailable("Compras reales disponibles solo en Android con Google Play.");
         return;
     }
     if (!_client->load_type()) {
-        _set_status("No se encontro el cliente de Google Play Billing.");
-        availability_changed.emit(false);
+        _set_unavailable("No se encontro el cliente de Google Play Billing.");
         return;
     }
     _supported = true;
@@ -284,20 +277,5 @@ void BillingManager::_report_failure(const std::string& product_id, const std::s
     _set_status(message);
     purchase_failed.emit(product_id, message);
 }
-
-void BillingManager::_set_status(const std::string& message) {
-    _status = message;
-    const std::string copy = _status;  // a listener may set another status
-    status_message_changed.emit(copy);
-}
-
-RunState* BillingManager::_run_state() const {
-    return tree_service<RunState>(*this, "RunState");
-}
-
-GameData* BillingManager::_game_data() const {
-    return tree_service<GameData>(*this, "GameData");
-}
-
 
 }  // namespace game

@@ -17,16 +17,13 @@
 #include <vector>
 
 #include "engine/core/Variant.hpp"
-#include "engine/scene/Node.hpp"
 #include "engine/scene/Signal.hpp"
 #include "game/services/BillingClient.hpp"
+#include "game/services/ClientService.hpp"
 
 namespace game {
 
-class GameData;
-class RunState;
-
-class BillingManager : public eng::Node {
+class BillingManager : public ClientService {
 public:
     // A consumption that failed after its grant is asked again, first after this many seconds.
     static constexpr double CONSUME_RETRY_FIRST_SECONDS = 5.0;
@@ -39,7 +36,6 @@ public:
 
     bool is_available() const;
     bool is_catalog_ready() const { return _catalog_ready; }
-    const std::string& get_status_message() const { return _status; }
     // StoreCatalogEntry records: every key of the pack's IapProductDef plus "price_text",
     // "is_available" and "blocked_reason" (why a listed pack cannot be bought now; "" when it can).
     eng::Array get_catalog() const;
@@ -51,12 +47,10 @@ public:
     // Takes the client's queued events (every frame; tests call it directly).
     void pump_client_events();
 
-    eng::Signal<bool> availability_changed;
     eng::Signal<> catalog_updated;
     eng::Signal<const std::string&> purchase_started;
     eng::Signal<const std::string&, int> purchase_completed;
     eng::Signal<const std::string&, const std::string&> purchase_failed;
-    eng::Signal<const std::string&> status_message_changed;
 
     // State, for tests and the developer overlays.
     bool is_connecting() const { return _connecting; }
@@ -74,7 +68,7 @@ public:
 private:
     enum class Link { Unsupported, Connecting, Connected, Failed, Disconnected };
 
-    void _start_up();
+    void _start_up() override;
     void _connect();
     void _on_event(const ClientEvent& ev);
     void _on_connected();
@@ -85,7 +79,6 @@ private:
     void _on_owned_purchases(const eng::Dictionary& data);
     void _on_consume(const eng::Dictionary& data);
     void _report_failure(const std::string& product_id, const std::string& message);
-    void _set_status(const std::string& message);
 
     // Ledger (BillingManagerLedger.cpp).
     void _process_purchase(const eng::Dictionary& record);
@@ -97,16 +90,11 @@ private:
     void _retry_consumes();
     void _retry_held();
 
-    RunState* _run_state() const;
-    GameData* _game_data() const;
-
     std::unique_ptr<BillingClient> _client;
-    bool _started = false;
     bool _supported = false;
     Link _link = Link::Unsupported;
     eng::Dictionary _product_details;  // id -> product-details record
     eng::Dictionary _pending_tokens;   // token -> id: consumption asked, answer not come
-    std::string _status = "Compras no disponibles.";
     bool _catalog_ready = false;
     bool _catalog_failed = false;      // the last catalogue answer was not OK
     bool _connecting = false;
