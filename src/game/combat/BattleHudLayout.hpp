@@ -10,6 +10,7 @@
 
 #include "engine/core/Error.hpp"
 #include "engine/core/Math.hpp"
+#include "game/services/DataPath.hpp"
 
 namespace eng {
 class ConfigFile;
@@ -19,8 +20,9 @@ namespace game {
 
 class BattleHudLayout {
 public:
-    // In the game data folder.
-    static constexpr const char* RESOURCE_PATH = "res://resources/ui/battle_hud_layout.cfg";
+    // In the game data folder (and in the same place of a phone build's export).
+    static constexpr DataPath LAYOUT_FILE{"resources/ui/battle_hud_layout.cfg"};
+    static constexpr const char* RESOURCE_PATH = LAYOUT_FILE.res();
     static constexpr const char* SECTION = "battle_hud_layout";
 
     // Target ids in the order of get_ids() and of the editors' lists.

@@ -32,6 +32,7 @@
 #include "game/combat/BuildTile.hpp"
 #include "game/entities/CellId.hpp"
 #include "game/combat/BattleHudLayout.hpp"
+#include "game/services/ConstantsFiles.hpp"
 
 namespace game {
 
@@ -52,7 +53,7 @@ struct WaveInfo {
 class CombatManager : public eng::Node2D, public BattleRandomSource {
 public:
     // ================================================================ constants
-    static constexpr const char* CONSTANTS_PATH = "res://constants/CombatManager.consts";
+    static constexpr const char* CONSTANTS_PATH = ConstantsFiles::COMBAT_MANAGER;
     static constexpr eng::Vector2 DEFAULT_BATTLE_DESIGN_SIZE{1536.0, 1024.0};
     static constexpr eng::Vector2 BATTLE_DESIGN_SIZE{1536.0, 1024.0};
     static constexpr double BATTLE_MIN_SCALE = 0.5;

@@ -115,7 +115,7 @@ Array Stage1DebugBootstrap::normalise(const Array& specs, const Dictionary& colo
 Array Stage1DebugBootstrap::get_all_nodes() {
     // A file of its own, not the shared cache: the table as last saved.
     eng::ConstantsFile file;
-    file.load(MAP_MANAGER_SCRIPT_PATH);
+    file.load(ConstantsFiles::MAP_MANAGER);
     if (!file.is_loaded()) return {};
     const Variant specs = file.get_value("NODE_SPECS");
     if (!specs.is_array()) return {};

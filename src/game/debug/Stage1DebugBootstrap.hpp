@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Variant.hpp"
+#include "game/services/ConstantsFiles.hpp"
 
 namespace game {
 
@@ -15,7 +16,7 @@ class RunState;
 
 class Stage1DebugBootstrap {
 public:
-    static constexpr const char* MAP_MANAGER_SCRIPT_PATH = "res://constants/MapManager.consts";
+    static constexpr const char* MAP_MANAGER_SCRIPT_PATH = ConstantsFiles::MAP_MANAGER;
     static constexpr int WORLD_ID = 1;
     static constexpr int SHOP_DEBUG_DIAMONDS = 220;
     static constexpr double FALLBACK_NODE_SIZE_PX = 42.0;  // a source without DEFAULT_NODE_SIZE_PX

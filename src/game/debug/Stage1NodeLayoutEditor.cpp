@@ -17,6 +17,7 @@
 #include "game/debug/text/DataFileWriter.hpp"
 #include "game/map/MapManager.hpp"
 #include "game/debug/text/NodeSpecsText.hpp"
+#include "game/services/ConstantsFiles.hpp"
 
 namespace game {
 
@@ -217,7 +218,7 @@ void Stage1NodeLayoutEditor::save() {
     if (!_save_allowed) return _screen.set_status(SAVE_BLOCKED_STATUS);
     const std::optional<eng::Array> nodes = _screen.nodes();
     const DataFileWriter::Result r = DataFileWriter::rewrite(
-        MAP_MANAGER_PATH, [&](std::string& text, TextEditReport& report) { NodeSpecsText::save(text, nodes, report); });
+        ConstantsFiles::MAP_MANAGER, [&](std::string& text, TextEditReport& report) { NodeSpecsText::save(text, nodes, report); });
     switch (r.status) {
         case DataFileWriter::Status::Saved: break;
         case DataFileWriter::Status::NotFound: return _screen.set_status(NOT_FOUND_STATUS);

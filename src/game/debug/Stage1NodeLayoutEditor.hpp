@@ -23,7 +23,6 @@ class Stage1NodeDebugger;
 
 class Stage1NodeLayoutEditor {
 public:
-    static constexpr const char* MAP_MANAGER_PATH = "res://constants/MapManager.consts";
     static constexpr double NODE_SIZE_MIN = 18, NODE_SIZE_MAX = 140;
     static constexpr const char* HINT_TEXT =
         "Arrastra un nodo sobre el mapa para moverlo. X/Y y Tamano ajustan el layout fino del Stage 1 y se guardan en "

@@ -13,6 +13,7 @@
 #include "game/entities/BossDorazuv.hpp"
 #include "game/entities/EnemyArt.hpp"
 #include "game/entities/EnemyHpBar.hpp"
+#include "game/services/AssetPaths.hpp"
 #include "game/services/EnemyTypeDef.hpp"
 
 namespace game {
@@ -24,7 +25,7 @@ using eng::Vector2;
 const char* VISUAL_NAME = "BossVisual";
 const char* PLAYER_NAME = "AnimationPlayer";
 const char* FOOTPRINT_NAME = "FootprintParticles";
-const char* ART_DIR = "assets/personajes/";
+const char* ART_DIR = AssetPaths::CHARACTER_ART_DIR.path();
 const char* BURST_KEY = "boss_burst_dot";
 
 }  // namespace

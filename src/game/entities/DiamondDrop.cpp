@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/render/Canvas.hpp"
+#include "game/services/AssetPaths.hpp"
 
 namespace game {
 
@@ -13,7 +14,7 @@ DiamondDrop::DiamondDrop() : eng::Node2D("DiamondDrop") {}
 void DiamondDrop::_enter_tree() {
     _base_local_position = position;
     set_z_index(Z_INDEX);
-    if (!entered_once_) _icon_texture = eng::TextureCache::try_load(ICON_PATH);  // null: the drawn gem
+    if (!entered_once_) _icon_texture = eng::TextureCache::try_load(AssetPaths::DIAMOND_ICON.path());  // null: the drawn gem
     entered_once_ = true;
 }
 

@@ -19,7 +19,6 @@ public:
     static constexpr double PICKUP_RADIUS = 32.0;  // px
     static constexpr double BOB_HEIGHT = 5.0;      // px each way
     static constexpr double BOB_SPEED = 2.6;       // rad/s
-    static constexpr const char* ICON_PATH = "assets/icons/icon_diamond.png";
     static inline const eng::Vector2 ICON_SIZE{36.0, 36.0};
     static constexpr int Z_INDEX = 9;  // over its container's layer
 

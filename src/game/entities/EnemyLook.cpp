@@ -12,6 +12,7 @@
 #include "engine/render/AnimatedSprite2D.hpp"
 #include "engine/scene/SceneTree.hpp"
 #include "game/entities/Enemy.hpp"
+#include "game/services/AssetPaths.hpp"
 #include "game/vfx/FloatingText.hpp"
 #include "game/entities/EnemyArt.hpp"
 #include "game/entities/EnemyHpBar.hpp"
@@ -20,7 +21,7 @@
 namespace game {
 
 namespace {
-const char* ART_DIR = "assets/personajes/";
+const char* ART_DIR = AssetPaths::CHARACTER_ART_DIR.path();
 // Largest amount a damage number can show (keeps the rounding inside an int).
 constexpr double MAX_NUMBER_AMOUNT = 999999999.0;
 

@@ -13,13 +13,14 @@
 #include "game/entities/Enemy.hpp"
 #include "game/entities/Tower.hpp"
 #include "game/entities/TowerArt.hpp"
+#include "game/services/AssetPaths.hpp"
 #include "game/services/ElementData.hpp"
 
 namespace game {
 
 namespace {
 
-constexpr const char* ART_DIR = "res://assets/personajes";
+constexpr const char* ART_DIR = AssetPaths::CHARACTER_ART_DIR.res();
 constexpr const char* PLACEHOLDER_PREFIX = "tower_placeholder_";
 
 std::map<std::string, eng::SpriteFramesRef>& frames_cache() {
@@ -137,7 +138,7 @@ bool Tower::_apply_runtime_sprite_frames(const std::string& key) {
         anim_sprite->play(it->second->has_animation("idle") ? "idle" : key);
         return true;
     }
-    const std::string dir = std::string(ART_DIR) + "/" + key + "_frames";
+    const std::string dir = std::string(ART_DIR) + key + "_frames";
     const std::string abs_dir = eng::OS::globalize_path(dir);
     std::vector<std::string> files;
     for (int width : {2, 3, 1}) {
@@ -173,11 +174,11 @@ bool Tower::_apply_runtime_sprite_frames(const std::string& key) {
     const std::string back = back_idle_picture_for_key(key);
     if (!back.empty()) {
         eng::Image img;
-        if (img.load(eng::OS::globalize_path(std::string(ART_DIR) + "/" + back)) == eng::Error::OK && !img.empty()) {
+        if (img.load(eng::OS::globalize_path(std::string(ART_DIR) + back)) == eng::Error::OK && !img.empty()) {
             set->add_animation("idle_back");
             set->set_animation_speed("idle_back", 1.0);
             set->set_animation_loop("idle_back", true);
-            set->add_frame("idle_back", eng::Texture::from_image(img, std::string(ART_DIR) + "/" + back));
+            set->add_frame("idle_back", eng::Texture::from_image(img, std::string(ART_DIR) + back));
         }
     }
     const auto [a0, a1] = _get_attack_frame_range(int(textures.size()));
@@ -200,7 +201,7 @@ bool Tower::_apply_runtime_sprite_frames(const std::string& key) {
 
 bool Tower::_apply_gif_fallback(const std::string& key) {
     for (const char* ext : {"webp", "png", "gif"}) {
-        const std::string path = std::string(ART_DIR) + "/" + key + "." + ext;
+        const std::string path = std::string(ART_DIR) + key + "." + ext;
         if (!eng::TextureCache::exists(path)) continue;
         eng::TextureRef tex = eng::TextureCache::try_load(path);
         if (!tex || tex->width() <= 0) continue;

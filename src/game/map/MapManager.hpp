@@ -20,6 +20,7 @@
 #include "engine/render/Image.hpp"
 #include "engine/scene/CanvasItem.hpp"
 #include "engine/scene/Signal.hpp"
+#include "game/services/ConstantsFiles.hpp"
 
 namespace eng {
 class Canvas;
@@ -34,7 +35,7 @@ class GameData;
 
 class MapManager : public eng::Node2D {
 public:
-    static constexpr const char* CONSTANTS_PATH = "res://constants/MapManager.consts";
+    static constexpr const char* CONSTANTS_PATH = ConstantsFiles::MAP_MANAGER;
     static constexpr eng::Vector2 MAP_DESIGN_SIZE{1536.0, 1024.0};
     static constexpr eng::Vector2 MAP_SAFE_MARGIN{0.0, 0.0};  // kept free around the map, half each side
     static constexpr double DEFAULT_NODE_SIZE_PX = 66.0;       // diameter, design pixels

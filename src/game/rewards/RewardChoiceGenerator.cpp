@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "game/services/AssetPaths.hpp"
 #include "game/services/GameData.hpp"
 #include "game/services/RunState.hpp"
 #include "game/ui/TextCase.hpp"
@@ -96,7 +97,7 @@ eng::Array RewardChoiceGenerator::_generate_reward_choices() const {
 Dictionary RewardChoiceGenerator::_build_diamond_reward(int amount) const {
     std::string rarity = "common";
     if (!_rewards_are_forced_common()) rarity = amount >= 10 ? "epic" : amount >= 7 ? "rare" : "common";
-    Dictionary card = card_record({"diamonds", "diamonds", DIAMOND_ICON_PATH, "DI", fmt("+%d DIAMANTES", amount),
+    Dictionary card = card_record({"diamonds", "diamonds", AssetPaths::DIAMOND_ICON.res(), "DI", fmt("+%d DIAMANTES", amount),
                                    "Aumenta tu reserva arcana para futuras mejoras y compras.", "",
                                    fmt("+%d diamantes", amount), amount, Color::from_hex("2DD4FF"), "water", rarity});
     card.set("counter", counter(_run ? _run->diamonds : 0, amount, "TOTAL: ", 0.42));
@@ -106,7 +107,7 @@ Dictionary RewardChoiceGenerator::_build_diamond_reward(int amount) const {
 Dictionary RewardChoiceGenerator::_build_next_battle_gold_reward(int amount) const {
     std::string rarity = "common";
     if (!_rewards_are_forced_common() && amount >= 60) rarity = "rare";
-    Dictionary card = card_record({"next_battle_gold", "gold", GOLD_ICON_PATH, "OR", fmt("+%d ORO INICIAL", amount),
+    Dictionary card = card_record({"next_battle_gold", "gold", AssetPaths::GOLD_CHEST_ICON.res(), "OR", fmt("+%d ORO INICIAL", amount),
                                    "Empieza la proxima batalla con mas economia para desplegar antes.", "",
                                    fmt("+%d oro inicial", amount), amount, Color::from_hex("D6A84A"), "gold", rarity});
     card.set("counter", counter(_run ? _run->get_next_battle_start_gold_bonus() : 0, amount, "PROX: +", 0.46));

@@ -30,8 +30,6 @@ class RewardChoiceGenerator {
 public:
     static constexpr int MAX_REWARD_CARDS = 3;
     static constexpr int UPGRADE_FALLBACK_DIAMONDS = 5;
-    static constexpr const char* DIAMOND_ICON_PATH = "res://assets/icons/icon_diamond.png";
-    static constexpr const char* GOLD_ICON_PATH = "res://assets/ui/victory/gold_chest_icon.png";
     // Each mage kind names its upgrade card's picture.
     static constexpr const char* DARK_CARD_ART_PATH = MageKind::DARK_CARD_ART_PATH;
     static constexpr const char* FIRE_CARD_ART_PATH = MageKind::FIRE_CARD_ART_PATH;

@@ -50,7 +50,6 @@ public:
     static constexpr const char* SCENE_PATH = ScenePaths::REWARD_SCREEN;
     static constexpr const char* REWARD_TUTORIAL_ACTION_SELECT = "reward_select_card";
     static constexpr const char* CLAIM_SAVE_TRIGGER = "reward_claim";
-    static constexpr const char* TUTORIAL_SPEAKER = "Mago Oscuro";
     static constexpr const char* MAIN_LAYOUT_PATH = "FrameMargin/CenterWrap/VictoryPanel/Margin/MainLayout";
     static constexpr double UI_SCALE_MIN = 0.7, UI_SCALE_MAX = 1.3;
     static constexpr int SETTING_COUNT = 58;

@@ -41,7 +41,8 @@ void RewardScreen::_start_first_reward_tutorial() {
     _panel_id = panel->get_instance_id();
     panel->tutorial_step_changed.connect(this, [this](const Dictionary& s) { _on_reward_tutorial_step_changed(s); });
     panel->tutorial_finished.connect(this, [this] { _on_reward_tutorial_finished(); });
-    panel->start_tutorial_sequence(TUTORIAL_SPEAKER, DarkMagePortrait::texture(), _build_first_reward_tutorial_steps());
+    panel->start_tutorial_sequence(DarkMagePortrait::SPEAKER_NAME, DarkMagePortrait::texture(),
+                                   _build_first_reward_tutorial_steps());
 }
 
 void RewardScreen::_on_reward_tutorial_step_changed(const Dictionary& step) {

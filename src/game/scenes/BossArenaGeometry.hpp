@@ -8,12 +8,13 @@
 
 #include "engine/core/Math.hpp"
 #include "game/entities/BattleLayoutData.hpp"
+#include "game/services/ConstantsFiles.hpp"
 
 namespace game {
 
 class BossArenaGeometry {
 public:
-    static constexpr const char* CONSTANTS_PATH = "res://constants/BossArena.consts";
+    static constexpr const char* CONSTANTS_PATH = ConstantsFiles::BOSS_ARENA;
     static constexpr const char* NORTH_ROUTE = "BOSS_NORTH_ROUTE_PX";
     static constexpr const char* WEST_ROUTE = "BOSS_WEST_ROUTE_PX";
     static constexpr const char* EAST_ROUTE = "BOSS_EAST_ROUTE_PX";

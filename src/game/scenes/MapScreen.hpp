@@ -42,8 +42,6 @@ public:
     static constexpr const char* COIN_ICON = "ORO";
     static constexpr const char* NODE_ICON = "NODOS";
     static constexpr const char* TUTORIAL_PANEL_SCENE = ScenePaths::TUTORIAL_PANEL;
-    static constexpr const char* DARK_MAGE_PORTRAIT = "assets/interface/shop_portraits/dark.png";
-    static constexpr const char* SPEAKER_NAME = "Mago Oscuro";
     static constexpr int TUTORIAL_BASE_NODE_ID = 0;
     static constexpr const char* FIRST_PLAY_TUTORIAL_ACTION_BASE = "touch_base_node";
     static constexpr double MAP_TOP_BUTTON_HEIGHT = 46.0;

@@ -10,6 +10,7 @@
 #include "game/scenes/MapScreen.hpp"
 #include "game/services/RunState.hpp"
 #include "game/services/ScenePaths.hpp"
+#include "game/ui/DarkMagePortrait.hpp"
 #include "game/ui/TutorialPanel.hpp"
 
 namespace game {
@@ -91,7 +92,7 @@ void MapScreen::start_tutorial_on_node(int node_id) {
         p->set_keep_clear_regions(top_bar_rects(*this));
         if (!p->get_current_step().empty()) _on_tutorial_step_changed(p->get_current_step());
     });
-    panel->start_tutorial_sequence(SPEAKER_NAME, _portrait, first_play_steps());
+    panel->start_tutorial_sequence(DarkMagePortrait::SPEAKER_NAME, _portrait, first_play_steps());
 }
 
 void MapScreen::try_auto_start_tutorial() {

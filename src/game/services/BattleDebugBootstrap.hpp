@@ -16,7 +16,6 @@ class RunState;
 class BattleDebugBootstrap {
 public:
     static constexpr int DEFAULT_WORLD_ID = 1;
-    static constexpr const char* MAP_CONSTANTS_PATH = "res://constants/MapManager.consts";
     static const std::vector<std::string>& FULL_GRIMOIRE_TOWER_IDS();
 
     struct BattleNodeRef {

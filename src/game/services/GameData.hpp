@@ -19,6 +19,8 @@
 #include "engine/core/Error.hpp"
 #include "engine/core/Variant.hpp"
 #include "engine/scene/Node.hpp"
+#include "game/services/ConstantsFiles.hpp"
+#include "game/services/DataPath.hpp"
 #include "game/services/ElementDef.hpp"
 #include "game/services/ElementKind.hpp"
 #include "game/services/EnemyKind.hpp"
@@ -52,9 +54,9 @@ public:
     // Price factor by the level an upgrade has before the purchase (0..14).
     static constexpr std::array<int, 15> SHOP_UPGRADE_COST_MULTIPLIERS = {1,  2,  4,  8,  16,  24,  32, 40,
                                                                           48, 56, 72, 88, 104, 120, 136};
-    static constexpr const char* CONSTANTS_PATH = "res://constants/GameData.consts";
-    // Relative to the game data folder.
-    static constexpr const char* TOWER_TUNING_OVERRIDES_PATH = "resources/debug/tower_tuning_overrides.cfg";
+    static constexpr const char* CONSTANTS_PATH = ConstantsFiles::GAME_DATA;
+    // In the game data folder; the tower tuning tool rewrites it.
+    static constexpr DataPath TOWER_TUNING_OVERRIDES_PATH{"resources/debug/tower_tuning_overrides.cfg"};
 
     GameData();
     const char* class_name() const override { return "GameData"; }

@@ -55,7 +55,7 @@ void GameData::apply_tower_override(const std::string& tower_id, const Dictionar
 }
 
 std::string GameData::get_tower_tuning_overrides_path() {
-    return eng::OS::get_data_dir() + "/" + TOWER_TUNING_OVERRIDES_PATH;
+    return eng::OS::get_data_dir() + "/" + TOWER_TUNING_OVERRIDES_PATH.path();
 }
 
 void GameData::reload_tower_tuning_overrides() {

@@ -2,6 +2,7 @@
 
 #include "engine/core/ConstantsFile.hpp"
 #include "engine/core/Log.hpp"
+#include "game/services/ConstantsFiles.hpp"
 
 namespace game {
 
@@ -172,7 +173,7 @@ const eng::ConstantsFile& builtin_file() {
 
 const Table& table() {
     static Table t;
-    eng::ConstantsFile& file = eng::ConstantsFile::get(StageNodeTable::CONSTANTS_PATH);
+    eng::ConstantsFile& file = eng::ConstantsFile::get(ConstantsFiles::MAP_MANAGER);
     if (t.revision == file.revision()) return t;
     t.revision = file.revision();
     t.specs = file.get_value("NODE_SPECS");

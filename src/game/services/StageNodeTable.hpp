@@ -13,7 +13,6 @@ namespace game {
 
 class StageNodeTable {
 public:
-    static constexpr const char* CONSTANTS_PATH = "res://constants/MapManager.consts";
 
     // NODE_SPECS as written: the file's when it has a record with an integer id, else the
     // built-in rows. Re-read after the file is reloaded.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "game/services/AssetPaths.hpp"
 #include "game/ui/DarkMagePortrait.hpp"
 
 namespace game {
@@ -185,7 +186,7 @@ eng::TextureRef ShopArt::top_bar_frame() {
 }
 
 eng::TextureRef ShopArt::diamond_icon() {
-    if (auto t = eng::TextureCache::try_load(DIAMOND_ICON_PATH)) return t;
+    if (auto t = eng::TextureCache::try_load(AssetPaths::DIAMOND_ICON.path())) return t;
     return eng::TextureCache::generated("game/shop_diamond", [] { return make_diamond(64); });
 }
 

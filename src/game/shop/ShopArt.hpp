@@ -15,7 +15,6 @@ class ShopArt {
 public:
     static constexpr const char* BACKGROUND_PATH = "assets/interface/fondo_tienda.png";
     static constexpr const char* TOP_BAR_FRAME_PATH = "assets/interface/marco_tienda_masterizado.png";
-    static constexpr const char* DIAMOND_ICON_PATH = "assets/icons/icon_diamond.png";
     static constexpr const char* PORTRAIT_FOLDER = "assets/interface/shop_portraits/";
     static constexpr const char* CARD_BACKGROUND_PREFIX = "assets/interface/shop_card_bg_";
 

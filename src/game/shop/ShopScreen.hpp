@@ -35,7 +35,6 @@ class TutorialPanel;
 class ShopScreen : public ShopScreenBase {
 public:
     static constexpr const char* SCENE_PATH = ScenePaths::SHOP_SCREEN;
-    static constexpr const char* TUTORIAL_SPEAKER = "Mago Oscuro";
     static constexpr const char* TUTORIAL_FOCUS_TOWER = "flamethrower";
     static constexpr const char* ANCHOR_NAME = "ShopTutorialAnchor";
     static constexpr int MOBILE_CARD_BUILD_BATCH_SIZE = 2;

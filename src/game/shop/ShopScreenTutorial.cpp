@@ -67,7 +67,7 @@ void ShopScreen::_start_first_shop_tutorial(bool retried) {
     });
     const std::vector<eng::Rect2> keep = {_layout.top_bar};
     p->set_keep_clear_regions(keep);
-    p->start_tutorial_sequence(TUTORIAL_SPEAKER, DarkMagePortrait::texture(), build_tutorial_steps());
+    p->start_tutorial_sequence(DarkMagePortrait::SPEAKER_NAME, DarkMagePortrait::texture(), build_tutorial_steps());
 }
 
 void ShopScreen::_on_tutorial_step_changed(const Dictionary& step) {

@@ -1,6 +1,6 @@
-// DarkMagePortrait: the speaker picture of every guided tutorial. The packaged portrait when it
-// ships, else a generated one: a hooded figure in the dark mage's violet with a gold-trimmed
-// hood, glowing eyes and a soft halo, on transparency.
+// DarkMagePortrait: the speaker of every guided tutorial, its name and picture. The packaged
+// portrait when it ships, else a generated one: a hooded figure in the dark mage's violet with a
+// gold-trimmed hood, glowing eyes and a soft halo, on transparency.
 #pragma once
 
 #include "engine/render/Image.hpp"
@@ -10,6 +10,7 @@ namespace game {
 class DarkMagePortrait {
 public:
     static constexpr const char* PORTRAIT_PATH = "assets/interface/shop_portraits/dark.png";
+    static constexpr const char* SPEAKER_NAME = "Mago Oscuro";  // the name above the tutorial text
     static constexpr int PLACEHOLDER_WIDTH = 256;
     static constexpr int PLACEHOLDER_HEIGHT = 288;
 

@@ -52,8 +52,6 @@ public:
     static constexpr double PANEL_MIN_WIDTH = 360;
     static constexpr double PANEL_MARGIN = 40;
     static constexpr double PANEL_V_MARGIN = 16;  // pixels kept free above and below the panel
-    static constexpr const char* BOSS_PREVIEW_FALLBACK_PATH = "enemy/image_0.png";
-    static constexpr const char* ENEMY_PICTURE_DIR = "assets/personajes/";
 
     EnemyIntelPanel();
     ~EnemyIntelPanel() override;

@@ -11,6 +11,8 @@
 #include "engine/ui/PanelContainer.hpp"
 #include "engine/ui/StyleBoxFlat.hpp"
 #include "engine/ui/TextureRect.hpp"
+#include "game/entities/BossDorazuv.hpp"
+#include "game/services/AssetPaths.hpp"
 #include "game/services/GameData.hpp"
 #include "game/ui/EnemyIntelPanel.hpp"
 #include "game/services/EnemyTypeDef.hpp"
@@ -21,6 +23,8 @@ using eng::Color;
 using eng::Vector2;
 
 namespace {
+
+const char* ART_DIR = AssetPaths::CHARACTER_ART_DIR.path();
 
 std::shared_ptr<eng::StyleBoxFlat> rounded_box(const Color& bg, double border, const Color& border_color,
                                                double r_top, double r_bottom) {
@@ -182,7 +186,7 @@ std::unique_ptr<eng::Control> EnemyIntelPanel::_build_enemy_card(const std::stri
 eng::TextureRef EnemyIntelPanel::_load_texture_fallback(const std::string& sprite_name) {
     if (sprite_name.empty()) return nullptr;
     for (const char* ext : {"png", "webp", "gif"}) {
-        const std::string path = std::string(ENEMY_PICTURE_DIR) + sprite_name + "." + ext;
+        const std::string path = std::string(ART_DIR) + sprite_name + "." + ext;
         if (!eng::TextureCache::exists(path)) continue;
         if (eng::TextureRef tex = usable(eng::TextureCache::try_load(path))) return tex;
     }
@@ -220,14 +224,14 @@ eng::TextureRef EnemyIntelPanel::_load_enemy_preview_texture(const std::string& 
         if (folder.empty()) folder = anims.begin()->second.as_string();
         // An empty folder name would list the picture folder itself; skip it.
         if (!folder.empty())
-            if (eng::TextureRef tex = _load_first_png_from_dir(std::string(ENEMY_PICTURE_DIR) + folder)) return tex;
+            if (eng::TextureRef tex = _load_first_png_from_dir(std::string(ART_DIR) + folder)) return tex;
     }
     if (!sprite.empty())
-        if (eng::TextureRef tex = _load_first_png_from_dir(std::string(ENEMY_PICTURE_DIR) + sprite + "_frames"))
+        if (eng::TextureRef tex = _load_first_png_from_dir(std::string(ART_DIR) + sprite + "_frames"))
             return tex;
     if (eng::TextureRef tex = _load_texture_fallback(sprite)) return tex;
-    if (gd->get_enemy_kind(enemy_id)->boss_preview && eng::TextureCache::exists(BOSS_PREVIEW_FALLBACK_PATH))
-        if (eng::TextureRef tex = usable(eng::TextureCache::try_load(BOSS_PREVIEW_FALLBACK_PATH))) return tex;
+    if (gd->get_enemy_kind(enemy_id)->boss_preview && eng::TextureCache::exists(BossDorazuv::BOSS_SPRITESHEET_PATH))
+        if (eng::TextureRef tex = usable(eng::TextureCache::try_load(BossDorazuv::BOSS_SPRITESHEET_PATH))) return tex;
     return nullptr;
 }
 

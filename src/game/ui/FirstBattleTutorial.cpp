@@ -99,7 +99,8 @@ void FirstBattleTutorial::_start_first_battle_tutorial() {
     p->set_layout_preset("combat_compact");
     p->set_portrait_scale(2.0);
     p->set_blocking_enabled(false);
-    p->start_tutorial_sequence(SPEAKER_NAME, DarkMagePortrait::texture(), _build_first_battle_tutorial_steps());
+    p->start_tutorial_sequence(DarkMagePortrait::SPEAKER_NAME, DarkMagePortrait::texture(),
+                               _build_first_battle_tutorial_steps());
 }
 
 void FirstBattleTutorial::_clear_battle_tutorial_guidance() {

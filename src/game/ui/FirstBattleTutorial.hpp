@@ -29,7 +29,6 @@ public:
     static constexpr const char* TUTORIAL_ACTION_SPEED = "battle_speed_changed";
     static constexpr const char* TUTORIAL_ACTION_SELECT_DARK_MAGE = "battle_select_dark_mage";
     static constexpr const char* TUTORIAL_ACTION_PLACE_DARK_MAGE = "battle_place_dark_mage";
-    static constexpr const char* SPEAKER_NAME = "Mago Oscuro";
     static constexpr const char* ANCHOR_NAME = "BattleTutorialAnchor";
     static constexpr const char* DARK_MAGE_TOWER_ID = "cannon";
     static constexpr double DEFAULT_SPOTLIGHT_RADIUS = 120.0;  // px

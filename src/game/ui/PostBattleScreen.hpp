@@ -42,9 +42,6 @@ public:
     static constexpr const char* DEFEAT_SHIELD_PATH = "res://assets/ui/victory/defeat_shield.png";
     static constexpr const char* UI_GEMS_PATH = "res://assets/ui/victory/gems.webp";
     static constexpr const char* HEART_ICON_PATH = "res://assets/ui/victory/heart_icon_clean.png";
-    static constexpr const char* GOLD_CHEST_ICON_PATH = "res://assets/ui/victory/gold_chest_icon.png";
-    static constexpr const char* DIAMOND_ICON_PATH = "res://assets/icons/icon_diamond.png";
-    static constexpr const char* DEFAULT_BATTLE_TEXTURE_PATH = "res://assets/piso nivel/campo batalla.png";
     static constexpr eng::Vector2 GEMS_CELL_SIZE{144, 192};
 
     static constexpr eng::Vector2 FRAME_TEXTURE_SIZE{1536, 1024};

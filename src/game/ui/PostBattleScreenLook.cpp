@@ -17,6 +17,7 @@
 #include "engine/ui/PanelContainer.hpp"
 #include "engine/ui/StyleBoxFlat.hpp"
 #include "engine/ui/TextureRect.hpp"
+#include "game/services/AssetPaths.hpp"
 #include "game/services/DisplayProfile.hpp"
 #include "game/services/GameData.hpp"
 #include "game/services/RunState.hpp"
@@ -59,7 +60,7 @@ void PostBattleScreen::_ensure_battlefield_background() {
         const std::string& path = gd->get_world_def(rs ? rs->world : 1).battle_texture;
         if (!path.empty()) tex = eng::TextureCache::try_load(path);
     }
-    if (!tex) tex = eng::TextureCache::try_load(DEFAULT_BATTLE_TEXTURE_PATH);
+    if (!tex) tex = eng::TextureCache::try_load(AssetPaths::BATTLEFIELD.res());
     if (tex) field->set_texture(tex);
     else field->draw_callback = [this, field](Canvas& c) { paint_placeholder_battlefield(c, field->get_size()); };
 }
@@ -145,8 +146,8 @@ void PostBattleScreen::_apply_reused_art() {
     };
     const std::string col = "CenterWrap/ContentRoot/Margin/VBox/RewardsRowWrap/Rewards/";
     const Icon icons[] = {{"LivesReward", "LifeIcon", HEART_ICON_PATH, {42, 42}},
-                          {"GoldReward", "GoldIcon", GOLD_CHEST_ICON_PATH, {46, 42}},
-                          {"DiamondRewardFloating", "DiamondIcon", DIAMOND_ICON_PATH, {42, 42}}};
+                          {"GoldReward", "GoldIcon", AssetPaths::GOLD_CHEST_ICON.res(), {46, 42}},
+                          {"DiamondRewardFloating", "DiamondIcon", AssetPaths::DIAMOND_ICON.res(), {42, 42}}};
     for (const Icon& icon : icons) {
         const std::string card = std::string(icon.card) == "DiamondRewardFloating"
                                      ? "CenterWrap/ContentRoot/DiamondRewardFloating"

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "game/combat/BattleHudLayout.hpp"
+
 namespace eng {
 class Node;
 }
@@ -20,10 +22,7 @@ namespace game {
 
 class CommandLineChecks {
 public:
-    // Files of the game data folder the probes look at.
-    static constexpr const char* BOSS_ARENA_PICTURE = "assets/boss/dorazuv_arena_reference.png";
-    static constexpr const char* INTRO_OGV = "assets/video/Obsidiana_golem_walking.ogv";
-    static constexpr const char* OUTRO_OGV = "assets/video/Golem_exploding_obsidian.ogv";
+    // The boss videos' other formats the probes look for, beside the intro's and outro's own .ogv.
     static constexpr const char* INTRO_WEBM = "assets/video/Obsidiana_golem_walking.webm";
     static constexpr const char* OUTRO_WEBM = "assets/video/Golem_exploding_obsidian.webm";
     static constexpr const char* INTRO_MP4 = "assets/video/Obsidiana_golem_walking.ogv.mp4";
@@ -31,7 +30,7 @@ public:
     // The folder of a phone build's exported files, for the two export readers.
     static constexpr const char* EXPORT_DIR_ARG = "--export-dir";
     // Inside it: the battle HUD layout as the export holds it, and the unpacked package's assets.
-    static constexpr const char* EXPORTED_HUD_LAYOUT = "resources/ui/battle_hud_layout.cfg";
+    static constexpr const char* EXPORTED_HUD_LAYOUT = BattleHudLayout::LAYOUT_FILE.path();
     static constexpr const char* EXPORTED_REWARD_SCENE = "tmp/android_extract/base_unpacked/assets/scenes/RewardScreen.scene";
     static constexpr const char* NULL_FORM = "<null>";
 

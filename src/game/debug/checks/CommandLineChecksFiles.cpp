@@ -11,6 +11,9 @@
 #include "engine/ui/VideoStreamPlayer.hpp"
 #include "game/combat/BattleHudLayout.hpp"
 #include "game/debug/checks/CommandLineChecks.hpp"
+#include "game/scenes/BossArena.hpp"
+#include "game/scenes/BossIntro.hpp"
+#include "game/scenes/BossOutro.hpp"
 
 namespace game {
 
@@ -32,7 +35,7 @@ const char* const EXPORTED_HUD_FIELDS[] = {
 }  // namespace
 
 int CommandLineChecks::check_boss_route_bg(std::ostream& out) {
-    const std::string path = res(BOSS_ARENA_PICTURE);
+    const std::string path = res(BossArena::ARENA_TEXTURE_PATH);
     out << "exists=" << truth(eng::TextureCache::exists(path)) << '\n';
     out << "file_exists=" << truth(eng::OS::file_exists(eng::ResourcePath::resolve(path))) << '\n';
     eng::TextureRef tex = eng::TextureCache::try_load(path);
@@ -43,8 +46,8 @@ int CommandLineChecks::check_boss_route_bg(std::ostream& out) {
 }
 
 int CommandLineChecks::check_new_boss_ogv_exists(std::ostream& out) {
-    out << "intro_exists=" << truth(eng::ResourcePath::file_exists(res(INTRO_OGV))) << '\n';
-    out << "outro_exists=" << truth(eng::ResourcePath::file_exists(res(OUTRO_OGV))) << '\n';
+    out << "intro_exists=" << truth(eng::ResourcePath::file_exists(res(BossIntro::VIDEO_PATH))) << '\n';
+    out << "outro_exists=" << truth(eng::ResourcePath::file_exists(res(BossOutro::VIDEO_PATH))) << '\n';
     return 0;
 }
 
@@ -69,16 +72,16 @@ int CommandLineChecks::check_video_paths(std::ostream& out) {
 }
 
 int CommandLineChecks::inspect_video_resource(std::ostream& out) {
-    for (const char* p : {INTRO_MP4, INTRO_OGV, OUTRO_MP4, OUTRO_OGV}) video_path_lines(out, res(p));
+    for (const char* p : {INTRO_MP4, BossIntro::VIDEO_PATH, OUTRO_MP4, BossOutro::VIDEO_PATH}) video_path_lines(out, res(p));
     return 0;
 }
 
 int CommandLineChecks::validate_new_boss_ogv(std::ostream& out) {
     // A player holds the path it was given even when the file is not there.
     eng::VideoStreamPlayer intro, outro;
-    intro.open(res(INTRO_OGV));
+    intro.open(res(BossIntro::VIDEO_PATH));
     out << "intro_file=" << intro.get_stream_path() << '\n';
-    outro.open(res(OUTRO_OGV));
+    outro.open(res(BossOutro::VIDEO_PATH));
     out << "outro_file=" << outro.get_stream_path() << '\n';
     return 0;
 }

@@ -5,6 +5,8 @@
 #include "engine/scene/SceneTree.hpp"
 #include "engine/ui/VideoStreamPlayer.hpp"
 #include "game/debug/checks/CommandLineChecks.hpp"
+#include "game/scenes/BossIntro.hpp"
+#include "game/scenes/BossOutro.hpp"
 
 namespace game {
 
@@ -26,7 +28,7 @@ void VideoPlaybackProbe::_ready() {
 }
 
 void VideoPlaybackProbe::_next() {
-    static const char* const paths[] = {CommandLineChecks::INTRO_OGV, CommandLineChecks::OUTRO_OGV};
+    static const char* const paths[] = {BossIntro::VIDEO_PATH, BossOutro::VIDEO_PATH};
     if (_index >= 2) {
         _out.flush();
         get_tree()->quit(0);

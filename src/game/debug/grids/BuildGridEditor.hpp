@@ -12,6 +12,7 @@
 #include "game/debug/grids/BuildGridModel.hpp"
 #include "game/debug/grids/GeometryEditorFrame.hpp"
 #include "game/debug/text/GeometryBlocks.hpp"
+#include "game/services/AssetPaths.hpp"
 
 namespace eng {
 class ClassRegistry;
@@ -38,7 +39,7 @@ public:
     static void register_class(eng::ClassRegistry& reg);
 
     // ---- exported settings ----
-    std::string battle_texture_path = "assets/piso nivel/campo batalla.png";
+    std::string battle_texture_path = AssetPaths::BATTLEFIELD.path();
     std::string tile_rows_const_name = GeometryBlocks::BUILD_TILE_ROWS;
     std::string placement_rows_const_name = GeometryBlocks::BUILD_PLACEMENT_ROWS;
     std::string cell_size_const_name = GeometryBlocks::BUILD_CELL_SIZE;

@@ -8,6 +8,7 @@
 #include "engine/ui/Label.hpp"
 #include "game/combat/CombatManager.hpp"
 #include "game/debug/grids/BuildGridModel.hpp"
+#include "game/services/AssetPaths.hpp"
 
 namespace game {
 
@@ -17,7 +18,7 @@ using eng::Vector2;
 
 PathRouteEditor::PathRouteEditor()
     : GeometryEditorFrame({.name = "PathRouteEditor", .panel_width = 380, .file_stem = "CombatManager",
-                           .constants_path = CombatManager::CONSTANTS_PATH, .picture_path = BATTLE_TEXTURE_PATH,
+                           .constants_path = CombatManager::CONSTANTS_PATH, .picture_path = AssetPaths::BATTLEFIELD.path(),
                            .header = "Path Route Editor (arrastra esta barra)", .ready_message = READY_MESSAGE}) {}
 
 std::unique_ptr<eng::Node> PathRouteEditor::make() { return std::make_unique<PathRouteEditor>(); }

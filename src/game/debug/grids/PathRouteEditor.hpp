@@ -16,7 +16,6 @@ namespace game {
 class PathRouteEditor : public GeometryEditorFrame {
 public:
     static constexpr const char* SCENE_PATH = "scenes/PathRouteEditor";
-    static constexpr const char* BATTLE_TEXTURE_PATH = "assets/piso nivel/campo batalla.png";
     static constexpr const char* ROUTE_CONST = "WAYPOINT_PX";
     static constexpr const char* CELLS_CONST = "PATH_CELL_CENTERS_PX";
     static constexpr double WAYPOINT_RADIUS = 13.0;

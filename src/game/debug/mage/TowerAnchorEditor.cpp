@@ -20,6 +20,7 @@
 #include "game/debug/text/DataFileWriter.hpp"
 #include "game/debug/text/GameDataEntryRules.hpp"
 #include "game/entities/Tower.hpp"
+#include "game/services/ConstantsFiles.hpp"
 #include "game/services/GameData.hpp"
 #include "game/services/TreeService.hpp"
 
@@ -301,7 +302,7 @@ void TowerAnchorEditor::save() {
     const TowerAnchorValues v = values();
     const std::string id = _selected;
     const DataFileWriter::Result r = DataFileWriter::rewrite(
-        GAME_DATA_PATH, [&](std::string& text, TextEditReport& report) {
+        ConstantsFiles::GAME_DATA, [&](std::string& text, TextEditReport& report) {
             GameDataEntryRules::set_tower_anchor(text, id, v, report);
         });
     const std::string file = GAME_DATA_NAME;

@@ -39,7 +39,6 @@ struct TowerAnchorValues;
 class TowerAnchorEditor : public eng::Control {
 public:
     static constexpr const char* SCENE_PATH = "scenes/TowerAnchorEditor";
-    static constexpr const char* GAME_DATA_PATH = "res://constants/GameData.consts";
     static constexpr const char* GAME_DATA_NAME = "GameData";
     static constexpr double PANEL_WIDTH = 360;   // px
     static constexpr double STATUS_HEIGHT = 60;  // px, the bottom bar under the panel

@@ -10,6 +10,7 @@
 #include "game/debug/DebugPanelLook.hpp"
 #include "game/debug/text/DataFileWriter.hpp"
 #include "game/debug/text/GeometryBlocks.hpp"
+#include "game/services/ConstantsFiles.hpp"
 
 namespace game {
 
@@ -132,7 +133,7 @@ bool BattleDualRouteEditor::save_changes() {
         const size_t n = std::min<size_t>(_routes.size(), 2);
         std::vector<PointList> routes(_routes.begin(), _routes.begin() + long(n));
         const DataFileWriter::Result result =
-            DataFileWriter::rewrite(COMBAT_MANAGER_PATH, [&](std::string& text, TextEditReport& report) {
+            DataFileWriter::rewrite(ConstantsFiles::COMBAT_MANAGER, [&](std::string& text, TextEditReport& report) {
                 // The invented fallback route is never written over the file's route A.
                 for (size_t i = 0; i < n; ++i)
                     if (!route_was_read(int(i))) report.unread(route_name(int(i)));

@@ -17,6 +17,7 @@
 #include "game/debug/text/DataFileWriter.hpp"
 #include "game/debug/text/GeometryBlocks.hpp"
 #include "game/entities/Enemy.hpp"
+#include "game/services/ConstantsFiles.hpp"
 #include "game/services/GameData.hpp"
 #include "game/services/TreeService.hpp"
 
@@ -243,7 +244,7 @@ bool BattleEnemyRouteEditor::save_looks(std::string& error) {
     // longer selected are not lost.
     std::set<std::string> ids = _edited;
     ids.insert(_selected_enemy_id);
-    const DataFileWriter::Result r = DataFileWriter::rewrite(GAME_DATA_PATH, [&](std::string& text, TextEditReport& rep) {
+    const DataFileWriter::Result r = DataFileWriter::rewrite(ConstantsFiles::GAME_DATA, [&](std::string& text, TextEditReport& rep) {
         for (const std::string& id : ids) GameDataEntryRules::set_enemy_look(text, id, look_of(id), rep);
     });
     switch (r.status) {
@@ -273,7 +274,7 @@ bool BattleEnemyRouteEditor::save_route(std::string& error) {
     const PointList route = _routes.empty() ? PointList{} : _routes[0];
     const bool read = route_was_read(0);
     const DataFileWriter::Result r =
-        DataFileWriter::rewrite(COMBAT_MANAGER_PATH, [&](std::string& text, TextEditReport& rep) {
+        DataFileWriter::rewrite(ConstantsFiles::COMBAT_MANAGER, [&](std::string& text, TextEditReport& rep) {
             if (!read) return rep.unread("WAYPOINT_PX");
             GeometryBlocks::save_route(text, "WAYPOINT_PX", route, rep);
         });

@@ -29,7 +29,6 @@ public:
     static constexpr double PREVIEW_HP = 26.0;
     static constexpr double PREVIEW_SPEED = 70.0;
     static constexpr double PREVIEW_SPAWN_INTERVAL = 0.9;
-    static constexpr const char* GAME_DATA_PATH = GameDataEntryRules::CONSTANTS_PATH;
     static constexpr const char* FIRE_ID = "fire";  // the editor opens on the ifrit
     static constexpr const char* START_MESSAGE =
         "Editor activo: elegi enemigo a la derecha, arrastra la ruta y ajusta anclaje/sombra/tamano.";

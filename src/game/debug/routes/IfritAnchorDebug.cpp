@@ -19,6 +19,7 @@
 #include "game/debug/routes/RouteGeometry.hpp"
 #include "game/debug/text/SourceNotation.hpp"
 #include "game/entities/Enemy.hpp"
+#include "game/services/AssetPaths.hpp"
 #include "game/services/GameData.hpp"
 #include "game/services/TreeService.hpp"
 
@@ -205,7 +206,7 @@ std::string IfritAnchorDebug::info_text() const {
 
 void IfritAnchorDebug::draw_background(eng::Canvas& c) const {
     const Vector2 w = get_tree() ? get_tree()->get_viewport_size() : CombatManager::BATTLE_DESIGN_SIZE;
-    eng::TextureRef tex = eng::TextureCache::try_load(BATTLE_BG_PATH);
+    eng::TextureRef tex = eng::TextureCache::try_load(AssetPaths::BATTLEFIELD.res());
     if (tex && !tex->is_placeholder() && tex->width() > 0 && tex->height() > 0) {
         // Cover: the picture keeps its aspect and fills the window, cropped where it overflows.
         const double s = std::max(w.x / tex->width(), w.y / tex->height());

@@ -33,7 +33,6 @@ public:
     static constexpr double HANDLE_RADIUS = 12.0;
     static constexpr double PICK_RADIUS = 26.0;
     static constexpr double INSERT_DISTANCE = 24.0;
-    static constexpr const char* BATTLE_BG_PATH = "res://assets/piso nivel/campo batalla.png";
     static constexpr const char* SNAPSHOT_PATH = "user://debug/ifrit_anchor_debug_save.txt";
     static constexpr const char* ENEMY_NAME = "IfritDebugEnemy";
     static constexpr int OVERLAY_LAYER = 10;

@@ -38,7 +38,6 @@ public:
     static constexpr double PANEL_WIDTH = 292.0;
     static constexpr int PANEL_LAYER = 110;  // under the scene switcher (120)
     static constexpr int LABEL_LAYER = 109;
-    static constexpr const char* COMBAT_MANAGER_PATH = "res://constants/CombatManager.consts";
     static constexpr const char* DRAG_HANDLE_TEXT = "|||";
     static constexpr const char* DRAG_HANDLE_TOOLTIP = "Arrastra para mover el panel";
     static inline const eng::Vector2 FALLBACK_ROUTE[3] = {{120, 200}, {120, 720}, {768, 1012}};  // world points

@@ -10,6 +10,7 @@
 
 #include "engine/core/Math.hpp"
 #include "game/debug/text/TextEditReport.hpp"
+#include "game/services/ConstantsFiles.hpp"
 
 namespace game {
 
@@ -37,7 +38,7 @@ struct TowerAnchorValues {
 
 class GameDataEntryRules {
 public:
-    static constexpr const char* CONSTANTS_PATH = "res://constants/GameData.consts";
+    static constexpr const char* CONSTANTS_PATH = ConstantsFiles::GAME_DATA;
 
     // The keys written for an enemy, in order: four, and the two fire-overlay keys for a type whose
     // kind (in the built-in kind table) has the flame body.

@@ -8,12 +8,13 @@
 
 #include "engine/core/Variant.hpp"
 #include "game/debug/text/TextEditReport.hpp"
+#include "game/services/ConstantsFiles.hpp"
 
 namespace game {
 
 class NodeSpecsText {
 public:
-    static constexpr const char* CONSTANTS_PATH = "res://constants/MapManager.consts";
+    static constexpr const char* CONSTANTS_PATH = ConstantsFiles::MAP_MANAGER;
     // The search key: the declaration up to and including its opening bracket.
     static constexpr const char* BLOCK_START = "const NODE_SPECS: Array = [";
 

@@ -8,6 +8,7 @@
 
 #include "engine/core/Variant.hpp"
 #include "game/debug/text/DataFileWriter.hpp"
+#include "game/services/GameData.hpp"
 
 namespace game {
 
@@ -22,7 +23,7 @@ struct TowerVisualForm {
 
 class TowerTuningText {
 public:
-    static constexpr const char* TUNING_PATH = "res://resources/debug/tower_tuning_overrides.cfg";
+    static constexpr const char* TUNING_PATH = GameData::TOWER_TUNING_OVERRIDES_PATH.res();
 
     // The form from a tower entry, each missing key at its default (only x of sprite_scale).
     static TowerVisualForm read_form(const eng::Dictionary& tower_entry);
