@@ -70,10 +70,7 @@ void BattleHudLayoutEditor::build_ui() {
     _save_note->add_theme_color_override("font_color", Color::from_hex("FFB36B"));
     _save_note->set_label_settings(eng::LabelSettings::make(14, Color::from_hex("FFB36B")));
     _save_note->hide();
-    Kit::add_label(*box, "ExportCaption", "Linea copiada");
-    _export_box = Kit::add_text_edit(*box, "ExportBox", 48);
-    _export_box->wrap = false;
-    _export_box->add_theme_font_size_override("font_size", 13);
+    _export_box = Kit::add_export_box(*box, "Linea copiada", 48, 13);
 
     _status = Kit::add_status_bar(*_ui, _bottom_bar);
 }

@@ -165,6 +165,15 @@ eng::VBoxContainer* EditorPanelKit::add_side_panel(eng::Node& parent, eng::Contr
     return column;
 }
 
+eng::TextEdit* EditorPanelKit::add_export_box(eng::Node& column, const std::string& caption, double height,
+                                             int font_size) {
+    add_label(column, "ExportCaption", caption);
+    eng::TextEdit* box = add_text_edit(column, "ExportBox", height);
+    box->wrap = false;
+    box->add_theme_font_size_override("font_size", font_size);
+    return box;
+}
+
 void EditorPanelKit::add_file_buttons(eng::Node& column, std::map<std::string, eng::Button*>& buttons) {
     eng::GridContainer* row = add_grid(column, "ButtonRow", 2, 6, 6);
     for (auto [name, caption] : {std::pair{"CopyButton", "Copy"}, std::pair{"SaveButton", "Save"},

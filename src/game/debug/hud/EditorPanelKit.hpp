@@ -51,6 +51,8 @@ public:
     // column `width` wide, `separation` px between rows; returns the column.
     static eng::VBoxContainer* add_side_panel(eng::Node& parent, eng::Control*& panel, const int margins[4], double width,
                                               int separation);
+    // The caption `caption` over the unwrapped "ExportBox" of `height` px, text at `font_size`.
+    static eng::TextEdit* add_export_box(eng::Node& column, const std::string& caption, double height, int font_size);
     // ButtonRow: Copy, Save, Save + Reload and Reload in two columns, kept in `buttons` by name.
     static void add_file_buttons(eng::Node& column, std::map<std::string, eng::Button*>& buttons);
     // BottomBar with its StatusLabel; returns the label.

@@ -72,10 +72,7 @@ void ResultScreenEditor::build_ui() {
 
     Kit::add_file_buttons(*box, _buttons);
 
-    Kit::add_label(*box, "ExportCaption", "Export");
-    _export_box = Kit::add_text_edit(*box, "ExportBox", 150);
-    _export_box->wrap = false;
-    _export_box->add_theme_font_size_override("font_size", 12);
+    _export_box = Kit::add_export_box(*box, "Export", 150, 12);
 
     _status = Kit::add_status_bar(*ui, _bottom_bar);
 }
