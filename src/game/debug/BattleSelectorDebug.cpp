@@ -70,9 +70,7 @@ void BattleSelectorDebug::_enter_tree() {
 
 void BattleSelectorDebug::build() {
     _built = true;
-    auto* backdrop = add_child(std::make_unique<eng::ColorRect>("Backdrop", eng::Color::from_hex("0B0908")));
-    backdrop->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
-    backdrop->set_mouse_filter(eng::MouseFilter::Ignore);
+    DebugScreenLook::add_backdrop(*this, eng::Color::from_hex("0B0908"));
     _preview = add_child(std::make_unique<eng::TextureRect>("BattlePreview"));
     _preview->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
     _preview->set_stretch_mode(eng::StretchMode::KeepAspectCovered);
@@ -91,9 +89,7 @@ void BattleSelectorDebug::build() {
     _no_picture->set_label_settings(eng::LabelSettings::make(22, eng::Color(1, 0.9, 0.75, 0.35), 2, eng::Color(0, 0, 0, 0.5)));
     _no_picture->set_mouse_filter(eng::MouseFilter::Ignore);
 
-    auto* ui = add_child(std::make_unique<eng::Control>("UI"));
-    ui->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
-    ui->set_mouse_filter(eng::MouseFilter::Ignore);
+    eng::Control* ui = DebugScreenLook::add_ui_root(*this);
     _panel = ui->add_child(std::make_unique<eng::PanelContainer>("Panel"));
     _panel->set_anchor(eng::Side::Left, 0);
     _panel->set_anchor(eng::Side::Top, 0);
@@ -124,11 +120,7 @@ void BattleSelectorDebug::build() {
     caption("SummaryCaption", "Resumen");
     _summary = box->add_child(std::make_unique<eng::Label>("SummaryValue"));
     _summary->set_v_size_flags(eng::SizeFlags::EXPAND_FILL);
-    auto* buttons = box->add_child(std::make_unique<eng::HBoxContainer>("ButtonRow"));
-    buttons->add_theme_constant_override("separation", 14);
-    _fight = buttons->add_child(std::make_unique<eng::Button>("FightButton", "Lanzar batalla"));
-    _reset = buttons->add_child(std::make_unique<eng::Button>("ResetButton", "Resetear run"));
-    for (eng::Button* b : {_fight, _reset}) b->set_h_size_flags(eng::SizeFlags::EXPAND_FILL);
+    DebugScreenLook::add_button_row(*box, 14, "FightButton", "Lanzar batalla", _fight, _reset);
 
     _status = DebugScreenLook::add_status_bar(*ui);
     auto* bar = static_cast<eng::Control*>(_status->get_parent());

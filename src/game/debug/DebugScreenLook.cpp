@@ -4,7 +4,9 @@
 
 #include "engine/core/OS.hpp"
 #include "engine/scene/SceneTree.hpp"
+#include "engine/ui/BoxContainer.hpp"
 #include "engine/ui/Button.hpp"
+#include "engine/ui/ColorRect.hpp"
 #include "engine/ui/Label.hpp"
 #include "engine/ui/PanelContainer.hpp"
 #include "engine/ui/StyleBoxFlat.hpp"
@@ -98,6 +100,29 @@ eng::Label* DebugScreenLook::add_status_bar(eng::Control& parent) {
     auto* status = bar->add_child(std::make_unique<eng::Label>("StatusLabel"));
     status->set_vertical_alignment(eng::VAlign::Center);
     return status;
+}
+
+eng::ColorRect* DebugScreenLook::add_backdrop(eng::Control& screen, const Color& colour) {
+    auto* backdrop = screen.add_child(std::make_unique<eng::ColorRect>("Backdrop", colour));
+    backdrop->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
+    backdrop->set_mouse_filter(eng::MouseFilter::Ignore);
+    return backdrop;
+}
+
+eng::Control* DebugScreenLook::add_ui_root(eng::Control& screen) {
+    auto* ui = screen.add_child(std::make_unique<eng::Control>("UI"));
+    ui->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
+    ui->set_mouse_filter(eng::MouseFilter::Ignore);
+    return ui;
+}
+
+void DebugScreenLook::add_button_row(eng::Control& column, int separation, const char* action_name,
+                                     const char* action_caption, eng::Button*& action, eng::Button*& reset) {
+    auto* buttons = column.add_child(std::make_unique<eng::HBoxContainer>("ButtonRow"));
+    buttons->add_theme_constant_override("separation", separation);
+    action = buttons->add_child(std::make_unique<eng::Button>(action_name, action_caption));
+    reset = buttons->add_child(std::make_unique<eng::Button>("ResetButton", "Resetear run"));
+    for (eng::Button* b : {action, reset}) b->set_h_size_flags(eng::SizeFlags::EXPAND_FILL);
 }
 
 std::string DebugScreenLook::spaced_title(const std::string& id) {

@@ -12,6 +12,7 @@
 
 namespace eng {
 class Button;
+class ColorRect;
 class Label;
 class Control;
 class Node;
@@ -41,6 +42,15 @@ public:
     static void style_controls(eng::Button& selector, eng::Button& action, eng::Button& reset);
     // BottomBar in the bar's look under `parent`, holding the StatusLabel; returns the label.
     static eng::Label* add_status_bar(eng::Control& parent);
+
+    // ---- parts ----
+    // The full-window "Backdrop" in `colour` under `screen`, letting the pointer through.
+    static eng::ColorRect* add_backdrop(eng::Control& screen, const eng::Color& colour);
+    // The full-window "UI" root of the panel and the bottom bar, letting the pointer through.
+    static eng::Control* add_ui_root(eng::Control& screen);
+    // "ButtonRow": the launcher's action button and "Resetear run" sharing the row's width.
+    static void add_button_row(eng::Control& column, int separation, const char* action_name,
+                               const char* action_caption, eng::Button*& action, eng::Button*& reset);
 
     // ---- texts ----
     // "world1_dual_route" -> "World1 Dual Route": an id the launcher has no name for.

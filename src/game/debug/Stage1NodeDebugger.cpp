@@ -167,9 +167,7 @@ void Stage1NodeDebugger::_enter_tree() {
 
 void Stage1NodeDebugger::build() {
     _built = true;
-    _backdrop = add_child(std::make_unique<eng::ColorRect>("Backdrop", eng::Color::from_hex("070605")));
-    _backdrop->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
-    _backdrop->set_mouse_filter(eng::MouseFilter::Ignore);
+    _backdrop = DebugScreenLook::add_backdrop(*this, eng::Color::from_hex("070605"));
     _map_texture = add_child(std::make_unique<eng::TextureRect>("MapTexture"));
     _map_texture->set_stretch_mode(eng::StretchMode::Scale);
     _map_texture->set_expand_mode(eng::ExpandMode::IgnoreSize);  // the map rectangle decides, not the picture
@@ -180,9 +178,7 @@ void Stage1NodeDebugger::build() {
     _node_layer->set_mouse_filter(eng::MouseFilter::Ignore);
     _node_layer->draw_callback = [this](eng::Canvas& c) { draw_connections(c); };
 
-    auto* ui = add_child(std::make_unique<eng::Control>("UI"));
-    ui->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
-    ui->set_mouse_filter(eng::MouseFilter::Ignore);
+    eng::Control* ui = DebugScreenLook::add_ui_root(*this);
     _panel = ui->add_child(std::make_unique<eng::PanelContainer>("Panel"));
     auto* margin = _panel->add_child(std::make_unique<eng::MarginContainer>("Margin"));
     margin->set_margins(20, 16, 20, 16);
@@ -204,11 +200,7 @@ void Stage1NodeDebugger::build() {
     _enemies = add_label(_column, "EnemiesValue");
     _towers = add_label(_column, "TowersValue");
     _summary = add_label(_column, "SummaryValue");
-    auto* buttons = _column->add_child(std::make_unique<eng::HBoxContainer>("ButtonRow"));
-    buttons->add_theme_constant_override("separation", 10);
-    _open = buttons->add_child(std::make_unique<eng::Button>("OpenButton", "Abrir combate"));
-    _reset = buttons->add_child(std::make_unique<eng::Button>("ResetButton", "Resetear run"));
-    for (eng::Button* b : {_open, _reset}) b->set_h_size_flags(eng::SizeFlags::EXPAND_FILL);
+    DebugScreenLook::add_button_row(*_column, 10, "OpenButton", "Abrir combate", _open, _reset);
 
     _status = DebugScreenLook::add_status_bar(*ui);
     _bottom_bar = static_cast<eng::Control*>(_status->get_parent());
