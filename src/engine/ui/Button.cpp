@@ -1,5 +1,7 @@
 #include "engine/ui/Button.hpp"
 
+#include <typeinfo>
+
 #include "engine/input/InputEvent.hpp"
 #include "engine/ui/ButtonGroup.hpp"
 #include "engine/ui/StyleBoxFlat.hpp"
@@ -171,6 +173,35 @@ void Button::_draw(Canvas& c) {
         c.draw_text(Vector2(x0, y), text_, st, alignment, w);
         if (clip_text) c.set_clip_rect(old);
     }
+}
+
+uint64_t Button::draw_key() const {
+    if (draw_key_callback) return draw_key_callback();
+    if (typeid(*this) != typeid(Button) || draw_callback) return 0;
+    DrawKeyHash k;
+    const Vector2 size = get_size();
+    k.add(size.x), k.add(size.y);
+    const DrawMode mode = get_draw_mode();
+    k.add(mode), k.add(flat);
+    const auto style = current_style();
+    k.add(style != nullptr);
+    if (style) style->add_to_key(k);
+    const bool focus_box = has_focus() && !flat && mode != DrawMode::Disabled;
+    const auto focus = focus_box ? get_theme_stylebox("focus") : nullptr;
+    k.add(focus != nullptr);
+    if (focus) focus->add_to_key(k);
+    k.bytes(text_.data(), text_.size());
+    TextStyle st = make_text_style("font_color", theme_defaults::FONT_SIZE, Color(1, 1, 1, 1));
+    st.color = current_font_color();
+    k.add(st.size), k.add(st.outline_size), k.add(st.bold);
+    k.add_color(st.color), k.add_color(st.outline_color), k.add_color(st.shadow_color);
+    k.add(st.shadow_offset.x), k.add(st.shadow_offset.y);
+    k.bytes(st.font_path.data(), st.font_path.size());
+    k.add(alignment), k.add(clip_text);
+    k.add(icon != nullptr);
+    if (icon) k.add(icon->serial()), k.add(icon->version()), k.add(icon->width()), k.add(icon->height());
+    k.add(get_theme_constant("h_separation", 4));
+    return k.key();
 }
 
 void Button::on_action() {

@@ -60,6 +60,10 @@ public:
 
     Vector2 _get_minimum_size() const override;
     void _draw(Canvas& c) override;
+    // What _draw reads (state box and focus box contents, caption, font, colours, icon, size),
+    // so a button that did not change is drawn from what it recorded; 0 for a subclass or a
+    // button with a draw callback, which may draw what only they know.
+    uint64_t draw_key() const override;
     bool _gui_input(const InputEvent& ev) override;
     void _capture_lost() override;
 

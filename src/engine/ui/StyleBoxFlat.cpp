@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/render/Canvas.hpp"
+#include "engine/scene/CanvasItem.hpp"
 
 namespace eng {
 
@@ -207,6 +208,18 @@ void StyleBoxFlat::draw(Canvas& canvas, const Rect2& rect) const {
         auto feather = rounded_outline(r.grow(aa * 0.5), feather_r, detail);
         fill_ring(canvas, feather, outer, edge.with_alpha(0), edge);
     }
+}
+
+void StyleBoxFlat::add_to_key(DrawKeyHash& k) const {
+    k.add_color(bg_color), k.add(draw_center);
+    k.add_color(border_color), k.add(corner_detail);
+    for (int i = 0; i < 4; ++i) {
+        k.add(border_width[i]), k.add(corner_radius[i]), k.add(content_margin[i]), k.add(expand_margin[i]);
+        k.add(border_side_color[i].has_value());
+        if (border_side_color[i]) k.add_color(*border_side_color[i]);
+    }
+    k.add_color(shadow_color), k.add(shadow_size), k.add(shadow_offset.x), k.add(shadow_offset.y);
+    k.add(anti_aliasing), k.add(anti_aliasing_size);
 }
 
 }  // namespace eng

@@ -13,6 +13,7 @@ namespace eng {
 
 class Canvas;
 struct Vertex;
+struct DrawKeyHash;
 
 class StyleBoxFlat {
 public:
@@ -68,6 +69,8 @@ public:
     Rect2 content_rect(const Rect2& r) const;
 
     void draw(Canvas& canvas, const Rect2& rect) const;
+    // Adds everything draw() reads to a draw key (a box is shared and may change in place).
+    void add_to_key(DrawKeyHash& k) const;
 
     // Outline of a rounded rect, clockwise from the top-left corner's start. Radii are shrunk to
     // fit the rect. Exposed for tests.

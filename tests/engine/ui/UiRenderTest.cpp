@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "engine/render/RenderDevice.hpp"
 #include "engine/render/Canvas.hpp"
@@ -240,4 +241,87 @@ TEST(UiRender, EveryControlDrawsHeadless) {
         }
     EXPECT_GT(fill, 40);
     EXPECT_GT(outline, 40);
+}
+
+// Buttons that did not change are drawn from what they recorded; every way their look can
+// change draws them anew: each step's frame matches the same tree drawn with replaying off,
+// twice (the second from what the first recorded).
+TEST(UiRender, ButtonsRecordedWhileUnchangedDrawAnewOnEveryChange) {
+    SceneTree tree;
+    tree.set_viewport_size({160, 80});
+    auto scene = std::make_unique<Control>("Scene");
+    Control* root = scene.get();
+    tree.set_current_scene_now(std::move(scene), "scenes/Test");
+    auto* b = add(root, std::make_unique<Button>("B", "Listo"));
+    b->set_position({10, 10});
+    b->set_size({110, 40});
+    auto box = StyleBoxFlat::make(BOX_FILL);
+    box->set_border_width_all(2);
+    box->set_border_color(BOX_BORDER);
+    box->set_corner_radius_all(6);
+    b->add_theme_stylebox_override("normal", box);
+    auto pressed_box = StyleBoxFlat::make(SWATCH);
+    b->add_theme_stylebox_override("pressed", pressed_box);
+    auto* other = add(root, std::make_unique<Button>("Other", "Otro"));
+    other->set_position({10, 55});
+    other->set_size({60, 20});
+
+    auto on_dev = RenderDevice::create_offscreen(160, 80), off_dev = RenderDevice::create_offscreen(160, 80);
+    ASSERT_TRUE(on_dev && off_dev);
+    Renderer on(on_dev.get()), off(off_dev.get());
+    off.set_replay(false);
+    auto same_as_unreplayed = [&](const std::string& what) {
+        for (int pass = 0; pass < 2; ++pass) {
+            on.draw(tree);
+            off.draw(tree);
+            ASSERT_TRUE(on_dev->read_pixels().data() == off_dev->read_pixels().data()) << what << ", pass " << pass;
+        }
+    };
+    same_as_unreplayed("first frames");
+    EXPECT_EQ(on.last_replayed_count(), 2u) << "both buttons drawn from what they recorded";
+
+    auto icon = Texture::from_image(Image(8, 8, RING));
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"caption", [&] { b->set_text("Listo!"); }},
+        {"box filled anew in place", [&] { box->set_bg_color(RING); }},
+        {"box border in place", [&] { box->set_border_width(3, 6); }},
+        {"box corners in place", [&] { box->set_corner_radius(0, 14); }},
+        {"box shadow in place", [&] {
+             box->set_shadow_size(4);
+             box->shadow_offset = {2, 2};
+         }},
+        {"box content margin", [&] { box->set_content_margin(0, 30); }},
+        {"another box", [&] { b->add_theme_stylebox_override("normal", StyleBoxFlat::make(LINE)); }},
+        {"font colour", [&] { b->add_theme_color_override("font_color", SWATCH); }},
+        {"font size", [&] { b->add_theme_font_size_override("font_size", 22); }},
+        {"outline", [&] { b->add_theme_constant_override("outline_size", 2); }},
+        {"aligned left", [&] { b->alignment = HAlign::Left; }},
+        {"resized", [&] { b->set_size({90, 36}); }},
+        {"toggled on", [&] {
+             b->set_toggle_mode(true);
+             b->set_pressed_no_signal(true);
+         }},
+        {"pressed box in place", [&] { pressed_box->set_bg_color(BOX_BORDER); }},
+        {"toggled off", [&] { b->set_pressed_no_signal(false); }},
+        {"disabled", [&] { b->set_disabled(true); }},
+        {"enabled", [&] { b->set_disabled(false); }},
+        {"icon", [&] { b->set_icon(icon); }},
+        {"icon repainted", [&] { icon->update(Image(8, 8, LINE)); }},
+        {"icon spacing", [&] { b->add_theme_constant_override("h_separation", 12); }},
+        {"flat", [&] { b->flat = true; }},
+        {"moved", [&] { b->set_position({14, 8}); }},
+    };
+    for (const Change& c : changes) {
+        c.apply();
+        same_as_unreplayed(c.what);
+    }
+    EXPECT_GE(on.last_replayed_count(), 1u) << "the unchanged button still replays";
+    // A callback may draw what the button does not know: never replayed.
+    other->draw_callback = [](Canvas& c) { c.draw_rect(Rect2(0, 0, 3, 3), Color(1, 1, 1, 1)); };
+    EXPECT_EQ(other->draw_key(), 0u);
+    same_as_unreplayed("with a callback");
 }
