@@ -11,6 +11,7 @@
 #include "engine/ui/ColorRect.hpp"
 #include "engine/ui/Label.hpp"
 #include "engine/ui/VideoStreamPlayer.hpp"
+#include "game/ui/ControlLook.hpp"
 
 namespace game {
 
@@ -30,10 +31,7 @@ BossVideoOverlay::BossVideoOverlay(std::string name, Texts texts) : eng::Control
     _fallback_label->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
     _fallback_label->set_horizontal_alignment(eng::HAlign::Center);
     _fallback_label->set_vertical_alignment(eng::VAlign::Center);
-    _fallback_label->add_theme_font_size_override("font_size", 30);
-    _fallback_label->add_theme_color_override("font_color", Color(1.0, 0.86, 0.68, 1.0));
-    _fallback_label->add_theme_color_override("font_outline_color", Color(0.1, 0.03, 0.02, 1.0));
-    _fallback_label->add_theme_constant_override("outline_size", 4);
+    style_text(_fallback_label, 30, Color(1.0, 0.86, 0.68, 1.0), 4, Color(0.1, 0.03, 0.02, 1.0));
     _fallback_label->set_mouse_filter(eng::MouseFilter::Ignore);
     _fallback_label->hide();
 }

@@ -156,10 +156,7 @@ void LoadingScreen::_style_parts() {
     if (_progress_text) {
         _progress_text->horizontal_alignment = eng::HAlign::Center;
         _progress_text->vertical_alignment = eng::VAlign::Center;
-        _progress_text->add_theme_color_override("font_color", Color::from_hex("FFE7AA"));
-        _progress_text->add_theme_color_override("font_outline_color", Color(0.08, 0.05, 0.02, 0.95));
-        _progress_text->add_theme_constant_override("outline_size", 2);
-        _progress_text->add_theme_font_size_override("font_size", 15);
+        style_text(_progress_text, 15, Color::from_hex("FFE7AA"), 2, Color(0.08, 0.05, 0.02, 0.95));
     }
     if (_tip_panel && !_tip_panel->has_theme_stylebox_override("panel")) {
         _tip_panel->add_theme_stylebox_override("panel",
@@ -209,10 +206,8 @@ void LoadingScreen::_layout_screen() {
     if (_skeleton.poster) _skeleton.poster->set_pivot_offset(P * 0.5);
     if (_title) {
         _apply_rect(_title, Rect2(268, 606, 1000, 80), sx, sy);
-        _title->add_theme_font_size_override("font_size", int(std::lround(50 * fit)));
-        _title->add_theme_color_override("font_color", Color::from_hex("FFD98A"));
-        _title->add_theme_color_override("font_outline_color", Color(0.16, 0.06, 0.02, 1.0));
-        _title->add_theme_constant_override("outline_size", std::max(2, int(std::lround(6 * fit))));
+        style_text(_title, int(std::lround(50 * fit)), Color::from_hex("FFD98A"), std::max(2, int(std::lround(6 * fit))),
+                   Color(0.16, 0.06, 0.02, 1.0));
     }
     _apply_rect(_progress_wrap, progress_rect, sx, sy);
     _apply_rect(_tip_panel, tip_rect, sx, sy);

@@ -252,18 +252,14 @@ void Main::_layout_menu() {
     if (_menu) fill_parent(_menu);
     if (_title) {
         _apply_rect(_title, Rect2(318, 236, 900, 120));
-        _title->add_theme_font_size_override("font_size", int(std::lround(104 * fit)));
-        _title->add_theme_color_override("font_color", Color::from_hex("FFD98A"));
-        _title->add_theme_color_override("font_outline_color", Color(0.16, 0.06, 0.02, 1.0));
-        _title->add_theme_constant_override("outline_size", std::max(2, int(std::lround(8 * fit))));
+        style_text(_title, int(std::lround(104 * fit)), Color::from_hex("FFD98A"), std::max(2, int(std::lround(8 * fit))),
+                   Color(0.16, 0.06, 0.02, 1.0));
         _title->add_theme_color_override("font_shadow_color", Color(0, 0, 0, 0.6));
     }
     if (_subtitle) {
         _apply_rect(_subtitle, Rect2(418, 352, 700, 56));
-        _subtitle->add_theme_font_size_override("font_size", int(std::lround(38 * fit)));
-        _subtitle->add_theme_color_override("font_color", Color::from_hex("9FD8FF"));
-        _subtitle->add_theme_color_override("font_outline_color", Color(0.03, 0.05, 0.12, 1.0));
-        _subtitle->add_theme_constant_override("outline_size", std::max(2, int(std::lround(5 * fit))));
+        style_text(_subtitle, int(std::lround(38 * fit)), Color::from_hex("9FD8FF"), std::max(2, int(std::lround(5 * fit))),
+                   Color(0.03, 0.05, 0.12, 1.0));
     }
 
     _place_menu_controls();

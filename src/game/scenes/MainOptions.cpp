@@ -44,10 +44,7 @@ const TextStyleSpec BODY_TEXT{17, Color::from_hex("FFF2DA"), 2, Color(0.06, 0.04
 const TextStyleSpec VALUE_TEXT{22, Color::from_hex("FFD777"), 3, Color(0.08, 0.05, 0.02, 0.95)};
 
 void apply_text(eng::Control* c, const TextStyleSpec& t, double fk = 1.0) {
-    c->add_theme_font_size_override("font_size", DisplayProfile::shrunk_font_size(t.size, fk));
-    c->add_theme_color_override("font_color", t.color);
-    c->add_theme_constant_override("outline_size", t.outline);
-    c->add_theme_color_override("font_outline_color", t.outline_color);
+    style_text(c, DisplayProfile::shrunk_font_size(t.size, fk), t.color, t.outline, t.outline_color);
 }
 
 void style_button(Button* b, const Color& normal, const Color& hover, const Color& pressed, const Color* focus) {

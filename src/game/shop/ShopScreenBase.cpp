@@ -22,6 +22,7 @@
 #include "game/shop/ShopArt.hpp"
 #include "game/shop/ShopCard.hpp"
 #include "game/shop/ShopSkeleton.hpp"
+#include "game/ui/ControlLook.hpp"
 
 namespace game {
 
@@ -107,10 +108,7 @@ void ShopScreenBase::_apply_shared_looks() {
     _diamond_icon->set_texture(ShopArt::diamond_icon());
     _diamond_icon->stretch_mode = eng::StretchMode::KeepAspectCentered;
     _diamond_icon->set_custom_minimum_size(Vector2(34, 34));
-    _diamonds_label->add_theme_font_size_override("font_size", 24);
-    _diamonds_label->add_theme_color_override("font_color", Color::from_hex("F7FAFF"));
-    _diamonds_label->add_theme_color_override("font_outline_color", Color::from_hex("13203A"));
-    _diamonds_label->add_theme_constant_override("outline_size", 4);
+    style_text(_diamonds_label, 24, Color::from_hex("F7FAFF"), 4, Color::from_hex("13203A"));
     _diamonds_label->vertical_alignment = eng::VAlign::Center;
     _diamonds_panel->add_theme_stylebox_override("panel", flat("1E2B4F", "7DD5FF", 2, 18));
 

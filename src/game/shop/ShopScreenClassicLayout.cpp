@@ -14,6 +14,7 @@
 #include "game/services/DisplayProfile.hpp"
 #include "game/shop/ShopCard.hpp"
 #include "game/shop/ShopScreenClassic.hpp"
+#include "game/ui/ControlLook.hpp"
 
 namespace game {
 
@@ -100,10 +101,8 @@ void ShopScreenClassic::_apply_layout() {
 
     _back_button->set_pivot_offset(_back_button->get_size() * 0.5);
     _back_button->add_theme_font_size_override("font_size", DisplayProfile::scale_int(compact ? 34 : 28, u, 16));
-    _diamonds_label->add_theme_font_size_override("font_size", DisplayProfile::scale_int(compact ? 28 : 24, u, 14));
-    _diamonds_label->add_theme_color_override("font_color", Color::from_hex("F7FAFF"));
-    _diamonds_label->add_theme_color_override("font_outline_color", Color::from_hex("13203A"));
-    _diamonds_label->add_theme_constant_override("outline_size", DisplayProfile::scale_int(4, u, 2));
+    style_text(_diamonds_label, DisplayProfile::scale_int(compact ? 28 : 24, u, 14), Color::from_hex("F7FAFF"),
+               DisplayProfile::scale_int(4, u, 2), Color::from_hex("13203A"));
     const int sep = DisplayProfile::scale_int(compact ? 14 : 10, u, 6);
     _grid->add_theme_constant_override("h_separation", sep);
     _grid->add_theme_constant_override("v_separation", sep);

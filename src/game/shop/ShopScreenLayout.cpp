@@ -17,6 +17,7 @@
 #include "game/shop/ShopCard.hpp"
 #include "game/shop/ShopSkeleton.hpp"
 #include "game/shop/ShopScreen.hpp"
+#include "game/ui/ControlLook.hpp"
 
 namespace game {
 
@@ -78,10 +79,7 @@ void ShopScreen::_apply_fixed_looks() {
     _grid->mouse_filter = eng::MouseFilter::Pass;
 
     _save_notice->horizontal_alignment = eng::HAlign::Center;
-    _save_notice->add_theme_font_size_override("font_size", 20);
-    _save_notice->add_theme_color_override("font_color", Color::from_hex("FFB4A8"));
-    _save_notice->add_theme_color_override("font_outline_color", Color::from_hex("240606"));
-    _save_notice->add_theme_constant_override("outline_size", 4);
+    style_text(_save_notice, 20, Color::from_hex("FFB4A8"), 4, Color::from_hex("240606"));
 }
 
 void ShopScreen::_apply_manual_layout() {
