@@ -42,6 +42,36 @@ inline DeviceVertex make_vertex(const Transform2D& xf, const Vector2& p, const C
                         static_cast<float>(u), static_cast<float>(v)};
 }
 
+// One colour's bytes, converted once for all the vertices of a shape.
+struct VertexColour {
+    uint8_t r, g, b, a;
+    explicit VertexColour(const Color& c) : r(ch8(c.r)), g(ch8(c.g)), b(ch8(c.b)), a(ch8(c.a)) {}
+    DeviceVertex at(const Transform2D& xf, const Vector2& p) const {
+        const Vector2 q = xf.xform(p);
+        return DeviceVertex{static_cast<float>(q.x), static_cast<float>(q.y), r, g, b, a, 0.0f, 0.0f};
+    }
+};
+
+// Triangle indices of a fan round vertex 0 over `seg` rim vertices (1..seg), and of a ring of
+// `seg` outer/inner pairs, kept per segment count.
+const std::vector<int>& fan_indices(int seg) {
+    static std::vector<std::vector<int>> tables(1025);
+    std::vector<int>& t = tables[size_t(std::clamp(seg, 1, 1024))];
+    if (t.empty())
+        for (int i = 0; i < seg; ++i) t.insert(t.end(), {0, 1 + i, 1 + (i + 1) % seg});
+    return t;
+}
+const std::vector<int>& ring_indices(int seg) {
+    static std::vector<std::vector<int>> tables(1025);
+    std::vector<int>& t = tables[size_t(std::clamp(seg, 1, 1024))];
+    if (t.empty())
+        for (int i = 0; i < seg; ++i) {
+            int o0 = 2 * i, i0 = 2 * i + 1, o1 = 2 * ((i + 1) % seg), i1 = o1 + 1;
+            t.insert(t.end(), {o0, o1, i1, o0, i1, i0});
+        }
+    return t;
+}
+
 // Uniform scale factor of a transform (for stroke widths, circle detail and text resolution).
 double xf_scale(const Transform2D& xf) {
     double det = std::fabs(xf.x.x * xf.y.y - xf.x.y * xf.y.x);
@@ -129,9 +159,9 @@ void Canvas::draw_polyline(const std::vector<Vector2>& pts, const Color& c, doub
     g_pts.clear();
     g_indices.clear();
     geom::stroke_polyline(pts, w, closed, g_pts, g_indices);
-    Color col = c * modulate_;
-    g_verts.clear();
-    for (const Vector2& p : g_pts) g_verts.push_back(make_vertex(xf_, p, col, 0, 0));
+    const VertexColour col(c * modulate_);
+    g_verts.resize(g_pts.size());
+    for (size_t i = 0; i < g_pts.size(); ++i) g_verts[i] = col.at(xf_, g_pts[i]);
     device_->draw_triangles(g_verts.data(), static_cast<int>(g_verts.size()), g_indices.data(),
                             static_cast<int>(g_indices.size()), nullptr, blend_);
 }
@@ -188,17 +218,14 @@ void Canvas::draw_arc(const Vector2& center, double radius, double start_angle, 
 void Canvas::draw_circle(const Vector2& center, double radius, const Color& c) {
     if (!device_ || radius <= 0) return;
     int seg = geom::circle_segments(radius * xf_scale(xf_));
-    Color col = c * modulate_;
-    g_verts.clear();
-    g_indices.clear();
+    const VertexColour col(c * modulate_);
     const std::vector<Vector2>& unit = unit_circle(seg);
-    g_verts.push_back(make_vertex(xf_, center, col, 0, 0));
-    for (int i = 0; i < seg; ++i) {
-        g_verts.push_back(make_vertex(xf_, center + unit[size_t(i)] * radius, col, 0, 0));
-        g_indices.insert(g_indices.end(), {0, 1 + i, 1 + (i + 1) % seg});
-    }
-    device_->draw_triangles(g_verts.data(), static_cast<int>(g_verts.size()), g_indices.data(),
-                            static_cast<int>(g_indices.size()), nullptr, blend_);
+    const std::vector<int>& idx = fan_indices(seg);
+    g_verts.resize(size_t(seg) + 1);
+    g_verts[0] = col.at(xf_, center);
+    for (int i = 0; i < seg; ++i) g_verts[size_t(i) + 1] = col.at(xf_, center + unit[size_t(i)] * radius);
+    device_->draw_triangles(g_verts.data(), static_cast<int>(g_verts.size()), idx.data(),
+                            static_cast<int>(idx.size()), nullptr, blend_);
 }
 
 void Canvas::draw_ring(const Vector2& center, double inner_radius, double outer_radius, const Color& c, int segments) {
@@ -210,19 +237,17 @@ void Canvas::draw_ring(const Vector2& center, double inner_radius, double outer_
         return;
     }
     int seg = std::clamp(std::max(segments, geom::circle_segments(outer_radius * xf_scale(xf_))), 3, 1024);
-    Color col = c * modulate_;
-    g_verts.clear();
-    g_indices.clear();
+    const VertexColour col(c * modulate_);
     const std::vector<Vector2>& unit = unit_circle(seg);
+    const std::vector<int>& idx = ring_indices(seg);
+    g_verts.resize(2 * size_t(seg));
     for (int i = 0; i < seg; ++i) {
         const Vector2& dir = unit[size_t(i)];
-        g_verts.push_back(make_vertex(xf_, center + dir * outer_radius, col, 0, 0));
-        g_verts.push_back(make_vertex(xf_, center + dir * inner_radius, col, 0, 0));
-        int o0 = 2 * i, i0 = 2 * i + 1, o1 = 2 * ((i + 1) % seg), i1 = o1 + 1;
-        g_indices.insert(g_indices.end(), {o0, o1, i1, o0, i1, i0});
+        g_verts[2 * size_t(i)] = col.at(xf_, center + dir * outer_radius);
+        g_verts[2 * size_t(i) + 1] = col.at(xf_, center + dir * inner_radius);
     }
-    device_->draw_triangles(g_verts.data(), static_cast<int>(g_verts.size()), g_indices.data(),
-                            static_cast<int>(g_indices.size()), nullptr, blend_);
+    device_->draw_triangles(g_verts.data(), static_cast<int>(g_verts.size()), idx.data(),
+                            static_cast<int>(idx.size()), nullptr, blend_);
 }
 
 void Canvas::draw_polygon(const std::vector<Vector2>& pts, const std::vector<Color>& colors,
