@@ -138,7 +138,7 @@ Outcome play_battle(int battle, const Levels& levels, uint64_t seed) {
                 const std::string& kind = kinds[static_cast<size_t>(out.mages) % kinds.size()];
                 const game::TowerDef def = game::TowerDef::from(kind, gd->get_tower_base_data(kind));
                 if (rs->gold < def.cost) return;
-                const double reach = def.range * game::Tower::CELL_SIZE;
+                const double reach = def.range * game::TowerDef::CELL_SIZE;
                 game::CellId best = game::INVALID_CELL;
                 int best_value = 0;
                 for (const auto& [cell, stand] : cm->build_cell_centers) {

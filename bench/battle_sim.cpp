@@ -123,7 +123,7 @@ struct Rig {
     double reach_px(const char* kind) {
         auto* gd = tree->service<game::GameData>("GameData");
         const game::TowerDef def = game::TowerDef::from(kind, gd ? gd->get_tower_base_data(kind) : eng::Dictionary{});
-        return def.range * game::Tower::CELL_SIZE;
+        return def.range * game::TowerDef::CELL_SIZE;
     }
 
     int place_mages() {

@@ -33,6 +33,8 @@
 #include "game/entities/CellId.hpp"
 #include "game/combat/BattleHudLayout.hpp"
 #include "game/services/ConstantsFiles.hpp"
+#include "game/services/TowerDef.hpp"
+#include "game/services/WorldData.hpp"
 
 namespace game {
 
@@ -62,11 +64,11 @@ public:
     // cell and path cell of both layouts lies inside it, so from 4:3 to 20:9 the field is fitted
     // by its height and the spare width shows more battle ground.
     static constexpr eng::Vector2 BATTLE_KEPT_SIZE{1366.0, 1024.0};
-    static constexpr const char* LAYOUT_CLASSIC = "world1_classic";
-    static constexpr const char* LAYOUT_DUAL_ROUTE = "world1_dual_route";
+    static constexpr const char* LAYOUT_CLASSIC = WorldData::LAYOUT_CLASSIC;
+    static constexpr const char* LAYOUT_DUAL_ROUTE = WorldData::LAYOUT_DUAL_ROUTE;
 
     // Grid (pixels); the fall-back board is COLS x ROWS cells centred in the battle rect.
-    static constexpr double CELL_SIZE = 68.0;
+    static constexpr double CELL_SIZE = TowerDef::CELL_SIZE;
     static constexpr int COLS = 12;
     static constexpr int ROWS = 6;
     static constexpr double PATH_PICK_RADIUS = 44.0;   // screen pixels

@@ -18,6 +18,7 @@
 #include "game/services/RunState.hpp"
 #include "game/services/ScenePaths.hpp"
 #include "game/services/TreeService.hpp"
+#include "game/services/WorldData.hpp"
 
 namespace game {
 
@@ -164,7 +165,7 @@ void BattleSelectorDebug::show_battle(int battle) {
     GameData* gd = tree_service<GameData>(*this, "GameData");
     const auto node = BattleDebugBootstrap::get_battle_node_for_number(battle);
     std::vector<std::string> enemies, mages;
-    std::string layout = "world1_classic", texture, world_name = "Mundo";
+    std::string layout = WorldData::LAYOUT_CLASSIC, texture, world_name = "Mundo";
     if (gd) {
         for (const std::string& id : gd->get_unlocked_enemy_types(WORLD_ID, battle)) enemies.push_back(table_name(gd->ENEMY_TYPES(), id));
         for (const std::string& id : gd->get_unlocked_towers_for_battle(WORLD_ID, battle)) mages.push_back(table_name(gd->TOWERS(), id));
@@ -213,8 +214,8 @@ std::string BattleSelectorDebug::node_type_display_name(const std::string& type)
 }
 
 std::string BattleSelectorDebug::layout_display_name(const std::string& id) {
-    if (id == "world1_dual_route") return "Mapa 2 / Ruta Doble";
-    if (id == "world1_classic") return "Mapa 1 / Clasico";
+    if (id == WorldData::LAYOUT_DUAL_ROUTE) return "Mapa 2 / Ruta Doble";
+    if (id == WorldData::LAYOUT_CLASSIC) return "Mapa 1 / Clasico";
     return DebugScreenLook::spaced_title(id);
 }
 

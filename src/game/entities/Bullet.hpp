@@ -36,7 +36,6 @@ public:
     const char* class_name() const override { return "Bullet"; }
 
     // ---- constants ----
-    static constexpr double CELL_SIZE = 68.0;         // px per board cell
     static constexpr double MIN_CHASE_SPEED = 520.0;  // px/s
     static constexpr double HIT_MARGIN = 18.0;        // px added to radius
     static constexpr double OFFSCREEN_MARGIN = 60.0;  // px

@@ -10,6 +10,7 @@
 #include "game/entities/Tower.hpp"
 #include "game/services/AudioManager.hpp"
 #include "game/services/CameraManager.hpp"
+#include "game/services/TowerDef.hpp"
 
 namespace game {
 
@@ -59,7 +60,7 @@ void Bullet::_area_hit(GameData::Element element) {
     eng::SceneTree* tree = get_tree();
     if (!tree) return;
     const eng::Vector2 here = get_global_position();
-    const double reach = aoe_range * CELL_SIZE + REACH_EPSILON;
+    const double reach = aoe_range * TowerDef::CELL_SIZE + REACH_EPSILON;
     // The group may change while enemies die; take the list first, check each one as it comes.
     std::vector<eng::NodeRef<Enemy>> reached;
     std::vector<std::pair<Enemy*, eng::Vector2>> enemies;

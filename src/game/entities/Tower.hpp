@@ -68,7 +68,6 @@ public:
 
     // ---- constants ----
     static constexpr const char* GROUP = "towers";
-    static constexpr double CELL_SIZE = 68.0;  // px
     static constexpr double VISUAL_SCALE_MULT = 2.4;
     static constexpr double ASH_DEBUFF_RANGE_MULT = 0.6;
     static constexpr double ASH_DEBUFF_RATE_MULT = 0.7;
@@ -161,7 +160,7 @@ public:
     Enemy* _pick_target() const;
     bool _is_target_higher_priority(const Enemy* a, const Enemy* b) const;
     static double _get_target_progress(const Enemy* e);
-    double range_px() const { return range_cells * CELL_SIZE; }
+    double range_px() const { return range_cells * TowerDef::CELL_SIZE; }
 
     // ---- firing (TowerFiring.cpp) ----
     void _on_fire_timer_timeout();

@@ -43,7 +43,6 @@ public:
     static constexpr double TOUCH_NODE_HIT_RADIUS = 64.0;      // px, smallest on a compact layout
     static constexpr double CLICK_BURST_DURATION = 0.7;        // s
     static constexpr double NODE_PRESS_HOLD_DURATION = 0.18;   // s
-    static constexpr int FIRST_PLAY_TUTORIAL_NODE_ID = 2;
     static constexpr const char* DEFAULT_MAP_TEXTURE_PATH = "assets/mapa/mapa stage 1.png";
     static constexpr double MIN_NODE_RADIUS = 8.0;  // px
     // A node counts as on screen when its plaza (its radius times this, plus the margin in px)

@@ -147,7 +147,7 @@ void MapManager::_handle_press(const Vector2& point) {
 
     const bool first_play = first_play_rules_active();
     if (first_play) {
-        const int allowed = _tutorial_highlight_id >= 0 ? _tutorial_highlight_id : FIRST_PLAY_TUTORIAL_NODE_ID;
+        const int allowed = _tutorial_highlight_id >= 0 ? _tutorial_highlight_id : RunState::FIRST_PLAY_TUTORIAL_NODE_ID;
         if (selected != allowed) return;
     }
 

@@ -98,8 +98,8 @@ void MapScreen::start_tutorial_on_node(int node_id) {
 void MapScreen::try_auto_start_tutorial() {
     RunState* rs = _run_state();
     if (!rs || rs->tutorial_completed || get_tutorial_panel()) return;
-    if (!_map->find_node(MapManager::FIRST_PLAY_TUTORIAL_NODE_ID)) return;
-    start_tutorial_on_node(MapManager::FIRST_PLAY_TUTORIAL_NODE_ID);
+    if (!_map->find_node(RunState::FIRST_PLAY_TUTORIAL_NODE_ID)) return;
+    start_tutorial_on_node(RunState::FIRST_PLAY_TUTORIAL_NODE_ID);
 }
 
 void MapScreen::_set_base_available(bool available) {

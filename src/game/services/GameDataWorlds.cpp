@@ -35,7 +35,7 @@ Dictionary GameData::get_battle_layout_info(int world_id, int battle_number) con
 }
 
 std::string GameData::get_battle_layout_id(int world_id, int battle_number) const {
-    return get_battle_layout_info(world_id, battle_number).get("layout", "world1_classic").as_string("world1_classic");
+    return get_battle_layout_info(world_id, battle_number).get("layout", WorldData::LAYOUT_CLASSIC).as_string(WorldData::LAYOUT_CLASSIC);
 }
 
 std::string GameData::get_battle_texture_path(int world_id, int battle_number) const {

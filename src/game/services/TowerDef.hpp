@@ -14,6 +14,8 @@
 namespace game {
 
 struct TowerDef {
+    static constexpr double CELL_SIZE = 68.0;  // px of one board cell, the unit of the ranges below
+
     std::string id;
     // ---- gameplay ----
     std::string name;     // the id when missing

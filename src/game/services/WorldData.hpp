@@ -28,6 +28,10 @@ struct WorldTowerUnlock {
 };
 
 struct WorldData {
+    // The battle layouts a world's table can name; the battle controller holds their geometry.
+    static constexpr const char* LAYOUT_CLASSIC = "world1_classic";
+    static constexpr const char* LAYOUT_DUAL_ROUTE = "world1_dual_route";
+
     int id = 0;
     std::string name;
     std::string stage_name;
@@ -36,7 +40,7 @@ struct WorldData {
     bool has_theme_color = false;
     std::string map_texture;
     std::string battle_texture;
-    std::string battle_layout = "world1_classic";
+    std::string battle_layout = LAYOUT_CLASSIC;
     std::vector<WorldLayoutUnlock> battle_layout_unlocks;
     std::string element_bias;
     std::vector<std::string> enemy_pool;

@@ -11,6 +11,7 @@
 #include "game/debug/text/DataFileWriter.hpp"
 #include "game/debug/text/GeometryBlocks.hpp"
 #include "game/services/ConstantsFiles.hpp"
+#include "game/services/WorldData.hpp"
 
 namespace game {
 
@@ -79,7 +80,7 @@ std::string BattleDualRouteEditor::_status_summary() const {
         if (i > 0) counts += " | ";
         counts += route_name(int(i)) + "=" + std::to_string(_routes[i].size()) + " nodos";
     }
-    return std::string("Layout: ") + LAYOUT_NAME + " | Preview fijado en " + route_name(_active_route_index) + " | " +
+    return std::string("Layout: ") + WorldData::LAYOUT_DUAL_ROUTE + " | Preview fijado en " + route_name(_active_route_index) + " | " +
            counts;
 }
 

@@ -20,7 +20,6 @@ public:
     static constexpr double PREVIEW_HP = 32.0;
     static constexpr double PREVIEW_SPEED = 72.0;
     static constexpr double PREVIEW_SPAWN_INTERVAL = 0.85;
-    static constexpr const char* LAYOUT_NAME = "world1_dual_route";
     static constexpr const char* START_MESSAGE =
         "Editor doble activo: elegi Ruta A o Ruta B, ajusta nodos y previsualiza enemigos por cada entrada.";
     static constexpr const char* HELP_TEXT =
