@@ -18,7 +18,7 @@
 #include "game/services/BillingManager.hpp"
 #include "game/services/RunState.hpp"
 #include "game/services/TreeService.hpp"
-#include "game/ui/ControlLook.hpp"
+#include "game/shop/ShopSkeleton.hpp"
 
 namespace game {
 
@@ -26,14 +26,9 @@ using eng::Color;
 using eng::Rect2;
 using eng::Vector2;
 
-namespace {
-std::shared_ptr<eng::StyleBoxFlat> flat(const char* fill, const char* border, double bw, double radius,
-                                        double alpha = 1.0) {
-    auto s = framed_box(Color::from_hex(fill).with_alpha(alpha), bw, Color::from_hex(border).with_alpha(alpha), radius);
-    s->set_content_margin_all(6);
-    return s;
-}
+using shop_skeleton::flat;
 
+namespace {
 void fill(eng::Control* c) { c->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect); }
 }  // namespace
 

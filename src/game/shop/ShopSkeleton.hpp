@@ -6,6 +6,7 @@
 
 #include "engine/scene/Node.hpp"
 #include "engine/ui/StyleBoxFlat.hpp"
+#include "game/ui/ControlLook.hpp"
 
 namespace game::shop_skeleton {
 
@@ -19,12 +20,12 @@ T* child(eng::Node* parent, const char* name) {
     return parent->add_child(std::make_unique<T>(name));
 }
 
-// A flat box: fill, border colour and width, corner radius, 6 px content margins.
-inline std::shared_ptr<eng::StyleBoxFlat> flat(const char* fill, const char* border, double bw, double radius) {
-    auto s = eng::StyleBoxFlat::make(eng::Color::from_hex(fill));
-    s->set_border_width_all(bw);
-    s->set_border_color(eng::Color::from_hex(border));
-    s->set_corner_radius_all(radius);
+// A flat box: fill, border colour and width, corner radius, 6 px content margins; `alpha` fades
+// fill and border alike (a control that cannot be used keeps its colours).
+inline std::shared_ptr<eng::StyleBoxFlat> flat(const char* fill, const char* border, double bw, double radius,
+                                               double alpha = 1.0) {
+    auto s = framed_box(eng::Color::from_hex(fill).with_alpha(alpha), bw, eng::Color::from_hex(border).with_alpha(alpha),
+                        radius);
     s->set_content_margin_all(6);
     return s;
 }
