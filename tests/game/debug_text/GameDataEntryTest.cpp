@@ -189,3 +189,19 @@ TEST(EntryRules, NestedKeysOneLineEntriesAndMissingCommas) {
     EXPECT_FALSE(GameDataEntryRules::set_tower_anchor(towers, "b", TowerAnchorValues{}, miss));
     EXPECT_EQ(towers, one_line);
 }
+
+// What the two enemy look editors read back from a table entry: a value of the wrong type or a
+// missing key never leaks a zero scale into the preview.
+TEST(EnemyEntryRule, LookOfAnEntryKeepsDefaultsForMissingAndMistypedKeys) {
+    const eng::Dictionary entry{{"sprite_offset", eng::Vector2(4, -11)},
+                                {"sprite_scale", eng::Variant("big")},
+                                {"shadow_scale", eng::Vector2(1.3, 1.1)},
+                                {"fire_overlay_offset", eng::Variant(int64_t(3))}};
+    const EnemyLookValues l = GameDataEntryRules::enemy_look_of(entry);
+    EXPECT_EQ(l.sprite_offset, eng::Vector2(4, -11));
+    EXPECT_EQ(l.sprite_scale, eng::Vector2(1, 1));
+    EXPECT_EQ(l.shadow_offset, eng::Vector2(0, 0));
+    EXPECT_EQ(l.shadow_scale, eng::Vector2(1.3, 1.1));
+    EXPECT_EQ(l.fire_overlay_offset, eng::Vector2(0, 0));
+    EXPECT_EQ(l.fire_overlay_scale, eng::Vector2(1, 1));
+}

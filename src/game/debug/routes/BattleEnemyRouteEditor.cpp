@@ -44,11 +44,6 @@ RouteEditorScene::Config enemy_config() {
     return c;
 }
 
-Vector2 entry_vector(const eng::Dictionary& entry, const char* key, const Vector2& def) {
-    const eng::Variant* v = entry.find(eng::Variant(key));
-    return v && v->is_vector2() ? v->as_vector2() : def;
-}
-
 // Up to three decimals, trailing zeros dropped ("0.11", "-11", "2.6").
 std::string short_number(double v) {
     char buf[48];
@@ -114,15 +109,7 @@ void BattleEnemyRouteEditor::load_looks() {
     if (gd) {
         for (const auto& [key, value] : gd->ENEMY_TYPES()) {
             if (!key.is_string() || !value.is_dict()) continue;
-            const eng::Dictionary& e = value.as_dict();
-            EnemyLookValues v;
-            v.sprite_offset = entry_vector(e, "sprite_offset", {0, 0});
-            v.sprite_scale = entry_vector(e, "sprite_scale", {1, 1});
-            v.shadow_offset = entry_vector(e, "shadow_offset", {0, 0});
-            v.shadow_scale = entry_vector(e, "shadow_scale", {1, 1});
-            v.fire_overlay_offset = entry_vector(e, "fire_overlay_offset", {0, 0});
-            v.fire_overlay_scale = entry_vector(e, "fire_overlay_scale", {1, 1});
-            _looks[key.as_string()] = v;
+            _looks[key.as_string()] = GameDataEntryRules::enemy_look_of(value.as_dict());
         }
     }
     refresh_fire_fields();

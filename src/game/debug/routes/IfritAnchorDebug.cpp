@@ -17,6 +17,7 @@
 #include "game/combat/CombatManager.hpp"
 #include "game/debug/DebugPanelLook.hpp"
 #include "game/debug/routes/RouteGeometry.hpp"
+#include "game/debug/text/GameDataEntryRules.hpp"
 #include "game/debug/text/SourceNotation.hpp"
 #include "game/entities/Enemy.hpp"
 #include "game/services/AssetPaths.hpp"
@@ -41,11 +42,6 @@ public:
         draw_callback = std::move(draw);
     }
 };
-
-Vector2 entry_vector(const eng::Dictionary& entry, const char* key, const Vector2& def) {
-    const eng::Variant* v = entry.find(eng::Variant(key));
-    return v && v->is_vector2() ? v->as_vector2() : def;
-}
 
 const Color kFirst = Color::from_hex("6BF08A");
 const Color kLast = Color::from_hex("FF6B6B");
@@ -81,10 +77,8 @@ void IfritAnchorDebug::load_look() {
     const eng::Variant* v = gd ? gd->ENEMY_TYPES().find(eng::Variant(IFRIT_TYPE)) : nullptr;
     const eng::Dictionary empty;
     const eng::Dictionary& e = v && v->is_dict() ? v->as_dict() : empty;
-    _look.sprite_offset = entry_vector(e, "sprite_offset", {0, 0});
-    _look.sprite_scale = entry_vector(e, "sprite_scale", {1, 1});
-    _look.shadow_offset = entry_vector(e, "shadow_offset", {0, 0});
-    _look.shadow_scale = entry_vector(e, "shadow_scale", {1, 1});
+    const EnemyLookValues l = GameDataEntryRules::enemy_look_of(e);
+    _look = {l.sprite_offset, l.sprite_scale, l.shadow_offset, l.shadow_scale};
 }
 
 void IfritAnchorDebug::build_screen() {

@@ -176,4 +176,15 @@ bool GameDataEntryRules::set_tower_anchor(std::string& text, const std::string& 
     return true;
 }
 
+EnemyLookValues GameDataEntryRules::enemy_look_of(const eng::Dictionary& entry) {
+    EnemyLookValues v;
+    v.sprite_offset = entry.get_vector2("sprite_offset", v.sprite_offset);
+    v.sprite_scale = entry.get_vector2("sprite_scale", v.sprite_scale);
+    v.shadow_offset = entry.get_vector2("shadow_offset", v.shadow_offset);
+    v.shadow_scale = entry.get_vector2("shadow_scale", v.shadow_scale);
+    v.fire_overlay_offset = entry.get_vector2("fire_overlay_offset", v.fire_overlay_offset);
+    v.fire_overlay_scale = entry.get_vector2("fire_overlay_scale", v.fire_overlay_scale);
+    return v;
+}
+
 }  // namespace game

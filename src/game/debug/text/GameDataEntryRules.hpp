@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Math.hpp"
+#include "engine/core/Variant.hpp"
 #include "game/debug/text/TextEditReport.hpp"
 #include "game/services/ConstantsFiles.hpp"
 
@@ -40,6 +41,9 @@ class GameDataEntryRules {
 public:
     static constexpr const char* CONSTANTS_PATH = ConstantsFiles::GAME_DATA;
 
+    // The six look values of an ENEMY_TYPES entry as the game holds it; a key that is missing or
+    // not a Vector2 keeps its default.
+    static EnemyLookValues enemy_look_of(const eng::Dictionary& entry);
     // The keys written for an enemy, in order: four, and the two fire-overlay keys for a type whose
     // kind (in the built-in kind table) has the flame body.
     static std::vector<std::pair<std::string, eng::Vector2>> enemy_look_keys(const std::string& enemy_id,
