@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "engine/render/RasterSpans.hpp"
@@ -124,7 +126,27 @@ void SoftwareRasterizer::queue_clear(const Color& c) {
     q_->clear_queued = true;
 }
 
+namespace {
+
+// The helper threads read the queue's arrays while they draw, so their caches keep copies of
+// every line; writing items one by one then waits to win each line back (on several drawing
+// threads that doubled the queueing). Writing the used part over whole, at once, takes the lines
+// back in one fast pass before the next frame queues into them.
+template <class T>
+void take_back(std::vector<T>& v) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    if (!v.empty()) std::memset(static_cast<void*>(v.data()), 0, v.size() * sizeof(T));
+    v.clear();
+}
+
+}  // namespace
+
 void SoftwareRasterizer::Queue::forget() {
+    take_back(items);
+    take_back(rects);
+    take_back(polys);
+    take_back(poly_verts);
+    take_back(tri_items);
     batches.clear();
     rects.clear();
     polys.clear();
