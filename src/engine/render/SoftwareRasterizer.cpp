@@ -179,30 +179,6 @@ bool pixel_bounds(const Points& pts, size_t n, int cx0, int cy0, int cx1, int cy
     return x0 < x1 && y0 < y1;
 }
 
-// Whether the points in order round are a convex polygon (turning one way, going down once and up
-// once), and the sign of its turn.
-bool convex(const DeviceVertex* const* p, int n, double& turn) {
-    turn = 0;
-    int flips = 0, last_dy = 0;
-    int first_dy = 0;
-    for (int i = 0; i < n; ++i) {
-        const DeviceVertex &a = *p[i], &b = *p[(i + 1) % n], &c = *p[(i + 2) % n];
-        const double cross = (double(b.x) - a.x) * (double(c.y) - b.y) - (double(b.y) - a.y) * (double(c.x) - b.x);
-        if (cross != 0) {
-            if (turn == 0) turn = cross;
-            else if ((cross > 0) != (turn > 0)) return false;
-        }
-        const int dy = b.y > a.y ? 1 : b.y < a.y ? -1 : 0;
-        if (dy != 0) {
-            if (first_dy == 0) first_dy = dy;
-            else if (dy != last_dy) ++flips;
-            last_dy = dy;
-        }
-    }
-    if (last_dy != 0 && last_dy != first_dy) ++flips;  // round the end back to the start
-    return turn != 0 && flips == 2;
-}
-
 }  // namespace
 
 bool SoftwareRasterizer::queue_rect(const DeviceVertex& a, const DeviceVertex& b, const DeviceVertex& c,
@@ -244,26 +220,49 @@ bool SoftwareRasterizer::queue_fan(const DeviceVertex* verts, const int* corners
     constexpr int MAX_CORNERS = 256;
     if (n < 3 || n > MAX_CORNERS) return false;
     const DeviceVertex* p[MAX_CORNERS];
+    const DeviceVertex* o = centre >= 0 ? &verts[centre] : nullptr;
+    const DeviceVertex& first = verts[corners[0]];
+    if (o && (!on_target(*o) || !same_colour(*o, first))) return false;
+    // One pass over the sides (a fan queues thousands a frame, discs and bars, on the thread that
+    // draws): every corner on the target and of one colour, the turn at each corner (side i - 1
+    // to side i), how often the sides change between going down and up, how the triangles round
+    // an inner point turn, and the bounds.
+    bool pos = false, neg = false, centre_pos = false, centre_neg = false, ok = true;
+    int flips = 0, first_dy = 0, last_dy = 0;
+    double lx = first.x, hx = lx, ly = first.y, hy = ly;
+    for (int i = 0; i < n; ++i) p[i] = &verts[corners[i]];
+    double ex = double(first.x) - p[n - 1]->x, ey = double(first.y) - p[n - 1]->y;
     for (int i = 0; i < n; ++i) {
-        p[i] = &verts[corners[i]];
-        if (!on_target(*p[i]) || !same_colour(*p[i], *p[0])) return false;
-    }
-    double turn;
-    if (!convex(p, n, turn)) return false;
-    if (centre >= 0) {
-        // A fan round an inner point covers the polygon once only if every triangle turns its way.
-        const DeviceVertex& o = verts[centre];
-        if (!on_target(o) || !same_colour(o, *p[0])) return false;
-        for (int i = 0; i < n; ++i) {
-            const DeviceVertex &a = *p[i], &b = *p[(i + 1) % n];
-            const double cross = (double(a.x) - o.x) * (double(b.y) - o.y) - (double(a.y) - o.y) * (double(b.x) - o.x);
-            if (cross != 0 && (cross > 0) != (turn > 0)) return false;
+        const DeviceVertex &a = *p[i], &b = *p[i + 1 < n ? i + 1 : 0];
+        ok = ok && on_target(a) && same_colour(a, first);
+        lx = std::min<double>(lx, a.x), hx = std::max<double>(hx, a.x);
+        ly = std::min<double>(ly, a.y), hy = std::max<double>(hy, a.y);
+        const double fx = double(b.x) - a.x, fy = double(b.y) - a.y;
+        const double cross = ex * fy - ey * fx;
+        pos = pos || cross > 0;
+        neg = neg || cross < 0;
+        ex = fx, ey = fy;
+        const int dy = b.y > a.y ? 1 : b.y < a.y ? -1 : 0;
+        if (dy != 0) {
+            if (first_dy == 0) first_dy = dy;
+            else if (dy != last_dy) ++flips;
+            last_dy = dy;
+        }
+        if (o) {
+            const double c = (double(a.x) - o->x) * (double(b.y) - o->y) - (double(a.y) - o->y) * (double(b.x) - o->x);
+            centre_pos = centre_pos || c > 0;
+            centre_neg = centre_neg || c < 0;
         }
     }
-    int x0, y0, x1, y1;
-    if (p[0]->a == 0 || !pixel_bounds([&](size_t i) -> const DeviceVertex& { return *p[i]; }, size_t(n), cx0_, cy0_,
-                                      cx1_, cy1_, x0, y0, x1, y1))
-        return true;  // nothing to draw
+    if (last_dy != 0 && last_dy != first_dy) ++flips;  // round the end back to the start
+    // Convex: turning one way only, going down once and up once.
+    if (!ok || pos == neg || flips != 2) return false;
+    // A fan round an inner point covers the polygon once only if every triangle turns its way.
+    if (pos ? centre_neg : centre_pos) return false;
+    if (first.a == 0) return true;  // nothing to draw
+    const int x0 = std::max(cx0_, first_centre(lx)), x1 = std::min(cx1_, first_centre(hx));
+    const int y0 = std::max(cy0_, first_centre(ly)), y1 = std::min(cy1_, first_centre(hy));
+    if (x0 >= x1 || y0 >= y1) return true;
     Queue& q = *q_;
     q.items.push_back(QItem{nullptr, nullptr, nullptr, batch, Kind::Polygon, uint32_t(q.polys.size()), x0, y0, x1, y1});
     q.polys.push_back(QPoly{uint32_t(q.poly_verts.size()), uint32_t(n), q.poly_edge_count, batch});
