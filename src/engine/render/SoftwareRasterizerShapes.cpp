@@ -72,6 +72,10 @@ void texel_columns(int64_t fu, int64_t dfu, int s, int e, int tw, int64_t& k0, i
 
 }  // namespace raster_shapes
 
+// Spans narrower than this are drawn whole: passing over their clear texels (which leave the
+// target alone) costs less than finding the texel runs they cross.
+constexpr int RUNS_MIN_SPAN = 32;
+
 using raster::blend_add;
 using raster::blend_mix;
 using raster::mul255;
@@ -173,7 +177,7 @@ void SoftwareRasterizer::triangle_rows(const TriSetup& t, const Image* tex, cons
     // A nearest-texel walk over the span [xs, xs + n), only where it reads texels the runs may
     // hold: along one texel row, that row's runs; otherwise the runs' bounds.
     auto texels = [&](uint32_t* row, int xs, int n, raster::TexWalk walk) {
-        if (!runs) {
+        if (!runs || n < RUNS_MIN_SPAN) {
             raster::textured(row + xs, n, walk, fr, fg, fb, fa, add);
             return;
         }
@@ -377,7 +381,7 @@ void SoftwareRasterizer::rect(const QRect& q, int x0, int y0, int x1, int y1, co
     for (int y = y0; y < y1; ++y) {
         uint32_t* row = px_ + size_t(y) * pitch_;
         walk.fv = static_cast<int64_t>((q.v0 + ((y + 0.5) - q.y0) * q.sv) * 65536.0);
-        if (!runs) {
+        if (!runs || x1 - x0 < RUNS_MIN_SPAN) {
             span(row, x0, x1);
             continue;
         }
