@@ -338,6 +338,11 @@ TEST(SoftwareRasterizer, ConvexFansGiveThePixelsOfTheirTriangles) {
         {"thin steep line", line({20.5, 2.5}, {23.5, 45.5}, 1.0), BlendMode::Add, {}, 1},
         {"triangle pair with a flat top", fan({{6, 5}, {44, 5}, {50.5, 30.2}, {12, 30.2}}), BlendMode::Mix, {}, 1},
         {"concave outline", fan({{5, 5}, {40, 5}, {20, 15}, {40, 40}, {5, 40}}), BlendMode::Mix, {}, 0},
+        {"star: turning one way, round twice", [&] {
+             std::vector<Vector2> star;
+             for (int k = 0; k < 5; ++k) star.push_back(Vector2(32, 24) + Vector2::from_angle(-PI / 2 + k * 4 * PI / 5) * 20.0);
+             return fan(star);
+         }(), BlendMode::Mix, {}, 0},
         {"fan round a point outside", [&] {
              Shape s = fan({{30, 30}, {10, 5}, {50, 5}, {55, 20}});  // (0 1 2) (0 2 3): convex, from a corner
              s.idx = {0, 1, 2, 0, 2, 3, 0, 3, 1};  // closing back to the first corner: the fan turns twice
