@@ -108,12 +108,7 @@ void PremiumStorePopup::build() {
     _close = box->add_child(std::make_unique<eng::Button>("CloseButton"));
     _close->set_text("CERRAR");
     _close->focus_mode = eng::FocusMode::None;
-    _close->add_theme_font_size_override("font_size", 20);
-    for (const char* n : {"font_color", "font_hover_color", "font_pressed_color"})
-        _close->add_theme_color_override(n, Color::from_hex("FFF3D8"));
-    _close->add_theme_stylebox_override("normal", flat("3A1720", "FFB0B8", 2, 14));
-    _close->add_theme_stylebox_override("hover", flat("562230", "FFD0D6", 2, 14));
-    _close->add_theme_stylebox_override("pressed", flat("562230", "FFD0D6", 2, 14));
+    shop_skeleton::style_button(_close, 20, 14, {"3A1720", "FFB0B8"}, {"562230", "FFD0D6"}, {"562230", "FFD0D6"});
     _close->set_custom_minimum_size(Vector2(0, 44));
     _close->pressed.connect(this, [this] { hide_popup(); });
 

@@ -112,12 +112,9 @@ void ShopScreenBase::_apply_shared_looks() {
     _diamonds_label->vertical_alignment = eng::VAlign::Center;
     _diamonds_panel->add_theme_stylebox_override("panel", flat("1E2B4F", "7DD5FF", 2, 18));
 
-    _back_button->add_theme_font_size_override("font_size", 28);
-    for (const char* n : {"font_color", "font_hover_color", "font_pressed_color", "font_disabled_color"})
-        _back_button->add_theme_color_override(n, Color::from_hex("FFF3D8"));
-    _back_button->add_theme_stylebox_override("normal", flat("2C160A", "F0C76E", 2, 16));
-    _back_button->add_theme_stylebox_override("hover", flat("4A2207", "FFD98B", 2, 16));
-    _back_button->add_theme_stylebox_override("pressed", flat("5C2500", "FFD98B", 2, 16));
+    shop_skeleton::style_button(_back_button, 28, 16, {"2C160A", "F0C76E"}, {"4A2207", "FFD98B"}, {"5C2500", "FFD98B"});
+    // Held off while the tutorial runs and once pressed: it keeps its normal look.
+    _back_button->add_theme_color_override("font_disabled_color", Color::from_hex("FFF3D8"));
     _back_button->add_theme_stylebox_override("disabled", flat("2C160A", "F0C76E", 2, 16));
 }
 

@@ -54,12 +54,7 @@ void ShopScreen::_apply_fixed_looks() {
 
     _back_button->focus_mode = eng::FocusMode::None;
 
-    _store_button->add_theme_font_size_override("font_size", 24);
-    for (const char* n : {"font_color", "font_hover_color", "font_pressed_color"})
-        _store_button->add_theme_color_override(n, Color::from_hex("FFF3D8"));
-    _store_button->add_theme_stylebox_override("normal", flat("24446B", "7DD5FF", 2, 18));
-    _store_button->add_theme_stylebox_override("hover", flat("2B598C", "B1EEFF", 2, 18));
-    _store_button->add_theme_stylebox_override("pressed", flat("183655", "7DD5FF", 2, 18));
+    shop_skeleton::style_button(_store_button, 24, 18, {"24446B", "7DD5FF"}, {"2B598C", "B1EEFF"}, {"183655", "7DD5FF"});
     _store_button->focus_mode = eng::FocusMode::None;
 
     _scroll->horizontal_scroll_mode = eng::ScrollMode::Disabled;

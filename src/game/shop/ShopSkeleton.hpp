@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/scene/Node.hpp"
+#include "engine/ui/Button.hpp"
 #include "engine/ui/StyleBoxFlat.hpp"
 #include "game/ui/ControlLook.hpp"
 
@@ -28,6 +29,24 @@ inline std::shared_ptr<eng::StyleBoxFlat> flat(const char* fill, const char* bor
                         radius);
     s->set_content_margin_all(6);
     return s;
+}
+
+// Fill and border of one state's flat box.
+struct FlatColors {
+    const char* fill;
+    const char* border;
+};
+
+// A shop button: its caption at `font_size` in the shops' light cream when normal, hovered and
+// pressed, over a flat box of 2 px border and `radius` for each of those states.
+inline void style_button(eng::Button* b, int font_size, double radius, FlatColors normal, FlatColors hover,
+                         FlatColors pressed) {
+    b->add_theme_font_size_override("font_size", font_size);
+    for (const char* n : {"font_color", "font_hover_color", "font_pressed_color"})
+        b->add_theme_color_override(n, eng::Color::from_hex("FFF3D8"));
+    b->add_theme_stylebox_override("normal", flat(normal.fill, normal.border, 2, radius));
+    b->add_theme_stylebox_override("hover", flat(hover.fill, hover.border, 2, radius));
+    b->add_theme_stylebox_override("pressed", flat(pressed.fill, pressed.border, 2, radius));
 }
 
 }  // namespace game::shop_skeleton
