@@ -106,7 +106,14 @@ bool triangulate_polygon(const std::vector<Vector2>& pts, std::vector<int>& out)
 
 void stroke_polyline(const std::vector<Vector2>& in, double width, bool closed, std::vector<Vector2>& verts,
                      std::vector<int>& indices) {
-    std::vector<Vector2> p;
+    // Strokes are drawn many times a frame: the working lists are kept between calls.
+    struct Scratch {
+        std::vector<Vector2> p, normals;
+        std::vector<int> in_l, in_r, out_l, out_r;
+    };
+    thread_local Scratch scratch;
+    std::vector<Vector2>& p = scratch.p;
+    p.clear();
     p.reserve(in.size());
     for (const Vector2& q : in) {
         if (!std::isfinite(q.x) || !std::isfinite(q.y)) continue;
@@ -118,12 +125,23 @@ void stroke_polyline(const std::vector<Vector2>& in, double width, bool closed, 
     if (n == 2) closed = false;
     double hw = width * 0.5;
     size_t nseg = closed ? n : n - 1;
-    auto normal = [&](size_t s) {
+    // Each segment's normal, once (a joint reads those of both its segments).
+    std::vector<Vector2>& normals = scratch.normals;
+    normals.resize(nseg);
+    for (size_t s = 0; s < nseg; ++s) {
         Vector2 d = (p[(s + 1) % n] - p[s]).normalized();
-        return Vector2(-d.y, d.x);
-    };
+        normals[s] = Vector2(-d.y, d.x);
+    }
+    auto normal = [&](size_t s) { return normals[s]; };
     // For each point: vertex indices of the incoming segment's end and the outgoing one's start.
-    std::vector<int> in_l(n), in_r(n), out_l(n), out_r(n);
+    std::vector<int>& in_l = scratch.in_l;
+    std::vector<int>& in_r = scratch.in_r;
+    std::vector<int>& out_l = scratch.out_l;
+    std::vector<int>& out_r = scratch.out_r;
+    in_l.assign(n, 0);
+    in_r.assign(n, 0);
+    out_l.assign(n, 0);
+    out_r.assign(n, 0);
     for (size_t i = 0; i < n; ++i) {
         bool has_in = closed || i > 0, has_out = closed || i + 1 < n;
         Vector2 n_in = has_in ? normal((i + n - 1) % n) : Vector2();
