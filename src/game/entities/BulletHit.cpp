@@ -15,8 +15,6 @@
 namespace game {
 
 namespace {
-// Absorbs rounding of cell-based reaches, so an enemy exactly at the edge of an area is hit.
-constexpr double REACH_EPSILON = 1e-6;  // px
 
 // The first sound player below `node` in tree order.
 eng::AudioStreamPlayer* first_sound_player(eng::Node* node) {
@@ -60,7 +58,7 @@ void Bullet::_area_hit(GameData::Element element) {
     eng::SceneTree* tree = get_tree();
     if (!tree) return;
     const eng::Vector2 here = get_global_position();
-    const double reach = aoe_range * TowerDef::CELL_SIZE + REACH_EPSILON;
+    const double reach = aoe_range * TowerDef::CELL_SIZE + TowerDef::REACH_EPSILON;
     // The group may change while enemies die; take the list first, check each one as it comes.
     std::vector<eng::NodeRef<Enemy>> reached;
     std::vector<std::pair<Enemy*, eng::Vector2>> enemies;

@@ -126,7 +126,7 @@ void Tower::_on_freeze_timer_timeout() {
     _cast_flash = 1.0;
     _attack_anim_time = _attack_duration();
     const TowerDef stats = _current_stats();
-    const double radius = stats.freeze_aoe_range * TowerDef::CELL_SIZE + 1e-6;  // px, edge included
+    const double radius = stats.freeze_aoe_range * TowerDef::CELL_SIZE + TowerDef::REACH_EPSILON;  // px
     const double duration = stats.freeze_duration;
     const eng::Vector2 here = get_global_position();
     if (eng::SceneTree* tree = get_tree()) {

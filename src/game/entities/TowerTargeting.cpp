@@ -4,6 +4,7 @@
 #include "engine/scene/SceneTree.hpp"
 #include "game/entities/Enemy.hpp"
 #include "game/entities/Tower.hpp"
+#include "game/services/TowerDef.hpp"
 
 namespace game {
 
@@ -12,8 +13,6 @@ constexpr double RATIO_MARGIN = 0.01;
 constexpr double HP_MARGIN = 0.01;
 constexpr double PROGRESS_MARGIN = 0.01;
 constexpr double DISTANCE_SQ_MARGIN = 1.0;  // square pixels
-// Absorbs rounding of cell-based reaches, so an enemy exactly at the range counts as in range.
-constexpr double REACH_EPSILON = 1e-6;  // px
 
 }  // namespace
 
@@ -22,7 +21,7 @@ std::vector<Enemy*> Tower::_get_targets_in_range(const std::vector<Enemy*>& excl
     eng::SceneTree* tree = get_tree();
     if (!tree) return out;
     const eng::Vector2 here = get_global_position();
-    const double reach = range_px() + REACH_EPSILON;
+    const double reach = range_px() + TowerDef::REACH_EPSILON;
     static thread_local std::vector<std::pair<Enemy*, eng::Vector2>> enemies;
     collect_enemy_positions(*tree, enemies);
     for (const auto& [e, at] : enemies) {

@@ -15,6 +15,9 @@ namespace game {
 
 struct TowerDef {
     static constexpr double CELL_SIZE = 68.0;  // px of one board cell, the unit of the ranges below
+    // px added to a reach once in pixels: it absorbs the rounding of cell-based reaches, so an
+    // enemy exactly on the edge of a range or an area is inside it.
+    static constexpr double REACH_EPSILON = 1e-6;
 
     std::string id;
     // ---- gameplay ----

@@ -28,7 +28,7 @@ public:
     static constexpr double HANDLE_RADIUS = 12.0;
     static constexpr double MAGE_RADIUS = 10.0;
     static constexpr double PICK_SLACK = 4.0;
-    static constexpr const char* READY_MESSAGE = "Listo. Edita, guarda o copia las constantes.";
+    static constexpr const char* READY_MESSAGE = GeometryEditorFrame::CONSTANTS_READY_MESSAGE;
     static constexpr const char* REMOVE_REFUSED_MESSAGE = "Debe quedar al menos una casilla para seguir editando.";
     enum MenuId { ADD_LEFT = 0, ADD_RIGHT = 1, ROW_ABOVE = 2, ROW_BELOW = 3, REMOVE = 4 };
     enum class DragMode { None, Cell, Mage };  // also the kinds of the editor's handles

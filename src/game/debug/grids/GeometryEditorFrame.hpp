@@ -58,6 +58,8 @@ public:
         double reach = 0.0;  // screen pixels from `at` that still take it
     };
 
+    // The ready message of the editors of the battle controller's constants.
+    static constexpr const char* CONSTANTS_READY_MESSAGE = "Listo. Edita, guarda o copia las constantes.";
     static constexpr double DESIGN_WIDTH = 1536.0;
     static constexpr double DESIGN_HEIGHT = 1024.0;
     static constexpr double PANEL_HEIGHT = 964.0;

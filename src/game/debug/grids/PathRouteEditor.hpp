@@ -22,7 +22,7 @@ public:
     static constexpr double PATH_CELL_RADIUS = 18.0;
     static constexpr double WAYPOINT_SLACK = 5.0;
     static constexpr double CELL_SLACK = 6.0;
-    static constexpr const char* READY_MESSAGE = "Listo. Edita, guarda o copia las constantes.";
+    static constexpr const char* READY_MESSAGE = GeometryEditorFrame::CONSTANTS_READY_MESSAGE;
 
     using CellKey = std::pair<long long, long long>;
     static constexpr CellKey NO_CELL_KEY{-999, -999};

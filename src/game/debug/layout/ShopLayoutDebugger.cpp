@@ -19,6 +19,7 @@
 #include "game/services/RunState.hpp"
 #include "game/services/ScenePaths.hpp"
 #include "game/shop/ShopScreen.hpp"
+#include "game/shop/ShopScreenBase.hpp"
 
 namespace game {
 
@@ -225,7 +226,8 @@ void ShopLayoutDebugger::save_layout() {
     RootPropertySettings settings;
     for (const std::string& name : ROOT_PROPERTIES())
         settings.set(name, eng::ClassRegistry::global().get_property(*shop, name));
-    if (ScreenRectEditorUtils::save_root_properties(ScenePaths::SHOP_SCREEN, SHOP_ROOT_NAME, settings, ROOT_PROPERTIES()) !=
+    if (ScreenRectEditorUtils::save_root_properties(ScenePaths::SHOP_SCREEN, ShopScreenBase::ROOT_NAME, settings,
+                                                    ROOT_PROPERTIES()) !=
         eng::Error::OK) {
         set_status("No pude guardar.");
         return;

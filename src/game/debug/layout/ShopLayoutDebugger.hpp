@@ -24,7 +24,6 @@ class TextEditReport;
 class ShopLayoutDebugger : public LayoutEditorScreen {
 public:
     static constexpr const char* SCENE_PATH = "scenes/ShopLayoutDebugger";
-    static constexpr const char* SHOP_ROOT_NAME = "Shop";
     static constexpr double PANEL_WIDTH = 380.0;
 
     struct Target {
