@@ -17,9 +17,6 @@ using eng::Dictionary;
 using eng::Variant;
 using eng::Vector2;
 
-namespace {
-}  // namespace
-
 Vector2 MapManager::_screen_size() const {
     return get_tree() ? get_tree()->get_viewport_size() : MAP_DESIGN_SIZE;
 }

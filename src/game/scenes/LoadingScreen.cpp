@@ -12,6 +12,7 @@
 #include "engine/ui/Panel.hpp"
 #include "engine/ui/StyleBoxFlat.hpp"
 #include "engine/ui/TextureRect.hpp"
+#include "game/scenes/DebugPreviewToggle.hpp"
 #include "game/services/AudioManager.hpp"
 #include "game/services/ScenePaths.hpp"
 #include "game/ui/ControlLook.hpp"
@@ -254,10 +255,8 @@ void LoadingScreen::_process(double delta) {
 // ---------------------------------------------------------------- preview
 
 void LoadingScreen::set_debug_preview_mode(bool enabled) {
-    _preview = enabled;
-    if (!_entered || !get_tree()) return;
-    _apply_debug_preview_state();
-    _layout_screen();
+    toggle_debug_preview(_preview, enabled, _entered && get_tree(), [this] { _apply_debug_preview_state(); },
+                         [this] { _layout_screen(); });
 }
 
 void LoadingScreen::_apply_debug_preview_state() {

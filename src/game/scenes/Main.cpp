@@ -16,6 +16,7 @@
 #include "engine/ui/Panel.hpp"
 #include "engine/ui/StyleBoxFlat.hpp"
 #include "engine/ui/TextureRect.hpp"
+#include "game/scenes/DebugPreviewToggle.hpp"
 #include "game/services/AudioManager.hpp"
 #include "game/services/DisplayProfile.hpp"
 #include "game/services/RunState.hpp"
@@ -181,10 +182,8 @@ void Main::_connect_controls() {
 // ---------------------------------------------------------------- preview
 
 void Main::set_debug_preview_mode(bool enabled) {
-    _preview = enabled;
-    if (!_entered || !get_tree()) return;
-    _apply_debug_preview_state();
-    _layout_menu();
+    toggle_debug_preview(_preview, enabled, _entered && get_tree(), [this] { _apply_debug_preview_state(); },
+                         [this] { _layout_menu(); });
 }
 
 void Main::_apply_debug_preview_state() {

@@ -357,8 +357,7 @@ void RouteEditorScene::reset_active_route() {
     if (r < 0 || size_t(r) >= _routes.size() || size_t(r) >= _default_routes.size()) return;
     _routes[size_t(r)] = _default_routes[size_t(r)];
     clear_selection();
-    apply_routes_to_combat(true);
-    refresh_labels();
+    _after_route_edit();
     set_status(_edit_status(EditKind::Reset, -1));
 }
 
@@ -442,8 +441,7 @@ void RouteEditorScene::insert_point(const Vector2& at) {
     const int index = seg + 1;
     route.insert(route.begin() + index, to_design(at));
     _selected_index = _drag_index = index;
-    apply_routes_to_combat(true);
-    refresh_labels();
+    _after_route_edit();
     set_status(_edit_status(EditKind::Inserted, index));
 }
 
@@ -455,8 +453,7 @@ void RouteEditorScene::remove_point(const Vector2& at) {
     if (picked <= 0 || picked >= int(route.size()) - 1) return;
     route.erase(route.begin() + picked);
     clear_selection();
-    apply_routes_to_combat(true);
-    refresh_labels();
+    _after_route_edit();
     set_status(_edit_status(EditKind::Removed, picked));
 }
 
@@ -469,11 +466,16 @@ void RouteEditorScene::drag_to(const Vector2& at) {
     const Vector2 clamped = combat ? RouteGeometry::clamp_into(at, combat->get_battle_rect()) : at;
     _routes[size_t(r)][size_t(_drag_index)] = to_design(clamped);
     _selected_index = _drag_index;
-    apply_routes_to_combat(true);
-    refresh_labels();
+    _after_route_edit();
 }
 
 // ---------------------------------------------------------------- labels and drawing
+
+// Every edit of a point or route: the walking enemies follow it and the labels show it.
+void RouteEditorScene::_after_route_edit() {
+    apply_routes_to_combat(true);
+    refresh_labels();
+}
 
 void RouteEditorScene::refresh_labels() {
     if (!_label_layer) return;

@@ -145,6 +145,7 @@ protected:
     eng::Label* add_panel_label(eng::VBoxContainer& box, const std::string& text);
     eng::OptionButton* add_enemy_dropdown(eng::VBoxContainer& box);
     void refresh_labels();
+    void _after_route_edit();
     void clear_selection();
     // The first save step of every editor: the battle rect must have an area, so design
     // pixels never take screen pixels' place. Sets the last error when not.
