@@ -176,9 +176,7 @@ eng::TextEdit* EditorPanelKit::add_export_box(eng::Node& column, const std::stri
 
 void EditorPanelKit::add_file_buttons(eng::Node& column, std::map<std::string, eng::Button*>& buttons) {
     eng::GridContainer* row = add_grid(column, "ButtonRow", 2, 6, 6);
-    for (auto [name, caption] : {std::pair{"CopyButton", "Copy"}, std::pair{"SaveButton", "Save"},
-                                 std::pair{"SaveReloadButton", "Save + Reload"}, std::pair{"ReloadButton", "Reload"}})
-        buttons[name] = add_button(*row, name, caption);
+    for (const FileAction& a : FILE_ACTIONS) buttons[a.name] = add_button(*row, a.name, a.caption);
 }
 
 eng::Label* EditorPanelKit::add_status_bar(eng::Node& parent, eng::Control*& bar) {

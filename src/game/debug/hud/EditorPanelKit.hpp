@@ -3,6 +3,7 @@
 // tool reads as one family and never as part of the game's own art.
 #pragma once
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -53,7 +54,16 @@ public:
                                               int separation);
     // The caption `caption` over the unwrapped "ExportBox" of `height` px, text at `font_size`.
     static eng::TextEdit* add_export_box(eng::Node& column, const std::string& caption, double height, int font_size);
-    // ButtonRow: Copy, Save, Save + Reload and Reload in two columns, kept in `buttons` by name.
+    // The file actions every editor offers, in the order their buttons stand: node name, caption.
+    struct FileAction {
+        const char* name;
+        const char* caption;
+    };
+    static constexpr std::array<FileAction, 4> FILE_ACTIONS{{{"CopyButton", "Copy"},
+                                                             {"SaveButton", "Save"},
+                                                             {"SaveReloadButton", "Save + Reload"},
+                                                             {"ReloadButton", "Reload"}}};
+    // ButtonRow: the FILE_ACTIONS buttons in two columns, kept in `buttons` by name.
     static void add_file_buttons(eng::Node& column, std::map<std::string, eng::Button*>& buttons);
     // BottomBar with its StatusLabel; returns the label.
     static eng::Label* add_status_bar(eng::Node& parent, eng::Control*& bar);

@@ -1,6 +1,7 @@
 #include "game/debug/layout/LayoutEditorFrame.hpp"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "engine/ui/BoxContainer.hpp"
@@ -203,10 +204,12 @@ LayoutEditorFrame::FileButtons LayoutEditorFrame::file_buttons(eng::Control* par
                                                               double save_reload_width) {
     eng::HBoxContainer* r = row(parent, "ButtonRow", separation);
     FileButtons b;
-    b.copy = button(r, "CopyButton", "Copy");
-    b.save = button(r, "SaveButton", "Save");
-    b.save_reload = button(r, "SaveReloadButton", "Save + Reload");
-    b.reload = button(r, "ReloadButton", "Reload");
+    // In the order of EditorPanelKit::FILE_ACTIONS.
+    eng::Button* FileButtons::*const slots[] = {&FileButtons::copy, &FileButtons::save, &FileButtons::save_reload,
+                                                &FileButtons::reload};
+    static_assert(std::size(slots) == EditorPanelKit::FILE_ACTIONS.size());
+    for (size_t i = 0; i < std::size(slots); ++i)
+        b.*slots[i] = button(r, EditorPanelKit::FILE_ACTIONS[i].name, EditorPanelKit::FILE_ACTIONS[i].caption);
     b.save_reload->set_custom_minimum_size({save_reload_width, 38});
     return b;
 }
