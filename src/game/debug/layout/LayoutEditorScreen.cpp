@@ -3,6 +3,7 @@
 #include "engine/core/SystemClipboard.hpp"
 #include "engine/scene/SceneTree.hpp"
 #include "engine/ui/BoxContainer.hpp"
+#include "engine/ui/Button.hpp"
 #include "engine/ui/Label.hpp"
 #include "engine/ui/TextEdit.hpp"
 #include "game/debug/ScreenRectEditorUtils.hpp"
@@ -62,6 +63,13 @@ void LayoutEditorScreen::copy_export(const std::string& text) {
 
 std::string LayoutEditorScreen::status_text() const {
     return _frame.status ? _frame.status->get_text() : std::string();
+}
+
+void LayoutEditorScreen::connect_file_buttons() {
+    if (_files.copy) _files.copy->pressed.connect(this, [this] { _on_copy_pressed(); });
+    if (_files.save) _files.save->pressed.connect(this, [this] { _on_save_pressed(); });
+    if (_files.save_reload) _files.save_reload->pressed.connect(this, [this] { _on_save_reload_pressed(); });
+    if (_files.reload) _files.reload->pressed.connect(this, [this] { _on_reload_pressed(); });
 }
 
 void LayoutEditorScreen::set_status(const std::string& text) {

@@ -57,6 +57,12 @@ protected:
     // Puts `text` on the clipboard and into the export box.
     void copy_export(const std::string& text);
     void set_status(const std::string& text);
+    // Sends the presses of the file buttons the editor built to the hooks below.
+    void connect_file_buttons();
+    virtual void _on_copy_pressed() {}
+    virtual void _on_save_pressed() {}
+    virtual void _on_save_reload_pressed() {}
+    virtual void _on_reload_pressed() {}
 
     LayoutEditorFrame _frame;
     LayoutEditorFrame::FileButtons _files;

@@ -138,10 +138,7 @@ void RewardScreenEditor::_build_form() {
     _files = F::file_buttons(col, 8, 122);
     for (eng::Button* b : {_files.copy, _files.save, _files.save_reload, _files.reload})
         b->add_theme_font_size_override("font_size", 15);
-    _files.copy->pressed.connect(this, [this] { copy_values(); });
-    _files.save->pressed.connect(this, [this] { save_values(); });
-    _files.save_reload->pressed.connect(this, [this] { save_and_reload(); });
-    _files.reload->pressed.connect(this, [this] { reload_values(); });
+    connect_file_buttons();
     F::caption(col, "ExportLabel", "Export");
     _export = F::export_box(col, "ExportBox", 220);
 }

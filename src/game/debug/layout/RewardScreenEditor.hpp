@@ -67,6 +67,11 @@ public:
     void _enter_tree() override;
 
 private:
+    void _on_copy_pressed() override { copy_values(); }
+    void _on_save_pressed() override { save_values(); }
+    void _on_save_reload_pressed() override { save_and_reload(); }
+    void _on_reload_pressed() override { reload_values(); }
+
     void _build_form();
     void _read_values();
     void _write_fields();

@@ -169,10 +169,7 @@ void StartScreenLayoutEditor::_build_panel() {
         if (_syncing || !_def() || index < 0 || index >= int(_def()->targets.size())) return;
         select_target(_def()->targets[size_t(index)].property);
     });
-    _files.copy->pressed.connect(this, [this] { copy_values(); });
-    _files.save->pressed.connect(this, [this] { save_values(); });
-    _files.save_reload->pressed.connect(this, [this] { save_and_reload(); });
-    _files.reload->pressed.connect(this, [this] { reload_values(); });
+    connect_file_buttons();
 }
 
 // ---------------------------------------------------------------- screens

@@ -97,6 +97,11 @@ public:
     bool _input(const eng::InputEvent& ev) override;
 
 private:
+    void _on_copy_pressed() override { copy_values(); }
+    void _on_save_pressed() override { save_values(); }
+    void _on_save_reload_pressed() override { save_and_reload(); }
+    void _on_reload_pressed() override { reload_values(); }
+
     void _build_panel();
     void _apply_settings_to_preview();
     void _write_fields();
