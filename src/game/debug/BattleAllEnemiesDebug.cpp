@@ -42,8 +42,8 @@ BattleAllEnemiesDebug::BattleAllEnemiesDebug() : CombatScene("BattleAllEnemiesDe
 void BattleAllEnemiesDebug::_apply_debug_battle_override(const BattleDebugArgs&) {
     RunState* rs = get_tree()->service<RunState>("RunState");
     if (!rs) return;
-    BattleDebugBootstrap::seed_full_grimoire_debug(rs, DEBUG_START_GOLD, DEBUG_BATTLE_NUMBER, DEBUG_WORLD_ID);
-    BattleDebugBootstrap::set_lives(rs, DEBUG_LIVES);
+    BattleDebugBootstrap::seed_full_grimoire_debug(rs, DEBUG_START_GOLD);
+    BattleDebugBootstrap::set_lives(rs, BattleDebugBootstrap::DEBUG_LIVES);
 }
 
 Array BattleAllEnemiesDebug::build_rounds(const GameData& gd) {

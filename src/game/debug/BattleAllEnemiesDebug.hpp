@@ -16,10 +16,7 @@ class GameData;
 class BattleAllEnemiesDebug : public CombatScene {
 public:
     static constexpr const char* SCENE_PATH = "scenes/BattleAllEnemiesDebug";
-    static constexpr int DEBUG_WORLD_ID = 1;
-    static constexpr int DEBUG_BATTLE_NUMBER = 5;
     static constexpr int DEBUG_START_GOLD = 2500;
-    static constexpr int DEBUG_LIVES = 99;
     static constexpr int DEBUG_REPEAT_WAVES = 2;
     static const std::vector<std::string>& FEATURED_ENEMY_ORDER();
     static constexpr const char* OBJECTIVE_TEXT = "Objetivo: debug total de enemigos y torres";

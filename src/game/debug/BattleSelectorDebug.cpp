@@ -26,6 +26,7 @@ using eng::Variant;
 
 namespace {
 
+constexpr int WORLD_ID = BattleDebugBootstrap::DEFAULT_WORLD_ID;
 constexpr double PANEL_WIDTH = 600;
 constexpr double MARGIN = 28;
 constexpr double BOTTOM_BAR_HEIGHT = 42;

@@ -20,7 +20,6 @@ namespace game {
 class BattleSelectorDebug : public eng::Control {
 public:
     static constexpr const char* SCENE_PATH = "scenes/BattleSelectorDebug";
-    static constexpr int WORLD_ID = 1;
     static constexpr const char* INFO_TEXT =
         "Debugger para saltar directo a una pelea y probar dificultad, oleadas, layouts y desbloqueos de esa batalla.";
     static constexpr const char* RESET_STATUS = "Estado debug reseteado. Puedes elegir otra batalla y lanzarla limpia.";

@@ -35,9 +35,9 @@ void BossArenaDebug::_enter_tree() {
     _seeded = true;
     RunState* rs = tree_service<RunState>(*this, "RunState");
     if (!rs) return;
-    BattleDebugBootstrap::seed_full_grimoire_debug(rs, DEBUG_START_GOLD, DEBUG_BATTLE_NUMBER, DEBUG_WORLD_ID);
+    BattleDebugBootstrap::seed_full_grimoire_debug(rs, DEBUG_START_GOLD);
     BattleDebugBootstrap::skip_tutorials(rs);
-    BattleDebugBootstrap::set_lives(rs, DEBUG_LIVES);
+    BattleDebugBootstrap::set_lives(rs, BattleDebugBootstrap::DEBUG_LIVES);
 }
 
 void BossArenaDebug::_apply_debug_battle_override(const BattleDebugArgs& args) {

@@ -18,10 +18,7 @@ class BossDebugger;
 class BossArenaDebug : public BossArena {
 public:
     static constexpr const char* SCENE_PATH = "scenes/BossArenaDebug";
-    static constexpr int DEBUG_WORLD_ID = 1;
-    static constexpr int DEBUG_BATTLE_NUMBER = 5;
     static constexpr int DEBUG_START_GOLD = 900;
-    static constexpr int DEBUG_LIVES = 99;
     static constexpr const char* OBJECTIVE_TEXT = "Objetivo: debug completo de Dorazuv";
     static constexpr const char* READY_MESSAGE =
         "Debug listo. Tienes grimorio completo, mucho oro y los paneles F1/F3 disponibles sobre la arena nueva.";

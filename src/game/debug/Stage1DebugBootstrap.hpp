@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Variant.hpp"
+#include "game/services/BattleDebugBootstrap.hpp"
 #include "game/services/ConstantsFiles.hpp"
 
 namespace game {
@@ -17,7 +18,6 @@ class RunState;
 class Stage1DebugBootstrap {
 public:
     static constexpr const char* MAP_MANAGER_SCRIPT_PATH = ConstantsFiles::MAP_MANAGER;
-    static constexpr int WORLD_ID = 1;
     static constexpr int SHOP_DEBUG_DIAMONDS = 220;
     static constexpr double FALLBACK_NODE_SIZE_PX = 42.0;  // a source without DEFAULT_NODE_SIZE_PX
 
@@ -34,7 +34,7 @@ public:
     static int get_battle_number_for_node(int id);
     // New run seeded for the node; a copy of the run's current node, or an empty record (and the
     // run untouched) when the id is not in the table.
-    static eng::Dictionary seed_run_for_node(RunState* run_state, int id, int world_id = WORLD_ID);
+    static eng::Dictionary seed_run_for_node(RunState* run_state, int id, int world_id = BattleDebugBootstrap::DEFAULT_WORLD_ID);
 
     // The same over a given table (normalised nodes), for callers that already read it.
     static std::vector<int> context_path(const eng::Array& nodes, int id);

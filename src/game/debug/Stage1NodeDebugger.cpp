@@ -25,6 +25,7 @@
 #include "game/map/MapManager.hpp"
 #include "game/map/MapStageArt.hpp"
 #include "game/services/AudioManager.hpp"
+#include "game/services/BattleDebugBootstrap.hpp"
 #include "game/services/GameData.hpp"
 #include "game/services/RunState.hpp"
 #include "game/services/ScenePaths.hpp"
@@ -38,6 +39,8 @@ using eng::Variant;
 using eng::Vector2;
 
 namespace {
+
+constexpr int WORLD_ID = BattleDebugBootstrap::DEFAULT_WORLD_ID;
 
 std::string trimmed(const std::string& s) {
     size_t a = 0, b = s.size();

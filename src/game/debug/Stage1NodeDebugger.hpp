@@ -31,7 +31,6 @@ class Stage1NodeMarker;
 class Stage1NodeDebugger : public eng::Control {
 public:
     static constexpr const char* SCENE_PATH = "scenes/Stage1NodeDebugger";
-    static constexpr int WORLD_ID = 1;
     static constexpr double PANEL_WIDTH = 468;
     static constexpr double VIEW_MARGIN = 24;
     static constexpr double BOTTOM_BAR_HEIGHT = 42;

@@ -15,7 +15,11 @@ class RunState;
 
 class BattleDebugBootstrap {
 public:
+    // The world every developer tool opens (stage 1's).
     static constexpr int DEFAULT_WORLD_ID = 1;
+    // The battle the full grimoire is seeded on, and the lives of a debug battle not meant to be lost.
+    static constexpr int FULL_GRIMOIRE_BATTLE = 5;
+    static constexpr int DEBUG_LIVES = 99;
     static const std::vector<std::string>& FULL_GRIMOIRE_TOWER_IDS();
 
     struct BattleNodeRef {
@@ -37,7 +41,8 @@ public:
                                                int world_id = DEFAULT_WORLD_ID);
     // The same, then all six mages unlocked and the gold set to start_gold.
     static eng::Dictionary seed_full_grimoire_debug(RunState* run_state, int start_gold = 1000,
-                                                    int battle_number = 5, int world_id = DEFAULT_WORLD_ID);
+                                                    int battle_number = FULL_GRIMOIRE_BATTLE,
+                                                    int world_id = DEFAULT_WORLD_ID);
     // No first-time tutorials in a developer scene: neither the map's locks nor the first battle's
     // lesson. In memory only; nothing is saved. Nothing without a RunState.
     static void skip_tutorials(RunState* run_state);

@@ -91,7 +91,7 @@ void BossRouteEditor::select_route(int index) {
 std::vector<GeometryEditorFrame::Handle> BossRouteEditor::handles() const {
     std::vector<Handle> out;
     const PointList& r = _routes[size_t(_current)];
-    for (int i = 0; i < int(r.size()); ++i) out.push_back({1, i, -1, design_to_screen(r[size_t(i)]), WAYPOINT_RADIUS + PICK_SLACK});
+    for (int i = 0; i < int(r.size()); ++i) out.push_back({1, i, -1, design_to_screen(r[size_t(i)]), WAYPOINT_RADIUS + WAYPOINT_SLACK});
     return out;
 }
 
@@ -123,10 +123,8 @@ void BossRouteEditor::draw_route(eng::Canvas& c, int index) const {
     const Color base = ROUTE_DEFINITIONS()[size_t(index)].color;
     std::vector<Vector2> pts;
     for (const auto& p : route) pts.push_back(design_to_screen(p));
-    for (size_t i = 0; i + 1 < pts.size(); ++i) {
-        c.draw_line(pts[i], pts[i + 1], base.with_alpha(active ? 0.92 : 0.35), active ? 6.0 : 4.0);
-        c.draw_line(pts[i], pts[i + 1], base.with_alpha(active ? 0.26 : 0.12), active ? 12.0 : 8.0);
-    }
+    route_lines(c, pts, base.with_alpha(active ? 0.92 : 0.35), active ? 6.0 : 4.0, base.with_alpha(active ? 0.26 : 0.12),
+                active ? 12.0 : 8.0);
     const int last = int(pts.size()) - 1;
     for (int i = 0; i <= last; ++i) {
         const bool selected = active && i == _selected;
@@ -137,11 +135,8 @@ void BossRouteEditor::draw_route(eng::Canvas& c, int index) const {
             fill = Color(0.38, 1.0, 0.58, active ? 0.96 : 0.7);
         else if (i == last)
             fill = Color(1.0, 0.38, 0.32, active ? 0.96 : 0.7);
-        c.draw_circle(pts[size_t(i)], selected ? WAYPOINT_RADIUS + 2 : WAYPOINT_RADIUS, fill);
-        c.draw_circle(pts[size_t(i)], 5, Color(1, 1, 1, active ? 1.0 : 0.7));
-        if (!active) continue;
-        const std::string label = i == 0 ? "IN" : i == last ? "OUT" : strf("%d", i);
-        c.draw_text_baseline(pts[size_t(i)] + Vector2(14, -10), label, mark_text(16));
+        const std::string label = !active ? "" : i == 0 ? "IN" : i == last ? "OUT" : strf("%d", i);
+        waypoint_mark(c, pts[size_t(i)], fill, selected, active ? 1.0 : 0.7, label);
     }
 }
 

@@ -21,8 +21,6 @@ namespace game {
 class BossRouteEditor : public GeometryEditorFrame {
 public:
     static constexpr const char* SCENE_PATH = "scenes/BossRouteEditor";
-    static constexpr double WAYPOINT_RADIUS = 13.0;
-    static constexpr double PICK_SLACK = 5.0;
     static constexpr const char* READY_MESSAGE = "Listo. Edita, guarda o copia las rutas del boss.";
 
     struct RouteDefinition {

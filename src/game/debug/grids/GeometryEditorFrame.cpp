@@ -498,6 +498,21 @@ void GeometryEditorFrame::legend_disc(eng::Canvas& c, const Vector2& start, int 
     legend_text(c, start + Vector2(16, 5 + 28.0 * row), text);
 }
 
+void GeometryEditorFrame::route_lines(eng::Canvas& c, const std::vector<Vector2>& pts, const Color& line, double width,
+                                      const Color& glow, double glow_width) {
+    for (size_t i = 0; i + 1 < pts.size(); ++i) {
+        c.draw_line(pts[i], pts[i + 1], line, width);
+        c.draw_line(pts[i], pts[i + 1], glow, glow_width);
+    }
+}
+
+void GeometryEditorFrame::waypoint_mark(eng::Canvas& c, const Vector2& at, const Color& fill, bool selected,
+                                        double dot_alpha, const std::string& label) {
+    c.draw_circle(at, selected ? WAYPOINT_RADIUS + 2 : WAYPOINT_RADIUS, fill);
+    c.draw_circle(at, 5, Color(1, 1, 1, dot_alpha));
+    if (!label.empty()) c.draw_text_baseline(at + Vector2(14, -10), label, mark_text(16));
+}
+
 void GeometryEditorFrame::_draw(eng::Canvas& c) {
     const Vector2 canvas = canvas_size();
     c.draw_rect(Rect2(Vector2(), canvas), kBackground);

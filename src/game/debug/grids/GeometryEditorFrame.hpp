@@ -72,6 +72,10 @@ public:
     static constexpr double LEGEND_INSET = 18.0;
     static constexpr double LEGEND_MARK_RADIUS = 8.0;
     static constexpr int LEGEND_FONT_SIZE = 16;
+    // A route waypoint's disc (two pixels larger when selected) and how far beyond it a press still
+    // picks it.
+    static constexpr double WAYPOINT_RADIUS = 13.0;
+    static constexpr double WAYPOINT_SLACK = 5.0;
     static constexpr const char* PANEL_MOVING_MESSAGE = "Moviendo panel de controles.";
 
     explicit GeometryEditorFrame(Setup setup);
@@ -192,6 +196,14 @@ protected:
     static void legend_disc(eng::Canvas& c, const eng::Vector2& start, int row, const eng::Color& colour,
                             const std::string& text);
     static eng::TextStyle mark_text(int size, double alpha = 1.0);
+    // A route's segments through `pts` (screen): each a line of `width` and then its glow of
+    // `glow_width` over it.
+    static void route_lines(eng::Canvas& c, const std::vector<eng::Vector2>& pts, const eng::Color& line, double width,
+                            const eng::Color& glow, double glow_width);
+    // A route waypoint at `at` (screen): its disc, the white dot inside (at `dot_alpha`) and, when
+    // `label` is not empty, the label to its upper right.
+    static void waypoint_mark(eng::Canvas& c, const eng::Vector2& at, const eng::Color& fill, bool selected,
+                              double dot_alpha, const std::string& label);
     // printf into a string, for the panel texts ("Centro: (%.0f, %.0f)").
     static std::string strf(const char* format, ...);
     // Milliseconds since the editor started, for the selection pulse.

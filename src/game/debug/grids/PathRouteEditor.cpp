@@ -153,16 +153,11 @@ void PathRouteEditor::draw_marks(eng::Canvas& c) {
     if (_waypoints.empty()) return;
     std::vector<Vector2> pts;
     for (const auto& w : _waypoints) pts.push_back(design_to_screen(w));
-    for (size_t i = 0; i + 1 < pts.size(); ++i) {
-        c.draw_line(pts[i], pts[i + 1], Color(1.0, 0.72, 0.2, 0.92), 5.0);
-        c.draw_line(pts[i], pts[i + 1], Color(1.0, 0.95, 0.65, 0.32), 10.0);
-    }
+    route_lines(c, pts, Color(1.0, 0.72, 0.2, 0.92), 5.0, Color(1.0, 0.95, 0.65, 0.32), 10.0);
     for (int i = 0; i < int(pts.size()); ++i) {
         const bool selected = _selected_type == Kind::Waypoint && i == _selected_waypoint;
         const Color fill = i == _hovered_waypoint ? Color(1.0, 0.82, 0.32, 0.98) : Color(1.0, 0.58, 0.14, selected ? 0.96 : 0.82);
-        c.draw_circle(pts[i], selected ? WAYPOINT_RADIUS + 2 : WAYPOINT_RADIUS, fill);
-        c.draw_circle(pts[i], 5, Color(1, 1, 1, 1));
-        c.draw_text_baseline(pts[i] + Vector2(14, -10), strf("%d", i), mark_text(16));
+        waypoint_mark(c, pts[i], fill, selected, 1.0, strf("%d", i));
     }
 }
 

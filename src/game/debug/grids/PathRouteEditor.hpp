@@ -18,9 +18,7 @@ public:
     static constexpr const char* SCENE_PATH = "scenes/PathRouteEditor";
     static constexpr const char* ROUTE_CONST = "WAYPOINT_PX";
     static constexpr const char* CELLS_CONST = "PATH_CELL_CENTERS_PX";
-    static constexpr double WAYPOINT_RADIUS = 13.0;
     static constexpr double PATH_CELL_RADIUS = 18.0;
-    static constexpr double WAYPOINT_SLACK = 5.0;
     static constexpr double CELL_SLACK = 6.0;
     static constexpr const char* READY_MESSAGE = GeometryEditorFrame::CONSTANTS_READY_MESSAGE;
 

@@ -31,7 +31,6 @@ public:
     static constexpr const char* SCENE_PATH = "scenes/RewardScreenEditor";
     static constexpr const char* REWARD_SCENE_NAME = "RewardScreen";
     static constexpr double PANEL_WIDTH = 440.0;
-    static constexpr double BOTTOM_BAR_HEIGHT = 60.0;
     static constexpr int PREVIEW_DIAMONDS = 28;
 
     RewardScreenEditor();

@@ -29,7 +29,6 @@ public:
     static constexpr const char* SCENE_PATH = "scenes/StartScreenLayoutEditor";
     static constexpr double PANEL_WIDTH = 420.0;
     static constexpr double HANDLE_SIZE = 14.0;
-    static constexpr double BOTTOM_BAR_HEIGHT = 60.0;
     static constexpr double SELECTED_HIT_MARGIN = 10.0;
     static constexpr double OTHER_HIT_MARGIN = 6.0;
 

@@ -168,7 +168,7 @@ void BattleTowerTuningDebug::_enter_tree() {
     Tower::clear_runtime_frame_cache();
     // 2. A fresh run with every mage unlocked; no first-time tutorials in a developer scene.
     if (RunState* rs = tree->service<RunState>("RunState")) {
-        BattleDebugBootstrap::seed_full_grimoire_debug(rs, START_GOLD, BATTLE_NUMBER, WORLD_ID);
+        BattleDebugBootstrap::seed_full_grimoire_debug(rs);
         BattleDebugBootstrap::skip_tutorials(rs);
     }
 }

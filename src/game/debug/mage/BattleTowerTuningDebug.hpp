@@ -44,9 +44,6 @@ public:
     static constexpr const char* SCENE_PATH = "scenes/BattleTowerTuningDebug";
     static constexpr double PANEL_WIDTH = 420;       // px, the side panel
     static constexpr double STATUS_HEIGHT = 60;      // px, the status strip under the panel
-    static constexpr int START_GOLD = 1000;
-    static constexpr int BATTLE_NUMBER = 5;
-    static constexpr int WORLD_ID = 1;
     static constexpr const char* PREVIEW_PREFIX = "DebugPreview_";
     static constexpr const char* PREVIEW_GROUP = "debug_preview";
     // The mage the tool opens on when it is tunable (else the first tunable one).
