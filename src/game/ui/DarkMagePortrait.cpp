@@ -11,12 +11,9 @@ using eng::Vector2;
 
 namespace {
 
-const Color VIOLET = Color::from_hex("8A4DFF");
 const Color CLOAK_TOP = Color::from_hex("5E33C2");
 const Color CLOAK_BOTTOM = Color::from_hex("1F0F45");
 const Color RIM = Color::from_hex("C3A2FF");
-const Color FACE = Color::from_hex("07040F");
-const Color GOLD = Color::from_hex("E8C46A");
 const Color EYE = Color::from_hex("F1E6FF");
 const Color EYE_GLOW = Color::from_hex("B58CFF");
 
@@ -99,7 +96,7 @@ eng::Image DarkMagePortrait::make_placeholder(int width, int height) {
             double fa = coverage(face);
             if (fa > 0) {
                 double depth = clamp01(-face / (30 * s));
-                img.blend_pixel(x, y, lerp(Color::from_hex("1B0E36"), FACE, depth).with_alpha(fa));
+                img.blend_pixel(x, y, lerp(Color::from_hex("1B0E36"), INK, depth).with_alpha(fa));
             }
 
             // Eyes: a glow and a bright core each.

@@ -25,6 +25,7 @@
 #include "game/services/AudioManager.hpp"
 #include "game/services/DisplayProfile.hpp"
 #include "game/ui/ControlLook.hpp"
+#include "game/ui/DarkMagePortrait.hpp"
 #include "game/ui/TutorialPanel.hpp"
 #include "game/ui/TutorialStep.hpp"
 
@@ -39,12 +40,9 @@ namespace {
 
 // The dark mage's palette.
 const Color BOX_FILL = Color::from_hex("140E22").with_alpha(0.95);
-const Color BOX_BORDER = Color::from_hex("8A4DFF");
 const Color BOX_GLOW = Color::from_hex("5A2DB8").with_alpha(0.55);
 const Color NAME_COLOR = Color::from_hex("D8C4FF");
 const Color TEXT_COLOR = Color::from_hex("F4F0FF");
-const Color OUTLINE = Color::from_hex("07040F");
-const Color DECOR_GOLD = Color::from_hex("E8C46A");
 const Color BUTTON_FILL = Color::from_hex("5B2FC9");
 const Color BUTTON_HOVER = Color::from_hex("6F43E0");
 const Color BUTTON_PRESSED = Color::from_hex("472399");
@@ -65,8 +63,8 @@ std::shared_ptr<eng::StyleBoxFlat> button_style(const Color& fill, const Color& 
 }
 
 std::shared_ptr<eng::StyleBoxFlat> box_style(double k) {
-    auto s = framed_box(BOX_FILL, 3, BOX_BORDER, int(px(24, k)), BOX_GLOW, int(px(22, k)));
-    s->set_border_color_side(1, DECOR_GOLD.with_alpha(0.85));
+    auto s = framed_box(BOX_FILL, 3, DarkMagePortrait::VIOLET, int(px(24, k)), BOX_GLOW, int(px(22, k)));
+    s->set_border_color_side(1, DarkMagePortrait::GOLD.with_alpha(0.85));
     s->set_shadow_offset({0, px(6, k)});
     return s;
 }
@@ -94,11 +92,12 @@ void draw_decor(eng::Canvas& c, const Vector2& size) {
     if (w < 4) return;
     std::vector<Vector2> pts = {Vector2(10, mid - 1.5), Vector2(w, mid - 0.5), Vector2(w, mid + 0.5),
                                 Vector2(10, mid + 1.5)};
-    std::vector<Color> cols = {DECOR_GOLD, DECOR_GOLD.with_alpha(0.0), DECOR_GOLD.with_alpha(0.0), DECOR_GOLD};
+    constexpr Color gold = DarkMagePortrait::GOLD;
+    std::vector<Color> cols = {gold, gold.with_alpha(0.0), gold.with_alpha(0.0), gold};
     c.draw_polygon(pts, cols);
     double d = std::min(6.0, size.y * 0.5 + 1);
     c.draw_colored_polygon({Vector2(0, mid), Vector2(d, mid - d), Vector2(2 * d, mid), Vector2(d, mid + d)},
-                           DECOR_GOLD);
+                           gold);
 }
 
 // The box's button. During an action wait a press in an allowed region belongs to what lies
@@ -155,8 +154,8 @@ void TutorialPanel::_build_nodes() {
         if (!std::isfinite(r) || r < 4) return;
         eng::Transform2D saved = c.get_transform();
         c.set_transform(eng::Transform2D());
-        c.draw_ring(spot_ptr->center, r + 1, r + 4, DECOR_GOLD.with_alpha(0.7), 96);
-        c.draw_ring(spot_ptr->center, r + 4, r + 12, DECOR_GOLD.with_alpha(0.16), 96);
+        c.draw_ring(spot_ptr->center, r + 1, r + 4, DarkMagePortrait::GOLD.with_alpha(0.7), 96);
+        c.draw_ring(spot_ptr->center, r + 4, r + 12, DarkMagePortrait::GOLD.with_alpha(0.16), 96);
         c.set_transform(saved);
     };
     _spotlight = _ui_root->add_child(std::move(spot));
@@ -192,7 +191,7 @@ void TutorialPanel::_build_nodes() {
 
     auto name = std::make_unique<eng::Label>("NameLabel");
     name->add_theme_color_override("font_color", NAME_COLOR);
-    name->add_theme_color_override("font_outline_color", OUTLINE);
+    name->add_theme_color_override("font_outline_color", DarkMagePortrait::INK);
     name->add_theme_constant_override("outline_size", 4);
     name->set_mouse_filter(eng::MouseFilter::Ignore);
     _name_label = _column->add_child(std::move(name));
@@ -200,7 +199,7 @@ void TutorialPanel::_build_nodes() {
     auto msg = std::make_unique<eng::RichTextLabel>("MessageLabel");
     msg->add_theme_color_override("default_color", TEXT_COLOR);
     msg->add_theme_color_override("font_color", TEXT_COLOR);
-    msg->add_theme_color_override("font_outline_color", OUTLINE);
+    msg->add_theme_color_override("font_outline_color", DarkMagePortrait::INK);
     msg->add_theme_constant_override("outline_size", 3);
     msg->add_theme_constant_override("line_separation", 4);
     msg->size_flags_vertical = eng::SizeFlags::EXPAND_FILL;
@@ -212,7 +211,7 @@ void TutorialPanel::_build_nodes() {
     next->add_theme_color_override("font_color", TEXT_COLOR);
     next->add_theme_color_override("font_hover_color", Color(1, 1, 1, 1));
     next->add_theme_color_override("font_disabled_color", NAME_COLOR.with_alpha(0.7));
-    next->add_theme_color_override("font_outline_color", OUTLINE);
+    next->add_theme_color_override("font_outline_color", DarkMagePortrait::INK);
     next->size_flags_horizontal = eng::SizeFlags::SHRINK_END;
     _next_button = _column->add_child(std::move(next));
 }

@@ -231,14 +231,8 @@ void BattleTowerTuningDebug::_notification_resized() { place_panel(); }
 void BattleTowerTuningDebug::place_panel() {
     if (!get_tree()) return;
     const Vector2 size = get_tree()->get_viewport_size();
-    _panel->set_position({size.x - PANEL_WIDTH, 0});
-    _panel->set_size({PANEL_WIDTH, std::max(0.0, size.y - STATUS_HEIGHT)});
-    if (_bottom_bar) {
-        // Under the panel only, so it hides as little of the grimoire as it can.
-        const double w = std::min(size.x, PANEL_WIDTH);
-        _bottom_bar->set_position({size.x - w, size.y - STATUS_HEIGHT});
-        _bottom_bar->set_size({w, STATUS_HEIGHT});
-    }
+    // The strip under the panel only, so it hides as little of the grimoire as it can.
+    MageToolForm::place_side_panel(*_panel, _bottom_bar, size, PANEL_WIDTH, size.x - std::min(size.x, PANEL_WIDTH));
 }
 
 std::string BattleTowerTuningDebug::tower_name(const std::string& id) const {

@@ -18,6 +18,7 @@
 #include "engine/core/Math.hpp"
 #include "engine/core/Variant.hpp"
 #include "engine/scene/CanvasItem.hpp"
+#include "game/debug/mage/MageToolForm.hpp"
 #include "game/debug/text/TowerTuningText.hpp"
 #include "game/entities/CellId.hpp"
 
@@ -43,7 +44,7 @@ class BattleTowerTuningDebug : public eng::Node2D {
 public:
     static constexpr const char* SCENE_PATH = "scenes/BattleTowerTuningDebug";
     static constexpr double PANEL_WIDTH = 420;       // px, the side panel
-    static constexpr double STATUS_HEIGHT = 60;      // px, the status strip under the panel
+    static constexpr double STATUS_HEIGHT = MageToolForm::STATUS_HEIGHT;  // the strip under the panel only
     static constexpr const char* PREVIEW_PREFIX = "DebugPreview_";
     static constexpr const char* PREVIEW_GROUP = "debug_preview";
     // The mage the tool opens on when it is tunable (else the first tunable one).

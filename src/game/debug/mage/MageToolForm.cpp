@@ -1,5 +1,6 @@
 #include "game/debug/mage/MageToolForm.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/scene/CanvasItem.hpp"
@@ -103,6 +104,15 @@ eng::Label* MageToolForm::add_status_strip(eng::Node& ui) {
     label->set_vertical_alignment(eng::VAlign::Center);
     label->set_autowrap_mode(eng::AutowrapMode::Word);
     return label;
+}
+
+void MageToolForm::place_side_panel(eng::Control& panel, eng::Control* strip, const eng::Vector2& size,
+                                    double panel_width, double strip_left) {
+    panel.set_position({size.x - panel_width, 0});
+    panel.set_size({panel_width, std::max(0.0, size.y - STATUS_HEIGHT)});
+    if (!strip) return;
+    strip->set_position({strip_left, size.y - STATUS_HEIGHT});
+    strip->set_size({size.x - strip_left, STATUS_HEIGHT});
 }
 
 }  // namespace game

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Math.hpp"
+
 namespace eng {
 class CanvasLayer;
 class Control;
@@ -22,6 +24,8 @@ namespace game {
 
 class MageToolForm {
 public:
+    static constexpr double STATUS_HEIGHT = 60;  // px, the status strip along the bottom
+
     struct Field {
         const char* name;     // node name, e.g. "AnchorXSpin"
         const char* caption;  // short text above the field
@@ -50,6 +54,10 @@ public:
     // The dark strip "BottomBar" with its "StatusLabel" in a pointer-transparent "BottomBarRoot"
     // under `ui`; the tool places the strip.
     static eng::Label* add_status_strip(eng::Node& ui);
+    // The side panel over the right `panel_width` px of `size`, from the top down to the status
+    // strip, and the strip (when there is one) along the bottom from x `strip_left` to the right.
+    static void place_side_panel(eng::Control& panel, eng::Control* strip, const eng::Vector2& size, double panel_width,
+                                 double strip_left);
 };
 
 }  // namespace game

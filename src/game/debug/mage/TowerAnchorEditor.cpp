@@ -146,13 +146,7 @@ void TowerAnchorEditor::_resized() {
 }
 
 void TowerAnchorEditor::place_panel() {
-    const Vector2 size = get_size();
-    _panel->set_position({size.x - PANEL_WIDTH, 0});
-    _panel->set_size({PANEL_WIDTH, std::max(0.0, size.y - STATUS_HEIGHT)});
-    if (_bottom_bar) {
-        _bottom_bar->set_position({0, size.y - STATUS_HEIGHT});
-        _bottom_bar->set_size({size.x, STATUS_HEIGHT});
-    }
+    MageToolForm::place_side_panel(*_panel, _bottom_bar, get_size(), PANEL_WIDTH, 0);
 }
 
 std::string TowerAnchorEditor::tower_name(const std::string& id) const {

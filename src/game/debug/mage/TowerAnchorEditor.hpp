@@ -19,6 +19,7 @@
 
 #include "engine/core/Math.hpp"
 #include "engine/ui/Control.hpp"
+#include "game/debug/mage/MageToolForm.hpp"
 
 namespace eng {
 class CanvasLayer;
@@ -41,7 +42,7 @@ public:
     static constexpr const char* SCENE_PATH = "scenes/TowerAnchorEditor";
     static constexpr const char* GAME_DATA_NAME = "GameData";
     static constexpr double PANEL_WIDTH = 360;   // px
-    static constexpr double STATUS_HEIGHT = 60;  // px, the bottom bar under the panel
+    static constexpr double STATUS_HEIGHT = MageToolForm::STATUS_HEIGHT;
     static constexpr double DRAG_RADIUS = 16;    // px around the red point
     static constexpr double ANCHOR_STEP = 0.5;   // px, the anchor fields
     static constexpr double BIAS_STEP = 0.5;     // px, the bias fields
