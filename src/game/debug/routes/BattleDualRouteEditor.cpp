@@ -22,12 +22,7 @@ namespace {
 RouteEditorScene::Config dual_config() {
     RouteEditorScene::Config c;
     c.battle = 4;
-    c.waves.wave_count = BattleDualRouteEditor::PREVIEW_WAVE_COUNT;
-    c.waves.enemy_count = BattleDualRouteEditor::PREVIEW_ENEMY_COUNT;
-    c.waves.hp = BattleDualRouteEditor::PREVIEW_HP;
-    c.waves.speed = BattleDualRouteEditor::PREVIEW_SPEED;
-    c.waves.spawn_interval = BattleDualRouteEditor::PREVIEW_SPAWN_INTERVAL;
-    c.waves.min_spawn_interval = 0.4;
+    // The preview waves are the plan's defaults.
     c.start_enemy = "centauro";
     c.min_gold = 300;
     c.panel_max_height = 360.0;

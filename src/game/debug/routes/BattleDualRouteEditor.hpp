@@ -15,11 +15,6 @@ namespace game {
 class BattleDualRouteEditor : public RouteEditorScene {
 public:
     static constexpr const char* SCENE_PATH = "scenes/BattleDualRouteEditor";
-    static constexpr int PREVIEW_WAVE_COUNT = 10;
-    static constexpr int PREVIEW_ENEMY_COUNT = 8;
-    static constexpr double PREVIEW_HP = 32.0;
-    static constexpr double PREVIEW_SPEED = 72.0;
-    static constexpr double PREVIEW_SPAWN_INTERVAL = 0.85;
     static constexpr const char* START_MESSAGE =
         "Editor doble activo: elegi Ruta A o Ruta B, ajusta nodos y previsualiza enemigos por cada entrada.";
     static constexpr const char* HELP_TEXT =
