@@ -147,6 +147,8 @@ void SoftwareRasterizer::Queue::forget() {
     take_back(polys);
     take_back(poly_verts);
     take_back(tri_items);
+    take_back(stacks);
+    take_back(stack_verts);
     batches.clear();
     rects.clear();
     polys.clear();
@@ -154,6 +156,8 @@ void SoftwareRasterizer::Queue::forget() {
     poly_edge_count = 0;
     items.clear();
     tri_items.clear();
+    stacks.clear();
+    stack_verts.clear();
     clear_queued = false;
 }
 
@@ -271,6 +275,63 @@ bool SoftwareRasterizer::queue_fan(const DeviceVertex* verts, const int* corners
     return true;
 }
 
+int SoftwareRasterizer::queue_strips(const DeviceVertex* verts, int nverts, const int* indices, int t, int count,
+                                     const Image* tex, uint32_t batch) {
+    if (!tex || linear_) return 0;
+    auto index = [&](int i) { return indices ? indices[i] : i; };
+    auto valid = [&](int i) { return i >= 0 && i < nverts; };
+    const double tw = tex->width(), th = tex->height();
+    Queue& q = *q_;
+    const size_t first = q.stack_verts.size();
+    const DeviceVertex* prev[4] = {};
+    int n = 0;
+    for (; t + 2 <= count; t += 2, ++n) {
+        const int a = index(3 * t), b = index(3 * t + 1), c = index(3 * t + 2), d = index(3 * t + 5);
+        if (index(3 * t + 3) != a || index(3 * t + 4) != c) break;
+        if (!valid(a) || !valid(b) || !valid(c) || !valid(d)) break;
+        const DeviceVertex &A = verts[a], &B = verts[b], &C = verts[c], &D = verts[d];
+        // Top edge a b, bottom edge c d below it, on the target, one colour.
+        if (!(A.y == B.y && C.y == D.y && D.y > A.y)) break;
+        if (!on_target(A) || !on_target(B) || !on_target(C) || !on_target(D)) break;
+        if (!same_colour(A, B) || !same_colour(A, C) || !same_colour(A, D)) break;
+        if (n > 0 && !same_colour(A, *prev[0])) break;
+        // A parallelogram on the screen and in the texture, so one plane maps both triangles;
+        // the screen's within float rounding of where it was worked out.
+        const double top = double(B.x) - A.x, bottom = double(C.x) - D.x;
+        if (!(std::fabs(top) > 1e-3 && top * bottom > 0 && std::fabs(top - bottom) <= 1e-3 + 1e-5 * std::fabs(top)))
+            break;
+        if (std::fabs((double(B.u) - A.u) - (double(C.u) - D.u)) > 1e-6 ||
+            std::fabs((double(B.v) - A.v) - (double(C.v) - D.v)) > 1e-6)
+            break;
+        // Texel coordinates and their steps along a row within the fixed-point walk's reach.
+        bool reach = std::fabs((double(B.u) - A.u) * tw / top) < AXIS_MAX &&
+                     std::fabs((double(B.v) - A.v) * th / top) < AXIS_MAX;
+        for (const DeviceVertex* v : {&A, &B, &C, &D})
+            reach = reach && std::fabs(v->u * tw) < AXIS_MAX && std::fabs(v->v * th) < AXIS_MAX;
+        if (!reach) break;
+        const DeviceVertex* p[4] = {&A, &B, &C, &D};  // top left, top right, bottom right, bottom left
+        if (top < 0) p[0] = &B, p[1] = &A, p[2] = &D, p[3] = &C;
+        // Each strip starts where the last one ended.
+        if (n > 0 &&
+            !(p[0]->x == prev[3]->x && p[0]->y == prev[3]->y && p[1]->x == prev[2]->x && p[1]->y == prev[2]->y))
+            break;
+        q.stack_verts.insert(q.stack_verts.end(), p, p + 4);
+        std::copy(p, p + 4, prev);
+    }
+    if (n == 0) return 0;
+    int x0, y0, x1, y1;
+    const DeviceVertex* const* corners = q.stack_verts.data() + first;
+    if (corners[0]->a == 0 ||
+        !pixel_bounds([&](size_t i) -> const DeviceVertex& { return *corners[i]; }, size_t(4 * n), cx0_, cy0_, cx1_, cy1_,
+                      x0, y0, x1, y1)) {
+        q.stack_verts.resize(first);  // nothing to draw
+        return 2 * n;
+    }
+    q.items.push_back(QItem{nullptr, nullptr, nullptr, batch, Kind::Strips, uint32_t(q.stacks.size()), x0, y0, x1, y1});
+    q.stacks.push_back(QStack{uint32_t(first / 4), uint32_t(n), batch});
+    return 2 * n;
+}
+
 void SoftwareRasterizer::queue_triangles(const DeviceVertex* verts, int nverts, const int* indices, int nindices,
                                          const Image* tex, BlendMode blend, const raster::TexelRuns* runs) {
     if (!px_ || !verts || nverts <= 0) return;
@@ -307,6 +368,12 @@ void SoftwareRasterizer::queue_triangles(const DeviceVertex* verts, int nverts, 
         if (fan == 2) {
             const int b = index(3 * t + 1), c = index(3 * t + 2), d = index(3 * t + 5);
             drawn = valid(a) && valid(b) && valid(c) && valid(d) && queue_rect(verts[a], verts[b], verts[c], verts[d], tex, id);
+            // Sheared strips, one on another (a flame), as one stack.
+            if (!drawn && tex)
+                if (const int taken = queue_strips(verts, nverts, indices, t, count, tex, id)) {
+                    t += taken;
+                    continue;
+                }
         }
         if (!drawn && fan >= 2 && !tex) {
             const bool closed = fan >= 3 && index(3 * (e - 1) + 2) == index(3 * t + 1);
@@ -361,6 +428,9 @@ void SoftwareRasterizer::draw_tile(const Queue& q, int tile) const {
             case Kind::Rect: part.rect(q.rects[t.index], t.x0, t.y0, t.x1, t.y1, b.tex, b.runs, b.blend); break;
             case Kind::Polygon: part.polygon_rows(q.poly_setups[t.index], q.poly_edges.data(), b.blend); break;
             case Kind::Triangle: part.triangle_rows(q.setups[t.index], b.tex, b.runs, b.blend); break;
+            case Kind::Strips:
+                part.strip_rows(q.stack_setups[t.index], q.strip_rows.data(), b.tex, b.runs, b.blend);
+                break;
         }
     }
 }
@@ -372,6 +442,16 @@ void SoftwareRasterizer::setup_queued(Queue& q, size_t j) {
         const QBatch& b = q.batches[t.batch];
         TriSetup& s = q.setups[j];
         if (!setup_triangle(*t.a, *t.b, *t.c, b.tex, b.cx0, b.cy0, b.cx1, b.cy1, s)) s.ymin = s.ymax = 0;
+        return;
+    }
+    const size_t npoly = q.polys.size();
+    if (j >= ntri + npoly) {
+        const QStack& st = q.stacks[j - ntri - npoly];
+        const QBatch& b = q.batches[st.batch];
+        setup_strips(q.stack_verts.data() + 4 * size_t(st.first), st.count, b.tex, b.cx0, b.cy0, b.cx1, b.cy1,
+                     q.strip_rows.data() + st.first, q.stack_setups[j - ntri - npoly]);
+        q.stack_setups[j - ntri - npoly].first = st.first;
+        q.stack_setups[j - ntri - npoly].end = st.first + st.count;
         return;
     }
     const QPoly& poly = q.polys[j - ntri];
@@ -408,12 +488,14 @@ void SoftwareRasterizer::draw_queued() {
     });
     int threads = RasterWorkers::instance().size() + 1;
     if (int limit = g_thread_limit.load(); limit > 0) threads = std::min(threads, limit);
-    // Every triangle and polygon is set up once, in chunks over the threads, before any tile
-    // draws; then each thread takes the next tile until none is left. One run for both, so the
+    // Every triangle, polygon and stack of strips is set up once, in chunks over the threads,
+    // before any tile draws; then each thread takes the next tile until none is left. One run for both, so the
     // helpers are woken once a frame.
-    const size_t shapes = q.tri_items.size() + q.polys.size();
+    const size_t shapes = q.tri_items.size() + q.polys.size() + q.stacks.size();
     q.setups.resize(q.tri_items.size());
     q.poly_setups.resize(q.polys.size());
+    q.stack_setups.resize(q.stacks.size());
+    q.strip_rows.resize(q.stack_verts.size() / 4);
     q.poly_edges.resize(q.poly_edge_count);
     constexpr size_t CHUNK = 256;
     const size_t chunks = (shapes + CHUNK - 1) / CHUNK;

@@ -10,6 +10,10 @@
 // the axes is sampled by one rule on both paths (texel coordinates taken from the quad's edges,
 // fixed-point columns counted from the rectangle's left edge), so either path gives the same
 // pixels.
+// Stacks of strips with horizontal tops and bottoms (a flame's sheared strips, two triangles
+// each) are drawn as one shape: one span a row, texels stepped along it by each strip's plane.
+// They cover the pixels of their triangles; the texels may differ from the triangles' where a
+// texel boundary falls within rounding of a pixel centre.
 #pragma once
 
 #include <cstdint>
@@ -26,6 +30,7 @@ namespace eng {
 
 namespace raster {
 struct TexelRuns;
+struct TexWalk;
 }
 namespace raster_shapes {
 struct PolyEdge;
@@ -71,6 +76,8 @@ public:
     // Quads queued as rectangles and fans as convex polygons since the last draw_queued (tests).
     size_t queued_rects() const { return q_ ? q_->rects.size() : 0; }
     size_t queued_polygons() const { return q_ ? q_->polys.size() : 0; }
+    // Stacks of strips queued since the last draw_queued (tests).
+    size_t queued_strip_stacks() const { return q_ ? q_->stacks.size() : 0; }
 
 private:
     struct QBatch {
@@ -95,9 +102,18 @@ private:
     };
     struct TriSetup;
     struct PolySetup;
-    enum class Kind : uint8_t { Triangle, Rect, Polygon };
+    // A stack of `count` textured strips, each from its top to its bottom edge (both horizontal),
+    // each bottom the next one's top: corners stack_verts[4 * first...], four a strip, top
+    // left, top right, bottom right, bottom left.
+    struct QStack {
+        uint32_t first, count, batch;
+    };
+    struct StackSetup;
+    struct StripRows;
+    enum class Kind : uint8_t { Triangle, Rect, Polygon, Strips };
     // A shape in queue order: a triangle (a, b, c; set-up setups[index]), a rectangle
-    // (rects[index]) or a polygon (polys[index], set-up poly_setups[index]).
+    // (rects[index]), a polygon (polys[index], set-up poly_setups[index]) or a stack of strips
+    // (stacks[index], set-up stack_setups[index]).
     struct QItem {
         const DeviceVertex *a, *b, *c;
         uint32_t batch;
@@ -118,6 +134,10 @@ private:
         std::vector<TriSetup> setups;
         std::vector<PolySetup> poly_setups;
         std::vector<raster_shapes::PolyEdge> poly_edges;
+        std::vector<QStack> stacks;
+        std::vector<const DeviceVertex*> stack_verts;
+        std::vector<StackSetup> stack_setups;
+        std::vector<StripRows> strip_rows;  // each stack's strips, in stack order
         std::vector<uint32_t> tile_start, tile_items, jobs;  // binning scratch
         std::vector<int> scratch;
         uint32_t clear_value = 0;
@@ -141,7 +161,7 @@ private:
                                int cx0, int cy0, int cx1, int cy1, TriSetup& t);
     // Its rows inside the clip; with `runs`, only where it reads texels that may show.
     void triangle_rows(const TriSetup& t, const Image* tex, const raster::TexelRuns* runs, BlendMode blend);
-    // Set-up j of the queue: its triangles first, then its polygons.
+    // Set-up j of the queue: its triangles first, then its polygons, then its stacks of strips.
     static void setup_queued(Queue& q, size_t j);
     // The rows and columns of [x0, x1) x [y0, y1) inside the clip.
     void rect(const QRect& q, int x0, int y0, int x1, int y1, const Image* tex, const raster::TexelRuns* runs,
@@ -157,6 +177,19 @@ private:
     static void setup_polygon(const DeviceVertex* const* p, int n, int cx0, int cy0, int cx1, int cy1,
                               raster_shapes::PolyEdge* edges, uint32_t from, PolySetup& s);
     void polygon_rows(const PolySetup& s, const raster_shapes::PolyEdge* edges, BlendMode blend);
+    // Strips from triangle t on (two a strip: a b c, a c d) as a stack, as many as follow one
+    // another; the number of triangles taken, 0 when the first two are not a strip.
+    int queue_strips(const DeviceVertex* verts, int nverts, const int* indices, int t, int count, const Image* tex,
+                     uint32_t batch);
+    static void setup_strips(const DeviceVertex* const* p, uint32_t n, const Image* tex, int cx0, int cy0, int cx1,
+                             int cy1, StripRows* rows, StackSetup& s);
+    void strip_rows(const StackSetup& s, const StripRows* rows, const Image* tex, const raster::TexelRuns* runs,
+                    BlendMode blend);
+    // A nearest-texel walk over [xs, xs + n) of a row, modulated by (r, g, b, a); with `runs`,
+    // only where it reads texels the runs may hold (along one texel row, that row's runs;
+    // otherwise the runs' bounds).
+    static void texel_span(uint32_t* row, int xs, int n, raster::TexWalk walk, const raster::TexelRuns* runs,
+                           uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool add);
 
     uint32_t* px_;
     int w_, h_, pitch_;

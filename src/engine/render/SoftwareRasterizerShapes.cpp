@@ -94,6 +94,35 @@ inline void sample_linear(const uint8_t* tp, int tw, int th, float u, float v, u
 
 }  // namespace
 
+void SoftwareRasterizer::texel_span(uint32_t* row, int xs, int n, raster::TexWalk walk, const raster::TexelRuns* runs,
+                                    uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool add) {
+    // A clear texture (no runs) is drawn as it is: nothing shows.
+    if (!runs || runs->y1 == 0 || n < RUNS_MIN_SPAN) {
+        raster::textured(row + xs, n, walk, r, g, b, a, add);
+        return;
+    }
+    const int64_t fu = walk.fu, fv = walk.fv;
+    auto part = [&](int64_t k0, int64_t k1) {
+        k0 = std::max<int64_t>(k0, 0), k1 = std::min<int64_t>(k1, n);
+        if (k0 >= k1) return;
+        walk.fu = fu + k0 * walk.dfu;
+        walk.fv = fv + k0 * walk.dfv;
+        raster::textured(row + xs + k0, int(k1 - k0), walk, r, g, b, a, add);
+    };
+    int64_t a0, a1, b0, b1;
+    if (walk.dfv == 0) {
+        const int ty = int(std::clamp<int64_t>(fv >> 16, 0, walk.th - 1));
+        for (const raster::TexelRuns::Run* run = runs->begin(ty); run != runs->end(ty); ++run) {
+            texel_columns(fu, walk.dfu, run->x0, run->x1, walk.tw, a0, a1);
+            part(a0, a1);
+        }
+        return;
+    }
+    texel_columns(fu, walk.dfu, runs->x0, runs->x1, walk.tw, a0, a1);
+    texel_columns(fv, walk.dfv, runs->y0, runs->y1, walk.th, b0, b1);
+    part(std::max(a0, b0), std::min(a1, b1));
+}
+
 void SoftwareRasterizer::triangle(const DeviceVertex& v0, const DeviceVertex& v1, const DeviceVertex& v2,
                                   const Image* tex, BlendMode blend) {
     TriSetup t;
@@ -173,34 +202,8 @@ void SoftwareRasterizer::triangle_rows(const TriSetup& t, const Image* tex, cons
     const uint32_t fr = t.fr, fg = t.fg, fb = t.fb, fa = t.fa;
     const bool white = flat && fr == 255 && fg == 255 && fb == 255 && fa == 255;
     const bool add = blend == BlendMode::Add;
-    if (runs && runs->y1 == 0) runs = nullptr;  // a clear texture: drawn as it is (nothing shows)
-    // A nearest-texel walk over the span [xs, xs + n), only where it reads texels the runs may
-    // hold: along one texel row, that row's runs; otherwise the runs' bounds.
-    auto texels = [&](uint32_t* row, int xs, int n, raster::TexWalk walk) {
-        if (!runs || n < RUNS_MIN_SPAN) {
-            raster::textured(row + xs, n, walk, fr, fg, fb, fa, add);
-            return;
-        }
-        const int64_t fu = walk.fu, fv = walk.fv;
-        auto part = [&](int64_t k0, int64_t k1) {
-            k0 = std::max<int64_t>(k0, 0), k1 = std::min<int64_t>(k1, n);
-            if (k0 >= k1) return;
-            walk.fu = fu + k0 * walk.dfu;
-            walk.fv = fv + k0 * walk.dfv;
-            raster::textured(row + xs + k0, int(k1 - k0), walk, fr, fg, fb, fa, add);
-        };
-        int64_t a0, a1, b0, b1;
-        if (walk.dfv == 0) {
-            const int ty = int(std::clamp<int64_t>(fv >> 16, 0, th - 1));
-            for (const raster::TexelRuns::Run* r = runs->begin(ty); r != runs->end(ty); ++r) {
-                texel_columns(fu, walk.dfu, r->x0, r->x1, tw, a0, a1);
-                part(a0, a1);
-            }
-            return;
-        }
-        texel_columns(fu, walk.dfu, runs->x0, runs->x1, tw, a0, a1);
-        texel_columns(fv, walk.dfv, runs->y0, runs->y1, th, b0, b1);
-        part(std::max(a0, b0), std::min(a1, b1));
+    auto texels = [&](uint32_t* row, int xs, int n, const raster::TexWalk& walk) {
+        texel_span(row, xs, n, walk, runs, fr, fg, fb, fa, add);
     };
 
     for (int y = ymin; y < ymax; ++y) {
@@ -294,6 +297,66 @@ void SoftwareRasterizer::triangle_rows(const TriSetup& t, const Image* tex, cons
     }
 }
 
+void SoftwareRasterizer::setup_strips(const DeviceVertex* const* p, uint32_t n, const Image* tex, int cx0, int cy0,
+                                      int cx1, int cy1, StripRows* rows, StackSetup& s) {
+    s.ymin = s.ymax = 0;
+    s.r = p[0]->r, s.g = p[0]->g, s.b = p[0]->b, s.a = p[0]->a;
+    const double tw = tex->width(), th = tex->height();
+    double lx = p[0]->x, hx = lx;
+    for (uint32_t i = 0; i < n; ++i) {
+        const DeviceVertex &tl = *p[4 * i], &tr = *p[4 * i + 1], &br = *p[4 * i + 2], &bl = *p[4 * i + 3];
+        StripRows& st = rows[i];
+        // The edges as the strip's two triangles work them out, top end first, so that the stack
+        // covers their pixels.
+        st.l = row_edge(tl.x, tl.y, bl.x, bl.y);
+        st.r = row_edge(tr.x, tr.y, br.x, br.y);
+        st.ybot = bl.y;
+        st.xmin = first_centre(std::min(tl.x, bl.x));
+        st.xmax = first_centre(std::max(tr.x, br.x));
+        lx = std::min<double>({lx, tl.x, bl.x});
+        hx = std::max<double>({hx, tr.x, br.x});
+        const double area = (double(tr.x) - tl.x) * (double(bl.y) - tl.y) - (double(bl.x) - tl.x) * (double(tr.y) - tl.y);
+        const double inv = 1.0 / area;
+        st.pu = make_plane(tl.x, tl.y, tl.u * tw, tr.x, tr.y, tr.u * tw, bl.x, bl.y, bl.u * tw, inv);
+        st.pv = make_plane(tl.x, tl.y, tl.v * th, tr.x, tr.y, tr.v * th, bl.x, bl.y, bl.v * th, inv);
+    }
+    s.ymin = std::max(first_centre(p[0]->y), cy0);
+    s.ymax = std::min(first_centre(p[4 * (n - 1) + 3]->y), cy1);
+    s.xlo = std::max(cx0, first_centre(lx));
+    s.xhi = std::min(cx1, first_centre(hx));
+    if (s.xlo >= s.xhi) s.ymin = s.ymax = 0;
+}
+
+void SoftwareRasterizer::strip_rows(const StackSetup& s, const StripRows* rows, const Image* tex,
+                                    const raster::TexelRuns* runs, BlendMode blend) {
+    const int ymin = std::max(s.ymin, cy0_), ymax = std::min(s.ymax, cy1_);
+    const int xlo = std::max(s.xlo, cx0_), xhi = std::min(s.xhi, cx1_);
+    if (ymin >= ymax || xlo >= xhi) return;
+    const StripRows *st = rows + s.first, *end = rows + s.end;
+    const bool add = blend == BlendMode::Add;
+    raster::TexWalk walk;
+    walk.texels = reinterpret_cast<const uint32_t*>(tex->data().data());
+    walk.tw = tex->width();
+    walk.th = tex->height();
+    for (int y = ymin; y < ymax; ++y) {
+        const double yc = y + 0.5;
+        // The strip holding this row; a row on an edge between two belongs to the lower one.
+        while (st + 1 < end && yc >= st->ybot) ++st;
+        // As a triangle's row: left edges include ties, right edges exclude them, and texels are
+        // walked from where the row would start without a clip.
+        const int xs_full = std::max({0, st->xmin, first_centre(st->l.k0 + st->l.k1 * yc)});
+        const int xs = std::max(xlo, xs_full);
+        const int xe = std::min({xhi, st->xmax, first_centre(st->r.k0 + st->r.k1 * yc)}) - 1;
+        if (xs > xe) continue;
+        const double xf = xs_full + 0.5;
+        walk.dfu = static_cast<int64_t>(st->pu.ax * 65536.0);
+        walk.dfv = static_cast<int64_t>(st->pv.ax * 65536.0);
+        walk.fu = static_cast<int64_t>(st->pu.at(xf, yc) * 65536.0) + int64_t(xs - xs_full) * walk.dfu;
+        walk.fv = static_cast<int64_t>(st->pv.at(xf, yc) * 65536.0) + int64_t(xs - xs_full) * walk.dfv;
+        touched_ += uint64_t(xe - xs + 1);
+        texel_span(px_ + size_t(y) * pitch_, xs, xe - xs + 1, walk, runs, s.r, s.g, s.b, s.a, add);
+    }
+}
 
 void SoftwareRasterizer::setup_polygon(const DeviceVertex* const* p, int n, int cx0, int cy0, int cx1, int cy1,
                                        PolyEdge* edges, uint32_t from, PolySetup& s) {

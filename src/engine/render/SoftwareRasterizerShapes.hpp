@@ -107,4 +107,21 @@ struct SoftwareRasterizer::PolySetup {
     uint8_t r, g, b, a;
 };
 
+// One strip of a stack: its left and right edges, its bottom, the columns its corners span and
+// its texel coordinates as planes.
+struct SoftwareRasterizer::StripRows {
+    raster_shapes::RowEdge l, r;
+    double ybot;
+    int xmin, xmax;
+    raster_shapes::Plane pu, pv;
+};
+
+// A stack of strips ready for its rows: strip_rows[first, end), and the rows and columns it may
+// cover inside its batch's clip.
+struct SoftwareRasterizer::StackSetup {
+    int ymin, ymax, xlo, xhi;
+    uint32_t first, end;
+    uint8_t r, g, b, a;
+};
+
 }  // namespace eng

@@ -457,3 +457,174 @@ TEST(SoftwareRasterizer, TrianglesSkippingClearTexelsGiveThePixelsOfEveryTexel) 
         }
     }
 }
+
+namespace {
+
+// A stack of n strips as a flame draws one: levels j = 0..n at heights y0 + j * h / n, each a
+// left and a right corner w apart, the left one shifted by shift(j); u across, v down.
+struct Stack {
+    std::vector<DeviceVertex> v;
+    std::vector<int> idx;
+};
+template <class Shift>
+Stack strip_stack(double x0, double y0, double w, double h, int n, Shift shift, Color c, bool mirrored = false,
+                  double u0 = 0, double u1 = 1, double v0 = 0, double v1 = 1) {
+    Stack s;
+    for (int j = 0; j <= n; ++j) {
+        const double y = y0 + h * j / n, x = x0 + shift(j), v = v0 + (v1 - v0) * j / n;
+        DeviceVertex l = vtx(x, y, c, u0, v), r = vtx(x + w, y, c, u1, v);
+        if (mirrored) std::swap(l.x, r.x);  // listed right to left, the texture turned with it
+        s.v.push_back(l);
+        s.v.push_back(r);
+    }
+    for (int j = 0; j < n; ++j) s.idx.insert(s.idx.end(), {2 * j, 2 * j + 1, 2 * j + 3, 2 * j, 2 * j + 3, 2 * j + 2});
+    return s;
+}
+
+// Smooth, opaque: a texel further along changes red or green by 8.
+Image ramp_texture() {
+    Image img(32, 16, Color(0, 0, 0, 1));
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x) img.set_pixel(x, y, Color(x * 8 / 255.0, y * 16 / 255.0, 0.5, 1));
+    return img;
+}
+
+}  // namespace
+
+// Strips with horizontal tops and bottoms stacked one on another (a flame) are drawn as one
+// shape. It must cover exactly the pixels of its triangles, with texels within one texel of
+// theirs, and give the same pixels on any number of threads; other quads stay triangles.
+TEST(SoftwareRasterizer, StripStacksCoverThePixelsOfTheirTriangles) {
+    const Image ramp = ramp_texture();
+    const Color white(1, 1, 1, 1), flame(1.0, 0.55, 0.2, 0.8);
+    auto sway = [](double k) { return [k](int j) { return k * std::sin(1.7 * j) * (1.0 - 0.05 * j); }; };
+    auto none = [](int) { return 0.0; };
+    auto lean = [](double k) { return [k](int j) { return k * j; }; };
+    struct Case {
+        const char* name;
+        Stack s;
+        BlendMode blend;
+        std::optional<Rect2> clip;
+        size_t stacks;
+    };
+    const Case cases[] = {
+        {"one strip sheared right", strip_stack(10.3, 6.2, 40.5, 30.1, 1, lean(9.4), white), BlendMode::Mix, {}, 1},
+        {"one strip sheared left", strip_stack(30.7, 5.5, 35.2, 28.8, 1, lean(-17.3), white), BlendMode::Mix, {}, 1},
+        {"flame of 16 strips over several tiles", strip_stack(20.2, 3.3, 46.6, 71.4, 16, sway(6.1), white),
+         BlendMode::Mix, {}, 1},
+        {"flame, tinted, additive", strip_stack(20.2, 3.3, 46.6, 71.4, 16, sway(6.1), flame), BlendMode::Add, {}, 1},
+        {"mirrored", strip_stack(18.6, 4.1, 50.3, 66.7, 8, sway(4.4), flame, true), BlendMode::Mix, {}, 1},
+        {"off the screen's top left", strip_stack(-20.4, -12.6, 60.2, 50.3, 6, sway(5.0), white), BlendMode::Mix,
+         {}, 1},
+        {"off the screen's bottom right", strip_stack(60.4, 50.6, 60.2, 50.3, 6, sway(5.0), flame), BlendMode::Add,
+         {}, 1},
+        {"clipped across strips and tiles", strip_stack(12.2, 3.3, 56.6, 71.4, 16, sway(6.1), white), BlendMode::Mix,
+         Rect2(21.5, 14.2, 40.3, 35.5), 1},
+        {"one-row strips on sub-pixel heights", strip_stack(15.3, 10.35, 44.4, 7.3, 9, sway(3.3), white),
+         BlendMode::Mix, {}, 1},
+        {"strip edges on pixel centres", strip_stack(9.5, 4.5, 52.0, 48.0, 16, sway(5.5), white), BlendMode::Mix, {},
+         1},
+        {"strips between pixel centres", strip_stack(15.3, 10.6, 44.4, 2.8, 4, lean(0.7), white), BlendMode::Mix, {},
+         1},
+        {"part of the texture, upside down", strip_stack(8.8, 7.7, 70.1, 60.6, 5, sway(8.0), white, false, 0.2, 0.9,
+                                                          0.95, 0.1),
+         BlendMode::Mix, {}, 1},
+        {"upright strips are rectangles", strip_stack(10, 10, 40, 30, 3, none, white), BlendMode::Mix, {}, 0},
+        {"a strip out of line starts a new stack", [&] {
+             Stack s = strip_stack(10.5, 6.5, 40, 50, 4, lean(3.0), white);
+             s.v[4].x += 2, s.v[5].x += 2;  // the second strip's top, so the first one's bottom too
+             s.v.insert(s.v.end(), {s.v[4], s.v[5]});
+             s.idx[6 + 0] = 10, s.idx[6 + 3] = 10, s.idx[6 + 1] = 11;  // second strip: its own top corners
+             s.v[10].x -= 2, s.v[11].x -= 2;
+             return s;
+         }(), BlendMode::Mix, {}, 2},
+        {"wider at the bottom", [&] {
+             Stack s = strip_stack(10.5, 6.5, 40, 50, 2, lean(3.0), white);
+             s.v[3].x += 4;
+             return s;
+         }(), BlendMode::Mix, {}, 0},
+        {"texture not laid evenly", [&] {
+             Stack s = strip_stack(10.5, 6.5, 40, 50, 2, lean(3.0), white);
+             s.v[3].u = 0.7f;
+             return s;
+         }(), BlendMode::Mix, {}, 0},
+        {"vertex colours", [&] {
+             Stack s = strip_stack(10.5, 6.5, 40, 50, 2, lean(3.0), white);
+             s.v[2].g = 10;
+             return s;
+         }(), BlendMode::Mix, {}, 0},
+    };
+    constexpr int W = 96, H = 80;
+    auto backdrop = [] {
+        Target t(W, H);
+        for (size_t i = 0; i < t.px.size(); ++i) t.px[i] = 0x00FFFFFFu & uint32_t(i * 2654435761u >> 8);  // alpha 0
+        return t;
+    };
+    for (const Case& c : cases) {
+        const Stack& s = c.s;
+        Target tri = backdrop();
+        SoftwareRasterizer rt(tri.px.data(), W, H, W);
+        rt.set_clip(c.clip);
+        rt.draw_triangles(s.v.data(), int(s.v.size()), s.idx.data(), int(s.idx.size()), &ramp, c.blend);
+        std::vector<uint32_t> one;
+        for (int threads : {1, 0}) {
+            SoftwareRasterizer::set_thread_limit(threads);
+            Target out = backdrop();
+            SoftwareRasterizer rs(out.px.data(), W, H, W);
+            rs.set_clip(c.clip);
+            rs.queue_triangles(s.v.data(), int(s.v.size()), s.idx.data(), int(s.idx.size()), &ramp, c.blend);
+            EXPECT_EQ(rs.queued_strip_stacks(), c.stacks) << c.name;
+            rs.draw_queued();
+            SoftwareRasterizer::set_thread_limit(0);
+            if (threads == 1) {
+                one = out.px;
+            } else {
+                EXPECT_TRUE(out.px == one) << c.name << ": threads change the pixels";
+            }
+        }
+        // Opaque texels over a clear backdrop: a covered pixel has alpha 255 after mixing.
+        int covered = 0, coverage_diff = 0, texel_diff = 0, far = 0;
+        for (size_t i = 0; i < one.size(); ++i) {
+            if (c.blend == BlendMode::Mix) {
+                const bool a = (tri.px[i] >> 24) != 0, b = (one[i] >> 24) != 0;
+                covered += a;
+                coverage_diff += a != b;
+            }
+            if (one[i] == tri.px[i]) continue;
+            ++texel_diff;
+            for (int sh : {0, 8, 16})
+                if (std::abs(int((one[i] >> sh) & 0xFF) - int((tri.px[i] >> sh) & 0xFF)) > 8) ++far;
+        }
+        if (c.blend == BlendMode::Mix) {
+            EXPECT_GT(covered, 0) << c.name;
+        }
+        EXPECT_EQ(coverage_diff, 0) << c.name;
+        EXPECT_EQ(far, 0) << c.name << ": texels further than one texel away";
+        EXPECT_LE(texel_diff, std::max(4, covered / 50)) << c.name;  // a texel boundary within rounding now and then
+        if (c.stacks == 0) {
+            EXPECT_EQ(texel_diff, 0) << c.name;
+        }
+    }
+}
+
+// A stack skipping the flame texture's clear texels draws exactly what drawing every texel does.
+TEST(SoftwareRasterizer, StripStacksSkippingClearTexelsGiveThePixelsOfEveryTexel) {
+    const Image tex = gapped_texture();
+    const raster::TexelRuns runs = raster::TexelRuns::build(tex.data().data(), tex.width(), tex.height());
+    const Color tint(0.8, 0.4, 0.2, 0.7);
+    const Stack s = strip_stack(3.2, 2.7, 88.3, 70.6, 16, [](int j) { return 5.0 * std::sin(0.9 * j); }, tint);
+    for (BlendMode blend : {BlendMode::Mix, BlendMode::Add}) {
+        std::vector<uint32_t> px[2];
+        for (int k = 0; k < 2; ++k) {
+            Target t(96, 80);
+            for (size_t i = 0; i < t.px.size(); ++i) t.px[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+            SoftwareRasterizer r(t.px.data(), 96, 80, 96);
+            r.queue_triangles(s.v.data(), int(s.v.size()), s.idx.data(), int(s.idx.size()), &tex, blend,
+                              k ? &runs : nullptr);
+            ASSERT_EQ(r.queued_strip_stacks(), 1u);
+            r.draw_queued();
+            px[k] = t.px;
+        }
+        EXPECT_TRUE(px[0] == px[1]) << (blend == BlendMode::Add ? "additive" : "mix");
+    }
+}
