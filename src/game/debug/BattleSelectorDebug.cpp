@@ -19,6 +19,7 @@
 #include "game/services/ScenePaths.hpp"
 #include "game/services/TreeService.hpp"
 #include "game/services/WorldData.hpp"
+#include "game/ui/ControlLook.hpp"
 
 namespace game {
 
@@ -79,8 +80,7 @@ void BattleSelectorDebug::build() {
     _preview->set_expand_mode(eng::ExpandMode::IgnoreSize);
     _preview->set_mouse_filter(eng::MouseFilter::Ignore);
     _tint = add_child(std::make_unique<eng::ColorRect>("Tint"));
-    _tint->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
-    _tint->set_mouse_filter(eng::MouseFilter::Ignore);
+    fill_parent_ignoring_pointer(_tint);
 
     // Said out loud when the battlefield picture is not packaged, so the empty side reads as such.
     _no_picture = add_child(std::make_unique<eng::Label>("PreviewMissing", "Sin imagen del campo de batalla"));

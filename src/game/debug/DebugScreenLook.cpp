@@ -12,6 +12,7 @@
 #include "engine/ui/StyleBoxFlat.hpp"
 #include "game/debug/DebugPanelLook.hpp"
 #include "game/services/GameData.hpp"
+#include "game/ui/ControlLook.hpp"
 
 namespace game {
 
@@ -104,15 +105,13 @@ eng::Label* DebugScreenLook::add_status_bar(eng::Control& parent) {
 
 eng::ColorRect* DebugScreenLook::add_backdrop(eng::Control& screen, const Color& colour) {
     auto* backdrop = screen.add_child(std::make_unique<eng::ColorRect>("Backdrop", colour));
-    backdrop->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
-    backdrop->set_mouse_filter(eng::MouseFilter::Ignore);
+    fill_parent_ignoring_pointer(backdrop);
     return backdrop;
 }
 
 eng::Control* DebugScreenLook::add_ui_root(eng::Control& screen) {
     auto* ui = screen.add_child(std::make_unique<eng::Control>("UI"));
-    ui->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
-    ui->set_mouse_filter(eng::MouseFilter::Ignore);
+    fill_parent_ignoring_pointer(ui);
     return ui;
 }
 

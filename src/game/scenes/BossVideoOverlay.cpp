@@ -22,11 +22,9 @@ BossVideoOverlay::BossVideoOverlay(std::string name, Texts texts) : eng::Control
     set_mouse_filter(eng::MouseFilter::Stop);
     set_process_mode(eng::ProcessMode::Always);
     _player = add_child(std::make_unique<eng::VideoStreamPlayer>("VideoPlayer"));
-    _player->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
-    _player->set_mouse_filter(eng::MouseFilter::Ignore);
+    fill_parent_ignoring_pointer(_player);
     _black = add_child(std::make_unique<eng::ColorRect>("BlackOverlay", Color(0, 0, 0, 1)));
-    _black->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
-    _black->set_mouse_filter(eng::MouseFilter::Ignore);
+    fill_parent_ignoring_pointer(_black);
     _fallback_label = add_child(std::make_unique<eng::Label>("FallbackLabel"));
     _fallback_label->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
     _fallback_label->set_horizontal_alignment(eng::HAlign::Center);

@@ -20,6 +20,7 @@
 #include "game/services/GameData.hpp"
 #include "game/services/RunState.hpp"
 #include "game/services/ScenePaths.hpp"
+#include "game/ui/ControlLook.hpp"
 #include "game/ui/FirstBattleTutorial.hpp"
 #include "game/ui/HUD.hpp"
 #if __has_include("game/entities/Tower.hpp")
@@ -157,8 +158,7 @@ void CombatScene::_ready() {
 void CombatScene::_ensure_damage_overlay() {
     if (_damage_overlay || !fx_layer) return;
     _damage_overlay = fx_layer->add_child(std::make_unique<eng::ColorRect>("DamageOverlay", Color(0.72, 0.08, 0.05, 0)));
-    _damage_overlay->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
-    _damage_overlay->set_mouse_filter(eng::MouseFilter::Ignore);
+    fill_parent_ignoring_pointer(_damage_overlay);
 }
 
 void CombatScene::_show_enemy_intro_panel(const Dictionary& node_data) {

@@ -103,21 +103,18 @@ void VictoryScreen::_build() {
     set_mouse_filter(eng::MouseFilter::Ignore);
 
     _background = add_child(std::make_unique<eng::TextureRect>("Background"));
-    _background->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
-    _background->set_mouse_filter(eng::MouseFilter::Ignore);
+    fill_parent_ignoring_pointer(_background);
     _background->set_expand_mode(eng::ExpandMode::IgnoreSize);
     _background->set_stretch_mode(eng::StretchMode::KeepAspectCovered);
 
     _vignette = add_child(std::make_unique<eng::ColorRect>("Vignette"));
-    _vignette->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
-    _vignette->set_mouse_filter(eng::MouseFilter::Ignore);
+    fill_parent_ignoring_pointer(_vignette);
 
     _particles = add_child(std::make_unique<VictoryParticles>("Particles"));
     _particles->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
 
     auto* centre = add_child(std::make_unique<eng::CenterContainer>("Center"));
-    centre->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
-    centre->set_mouse_filter(eng::MouseFilter::Ignore);
+    fill_parent_ignoring_pointer(centre);
     auto* column = centre->add_child(std::make_unique<eng::VBoxContainer>("Column"));
     column->add_theme_constant_override("separation", 18);
     column->set_mouse_filter(eng::MouseFilter::Ignore);

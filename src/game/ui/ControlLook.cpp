@@ -35,4 +35,9 @@ void anchor_top_left(eng::Control* c) {
     for (eng::Side s : {eng::Side::Left, eng::Side::Top, eng::Side::Right, eng::Side::Bottom}) c->set_anchor(s, 0.0, true);
 }
 
+void fill_parent_ignoring_pointer(eng::Control* c) {
+    c->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
+    c->set_mouse_filter(eng::MouseFilter::Ignore);
+}
+
 }  // namespace game

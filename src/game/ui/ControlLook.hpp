@@ -1,5 +1,6 @@
 // Small styling steps that the screens built in code share: a framed box, a text's size,
-// colours and outline, a fade, and anchors pinned to the top-left corner.
+// colours and outline, a fade, anchors pinned to the top-left corner, and a layer over the whole
+// parent.
 #pragma once
 
 #include <memory>
@@ -29,5 +30,8 @@ void set_alpha(eng::CanvasItem* c, double alpha);
 
 // All four anchors at the parent's top-left corner, the rectangle kept where it is.
 void anchor_top_left(eng::Control* c);
+
+// Anchored and sized over the whole parent, letting the pointer through to what lies under it.
+void fill_parent_ignoring_pointer(eng::Control* c);
 
 }  // namespace game

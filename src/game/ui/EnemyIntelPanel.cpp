@@ -18,6 +18,7 @@
 #include "engine/ui/StyleBoxFlat.hpp"
 #include "game/services/GameData.hpp"
 #include "game/services/RunState.hpp"
+#include "game/ui/ControlLook.hpp"
 
 namespace game {
 
@@ -36,17 +37,14 @@ EnemyIntelPanel::~EnemyIntelPanel() = default;
 
 void EnemyIntelPanel::build_skeleton() {
     auto* root = add_child(std::make_unique<eng::Control>("UIRoot"));
-    root->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
-    root->set_mouse_filter(eng::MouseFilter::Ignore);
+    fill_parent_ignoring_pointer(root);
     ui_root_ = root;
 
     overlay_ = root->add_child(std::make_unique<eng::ColorRect>("Overlay"));
-    overlay_->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
-    overlay_->set_mouse_filter(eng::MouseFilter::Ignore);
+    fill_parent_ignoring_pointer(overlay_);
 
     auto* center = root->add_child(std::make_unique<eng::CenterContainer>("CenterWrap"));
-    center->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
-    center->set_mouse_filter(eng::MouseFilter::Ignore);
+    fill_parent_ignoring_pointer(center);
     center_wrap_ = center;
 
     panel_ = center->add_child(std::make_unique<eng::PanelContainer>("Panel"));

@@ -16,6 +16,7 @@
 #include "game/services/DisplayProfile.hpp"
 #include "game/services/GameData.hpp"
 #include "game/services/RunState.hpp"
+#include "game/ui/ControlLook.hpp"
 
 namespace game {
 
@@ -69,11 +70,9 @@ HUD::~HUD() = default;
 void HUD::build_skeleton() {
     // The scene skeleton: the set-up moves what it uses out of the two bars.
     _ui_layer = add<eng::Control>(this, "UILayer");
-    _ui_layer->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
-    _ui_layer->set_mouse_filter(eng::MouseFilter::Ignore);
+    fill_parent_ignoring_pointer(_ui_layer);
     _fx_layer = add<eng::Control>(this, "FXLayer");
-    _fx_layer->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
-    _fx_layer->set_mouse_filter(eng::MouseFilter::Ignore);
+    fill_parent_ignoring_pointer(_fx_layer);
 
     _top_bar = add<eng::HBoxContainer>(_ui_layer, "TopBar");
     _gold_label = add<eng::Label>(_top_bar, "GoldLabel");

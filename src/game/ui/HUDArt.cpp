@@ -12,6 +12,7 @@
 #include "engine/ui/StyleBoxFlat.hpp"
 #include "engine/ui/TextureRect.hpp"
 #include "game/services/GameData.hpp"
+#include "game/ui/ControlLook.hpp"
 #include "game/ui/HUD.hpp"
 
 namespace game {
@@ -285,14 +286,12 @@ void HUD::build_art() {
         p->hide();
     }
     _effects = _fx_layer->add_child(std::make_unique<eng::Control>("HudEffects"));
-    _effects->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
-    _effects->set_mouse_filter(eng::MouseFilter::Ignore);
+    fill_parent_ignoring_pointer(_effects);
     _effects->set_blend_mode(eng::BlendMode::Add);
     _effects->draw_callback = [this](Canvas& c) { draw_effects(c); };
     // Above the additive glows, shines and motes, so the lit slot's caption stays crisp.
     _slot_captions = _fx_layer->add_child(std::make_unique<eng::Control>("SpeedSlotCaptions"));
-    _slot_captions->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
-    _slot_captions->set_mouse_filter(eng::MouseFilter::Ignore);
+    fill_parent_ignoring_pointer(_slot_captions);
     _slot_captions->draw_callback = [this](Canvas& c) { draw_slot_captions(c); };
 }
 

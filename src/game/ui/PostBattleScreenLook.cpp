@@ -49,8 +49,7 @@ void PostBattleScreen::_ensure_battlefield_background() {
         add_child(std::move(made));
         move_child(field, 0);
     }
-    field->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
-    field->set_mouse_filter(eng::MouseFilter::Ignore);
+    fill_parent_ignoring_pointer(field);
     field->set_expand_mode(eng::ExpandMode::IgnoreSize);
     field->set_stretch_mode(eng::StretchMode::KeepAspectCovered);
     set_alpha(field, 0.96);

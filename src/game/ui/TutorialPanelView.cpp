@@ -134,13 +134,11 @@ const std::map<std::string, TutorialLayoutPreset>& TutorialPanel::PANEL_LAYOUTS(
 
 void TutorialPanel::_build_nodes() {
     auto root = std::make_unique<eng::Control>("UIRoot");
-    root->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
-    root->set_mouse_filter(eng::MouseFilter::Ignore);
+    fill_parent_ignoring_pointer(root.get());
     _ui_root = add_child(std::move(root));
 
     auto bg = std::make_unique<eng::ColorRect>("BackgroundRect", Color::from_hex("0A0614").with_alpha(0.14));
-    bg->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
-    bg->set_mouse_filter(eng::MouseFilter::Ignore);
+    fill_parent_ignoring_pointer(bg.get());
     _background = _ui_root->add_child(std::move(bg));
 
     auto spot = std::make_unique<eng::SpotlightOverlay>("SpotlightRect");

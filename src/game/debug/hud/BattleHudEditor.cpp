@@ -20,7 +20,6 @@ HudEditorConfig hud_config() {
                     "El editor trabaja sobre el HUD real del campo de batalla."};
     c.start_status = "HUD de batalla listo para editar.";
     c.title = "Battle HUD Editor";
-    c.handle_color = eng::Color(1.0, 0.72, 0.2, 0.95);
     return c;
 }
 

@@ -19,6 +19,7 @@
 #include "game/debug/text/SceneVariantRules.hpp"
 #include "game/services/RunState.hpp"
 #include "game/services/TreeService.hpp"
+#include "game/ui/ControlLook.hpp"
 #include "game/ui/PostBattleScreen.hpp"
 
 namespace game {
@@ -65,8 +66,7 @@ const std::vector<std::string>& ResultScreenEditor::TARGETS() {
 ResultScreenEditor::ResultScreenEditor(std::string name, ResultEditorConfig config)
     : eng::Control(std::move(name)), _config(std::move(config)) {
     _rows = ResultEditorProperties::for_editor(_config.defeat);
-    set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
-    set_mouse_filter(eng::MouseFilter::Ignore);
+    fill_parent_ignoring_pointer(this);
     set_process_input(true);
     set_process(true);
     // A developer tool keeps working while the game is paused.

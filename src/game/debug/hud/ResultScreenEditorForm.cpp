@@ -14,6 +14,7 @@
 #include "engine/ui/TextEdit.hpp"
 #include "game/debug/hud/EditorPanelKit.hpp"
 #include "game/debug/hud/ResultScreenEditor.hpp"
+#include "game/ui/ControlLook.hpp"
 
 namespace game {
 
@@ -39,14 +40,12 @@ FieldRange range_of(K kind) {
 
 void ResultScreenEditor::build_ui() {
     auto* preview = add_child(std::make_unique<eng::Control>("PreviewRoot"));
-    preview->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
-    preview->set_mouse_filter(eng::MouseFilter::Ignore);
+    fill_parent_ignoring_pointer(preview);
     _preview_root = preview;
 
     // The editor's own drawing, above the preview.
     _highlight = add_child(std::make_unique<eng::Control>("Highlight"));
-    _highlight->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
-    _highlight->set_mouse_filter(eng::MouseFilter::Ignore);
+    fill_parent_ignoring_pointer(_highlight);
     _highlight->draw_callback = [this](eng::Canvas& c) { draw_highlight(c); };
 
     auto* ui = add_child(std::make_unique<eng::CanvasLayer>("UI"));

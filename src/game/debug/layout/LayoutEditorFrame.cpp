@@ -19,6 +19,7 @@
 #include "engine/ui/TextEdit.hpp"
 #include "game/debug/DebugPanelLook.hpp"
 #include "game/debug/hud/EditorPanelKit.hpp"
+#include "game/ui/ControlLook.hpp"
 
 namespace game {
 
@@ -53,12 +54,10 @@ void LayoutEditorFrame::build(eng::Control& root) {
     preview_root->set_mouse_filter(eng::MouseFilter::Ignore);
 
     overlay = root.add_child(std::make_unique<eng::Control>("Overlay"));
-    overlay->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
-    overlay->set_mouse_filter(eng::MouseFilter::Ignore);
+    fill_parent_ignoring_pointer(overlay);
 
     ui = root.add_child(std::make_unique<eng::Control>("UI"));
-    ui->set_anchors_and_offsets_preset(eng::LayoutPreset::FullRect);
-    ui->set_mouse_filter(eng::MouseFilter::Ignore);
+    fill_parent_ignoring_pointer(ui);
 
     panel = ui->add_child(std::make_unique<eng::PanelContainer>("Panel"));
     DebugPanelLook::style_panel(*panel);

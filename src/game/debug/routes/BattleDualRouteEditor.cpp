@@ -17,21 +17,8 @@ namespace game {
 
 using eng::Color;
 
-namespace {
-
-RouteEditorScene::Config dual_config() {
-    RouteEditorScene::Config c;
-    c.battle = 4;
-    // The preview waves are the plan's defaults.
-    c.start_enemy = "centauro";
-    c.min_gold = 300;
-    c.panel_max_height = 360.0;
-    return c;
-}
-
-}  // namespace
-
-BattleDualRouteEditor::BattleDualRouteEditor() : RouteEditorScene("BattleDualRouteEditor", dual_config()) {}
+// Battle 4's field with the route editor's default set-up (preview waves, first enemy, gold, panel).
+BattleDualRouteEditor::BattleDualRouteEditor() : RouteEditorScene("BattleDualRouteEditor", {}) {}
 
 std::string BattleDualRouteEditor::route_name(int index) {
     if (index == 0) return "Ruta A";
