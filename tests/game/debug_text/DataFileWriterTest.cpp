@@ -59,6 +59,20 @@ TEST_F(WriterTest, NothingIsWrittenWhenARuleMissesItsPiece) {
     EXPECT_EQ(std::filesystem::directory_iterator(path("constants"))->path().filename(), "A.consts");
 }
 
+TEST(WriterResult, FileFailureNamesWhatFailedAndNothingElse) {
+    using S = DataFileWriter::Status;
+    const struct {
+        S status;
+        const char* text;
+    } cases[] = {{S::OutsideDataFolder, "No pude abrir GameData"}, {S::CantOpen, "No pude abrir GameData"},
+                 {S::CantWrite, "No pude escribir GameData"}, {S::Saved, ""}, {S::NotFound, ""}};
+    for (const auto& c : cases) {
+        DataFileWriter::Result r;
+        r.status = c.status;
+        EXPECT_EQ(r.file_failure("GameData"), c.text) << int(c.status);
+    }
+}
+
 TEST_F(WriterTest, CrLfFileIsEditedAndWrittenWithItsOwnLineEndings) {
     copy("constants/CombatManager.consts");
     const std::string lf = get("constants/CombatManager.consts");

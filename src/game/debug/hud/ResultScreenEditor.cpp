@@ -379,8 +379,7 @@ void ResultScreenEditor::_on_save_pressed() {
         case DataFileWriter::Status::NotFound:
             set_status("No guarde nada: " + r.report.message(_config.root_name));
             return;
-        case DataFileWriter::Status::CantWrite: set_status("No pude escribir " + scene_file_name() + "."); return;
-        default: set_status("No pude abrir " + scene_file_name() + "."); return;
+        default: set_status(r.file_failure(scene_file_name()) + "."); return;
     }
     _loaded = _settings.values;
     // The next result screen of this run reads the saved file.

@@ -294,8 +294,7 @@ void RewardScreenEditor::save_values() {
     switch (res.status) {
         case DataFileWriter::Status::Saved: set_status("Cambios guardados en " + name + "."); break;
         case DataFileWriter::Status::NotFound: set_status(res.report.message(name)); break;
-        case DataFileWriter::Status::CantWrite: set_status("No pude escribir " + name + "."); break;
-        default: set_status("No pude abrir " + name + "."); break;
+        default: set_status(res.file_failure(name) + "."); break;
     }
 }
 

@@ -304,9 +304,9 @@ void TowerAnchorEditor::save() {
         case DataFileWriter::Status::Saved: break;
         case DataFileWriter::Status::NotFound:
             return set_status("No pude encontrar el bloque del mago en " + file + ".");
-        case DataFileWriter::Status::CantWrite: return set_status("No pude escribir " + file + ".");
+        case DataFileWriter::Status::CantWrite:
         case DataFileWriter::Status::OutsideDataFolder:
-        case DataFileWriter::Status::CantOpen: return set_status("No pude abrir " + file + ".");
+        case DataFileWriter::Status::CantOpen: return set_status(r.file_failure(file) + ".");
     }
     std::string text = "Ancla guardada para " + tower_name(id) + ".";
     // The constants file changed, not the tuning file: its values still win at the next start.

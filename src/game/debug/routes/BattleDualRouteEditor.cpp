@@ -126,8 +126,8 @@ bool BattleDualRouteEditor::save_changes() {
         switch (result.status) {
             case DataFileWriter::Status::Saved: ok = true; break;
             case DataFileWriter::Status::OutsideDataFolder:
-            case DataFileWriter::Status::CantOpen: _last_save_error = "No pude abrir CombatManager"; break;
-            case DataFileWriter::Status::CantWrite: _last_save_error = "No pude escribir CombatManager"; break;
+            case DataFileWriter::Status::CantOpen:
+            case DataFileWriter::Status::CantWrite: _last_save_error = result.file_failure("CombatManager"); break;
             case DataFileWriter::Status::NotFound: {
                 const auto& missing = result.report.missing();
                 if (!missing.empty()) {

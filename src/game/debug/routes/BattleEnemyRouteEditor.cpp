@@ -237,8 +237,8 @@ bool BattleEnemyRouteEditor::save_looks(std::string& error) {
     switch (r.status) {
         case DataFileWriter::Status::Saved: return true;
         case DataFileWriter::Status::OutsideDataFolder:
-        case DataFileWriter::Status::CantOpen: error = "No pude abrir GameData"; break;
-        case DataFileWriter::Status::CantWrite: error = "No pude escribir GameData"; break;
+        case DataFileWriter::Status::CantOpen:
+        case DataFileWriter::Status::CantWrite: error = r.file_failure("GameData"); break;
         case DataFileWriter::Status::NotFound: {
             std::string names;
             for (const std::string& id : ids) {
@@ -268,8 +268,8 @@ bool BattleEnemyRouteEditor::save_route(std::string& error) {
     switch (r.status) {
         case DataFileWriter::Status::Saved: return true;
         case DataFileWriter::Status::OutsideDataFolder:
-        case DataFileWriter::Status::CantOpen: error = "No pude abrir CombatManager"; break;
-        case DataFileWriter::Status::CantWrite: error = "No pude escribir CombatManager"; break;
+        case DataFileWriter::Status::CantOpen:
+        case DataFileWriter::Status::CantWrite: error = r.file_failure("CombatManager"); break;
         case DataFileWriter::Status::NotFound:
             error = r.report.missing().empty() ? r.report.message("CombatManager")
                                                : "No encontre WAYPOINT_PX en CombatManager";

@@ -21,6 +21,17 @@ eng::Error DataFileWriter::Result::error() const {
     return eng::Error::FAILED;
 }
 
+std::string DataFileWriter::Result::file_failure(const std::string& file) const {
+    switch (status) {
+        case Status::OutsideDataFolder:
+        case Status::CantOpen: return "No pude abrir " + file;
+        case Status::CantWrite: return "No pude escribir " + file;
+        case Status::Saved:
+        case Status::NotFound: break;
+    }
+    return {};
+}
+
 bool DataFileWriter::resolve(const std::string& data_path, std::string& absolute) {
     absolute.clear();
     if (data_path.empty()) return false;

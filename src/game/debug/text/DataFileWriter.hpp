@@ -32,6 +32,9 @@ public:
         // OK, ERR_INVALID_PARAMETER (outside the data folder), ERR_FILE_CANT_OPEN, ERR_DOES_NOT_EXIST,
         // ERR_FILE_CANT_WRITE.
         eng::Error error() const;
+        // What the tools' status lines say when the file itself failed: "No pude abrir <file>"
+        // (outside the data folder or unreadable), "No pude escribir <file>"; empty otherwise.
+        std::string file_failure(const std::string& file) const;
     };
 
     // Edits `text` (always LF inside the rules) and records what it could not do.
