@@ -272,8 +272,6 @@ void BattleTowerTuningDebug::select_tower_index(int index) {
 
 void BattleTowerTuningDebug::choose(const std::string& id) {
     _selected = id;
-    GameData* gd = game_data();
-    _base_data = gd ? gd->get_tower_base_data(id) : Dictionary();
     read_form_from_table();
     sync_form();
     spawn_preview();
@@ -283,6 +281,7 @@ void BattleTowerTuningDebug::choose(const std::string& id) {
 
 void BattleTowerTuningDebug::read_form_from_table() {
     GameData* gd = game_data();
+    _base_data = gd ? gd->get_tower_base_data(_selected) : Dictionary();
     const Variant* entry = gd ? gd->TOWERS().find(_selected) : nullptr;
     _form = TowerTuningText::read_form(entry && entry->is_dict() ? entry->as_dict() : Dictionary());
 }
@@ -419,7 +418,6 @@ void BattleTowerTuningDebug::save() {
     Dictionary entry = gd->TOWERS().get_dict(_selected);
     entry.merge(current_override(), true);
     gd->TOWERS().set(Variant(_selected), Variant(entry));
-    _base_data = gd->get_tower_base_data(_selected);
     read_form_from_table();
     sync_form();
     apply_tuning();
@@ -430,7 +428,6 @@ void BattleTowerTuningDebug::reload() {
     GameData* gd = game_data();
     if (gd) gd->reload_tower_tuning_overrides();
     if (!_selected.empty()) {
-        _base_data = gd ? gd->get_tower_base_data(_selected) : Dictionary();
         read_form_from_table();
         sync_form();
         apply_tuning();

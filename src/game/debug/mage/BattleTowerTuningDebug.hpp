@@ -99,6 +99,7 @@ private:
     void place_panel();
     void connect_panel();
     void choose(const std::string& id);
+    // The selected mage's base data and form fields, as the tower table holds them now.
     void read_form_from_table();
     void sync_form();
     void apply_tuning();
