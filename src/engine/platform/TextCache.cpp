@@ -49,6 +49,29 @@ TextureRef render(TTF_Font* font, const std::string& text, const std::string& ke
     SDL_Color white{255, 255, 255, 255};
     SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), white);
     if (!s) return nullptr;
+    if (s->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(s)) {
+        // Blended lines come as ARGB8888: the bytes are put in RGBA order here, as SDL's
+        // conversion does (eight bits a channel, nothing blended), without a second surface.
+        if (s->w > Image::MAX_SIDE || s->h > Image::MAX_SIDE) {
+            SDL_FreeSurface(s);  // a line wider than any texture: not drawn
+            return nullptr;
+        }
+        Image img(s->w, s->h);
+        uint8_t* out = img.data().data();
+        for (int y = 0; y < s->h; ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
+                                                                static_cast<size_t>(y) * s->pitch);
+            for (int x = 0; x < s->w; ++x, out += 4) {
+                const uint32_t p = row[x];
+                out[0] = uint8_t(p >> 16);
+                out[1] = uint8_t(p >> 8);
+                out[2] = uint8_t(p);
+                out[3] = uint8_t(p >> 24);
+            }
+        }
+        SDL_FreeSurface(s);
+        return Texture::from_image(img, key);
+    }
     SDL_Surface* conv = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(s);
     if (!conv) return nullptr;
