@@ -9,6 +9,35 @@ namespace eng {
 namespace {
 int clamp_size(int s) { return std::clamp(s, 1, 2048); }
 
+// The last textures handed out by size: particles and flames ask every frame, and a key string
+// and a lookup each time cost more than the quad they draw. A cache clear or erase empties it.
+struct Recent {
+    struct Slot {
+        int a = 0, b = 0;
+        TextureRef tex;
+    };
+    Slot slots[8];
+    int next = 0;
+    uint64_t generation = 0;
+
+    template <typename Make>
+    TextureRef get(int a, int b, Make&& make) {
+        const uint64_t gen = TextureCache::generation();
+        if (gen != generation) {
+            for (Slot& s : slots) s = Slot{};
+            generation = gen;
+        }
+        for (const Slot& s : slots)
+            if (s.tex && s.a == a && s.b == b) return s.tex;
+        TextureRef tex = make();
+        // Making it may itself have cleared the cache (never today): keep nothing then.
+        if (TextureCache::generation() != generation) return tex;
+        slots[next] = Slot{a, b, tex};
+        next = (next + 1) % 8;
+        return tex;
+    }
+};
+
 void put(Image& img, int x, int y, double r, double g, double b, double a) {
     auto& px = img.data();
     size_t i = (static_cast<size_t>(y) * img.width() + x) * 4;
@@ -85,7 +114,10 @@ Image FxTextures::make_flame(int width, int height) {
 
 TextureRef FxTextures::soft_dot(int size) {
     size = clamp_size(size);
-    return TextureCache::generated("fx_soft_dot_" + std::to_string(size), [size] { return make_soft_dot(size); });
+    static Recent& recent = *new Recent;  // never destroyed: textures may outlive their registries at exit
+    return recent.get(size, 0, [size] {
+        return TextureCache::generated("fx_soft_dot_" + std::to_string(size), [size] { return make_soft_dot(size); });
+    });
 }
 
 TextureRef FxTextures::radial_gradient(int size, double power) {
@@ -98,8 +130,11 @@ TextureRef FxTextures::radial_gradient(int size, double power) {
 TextureRef FxTextures::flame(int width, int height) {
     width = clamp_size(width);
     height = clamp_size(height);
-    std::string key = "fx_flame_" + std::to_string(width) + "x" + std::to_string(height);
-    return TextureCache::generated(key, [width, height] { return make_flame(width, height); });
+    static Recent& recent = *new Recent;  // never destroyed: textures may outlive their registries at exit
+    return recent.get(width, height, [width, height] {
+        std::string key = "fx_flame_" + std::to_string(width) + "x" + std::to_string(height);
+        return TextureCache::generated(key, [width, height] { return make_flame(width, height); });
+    });
 }
 
 }  // namespace eng

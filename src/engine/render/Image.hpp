@@ -129,6 +129,9 @@ public:
     static TextureRef generated(const std::string& key, const std::function<Image()>& make);
     static void clear();
     static void erase(const std::string& key);
+    // Moves with every clear() and erase(): a texture kept from generated() outside the cache
+    // is asked for again once this changed.
+    static uint64_t generation();
 };
 
 }  // namespace eng

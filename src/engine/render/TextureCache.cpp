@@ -14,6 +14,7 @@ namespace {
 struct Caches {
     std::unordered_map<std::string, TextureRef> by_path;
     std::unordered_map<std::string, TextureRef> generated;
+    uint64_t generation = 1;
 };
 
 Caches& caches() {
@@ -95,11 +96,15 @@ TextureRef TextureCache::generated(const std::string& key, const std::function<I
 void TextureCache::clear() {
     caches().by_path.clear();
     caches().generated.clear();
+    ++caches().generation;
 }
 
 void TextureCache::erase(const std::string& key) {
     caches().by_path.erase(key);
     caches().generated.erase(key);
+    ++caches().generation;
 }
+
+uint64_t TextureCache::generation() { return caches().generation; }
 
 }  // namespace eng

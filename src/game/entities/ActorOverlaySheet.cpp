@@ -121,7 +121,16 @@ eng::Image ActorOverlaySheet::paint() {
 }
 
 eng::TextureRef ActorOverlaySheet::texture() {
-    return eng::TextureCache::generated("actor_overlay_sheet_v1", [] { return paint(); });
+    // Asked for by every shadow and bar piece of every frame: kept until the cache is cleared.
+    // Never destroyed: at exit the texture must not outlive the registries it leaves.
+    static eng::TextureRef& kept = *new eng::TextureRef;
+    static uint64_t kept_generation = 0;
+    if (kept && kept_generation == eng::TextureCache::generation()) return kept;
+    static const std::string KEY = "actor_overlay_sheet_v1";
+    eng::TextureRef tex = eng::TextureCache::generated(KEY, [] { return paint(); });
+    kept = tex;
+    kept_generation = eng::TextureCache::generation();
+    return tex;
 }
 
 void ActorOverlaySheet::draw(eng::Canvas& c, const eng::Texture& tex, Piece p, const Rect2& dest,

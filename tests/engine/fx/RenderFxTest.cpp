@@ -294,3 +294,31 @@ TEST(FxTextures, GeneratedShapesAreSoftAndSymmetric) {
     EXPECT_EQ(FxTextures::soft_dot(16), FxTextures::soft_dot(16));
     EXPECT_NE(FxTextures::soft_dot(16), FxTextures::soft_dot(18));
 }
+
+// Dots and flames asked for every frame are kept outside the cache too: whatever empties the
+// cache, the next ask gets the cache's own texture, never the one kept from before.
+TEST(FxTextures, KeptTexturesFollowTheCache) {
+    struct Emptying {
+        const char* how;
+        void (*apply)();
+    };
+    const Emptying ways[] = {
+        {"clear", [] { TextureCache::clear(); }},
+        {"erase of the dot", [] { TextureCache::erase("fx_soft_dot_16"); }},
+        {"erase of the flame", [] { TextureCache::erase("fx_flame_64x96"); }},
+        {"erase of another key", [] { TextureCache::erase("something_else"); }},
+    };
+    for (const Emptying& w : ways) {
+        SCOPED_TRACE(w.how);
+        const TextureRef dot = FxTextures::soft_dot(16), flame = FxTextures::flame(64, 96);
+        w.apply();
+        const TextureRef dot2 = FxTextures::soft_dot(16), flame2 = FxTextures::flame(64, 96);
+        EXPECT_EQ(dot2, TextureCache::generated("fx_soft_dot_16", [] { return Image(1, 1); }));
+        EXPECT_EQ(flame2, TextureCache::generated("fx_flame_64x96", [] { return Image(1, 1); }));
+        EXPECT_EQ(dot2->width(), 16);
+        EXPECT_EQ(flame2->height(), 96);
+        // Sizes stay apart in the kept slots.
+        EXPECT_NE(FxTextures::flame(64, 96), FxTextures::flame(96, 64));
+        EXPECT_EQ(FxTextures::soft_dot(18)->width(), 18);
+    }
+}

@@ -21,6 +21,23 @@ bool encloses(const eng::Rect2& outer, const eng::Rect2& inner) {
            inner.bottom() <= outer.bottom();
 }
 
+// The sheet is kept outside the texture cache: emptied or its key erased, the next ask gets
+// the cache's new picture.
+TEST(ActorOverlaySheet, KeptSheetFollowsTheCache) {
+    for (bool whole : {true, false}) {
+        SCOPED_TRACE(whole ? "clear" : "erase");
+        const eng::TextureRef before = Sheet::texture();
+        ASSERT_TRUE(before);
+        EXPECT_EQ(Sheet::texture(), before);
+        if (whole) eng::TextureCache::clear();
+        else eng::TextureCache::erase("actor_overlay_sheet_v1");
+        const eng::TextureRef after = Sheet::texture();
+        EXPECT_NE(after, before);
+        EXPECT_EQ(after, eng::TextureCache::generated("actor_overlay_sheet_v1", [] { return eng::Image(1, 1); }));
+        EXPECT_TRUE(after->image().data() == before->image().data());
+    }
+}
+
 TEST(ActorOverlaySheet, PiecesLieApartInsideTheSheet) {
     const eng::Image img = Sheet::paint();
     const eng::Rect2 sheet(0, 0, img.width(), img.height());
