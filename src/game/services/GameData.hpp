@@ -237,6 +237,10 @@ private:
     std::vector<IapProductDef> iap_products_;
     RewardedAdConfig rewarded_ad_;
     mutable std::map<std::string, MageKindRef> mage_kinds_;
+    // Records read from the tower table, kept while its version stands (the HUD's cards read
+    // theirs every frame).
+    mutable std::map<std::string, TowerDef, std::less<>> tower_defs_;
+    mutable uint64_t tower_defs_version_ = 0;
     mutable std::map<std::string, ElementKindRef> element_kinds_;
     mutable std::map<std::string, EnemyKindRef> enemy_kinds_;
     std::vector<ElementKind::Row> element_kind_rows_;

@@ -18,7 +18,16 @@ uint64_t next_table_version() {
 void GameData::touch_towers() { *towers_version_ = next_table_version(); }
 
 TowerDef GameData::get_tower_def(const std::string& tower_id) const {
-    return TowerDef::from(tower_id, towers_->get_dict(tower_id));
+    if (tower_defs_version_ != *towers_version_) {
+        tower_defs_.clear();
+        tower_defs_version_ = *towers_version_;
+    }
+    if (auto it = tower_defs_.find(tower_id); it != tower_defs_.end()) return it->second;
+    TowerDef def = TowerDef::from(tower_id, towers_->get_dict(tower_id));
+    // Ids asked for that the table lacks are kept too; many of them start the keeping anew.
+    if (tower_defs_.size() >= 256) tower_defs_.clear();
+    tower_defs_.emplace(tower_id, def);
+    return def;
 }
 
 std::string GameData::get_tower_name(const std::string& tower_id) const { return get_tower_def(tower_id).name; }

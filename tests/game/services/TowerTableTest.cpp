@@ -1,6 +1,9 @@
 // The tower table, the shared table of ElementData and the developer tuning file.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "ServiceTreeFixture.hpp"
 #include "engine/core/ConfigFile.hpp"
 #include "engine/core/Log.hpp"
@@ -88,6 +91,45 @@ TEST_F(TowerTable, ElementDataSharesTheTowerTable) {
     EXPECT_EQ(element_data_->TOWER_TYPES().get("cannon", {}).get("cost").as_int(), 60);
     EXPECT_EQ(element_data_->TOWER_TYPES().begin()->first.as_string(), "cannon");
     EXPECT_EQ(&element_data_->TOWER_TYPES(), &game_data_->TOWERS());
+}
+
+// The records handed out are kept between reads: every way the table changes gives the new
+// values at the next read.
+TEST_F(TowerTable, RecordsFollowEveryEditOfTheTable) {
+    start_services();
+    struct Edit {
+        const char* how;
+        std::function<void(GameData&, ElementData&, int)> apply;
+    };
+    const Edit edits[] = {
+        {"entry set through the writable table",
+         [](GameData& gd, ElementData&, int c) { gd.TOWERS()["cannon"].dict_mut().set("cost", c); }},
+        {"entry set through ElementData's table",
+         [](GameData&, ElementData& ed, int c) { ed.TOWER_TYPES()["cannon"].dict_mut().set("cost", c); }},
+        {"whole entry replaced", [](GameData& gd, ElementData&, int c) {
+             Dictionary e = std::as_const(gd).TOWERS().find("cannon")->as_dict();
+             e.set("cost", c);
+             gd.TOWERS().set("cannon", e);
+         }},
+        {"tuning saved", [](GameData& gd, ElementData&, int c) {
+             ASSERT_EQ(gd.save_tower_tuning_override("cannon", Dictionary{{"cost", c}}), eng::Error::OK);
+         }},
+    };
+    int cost = 100;
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(e.how);
+        EXPECT_EQ(game_data_->get_tower_def("cannon").cost, cost == 100 ? 60 : cost - 1);
+        e.apply(*game_data_, *element_data_, cost);
+        EXPECT_EQ(game_data_->get_tower_def("cannon").cost, cost);
+        ++cost;
+    }
+    // The authored values with the tuning file over them, and an entry that only now exists.
+    testing::write_text(tuning_path(), "[cannon]\ncost = 77\n");
+    game_data_->reload_tower_tuning_overrides();
+    EXPECT_EQ(game_data_->get_tower_def("cannon").cost, 77);
+    EXPECT_EQ(game_data_->get_tower_def("ballista").name, "ballista");
+    game_data_->TOWERS().set("ballista", Dictionary{{"name", "Balista"}});
+    EXPECT_EQ(game_data_->get_tower_def("ballista").name, "Balista");
 }
 
 TEST_F(TowerTable, TuningFileAppliesAtStartUpOverTheAuthoredValues) {
