@@ -1,6 +1,7 @@
 #include "engine/render/SpriteFrames.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <utility>
 
 namespace eng {
@@ -25,21 +26,30 @@ SpriteFrames::Animation* SpriteFrames::find_mut(const std::string& name) {
     return const_cast<Animation*>(std::as_const(*this).find(name));
 }
 
+void SpriteFrames::names_changed() {
+    static std::atomic<uint64_t> last{0};
+    names_version_ = ++last;
+}
+
 bool SpriteFrames::add_animation(const std::string& name) {
     if (name.empty() || find(name)) return false;
     anims_.push_back(Animation{name, 5.0, true, {}});
+    names_changed();
     return true;
 }
 
 bool SpriteFrames::has_animation(const std::string& name) const { return find(name) != nullptr; }
 
 void SpriteFrames::remove_animation(const std::string& name) {
-    std::erase_if(anims_, [&](const Animation& a) { return a.name == name; });
+    if (std::erase_if(anims_, [&](const Animation& a) { return a.name == name; }) > 0) names_changed();
 }
 
 void SpriteFrames::rename_animation(const std::string& from, const std::string& to) {
     if (to.empty() || find(to)) return;
-    if (Animation* a = find_mut(from)) a->name = to;
+    if (Animation* a = find_mut(from)) {
+        a->name = to;
+        names_changed();
+    }
 }
 
 std::vector<std::string> SpriteFrames::get_animation_names() const {

@@ -3,6 +3,7 @@
 // built for an enemy type serves every enemy of that type.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,14 @@ struct SpriteFrame {
 
 class SpriteFrames {
 public:
+    SpriteFrames() { names_changed(); }
+    SpriteFrames(const SpriteFrames& o) : anims_(o.anims_) { names_changed(); }
+    SpriteFrames& operator=(const SpriteFrames& o) {
+        anims_ = o.anims_;
+        names_changed();
+        return *this;
+    }
+
     struct Animation {
         std::string name;
         double speed = 5.0;  // frames per second
@@ -54,7 +63,10 @@ public:
                           int at = -1);
     void remove_frame(const std::string& name, int index);
     void clear(const std::string& name);
-    void clear_all() { anims_.clear(); }
+    void clear_all() {
+        anims_.clear();
+        names_changed();
+    }
     int get_frame_count(const std::string& name) const;
     // Null when the animation or index is missing.
     const SpriteFrame* get_frame(const std::string& name, int index) const;
@@ -62,10 +74,15 @@ public:
     double get_frame_duration(const std::string& name, int index) const;
 
     const Animation* find(const std::string& name) const;
+    // Moves whenever an animation is added, removed or renamed; never the same number for two
+    // sets, so a reader that chose by name can tell its choice still stands.
+    uint64_t names_version() const { return names_version_; }
 
 private:
     Animation* find_mut(const std::string& name);
+    void names_changed();
     std::vector<Animation> anims_;
+    uint64_t names_version_ = 0;
 };
 
 using SpriteFramesRef = std::shared_ptr<SpriteFrames>;

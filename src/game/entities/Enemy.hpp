@@ -112,6 +112,15 @@ public:
     static constexpr int MAX_RUNTIME_FRAMES = 120;
     std::string _last_directional_anim_suffix = "front";
     std::string _last_animation;
+    // What the last animation choice was made from (the set's names, state, facing).
+    struct AnimChoice {
+        uint64_t names_version = 0;
+        State state{};
+        bool directional = false;
+        std::string suffix;
+        bool operator==(const AnimChoice&) const = default;
+    };
+    AnimChoice _anim_choice;
     eng::Vector2 _base_scale{1, 1};
     eng::Vector2 _base_sprite_offset;
     eng::Color _base_sprite_tint{1, 1, 1, 1};
@@ -256,6 +265,7 @@ protected:
     void _ensure_look_nodes();
     bool _apply_runtime_sprite_frames(const EnemyLookDef& look);
     void _sync_animation();
+    void _apply_animation_speed(eng::AnimatedSprite2D& spr);
     void _sync_visual_config();
     void _apply_status_tints();
     void _place_burn_flames();

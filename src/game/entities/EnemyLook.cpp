@@ -371,6 +371,14 @@ void Enemy::_sync_animation() {
     // Every frame for every enemy: the names are built only for directional looks.
     static const std::string WALK = "walk", IDLE = "idle", ATTACK = "attack", DEAD = "dead", DEATH = "death";
     std::string suffix = directional ? _get_directional_anim_suffix() : std::string();
+    // The choice below reads only these: while they stand and the sprite plays what was chosen,
+    // the names need not be searched again (every frame for every enemy).
+    AnimChoice inputs{set.names_version(), current_state, directional, suffix};
+    if (inputs == _anim_choice && !_last_animation.empty() && spr->is_playing() &&
+        spr->get_animation() == _last_animation) {
+        _apply_animation_speed(*spr);
+        return;
+    }
     const std::string walk_dir = directional ? "walk_" + suffix : std::string();
     const std::string idle_dir = directional ? "idle_" + suffix : std::string();
     const std::string& walk = directional ? walk_dir : WALK;
@@ -403,9 +411,14 @@ void Enemy::_sync_animation() {
         spr->play(wanted);
         _last_animation = wanted;
     }
-    if (current_state == State::FROZEN) spr->speed_scale = 0.0;
-    else if (current_state == State::WALK && has_chill()) spr->speed_scale = status_value(chill, "factor", 1.0);
-    else spr->speed_scale = 1.0;
+    _anim_choice = std::move(inputs);
+    _apply_animation_speed(*spr);
+}
+
+void Enemy::_apply_animation_speed(eng::AnimatedSprite2D& spr) {
+    if (current_state == State::FROZEN) spr.speed_scale = 0.0;
+    else if (current_state == State::WALK && has_chill()) spr.speed_scale = status_value(chill, "factor", 1.0);
+    else spr.speed_scale = 1.0;
 }
 
 std::string Enemy::_get_directional_anim_suffix() {
