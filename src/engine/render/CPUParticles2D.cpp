@@ -230,12 +230,13 @@ double CPUParticles2D::particle_size_factor(const Particle& p) const {
 }
 
 void CPUParticles2D::_draw(Canvas& canvas) {
-    TextureRef tex = texture ? texture : FxTextures::soft_dot(DEFAULT_DOT_SIZE);
+    TextureRef fallback;
+    if (!texture) fallback = FxTextures::soft_dot(DEFAULT_DOT_SIZE);
+    const Texture* tex = texture ? texture.get() : fallback.get();
     if (!tex) return;
     Vector2 half = tex->size() * 0.5;
     Transform2D to_local = local_coords ? Transform2D() : get_global_transform().affine_inverse();
     verts_.clear();
-    indices_.clear();
     for (const Particle& p : particles_) {
         if (!p.active) continue;
         Color c = particle_color(p);
@@ -247,14 +248,17 @@ void CPUParticles2D::_draw(Canvas& canvas) {
         Vector2 corners[4] = {p.position - ax - ay, p.position + ax - ay, p.position + ax + ay, p.position - ax + ay};
         static constexpr double U[4] = {0, 1, 1, 0};
         static constexpr double V[4] = {0, 0, 1, 1};
-        int base = static_cast<int>(verts_.size());
         for (int k = 0; k < 4; ++k) verts_.push_back(Vertex{to_local.xform(corners[k]), c, Vector2(U[k], V[k])});
-        indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     }
     if (verts_.empty()) return;
+    // Two triangles per quad in order: the list only grows or is cut, never written again.
+    const size_t quads = verts_.size() / 4;
+    if (indices_.size() > quads * 6) indices_.resize(quads * 6);
+    for (int base = static_cast<int>(indices_.size() / 6) * 4; indices_.size() < quads * 6; base += 4)
+        indices_.insert(indices_.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     BlendMode saved = canvas.get_blend_mode();
     canvas.set_blend_mode(get_blend_mode());
-    canvas.draw_triangles(verts_, indices_, tex.get());
+    canvas.draw_triangles(verts_, indices_, tex);
     canvas.set_blend_mode(saved);
 }
 

@@ -7,7 +7,6 @@
 namespace eng {
 
 namespace {
-constexpr int ROWS = 16;  // strips per flame
 constexpr double CLOCK_WRAP = 6283.185307179586;  // 2 pi x 1000 s: keeps the sines precise
 }
 
@@ -17,6 +16,22 @@ FireOverlay::FireOverlay(std::string name) : Node2D(std::move(name)) { set_blend
 double FireOverlay::ripple_offset(double v, double t, double ts, double dist) {
     return std::sin(10.0 * v + t * ts) * dist + std::sin(25.0 * v + 3.0 * t) * dist * 0.5;
 }
+
+namespace {
+// Two triangles per strip, the same for every flame.
+const std::vector<int>& strip_indices(int rows) {
+    static const std::vector<int> idx = [rows] {
+        std::vector<int> out;
+        out.reserve(size_t(rows) * 6);
+        for (int j = 0; j < rows; ++j) {
+            int k = 2 * j;
+            out.insert(out.end(), {k, k + 1, k + 3, k, k + 3, k + 2});
+        }
+        return out;
+    }();
+    return idx;
+}
+}  // namespace
 
 void FireOverlay::_process(double delta) {
     if (!std::isfinite(delta) || delta <= 0.0) return;
@@ -42,22 +57,20 @@ void FireOverlay::draw_layer(Canvas& canvas, const Layer& layer, double height_m
     Color c(layer.color.r * bright, layer.color.g * bright, layer.color.b * bright, a);
     // The base stays on the layer's bottom edge when the flame flickers taller.
     Vector2 centre = layer.offset * fs + Vector2(0, layer.size.y * fs * 0.5 - h * 0.5);
-    verts_.clear();
-    indices_.clear();
+    verts_.resize(size_t(2 * (ROWS + 1)));
+    const double dist = layer.distortion;
     for (int j = 0; j <= ROWS; ++j) {
         double v = double(j) / ROWS;
-        // The base stays anchored; the tip licks the most.
-        double shift = ripple_offset(v, time, layer.time_scale, layer.distortion) * w * (1.0 - 0.6 * v);
+        // The base stays anchored; the tip licks the most. (ripple_offset, its second wave
+        // worked out once for both layers.)
+        double ripple = std::sin(10.0 * v + time * layer.time_scale) * dist + second_wave_[j] * dist * 0.5;
+        double shift = ripple * w * (1.0 - 0.6 * v);
         double y = centre.y - h * 0.5 + v * h;
         double x0 = centre.x - w * 0.5 + shift;
-        verts_.push_back(Vertex{Vector2(x0, y), c, Vector2(0, v)});
-        verts_.push_back(Vertex{Vector2(x0 + w, y), c, Vector2(1, v)});
+        verts_[size_t(2 * j)] = Vertex{Vector2(x0, y), c, Vector2(0, v)};
+        verts_[size_t(2 * j + 1)] = Vertex{Vector2(x0 + w, y), c, Vector2(1, v)};
     }
-    for (int j = 0; j < ROWS; ++j) {
-        int k = 2 * j;
-        indices_.insert(indices_.end(), {k, k + 1, k + 3, k, k + 3, k + 2});
-    }
-    canvas.draw_triangles(verts_, indices_, tex.get());
+    canvas.draw_triangles(verts_, strip_indices(ROWS), tex.get());
 }
 
 void FireOverlay::_draw(Canvas& canvas) {
@@ -69,6 +82,7 @@ void FireOverlay::_draw(Canvas& canvas) {
     double height_mul = 1.0 + 0.05 * wave * f * std::min(1.0, k);
     double alpha_mul = std::min(1.0, k) * std::max(0.0, 1.0 + 0.1 * wave * f);
     double bright = std::max(1.0, k);  // above 1 intensity brightens instead of adding opacity
+    for (int j = 0; j <= ROWS; ++j) second_wave_[j] = std::sin(25.0 * (double(j) / ROWS) + 3.0 * time);
     BlendMode saved = canvas.get_blend_mode();
     canvas.set_blend_mode(get_blend_mode());
     draw_layer(canvas, glow, height_mul, alpha_mul, bright);

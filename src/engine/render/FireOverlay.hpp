@@ -45,9 +45,11 @@ public:
     void _draw(Canvas& canvas) override;
 
 private:
+    static constexpr int ROWS = 16;  // strips per flame
     void draw_layer(Canvas& canvas, const Layer& layer, double height_mul, double alpha_mul, double bright);
     std::vector<Vertex> verts_;
-    std::vector<int> indices_;
+    // The ripple's second wave per row: the same for both layers (it reads no layer setting).
+    double second_wave_[ROWS + 1] = {};
 };
 
 }  // namespace eng
