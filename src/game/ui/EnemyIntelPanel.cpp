@@ -25,6 +25,20 @@ namespace game {
 using eng::Color;
 using eng::Vector2;
 
+namespace {
+
+// Appends to `out` the ids of `ids` that `known` accepts, each once, in their order.
+template <class Known>
+void add_known_ids(const eng::Array& ids, const Known& known, std::vector<std::string>& out) {
+    for (const eng::Variant& v : ids) {
+        std::string id = v.as_string();
+        if (!known(id)) continue;
+        if (std::find(out.begin(), out.end(), id) == out.end()) out.push_back(id);
+    }
+}
+
+}  // namespace
+
 EnemyIntelPanel::EnemyIntelPanel() : eng::CanvasLayer("EnemyIntelPanel") {
     layer = LAYER;
     // Runs through the tutorial's pause; the timer and fades use real time.
@@ -98,25 +112,17 @@ std::vector<std::string> EnemyIntelPanel::_extract_enemy_ids_from_round(const en
     std::vector<std::string> out;
     if (!round_data.is_dict()) return out;
     const eng::Variant types = round_data.as_dict().get("enemy_types", eng::Variant());
-    if (!types.is_array()) return out;
-    for (const eng::Variant& v : types.as_array()) {
-        std::string id = v.as_string();
-        if (!is_known_enemy(id)) continue;
-        if (std::find(out.begin(), out.end(), id) == out.end()) out.push_back(id);
-    }
+    const auto known = [this](const std::string& id) { return is_known_enemy(id); };
+    if (types.is_array()) add_known_ids(types.as_array(), known, out);
     return out;
 }
 
 std::vector<std::string> EnemyIntelPanel::_extract_enemy_ids_from_node_data() const {
     std::vector<std::string> out;
+    const auto known = [this](const std::string& id) { return is_known_enemy(id); };
     for (const char* key : {"enemy_types", "enemy_ids", "enemy_pool"}) {
         const eng::Variant list = _node_data.get(key, eng::Variant());
-        if (!list.is_array()) continue;
-        for (const eng::Variant& v : list.as_array()) {
-            std::string id = v.as_string();
-            if (!is_known_enemy(id)) continue;
-            if (std::find(out.begin(), out.end(), id) == out.end()) out.push_back(id);
-        }
+        if (list.is_array()) add_known_ids(list.as_array(), known, out);
     }
     return out;
 }

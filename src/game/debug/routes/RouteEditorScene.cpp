@@ -117,15 +117,8 @@ void RouteEditorScene::_apply_debug_combat_override(const BattleDebugArgs& args)
     }
     _default_routes = _routes;
     _active_route_index = std::clamp(_active_route_index, 0, int(_routes.size()) - 1);
-    apply_routes_to_combat(false);
-    GameData* gd = get_tree()->service<GameData>("GameData");
-    combat->rounds = PreviewWaves::build(_config.waves, _selected_enemy_id,
-                                         gd ? gd->get_enemy_family(_selected_enemy_id) : _selected_enemy_id,
-                                         _preview_hint());
-    if (RunState* rs = get_tree()->service<RunState>("RunState")) {
-        rs->lives = rs->max_lives = 999;
-        rs->gold = std::max(rs->gold, _config.min_gold);
-    }
+    load_preview_battle();
+    if (RunState* rs = get_tree()->service<RunState>("RunState")) rs->gold = std::max(rs->gold, _config.min_gold);
 }
 
 void RouteEditorScene::_ready() {
@@ -329,6 +322,15 @@ void RouteEditorScene::apply_routes_to_combat(bool update_existing) {
     _after_routes_applied(update_existing);
 }
 
+void RouteEditorScene::load_preview_battle() {
+    apply_routes_to_combat(false);
+    GameData* gd = get_tree()->service<GameData>("GameData");
+    combat->rounds = PreviewWaves::build(_config.waves, _selected_enemy_id,
+                                         gd ? gd->get_enemy_family(_selected_enemy_id) : _selected_enemy_id,
+                                         _preview_hint());
+    if (RunState* rs = get_tree()->service<RunState>("RunState")) rs->lives = rs->max_lives = 999;
+}
+
 void RouteEditorScene::restart_preview() {
     if (!combat) return;
     for (eng::Node2D* c : {combat->enemy_container, combat->bullet_container, combat->collectible_container})
@@ -339,12 +341,7 @@ void RouteEditorScene::restart_preview() {
     combat->wave_timer = combat->spawn_timer = 0.0;
     combat->spawn_queue.clear();
     combat->is_started = combat->is_paused = combat->is_done = combat->is_over = false;
-    apply_routes_to_combat(false);
-    GameData* gd = get_tree()->service<GameData>("GameData");
-    combat->rounds = PreviewWaves::build(_config.waves, _selected_enemy_id,
-                                         gd ? gd->get_enemy_family(_selected_enemy_id) : _selected_enemy_id,
-                                         _preview_hint());
-    if (RunState* rs = get_tree()->service<RunState>("RunState")) rs->lives = rs->max_lives = 999;
+    load_preview_battle();
     combat->start_combat();
     combat->set_speed(1.0);
     hide_mage_cards();

@@ -167,6 +167,9 @@ protected:
 
 private:
     void build_panel();
+    // The routes handed to the battle, its rounds made the chosen enemy's preview waves and the
+    // lives set so that no leak ends it.
+    void load_preview_battle();
     void insert_point(const eng::Vector2& at);
     void remove_point(const eng::Vector2& at);
     void pick_point(const eng::Vector2& at);
