@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/core/Math.hpp"
@@ -75,6 +76,17 @@ public:
     mutable MageKindRef _kind;
     mutable MageKindRef _style_kind;  // the kind _style_cache was built for
     mutable eng::Dictionary _style_cache;
+    // The style's values the drawing reads every frame, read from it once when it is built (a
+    // number the style lacks, or holds as no finite number, is empty: its reader's default).
+    struct StyleLook {
+        bool arrow = false, meteor = false, fireball = false, frost = false, ray = false;
+        bool has_texture = false, hide_trail = false;
+        eng::Color trail, ember, color;
+        std::optional<double> size, trail_length, trail_mid, trail_tip, trail_width;
+        double trail_alpha = 1.0;
+        static StyleLook from(const eng::Dictionary& style);
+    };
+    mutable StyleLook _style_look;
 
     // Once, right after the projectile entered the tree.
     void setup(const eng::Vector2& start_pos, Enemy* tgt, double dmg, double spd, double rad, double aoe,
@@ -116,6 +128,7 @@ public:
     // The style above, built once per projectile and kind: the flight and the drawing read it
     // every frame, and building it looks for the packaged picture on disk.
     const eng::Dictionary& _style() const;
+    const StyleLook& _look() const;  // of _style()
     static eng::Image _build_projectile_texture(int size, const eng::Color& body, const eng::Color& core,
                                                 const eng::Dictionary& style);
     eng::Vector2 _look_scale_factors() const;

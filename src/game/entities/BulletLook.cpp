@@ -51,9 +51,42 @@ const eng::Dictionary& Bullet::_style() const {
     const MageKind& k = kind();
     if (_style_kind.get() != &k) {
         _style_cache = _get_projectile_style();
+        _style_look = StyleLook::from(_style_cache);
         _style_kind = _kind;
     }
     return _style_cache;
+}
+
+const Bullet::StyleLook& Bullet::_look() const {
+    _style();
+    return _style_look;
+}
+
+Bullet::StyleLook Bullet::StyleLook::from(const eng::Dictionary& st) {
+    // A finite number gives the same value whatever the default; anything else gives the default.
+    auto number = [&st](const char* key) -> std::optional<double> {
+        const double a = st.get_float(key, 0.0), b = st.get_float(key, 1.0);
+        return a == b ? std::optional<double>(a) : std::nullopt;
+    };
+    StyleLook l;
+    l.arrow = st.get_bool("arrow");
+    l.meteor = st.get_bool("meteor");
+    l.fireball = st.get_bool("fireball");
+    l.frost = st.get_bool("frost");
+    l.ray = st.get_bool("ray");
+    l.has_texture = st.get_bool("has_texture");
+    l.hide_trail = st.get_bool("hide_trail");
+    const eng::Color white(1, 1, 1, 1);
+    l.trail = st.get_color("trail", white);
+    l.ember = st.get_color("ember", l.trail);
+    l.color = st.get_color("color", white);
+    l.size = number("size");
+    l.trail_length = number("trail_length");
+    l.trail_mid = number("trail_mid");
+    l.trail_tip = number("trail_tip");
+    l.trail_width = number("trail_width");
+    l.trail_alpha = st.get_float("trail_alpha", 1.0);
+    return l;
 }
 
 eng::Image Bullet::_build_projectile_texture(int size, const eng::Color& B, const eng::Color& C, const eng::Dictionary& st) {
@@ -228,14 +261,14 @@ void Bullet::_apply_look() {
 // Pulse factors of the style's kind; a picture's own scale multiplies them so that pictured
 // projectiles keep their size in flight.
 eng::Vector2 Bullet::_look_scale_factors() const {
-    const eng::Dictionary& st = _style();
+    const StyleLook& st = _look();
     const double t = _visual_time;
     const double P = 1.0 + 0.12 * std::sin(18 * t);
-    if (st.get_bool("arrow"))
+    if (st.arrow)
         return eng::Vector2(1.02 + 0.04 * std::sin(24 * t + 0.3), 0.98 - 0.25 * 0.035 * std::sin(19 * t));
-    if (st.get_bool("meteor")) return eng::Vector2(P * (1.0 + 0.18 * std::sin(15 * t + 0.4)), P * 0.92);
-    if (st.get_bool("ray")) return eng::Vector2(1.06 + 0.08 * std::sin(22 * t), 0.94 + 0.04 * std::sin(16 * t));
-    if (st.get_bool("frost")) {
+    if (st.meteor) return eng::Vector2(P * (1.0 + 0.18 * std::sin(15 * t + 0.4)), P * 0.92);
+    if (st.ray) return eng::Vector2(1.06 + 0.08 * std::sin(22 * t), 0.94 + 0.04 * std::sin(16 * t));
+    if (st.frost) {
         const double F = 1.0 + 0.06 * std::sin(16 * t + 0.8);
         return eng::Vector2(1.06 * F, 0.98 * F);
     }

@@ -225,17 +225,21 @@ void Enemy::_sync_fire_overlay_fx() {
     const double pulse = 0.05 * std::sin(tau / 200.0), fl = 0.5 * std::sin(tau / 150.0);
     const Vector2 P = spr->position;
     auto snap = [](Vector2 v) { return Vector2(std::round(v.x), std::round(v.y)); };
-    _fire_main->position = snap(P + o + Vector2(0, fl));
-    _fire_glow->position = snap(P + o + Vector2(0, 6 + 0.35 * fl));
-    _fire_main->set_scale(_base_scale * sc.x);
-    _fire_glow->set_scale(_base_scale * (sc.y * (1.2 + pulse)));
-    _fire_main->core.color.a = 0.22;
-    _fire_main->core.alpha_mul = 0.82;
-    _fire_glow->glow.color.a = 0.14;
-    _fire_glow->glow.alpha_mul = 0.38;
-    _fire_particles->position = snap(P + o + Vector2(0, 18));
+    // Each handle looked up once (every frame for every fire enemy).
+    eng::FireOverlay* main = _fire_main.get();
+    eng::FireOverlay* glow = _fire_glow.get();
+    eng::CPUParticles2D* sparks = _fire_particles.get();
+    main->position = snap(P + o + Vector2(0, fl));
+    glow->position = snap(P + o + Vector2(0, 6 + 0.35 * fl));
+    main->set_scale(_base_scale * sc.x);
+    glow->set_scale(_base_scale * (sc.y * (1.2 + pulse)));
+    main->core.color.a = 0.22;
+    main->core.alpha_mul = 0.82;
+    glow->glow.color.a = 0.14;
+    glow->glow.alpha_mul = 0.38;
+    sparks->position = snap(P + o + Vector2(0, 18));
     double ps = std::max(0.45, 0.3 * sc.x);
-    _fire_particles->set_scale({ps, ps});
+    sparks->set_scale({ps, ps});
 }
 
 // ---------------------------------------------------------------- HP bar

@@ -13,21 +13,29 @@ eng::Color hex(const char* h) { return eng::Color::from_hex(h); }
 eng::Color lighten(const eng::Color& c, double k) {
     return {c.r + (1.0 - c.r) * k, c.g + (1.0 - c.g) * k, c.b + (1.0 - c.b) * k, c.a};
 }
+
+// Read once: every bar asks every frame.
+const eng::Color& red() { static const eng::Color c = hex("D65A45"); return c; }
+const eng::Color& coral() { static const eng::Color c = hex("FF8A63"); return c; }
+const eng::Color& yellow() { static const eng::Color c = hex("F2D24F"); return c; }
+const eng::Color& ochre() { static const eng::Color c = hex("D8A84B"); return c; }
+const eng::Color& green() { static const eng::Color c = hex("58D08A"); return c; }
+const eng::Color& parchment() { static const eng::Color c = hex("E8D7A1"); return c; }
 }  // namespace
 
 eng::Color EnemyHpBar::fill_for_ratio(double r) {
     if (!std::isfinite(r)) r = 0.0;
     r = std::clamp(r, 0.0, 1.0);
-    if (r <= 0.25) return hex("D65A45").lerp(hex("FF8A63"), r / 0.25);
-    if (r <= 0.5) return hex("F2D24F").lerp(hex("D8A84B"), (r - 0.25) / 0.25);
-    return hex("F2D24F").lerp(hex("58D08A"), (r - 0.5) / 0.5);
+    if (r <= 0.25) return red().lerp(coral(), r / 0.25);
+    if (r <= 0.5) return yellow().lerp(ochre(), (r - 0.25) / 0.25);
+    return yellow().lerp(green(), (r - 0.5) / 0.5);
 }
 
 void EnemyHpBar::update_look(double r, double t, double phi, double h) {
     if (!std::isfinite(r)) r = 0.0;
     r = std::clamp(r, 0.0, 1.0);
     fill_color = fill_for_ratio(r);
-    border_color = hex("E8D7A1").lerp(lighten(fill_color, 0.38), 0.32);
+    border_color = parchment().lerp(lighten(fill_color, 0.38), 0.32);
     const bool danger = r <= 0.25, warn = !danger && r <= 0.5;
     double dp = 0.5 + 0.5 * std::sin(t * (danger ? 9.0 : 5.4) + phi);
     double a = 0.11 + 0.05 * (1.0 - r) + 0.08 * h;

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
+#include <optional>
+#include <utility>
 
 #include "../mages/MageTestSupport.hpp"
 #include "engine/render/RenderDevice.hpp"
@@ -15,6 +18,42 @@ namespace {
 
 const std::vector<std::string> STYLES = {"flamethrower", "glacier", "cannon", "void_t", "prism", "archer",
                                          "water_mage",   "tide",    "gale",   "lancer", "freeze"};
+
+// What the drawing reads from a style each frame is read once: the same values the style's own
+// readers give, whatever the reader's default, for numbers the style holds in any form.
+TEST(ProjectileStyleLook, ReadsWhatTheStyleReadersGive) {
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    const eng::Dictionary styles[] = {
+        {},
+        {{"arrow", true}, {"trail", eng::Color(0.2, 0.4, 0.6, 1)}, {"size", 16}},
+        {{"meteor", true}, {"ember", eng::Color(1, 0, 0, 0.5)}, {"trail_length", 30.5}, {"trail_mid", 0.0}},
+        {{"fireball", 1}, {"frost", false}, {"trail_tip", nan}, {"trail_width", inf}, {"trail_alpha", "much"}},
+        {{"ray", true}, {"has_texture", true}, {"hide_trail", true}, {"size", "big"}, {"color", eng::Color(0, 1, 0, 1)}},
+        {{"frost", true}, {"trail_alpha", 0.25}, {"trail_length", -inf}, {"trail_width", int64_t(-3)}},
+    };
+    const eng::Color white(1, 1, 1, 1);
+    for (const eng::Dictionary& st : styles) {
+        SCOPED_TRACE(eng::Variant(st).to_display());
+        const Bullet::StyleLook l = Bullet::StyleLook::from(st);
+        EXPECT_EQ(l.arrow, st.get_bool("arrow"));
+        EXPECT_EQ(l.meteor, st.get_bool("meteor"));
+        EXPECT_EQ(l.fireball, st.get_bool("fireball"));
+        EXPECT_EQ(l.frost, st.get_bool("frost"));
+        EXPECT_EQ(l.ray, st.get_bool("ray"));
+        EXPECT_EQ(l.has_texture, st.get_bool("has_texture"));
+        EXPECT_EQ(l.hide_trail, st.get_bool("hide_trail"));
+        EXPECT_EQ(l.trail, st.get_color("trail", white));
+        EXPECT_EQ(l.ember, st.get_color("ember", st.get_color("trail", white)));
+        EXPECT_EQ(l.color, st.get_color("color", white));
+        EXPECT_EQ(l.trail_alpha, st.get_float("trail_alpha", 1.0));
+        const std::pair<const char*, std::optional<double>> numbers[] = {
+            {"size", l.size}, {"trail_length", l.trail_length}, {"trail_mid", l.trail_mid},
+            {"trail_tip", l.trail_tip}, {"trail_width", l.trail_width}};
+        for (const auto& [key, kept] : numbers)
+            for (double def : {18.0, 0.0, -2.5, 6.0})
+                EXPECT_EQ(kept.value_or(def), st.get_float(key, def)) << key << " with default " << def;
+    }
+}
 
 class ProjectileLookTest : public MageFixture {
 protected:
