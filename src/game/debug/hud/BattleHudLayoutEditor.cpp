@@ -118,9 +118,7 @@ void BattleHudLayoutEditor::_ready() {
     });
     place_panels();
     sync();
-    std::string info;
-    for (const std::string& line : _config.info_lines) info += (info.empty() ? "" : "\n") + line;
-    _info->set_text(info);
+    _info->set_text(EditorPanelKit::lines_text(_config.info_lines));
     set_status(_config.start_status);
 }
 

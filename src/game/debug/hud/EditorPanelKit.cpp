@@ -188,6 +188,12 @@ eng::Label* EditorPanelKit::add_status_bar(eng::Node& parent, eng::Control*& bar
     return status;
 }
 
+std::string EditorPanelKit::lines_text(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
+    return text;
+}
+
 void EditorPanelKit::show_value(eng::SpinBox& spin, double value) {
     if (value > spin.get_max()) spin.set_max(value);
     if (value < spin.get_min()) spin.set_min(value);

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Math.hpp"
 
@@ -78,6 +79,9 @@ public:
     // Puts a value into a field without its change signal, first widening the field's range
     // so the value is shown as it is, never clamped.
     static void show_value(eng::SpinBox& spin, double value);
+
+    // An info panel's text: the lines one under another.
+    static std::string lines_text(const std::vector<std::string>& lines);
 };
 
 }  // namespace game

@@ -98,9 +98,7 @@ void ResultScreenEditor::_ready() {
     _place_ui_panel();
     _sync_controls();
     _refresh_preview(false);
-    std::string info;
-    for (const std::string& line : _config.info_lines) info += (info.empty() ? "" : "\n") + line;
-    _info->set_text(info);
+    _info->set_text(EditorPanelKit::lines_text(_config.info_lines));
 }
 
 void ResultScreenEditor::_process(double) {

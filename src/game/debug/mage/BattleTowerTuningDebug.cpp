@@ -235,12 +235,7 @@ void BattleTowerTuningDebug::place_panel() {
     MageToolForm::place_side_panel(*_panel, _bottom_bar, size, PANEL_WIDTH, size.x - std::min(size.x, PANEL_WIDTH));
 }
 
-std::string BattleTowerTuningDebug::tower_name(const std::string& id) const {
-    GameData* gd = game_data();
-    const Variant* entry = gd ? gd->TOWERS().find(id) : nullptr;
-    const std::string name = entry && entry->is_dict() ? entry->as_dict().get("name", "").as_string() : "";
-    return name.empty() ? id : name;
-}
+std::string BattleTowerTuningDebug::tower_name(const std::string& id) const { return MageToolForm::tower_name(game_data(), id); }
 
 eng::Rect2 BattleTowerTuningDebug::battle_rect() const { return _combat->get_battle_rect(); }
 

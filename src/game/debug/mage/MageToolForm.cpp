@@ -14,6 +14,7 @@
 #include "engine/ui/TextEdit.hpp"
 #include "game/debug/DebugPanelLook.hpp"
 #include "game/debug/hud/EditorPanelKit.hpp"
+#include "game/services/GameData.hpp"
 
 namespace game {
 
@@ -104,6 +105,12 @@ eng::Label* MageToolForm::add_status_strip(eng::Node& ui) {
     label->set_vertical_alignment(eng::VAlign::Center);
     label->set_autowrap_mode(eng::AutowrapMode::Word);
     return label;
+}
+
+std::string MageToolForm::tower_name(const GameData* gd, const std::string& id) {
+    const eng::Variant* entry = gd ? gd->TOWERS().find(id) : nullptr;
+    const std::string name = entry && entry->is_dict() ? entry->as_dict().get("name", "").as_string() : "";
+    return name.empty() ? id : name;
 }
 
 void MageToolForm::place_side_panel(eng::Control& panel, eng::Control* strip, const eng::Vector2& size,

@@ -22,6 +22,8 @@ class TextEdit;
 
 namespace game {
 
+class GameData;
+
 class MageToolForm {
 public:
     static constexpr double STATUS_HEIGHT = 60;  // px, the status strip along the bottom
@@ -39,6 +41,8 @@ public:
     // `value` rounded to the step's decimals (halves away from zero), so 1.2300000000000002 is
     // stored as 1.23.
     static double round_to_step(double value, double step);
+    // The mage's "name" in the tower table, or its id when it has none (or no table is loaded).
+    static std::string tower_name(const GameData* gd, const std::string& id);
 
     // The overlay "UI" under `tool`: above the HUD (10), below the developer overlays, and working
     // while the battle is paused.

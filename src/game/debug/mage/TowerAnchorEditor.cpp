@@ -149,12 +149,7 @@ void TowerAnchorEditor::place_panel() {
     MageToolForm::place_side_panel(*_panel, _bottom_bar, get_size(), PANEL_WIDTH, 0);
 }
 
-std::string TowerAnchorEditor::tower_name(const std::string& id) const {
-    GameData* gd = game_data();
-    const Variant* entry = gd ? gd->TOWERS().find(id) : nullptr;
-    const std::string name = entry && entry->is_dict() ? entry->as_dict().get("name", "").as_string() : "";
-    return name.empty() ? id : name;
-}
+std::string TowerAnchorEditor::tower_name(const std::string& id) const { return MageToolForm::tower_name(game_data(), id); }
 
 Tower* TowerAnchorEditor::preview() const { return _preview.valid() ? _preview.get() : nullptr; }
 std::string TowerAnchorEditor::status_text() const { return _status ? _status->get_text() : ""; }
