@@ -182,26 +182,37 @@ void RenderDevice::draw_triangles(const DeviceVertex* verts, int nverts, const i
     }
     // Vertices far outside any target (or NaN, from a zero scale or a bad tween) are dropped
     // with their triangles before they reach a rasteriser. One pass finds them, the bounds and
-    // whether the texture coordinates stay inside the picture.
-    bool any_bad = false, uv_inside = true;
+    // whether the texture coordinates stay inside the picture, without a branch a vertex (a NaN
+    // leaves the bounds alone); only a draw with a bad vertex takes a second pass, which leaves
+    // the bad ones out of the bounds.
+    bool any_bad = false, uv_out = false;
     float bx0 = std::numeric_limits<float>::max(), by0 = bx0;
     float bx1 = std::numeric_limits<float>::lowest(), by1 = bx1;
     for (int i = 0; i < nverts; ++i) {
         const DeviceVertex& v = verts[i];
-        if (!(std::fabs(v.x) < 1e6f) || !(std::fabs(v.y) < 1e6f)) {
-            any_bad = true;
-            continue;
-        }
+        any_bad |= !(std::fabs(v.x) < 1e6f) | !(std::fabs(v.y) < 1e6f);
         bx0 = std::min(bx0, v.x), by0 = std::min(by0, v.y);
         bx1 = std::max(bx1, v.x), by1 = std::max(by1, v.y);
         // A picture on a sheet is drawn from it only inside its own texels.
-        if (!(v.u >= -1e-4f && v.u <= 1.0001f && v.v >= -1e-4f && v.v <= 1.0001f)) uv_inside = false;
+        uv_out |= !(v.u >= -1e-4f) | !(v.u <= 1.0001f) | !(v.v >= -1e-4f) | !(v.v <= 1.0001f);
     }
     if (any_bad) {
         bad_.assign(static_cast<size_t>(nverts), 0);
-        for (int i = 0; i < nverts; ++i)
-            if (!(std::fabs(verts[i].x) < 1e6f) || !(std::fabs(verts[i].y) < 1e6f)) bad_[i] = 1;
+        uv_out = false;
+        bx0 = by0 = std::numeric_limits<float>::max();
+        bx1 = by1 = std::numeric_limits<float>::lowest();
+        for (int i = 0; i < nverts; ++i) {
+            const DeviceVertex& v = verts[i];
+            if (!(std::fabs(v.x) < 1e6f) || !(std::fabs(v.y) < 1e6f)) {
+                bad_[i] = 1;
+                continue;
+            }
+            bx0 = std::min(bx0, v.x), by0 = std::min(by0, v.y);
+            bx1 = std::max(bx1, v.x), by1 = std::max(by1, v.y);
+            uv_out |= !(v.u >= -1e-4f && v.u <= 1.0001f && v.v >= -1e-4f && v.v <= 1.0001f);
+        }
     }
+    const bool uv_inside = !uv_out;
     const bool any = nt == nullptr;
     const int page = nt && uv_inside && uses_sheets() ? tex->sheet_page() : -1;
     NativeTexture* solo = nt && page < 0 ? nt : nullptr;
@@ -215,14 +226,18 @@ void RenderDevice::draw_triangles(const DeviceVertex* verts, int nverts, const i
     const size_t before = open_.indices.size();
     bool copied = false;
     if (!any_bad && nindices % 3 == 0) {
-        bool valid = true;
-        for (int i = 0; i < nindices; ++i) valid &= indices[i] >= 0 && indices[i] < nverts;
-        if (valid) {
-            open_.indices.resize(before + nindices);
-            int* out = open_.indices.data() + before;
-            for (int i = 0; i < nindices; ++i) out[i] = base + indices[i];
-            copied = true;
+        // Copied and checked in one pass; a draw with an index out of range is copied again,
+        // triangle by triangle, below.
+        open_.indices.resize(before + nindices);
+        int* out = open_.indices.data() + before;
+        bool outside = false;
+        for (int i = 0; i < nindices; ++i) {
+            const int k = indices[i];
+            outside |= static_cast<unsigned>(k) >= static_cast<unsigned>(nverts);
+            out[i] = base + k;
         }
+        copied = !outside;
+        if (outside) open_.indices.resize(before);
     }
     for (int i = 0; !copied && i + 2 < nindices; i += 3) {
         int a = indices[i], b = indices[i + 1], c = indices[i + 2];

@@ -146,16 +146,21 @@ void SoftwareRasterizer::Queue::forget() {
     take_back(rects);
     take_back(polys);
     take_back(poly_verts);
-    take_back(tri_items);
+    take_back(tris);
     take_back(stacks);
     take_back(stack_verts);
+    clear_lists();
+}
+
+void SoftwareRasterizer::Queue::clear_lists() {
+    held.clear();
     batches.clear();
     rects.clear();
     polys.clear();
     poly_verts.clear();
     poly_edge_count = 0;
     items.clear();
-    tri_items.clear();
+    tris.clear();
     stacks.clear();
     stack_verts.clear();
     clear_queued = false;
@@ -214,7 +219,7 @@ bool SoftwareRasterizer::queue_rect(const DeviceVertex& a, const DeviceVertex& b
     const int x0 = std::max(cx0_, first_centre(xmin)), x1 = std::min(cx1_, first_centre(xmax));
     const int y0 = std::max(cy0_, first_centre(ymin)), y1 = std::min(cy1_, first_centre(ymax));
     if (a.a == 0 || x0 >= x1 || y0 >= y1) return true;  // nothing to draw
-    q_->items.push_back(QItem{nullptr, nullptr, nullptr, batch, Kind::Rect, uint32_t(q_->rects.size()), x0, y0, x1, y1});
+    q_->items.push_back(QItem{batch, Kind::Rect, uint32_t(q_->rects.size()), x0, y0, x1, y1});
     q_->rects.push_back(q);
     return true;
 }
@@ -268,7 +273,7 @@ bool SoftwareRasterizer::queue_fan(const DeviceVertex* verts, const int* corners
     const int y0 = std::max(cy0_, first_centre(ly)), y1 = std::min(cy1_, first_centre(hy));
     if (x0 >= x1 || y0 >= y1) return true;
     Queue& q = *q_;
-    q.items.push_back(QItem{nullptr, nullptr, nullptr, batch, Kind::Polygon, uint32_t(q.polys.size()), x0, y0, x1, y1});
+    q.items.push_back(QItem{batch, Kind::Polygon, uint32_t(q.polys.size()), x0, y0, x1, y1});
     q.polys.push_back(QPoly{uint32_t(q.poly_verts.size()), uint32_t(n), q.poly_edge_count, batch});
     q.poly_verts.insert(q.poly_verts.end(), p, p + n);
     q.poly_edge_count += uint32_t(n);
@@ -327,13 +332,14 @@ int SoftwareRasterizer::queue_strips(const DeviceVertex* verts, int nverts, cons
         q.stack_verts.resize(first);  // nothing to draw
         return 2 * n;
     }
-    q.items.push_back(QItem{nullptr, nullptr, nullptr, batch, Kind::Strips, uint32_t(q.stacks.size()), x0, y0, x1, y1});
+    q.items.push_back(QItem{batch, Kind::Strips, uint32_t(q.stacks.size()), x0, y0, x1, y1});
     q.stacks.push_back(QStack{uint32_t(first / 4), uint32_t(n), batch});
     return 2 * n;
 }
 
 void SoftwareRasterizer::queue_triangles(const DeviceVertex* verts, int nverts, const int* indices, int nindices,
                                          const Image* tex, BlendMode blend, const raster::TexelRuns* runs) {
+    if (q_ && !q_->held.empty()) queue_held();  // in the order they came
     if (!px_ || !verts || nverts <= 0) return;
     if (tex && tex->empty()) return;
     if (cx0_ >= cx1_ || cy0_ >= cy1_) return;
@@ -352,8 +358,8 @@ void SoftwareRasterizer::queue_triangles(const DeviceVertex* verts, int nverts, 
         if (!pixel_bounds([&](size_t i) -> const DeviceVertex& { return *p[i]; }, 3, cx0_, cy0_, cx1_, cy1_, x0, y0,
                           x1, y1))
             return;
-        q.tri_items.push_back(uint32_t(q.items.size()));
-        q.items.push_back(QItem{p[0], p[1], p[2], id, Kind::Triangle, uint32_t(q.tri_items.size() - 1), x0, y0, x1, y1});
+        q.items.push_back(QItem{id, Kind::Triangle, uint32_t(q.tris.size()), x0, y0, x1, y1});
+        q.tris.push_back(QTri{p[0], p[1], p[2], id});
     };
     std::vector<int>& corners = q.scratch;
     for (int t = 0; t < count;) {
@@ -393,6 +399,135 @@ void SoftwareRasterizer::queue_triangles(const DeviceVertex* verts, int nverts, 
         if (runs && tex && (runs->w != tex->width() || runs->h != tex->height())) runs = nullptr;
         q.batches.push_back(QBatch{tex, tex ? runs : nullptr, blend, linear_, cx0_, cy0_, cx1_, cy1_});
     }
+}
+
+void SoftwareRasterizer::hold_triangles(const DeviceVertex* verts, int nverts, const int* indices, int nindices,
+                                        const Image* tex, BlendMode blend, const raster::TexelRuns* runs) {
+    if (!px_ || !verts || nverts <= 0) return;
+    if (tex && tex->empty()) return;
+    if (cx0_ >= cx1_ || cy0_ >= cy1_) return;
+    if (!q_) q_ = std::make_shared<Queue>();
+    q_->held.push_back(Held{verts, indices, nverts, nindices, tex, runs, blend, linear_, cx0_, cy0_, cx1_, cy1_});
+}
+
+void SoftwareRasterizer::queue_stretch(const std::shared_ptr<Queue>& q, const Held* held, size_t from,
+                                       size_t to) const {
+    SoftwareRasterizer r = *this;
+    r.q_ = q;
+    for (size_t i = from; i < to; ++i) {
+        const Held& h = held[i];
+        r.cx0_ = h.cx0, r.cy0_ = h.cy0, r.cx1_ = h.cx1, r.cy1_ = h.cy1;
+        r.linear_ = h.linear;
+        r.queue_triangles(h.verts, h.nverts, h.indices, h.nindices, h.tex, h.blend, h.runs);
+    }
+}
+
+void SoftwareRasterizer::append_part(Queue& q, const Queue& p, const Offsets& at) {
+    std::copy(p.batches.begin(), p.batches.end(), q.batches.begin() + ptrdiff_t(at.batches));
+    std::copy(p.rects.begin(), p.rects.end(), q.rects.begin() + ptrdiff_t(at.rects));
+    std::copy(p.poly_verts.begin(), p.poly_verts.end(), q.poly_verts.begin() + ptrdiff_t(at.poly_verts));
+    const uint32_t batch = uint32_t(at.batches);
+    for (size_t i = 0; i < p.polys.size(); ++i) {
+        QPoly v = p.polys[i];
+        v.first += uint32_t(at.poly_verts);
+        v.edges += at.poly_edges;
+        v.batch += batch;
+        q.polys[at.polys + i] = v;
+    }
+    for (size_t i = 0; i < p.tris.size(); ++i) {
+        QTri t = p.tris[i];
+        t.batch += batch;
+        q.tris[at.tris + i] = t;
+    }
+    std::copy(p.stack_verts.begin(), p.stack_verts.end(), q.stack_verts.begin() + ptrdiff_t(at.stack_verts));
+    for (size_t i = 0; i < p.stacks.size(); ++i) {
+        QStack st = p.stacks[i];
+        st.first += uint32_t(at.stack_verts / 4);
+        st.batch += batch;
+        q.stacks[at.stacks + i] = st;
+    }
+    for (size_t i = 0; i < p.items.size(); ++i) {
+        QItem t = p.items[i];
+        t.batch = t.batch + batch;
+        switch (t.kind) {
+            case Kind::Triangle: t.index += uint32_t(at.tris); break;
+            case Kind::Rect: t.index += uint32_t(at.rects); break;
+            case Kind::Polygon: t.index += uint32_t(at.polys); break;
+            case Kind::Strips: t.index += uint32_t(at.stacks); break;
+        }
+        q.items[at.items + i] = t;
+    }
+}
+
+namespace {
+
+// A stretch queued on a thread of its own is at least this many indices: below that, waking a
+// helper and copying its part costs more than it saves.
+constexpr size_t PART_MIN_INDICES = 4096;
+constexpr size_t MAX_PARTS = 16;
+
+}  // namespace
+
+void SoftwareRasterizer::queue_held() {
+    if (!q_ || q_->held.empty()) return;
+    Queue& q = *q_;
+    std::vector<Held>& held = q.holding;
+    held.clear();
+    held.swap(q.held);
+    size_t total = 0;
+    for (const Held& h : held) total += size_t(h.indices ? h.nindices : h.nverts);
+    int threads = RasterWorkers::instance().size() + 1;
+    if (int limit = g_thread_limit.load(); limit > 0) threads = std::min(threads, limit);
+    const size_t parts = std::min({size_t(threads), total / PART_MIN_INDICES, held.size(), MAX_PARTS});
+    q.last_parts = std::max<size_t>(parts, 1);
+    if (parts <= 1) {
+        queue_stretch(q_, held.data(), 0, held.size());
+        held.clear();
+        return;
+    }
+    // Stretches of about equal numbers of indices, in order; the first queues straight into the
+    // frame's queue, the others into parts copied in after it.
+    size_t bounds[MAX_PARTS + 1] = {};
+    size_t k = 1, sum = 0;
+    for (size_t i = 0; i < held.size() && k < parts; ++i) {
+        sum += size_t(held[i].indices ? held[i].nindices : held[i].nverts);
+        if (sum * parts >= total * k) bounds[k++] = i + 1;
+    }
+    while (k <= parts) bounds[k++] = held.size();
+    if (q.parts.size() < parts) q.parts.resize(parts);
+    for (size_t j = 1; j < parts; ++j)
+        if (!q.parts[j]) q.parts[j] = std::make_shared<Queue>();
+    Offsets at[MAX_PARTS] = {};
+    std::atomic<size_t> next_part{0}, parts_done{0}, next_copy{1};
+    std::atomic<bool> sized{false};
+    const std::function<void(int)> job = [&](int) {
+        for (size_t j; (j = next_part.fetch_add(1)) < parts;) {
+            queue_stretch(j == 0 ? q_ : q.parts[j], held.data(), bounds[j], bounds[j + 1]);
+            if (parts_done.fetch_add(1, std::memory_order_acq_rel) + 1 < parts) continue;
+            // The last stretch is queued: the frame's queue makes room for the parts.
+            Offsets o{q.batches.size(), q.rects.size(), q.polys.size(), q.poly_verts.size(), q.items.size(),
+                      q.tris.size(), q.stacks.size(), q.stack_verts.size(), q.poly_edge_count};
+            for (size_t p = 1; p < parts; ++p) {
+                at[p] = o;
+                const Queue& part = *q.parts[p];
+                o.batches += part.batches.size(), o.rects += part.rects.size(), o.polys += part.polys.size();
+                o.poly_verts += part.poly_verts.size(), o.items += part.items.size(), o.tris += part.tris.size();
+                o.stacks += part.stacks.size(), o.stack_verts += part.stack_verts.size();
+                o.poly_edges += part.poly_edge_count;
+            }
+            q.batches.resize(o.batches), q.rects.resize(o.rects), q.polys.resize(o.polys);
+            q.poly_verts.resize(o.poly_verts), q.items.resize(o.items), q.tris.resize(o.tris);
+            q.stacks.resize(o.stacks), q.stack_verts.resize(o.stack_verts);
+            q.poly_edge_count = o.poly_edges;
+            sized.store(true, std::memory_order_release);
+        }
+        // Every stretch was taken by a thread that is queueing it.
+        while (!sized.load(std::memory_order_acquire)) std::this_thread::yield();
+        for (size_t p; (p = next_copy.fetch_add(1)) < parts;) append_part(q, *q.parts[p], at[p]);
+    };
+    RasterWorkers::instance().run(int(parts), job);
+    for (size_t p = 1; p < parts; ++p) q.parts[p]->clear_lists();
+    held.clear();
 }
 
 void SoftwareRasterizer::draw_tile(const Queue& q, int tile) const {
@@ -436,9 +571,9 @@ void SoftwareRasterizer::draw_tile(const Queue& q, int tile) const {
 }
 
 void SoftwareRasterizer::setup_queued(Queue& q, size_t j) {
-    const size_t ntri = q.tri_items.size();
+    const size_t ntri = q.tris.size();
     if (j < ntri) {
-        const QItem& t = q.items[q.tri_items[j]];
+        const QTri& t = q.tris[j];
         const QBatch& b = q.batches[t.batch];
         TriSetup& s = q.setups[j];
         if (!setup_triangle(*t.a, *t.b, *t.c, b.tex, b.cx0, b.cy0, b.cx1, b.cy1, s)) s.ymin = s.ymax = 0;
@@ -462,6 +597,7 @@ void SoftwareRasterizer::setup_queued(Queue& q, size_t j) {
 
 void SoftwareRasterizer::draw_queued() {
     if (!has_queued()) return;
+    queue_held();
     Queue& q = *q_;
     tiles_x_ = (w_ + TILE_W - 1) / TILE_W;
     tiles_y_ = (h_ + TILE_H - 1) / TILE_H;
@@ -491,8 +627,8 @@ void SoftwareRasterizer::draw_queued() {
     // Every triangle, polygon and stack of strips is set up once, in chunks over the threads,
     // before any tile draws; then each thread takes the next tile until none is left. One run for both, so the
     // helpers are woken once a frame.
-    const size_t shapes = q.tri_items.size() + q.polys.size() + q.stacks.size();
-    q.setups.resize(q.tri_items.size());
+    const size_t shapes = q.tris.size() + q.polys.size() + q.stacks.size();
+    q.setups.resize(q.tris.size());
     q.poly_setups.resize(q.polys.size());
     q.stack_setups.resize(q.stacks.size());
     q.strip_rows.resize(q.stack_verts.size() / 4);

@@ -72,7 +72,17 @@ public:
     void queue_triangles(const DeviceVertex* verts, int nverts, const int* indices, int nindices, const Image* tex,
                          BlendMode blend, const raster::TexelRuns* runs = nullptr);
     void draw_queued();
-    bool has_queued() const { return q_ && (q_->clear_queued || !q_->items.empty()); }
+    bool has_queued() const { return q_ && (q_->clear_queued || !q_->items.empty() || !q_->held.empty()); }
+    // Queueing a whole frame at once: hold_triangles keeps a batch to be queued as queue_triangles
+    // would queue it now (this moment's clip and filter), queue_held queues every batch held, in
+    // order. On several threads a long frame is queued in stretches, each thread queueing its
+    // own into a queue of its own, then copied into the frame's queue in order: the same queue as
+    // one call a batch. queue_triangles and draw_queued queue what is held first.
+    void hold_triangles(const DeviceVertex* verts, int nverts, const int* indices, int nindices, const Image* tex,
+                        BlendMode blend, const raster::TexelRuns* runs = nullptr);
+    void queue_held();
+    // How many stretches the last queue_held split its batches into (tests).
+    size_t last_held_parts() const { return q_ ? q_->last_parts : 0; }
     // Quads queued as rectangles and fans as convex polygons since the last draw_queued (tests).
     size_t queued_rects() const { return q_ ? q_->rects.size() : 0; }
     size_t queued_polygons() const { return q_ ? q_->polys.size() : 0; }
@@ -111,26 +121,47 @@ private:
     struct StackSetup;
     struct StripRows;
     enum class Kind : uint8_t { Triangle, Rect, Polygon, Strips };
-    // A shape in queue order: a triangle (a, b, c; set-up setups[index]), a rectangle
+    // A shape in queue order: a triangle (tris[index], set-up setups[index]), a rectangle
     // (rects[index]), a polygon (polys[index], set-up poly_setups[index]) or a stack of strips
-    // (stacks[index], set-up stack_setups[index]).
+    // (stacks[index], set-up stack_setups[index]). Kept small: a frame queues about ten
+    // thousand, and binning and every tile read them again.
     struct QItem {
-        const DeviceVertex *a, *b, *c;
-        uint32_t batch;
-        Kind kind;
+        uint32_t batch : 28;
+        Kind kind : 4;
         uint32_t index;
         int x0, y0, x1, y1;  // pixels it may cover, clipped, half-open
     };
+    static_assert(sizeof(QItem) == 24);
+    // A triangle's corners, as queued.
+    struct QTri {
+        const DeviceVertex *a, *b, *c;
+        uint32_t batch;
+    };
+    // A batch held to be queued, with the clip and filter it was held with.
+    struct Held {
+        const DeviceVertex* verts;
+        const int* indices;
+        int nverts, nindices;
+        const Image* tex;
+        const raster::TexelRuns* runs;
+        BlendMode blend;
+        bool linear;
+        int cx0, cy0, cx1, cy1;
+    };
     // The queue, shared by the copies each band or tile draws with (copies never queue).
     struct Queue {
+        std::vector<Held> held, holding;
+        // The stretches of a frame queued on other threads, kept for their capacity.
+        std::vector<std::shared_ptr<Queue>> parts;
+        size_t last_parts = 0;
         std::vector<QBatch> batches;
         std::vector<QRect> rects;
         std::vector<QPoly> polys;
         std::vector<const DeviceVertex*> poly_verts;
         uint32_t poly_edge_count = 0;
         std::vector<QItem> items;
-        std::vector<uint32_t> tri_items;  // the triangles of `items`, in order
-        // Made by draw_queued: one set-up for each of tri_items and of polys, and the polygons' sides.
+        std::vector<QTri> tris;  // the triangles of `items`, in order
+        // Made by draw_queued: one set-up for each of tris and of polys, and the polygons' sides.
         std::vector<TriSetup> setups;
         std::vector<PolySetup> poly_setups;
         std::vector<raster_shapes::PolyEdge> poly_edges;
@@ -144,9 +175,18 @@ private:
         bool clear_queued = false;
         Queue();
         ~Queue();
-        void forget();  // everything queued, kept for the capacity
+        void forget();       // everything queued, kept for the capacity
+        void clear_lists();  // the same, without taking the lines back (parts)
     };
     void draw_tile(const Queue& q, int tile) const;
+    // Queues held batches [from, to) of `held` into q (the frame's queue or a part of it).
+    void queue_stretch(const std::shared_ptr<Queue>& q, const Held* held, size_t from, size_t to) const;
+    // Appends part `p` at the given offsets into the frame's queue q (already sized for it).
+    struct Offsets {
+        size_t batches, rects, polys, poly_verts, items, tris, stacks, stack_verts;
+        uint32_t poly_edges;
+    };
+    static void append_part(Queue& q, const Queue& p, const Offsets& at);
 
     struct Tri {
         int a, b, c;

@@ -121,17 +121,19 @@ void SoftwareRenderDevice::release(NativeTexture& nt) {
 void SoftwareRenderDevice::apply_clip(const std::optional<Rect2>& clip) { raster_->set_clip(clip); }
 
 void SoftwareRenderDevice::submit(const DrawBatch& b) {
-    // Each run reads its own picture: the sheet pages only group the draws.
+    // Each run reads its own picture: the sheet pages only group the draws. The frame's runs are
+    // queued together in finish(), over the drawing threads.
     for (size_t r = 0; r < b.runs.size(); ++r) {
         const DrawRun& run = b.runs[r];
         const uint32_t end = b.run_end_index(r);
-        raster_->queue_triangles(b.verts.data(), static_cast<int>(b.verts.size()), b.indices.data() + run.first_index,
-                                 static_cast<int>(end - run.first_index), run.tex ? &run.tex->src->image() : nullptr,
-                                 run.blend, run.tex ? static_cast<const raster::TexelRuns*>(run.tex->handle) : nullptr);
+        raster_->hold_triangles(b.verts.data(), static_cast<int>(b.verts.size()), b.indices.data() + run.first_index,
+                                static_cast<int>(end - run.first_index), run.tex ? &run.tex->src->image() : nullptr,
+                                run.blend, run.tex ? static_cast<const raster::TexelRuns*>(run.tex->handle) : nullptr);
     }
 }
 
 void SoftwareRenderDevice::finish() {
+    if (raster_) raster_->queue_held();
     const auto t0 = std::chrono::steady_clock::now();
     queue_s_.fetch_add(std::chrono::duration<double>(t0 - queue_t0_).count());
     if (!raster_ || !raster_->has_queued()) return;

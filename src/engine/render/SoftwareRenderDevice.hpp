@@ -39,7 +39,7 @@ protected:
     bool upload(NativeTexture& nt, const Texture& tex) override;
     void release(NativeTexture& nt) override;
     void apply_clip(const std::optional<Rect2>& clip) override;
-    // Batches are queued in the rasteriser's screen tiles and drawn together in finish().
+    // Batches are held by the rasteriser, then queued in its screen tiles and drawn together in finish().
     void submit(const DrawBatch& batch) override;
     void finish() override;
     void begin() override;

@@ -139,6 +139,102 @@ TEST(RasterBands, QueuedTilesDrawExactlyWhatImmediateDrawingDraws) {
     EXPECT_TRUE(frame(true, 0) == immediate);
 }
 
+// A frame held batch by batch and queued at once is split into stretches queued on several
+// threads and copied together: the pixels must be those of queueing each batch in turn, with
+// its own clip and filter, and a batch queued directly after held ones must still come after
+// them. Upright rectangles, polygons, triangles and stacks of strips all cross the stretches.
+TEST(RasterBands, HeldFrameQueuedOnManyThreadsDrawsWhatOneQueueDraws) {
+    const Image tex = checker();
+    std::vector<Batch> slices;
+    std::vector<bool> textured;
+    for (uint32_t seed = 11; seed < 19; ++seed) {
+        Batch b = random_batch(seed, seed % 3 == 0);
+        if (seed % 2) {
+            // Upright rectangles, every fourth one mirrored.
+            for (size_t i = 0; i < b.verts.size(); i += 4) {
+                DeviceVertex* q = &b.verts[i];
+                const float x0 = q[0].x, y0 = q[0].y, x1 = x0 + std::fabs(q[2].x - q[0].x) + 3, y1 = y0 + 40;
+                const float u0 = (i / 4) % 4 == 0 ? 1.f : 0.f;
+                q[0].x = q[3].x = x0, q[1].x = q[2].x = x1, q[0].y = q[1].y = y0, q[2].y = q[3].y = y1;
+                q[0].u = q[3].u = u0, q[1].u = q[2].u = 1.f - u0, q[0].v = q[1].v = 0.f, q[2].v = q[3].v = 1.f;
+                for (int k = 1; k < 4; ++k) q[k].r = q[0].r, q[k].g = q[0].g, q[k].b = q[0].b, q[k].a = q[0].a;
+            }
+        }
+        // Slices of 20 quads, so the frame holds many batches.
+        for (size_t first = 0; first < b.idx.size(); first += 120) {
+            Batch s;
+            s.verts = b.verts;
+            s.idx.assign(b.idx.begin() + ptrdiff_t(first), b.idx.begin() + ptrdiff_t(std::min(b.idx.size(), first + 120)));
+            slices.push_back(std::move(s));
+            textured.push_back((seed + first / 120) % 3 != 0);
+        }
+    }
+    // Stacks of sheared textured strips, five a stack, one stack a slice, among the others.
+    for (int stack = 0; stack < 24; ++stack) {
+        Batch s;
+        const float x0 = float(stack % 6) * 100.f + 7.3f, y0 = float(stack / 6) * 110.f + 4.6f, shear = float(stack % 5) - 2.f;
+        for (int k = 0; k < 5; ++k) {
+            const float top = y0 + float(k) * 17.f, bottom = top + 17.f, l = x0 + shear * float(k) * 4.f, r = l + 61.f;
+            const float l2 = l + shear * 4.f, r2 = r + shear * 4.f, v0 = float(k) / 5.f, v1 = float(k + 1) / 5.f;
+            const uint8_t a = uint8_t(120 + stack * 5);
+            const int base = int(s.verts.size());
+            s.verts.push_back({l, top, 255, 240, 200, a, 0.f, v0});
+            s.verts.push_back({r, top, 255, 240, 200, a, 1.f, v0});
+            s.verts.push_back({r2, bottom, 255, 240, 200, a, 1.f, v1});
+            s.verts.push_back({l2, bottom, 255, 240, 200, a, 0.f, v1});
+            s.idx.insert(s.idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        }
+        const size_t at = size_t(stack) * 5 % slices.size();
+        slices.insert(slices.begin() + ptrdiff_t(at), std::move(s));
+        textured.insert(textured.begin() + ptrdiff_t(at), true);
+    }
+    enum class Mode { OneByOne, Held, HeldThenOneQueued };
+    struct Shapes {
+        size_t rects = 0, polygons = 0, stacks = 0;
+        bool operator==(const Shapes&) const = default;
+    };
+    Shapes shapes;
+    auto frame = [&](Mode mode, int threads, size_t* parts) {
+        SoftwareRasterizer::set_thread_limit(threads);
+        std::vector<uint32_t> px(640 * 480, 0xFF000000u);
+        SoftwareRasterizer r(px.data(), 640, 480, 640);
+        r.queue_clear(Color::from_hex("203040"));
+        for (size_t i = 0; i < slices.size(); ++i) {
+            r.set_clip(Rect2(float(i % 7) * 9.5f, float(i % 5) * 13.f, 600.f - float(i % 3) * 40.f, 450.f));
+            r.set_linear_filter(i % 4 == 1);
+            const Batch& b = slices[i];
+            const BlendMode blend = i % 5 == 2 ? BlendMode::Add : BlendMode::Mix;
+            const bool direct = mode == Mode::OneByOne || (mode == Mode::HeldThenOneQueued && i == slices.size() / 2);
+            if (direct)
+                r.queue_triangles(b.verts.data(), int(b.verts.size()), b.idx.data(), int(b.idx.size()),
+                                  textured[i] ? &tex : nullptr, blend);
+            else
+                r.hold_triangles(b.verts.data(), int(b.verts.size()), b.idx.data(), int(b.idx.size()),
+                                 textured[i] ? &tex : nullptr, blend);
+        }
+        r.queue_held();
+        if (parts) *parts = r.last_held_parts();
+        shapes = Shapes{r.queued_rects(), r.queued_polygons(), r.queued_strip_stacks()};
+        EXPECT_TRUE(r.has_queued());
+        r.draw_queued();
+        EXPECT_FALSE(r.has_queued());
+        SoftwareRasterizer::set_thread_limit(0);
+        return px;
+    };
+    const std::vector<uint32_t> one_by_one = frame(Mode::OneByOne, 1, nullptr);
+    const Shapes queued = shapes;
+    EXPECT_GT(queued.rects, 0u);
+    EXPECT_GT(queued.polygons, 0u);
+    EXPECT_GT(queued.stacks, 0u);
+    for (int threads : {1, 3, 8, 0}) {
+        size_t parts = 0;
+        EXPECT_TRUE(frame(Mode::Held, threads, &parts) == one_by_one) << threads << " threads";
+        EXPECT_TRUE(shapes == queued) << threads << " threads";
+        if (threads != 1 && RasterWorkers::instance().size() > 0) EXPECT_GT(parts, 1u) << threads << " threads";
+        EXPECT_TRUE(frame(Mode::HeldThenOneQueued, threads, nullptr) == one_by_one) << threads << " threads";
+    }
+}
+
 TEST(RasterBands, PoolRunsEveryJobOnceRoundAfterRound) {
     RasterWorkers& pool = RasterWorkers::instance();
     std::vector<std::atomic<int>> hits(16);

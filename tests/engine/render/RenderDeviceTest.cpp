@@ -4,6 +4,8 @@
 // their textures had when they were drawn. The sheets' placement keeps pictures apart.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -121,6 +123,46 @@ TEST(RenderDeviceQueue, DrawsShareABatchBySheetPageAndJoinOnlyPastDrawsTheyDoNot
             EXPECT_EQ(dev->draw_calls(), grouping ? c.grouped : c.apart) << c.name << (grouping ? "" : ", apart");
             EXPECT_TRUE(out.data() == reference(120, 40, c.quads)) << c.name << (grouping ? "" : ", apart");
         }
+    }
+}
+
+// Vertices off every target (NaN, far away) and indices out of range drop only the triangles
+// that use them: the rest of the draw is drawn, and the bounds its batch is joined by are those
+// of what is drawn (the last quad joins the first past clipped ones it does not overlap).
+TEST(RenderDeviceQueue, BadVerticesAndIndicesDropOnlyTheirOwnTriangles) {
+    const float nan = std::nanf(""), inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        float x, y;  // the extra vertex
+        int corner;  // the bad triangle's third corner
+    };
+    const Case cases[] = {{"NaN x", nan, 15, 4},           {"far y", 15, 1e9f, 4},
+                          {"infinite x", inf, 15, 4},      {"index past the end", 15, 15, 9},
+                          {"negative index", 15, 15, -1},  {"NaN y, index past the end", 15, nan, 5}};
+    for (const Case& c : cases) {
+        auto frame = [&](bool with_bad) {
+            auto dev = RenderDevice::create_offscreen(64, 48);
+            dev->clear(Color(0, 0, 0, 1));
+            draw(*dev, Quad{10, 10, 20, 20, nullptr, BlendMode::Mix, Color(1, 0, 0, 0.5)});
+            // Right of the last quad and below it, each in a batch of its own.
+            dev->set_clip(Rect2(0, 0, 63, 48));
+            draw(*dev, Quad{40, 12, 20, 10, nullptr, BlendMode::Mix, Color(0, 1, 0, 1)});
+            dev->set_clip(Rect2(0, 0, 64, 47));
+            draw(*dev, Quad{12, 34, 10, 10, nullptr, BlendMode::Mix, Color(0, 1, 1, 1)});
+            dev->set_clip(std::nullopt);
+            DeviceVertex v[5] = {{12, 12, 0, 0, 255, 128, 0, 0}, {22, 12, 0, 0, 255, 128, 0, 0},
+                                 {22, 22, 0, 0, 255, 128, 0, 0}, {12, 22, 0, 0, 255, 128, 0, 0},
+                                 {c.x, c.y, 0, 0, 255, 128, 0, 0}};
+            const int idx[9] = {0, 1, 2, 0, 2, 3, 1, 2, c.corner};
+            dev->draw_triangles(v, with_bad ? 5 : 4, idx, with_bad ? 9 : 6, nullptr, BlendMode::Mix);
+            dev->reset_stats();
+            Image img = dev->read_pixels();
+            return std::make_pair(img.data(), dev->draw_calls());
+        };
+        const auto clean = frame(false), bad = frame(true);
+        EXPECT_TRUE(bad.first == clean.first) << c.name;
+        EXPECT_EQ(bad.second, clean.second) << c.name;
+        EXPECT_EQ(clean.second, 3u) << c.name;
     }
 }
 
