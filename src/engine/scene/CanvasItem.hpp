@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 
 #include "engine/core/Math.hpp"
@@ -25,9 +26,22 @@ struct DrawKeyHash {
         const auto* b = static_cast<const unsigned char*>(p);
         for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
     }
+    // Eight-byte values (doubles, pointers, serials: most of a key) go in as one word: two
+    // steps that each give a different hash for a different word, so keys that differ in one
+    // value never meet.
+    void word(uint64_t w) {
+        h = (h ^ w) * 1099511628211ull;
+        h ^= h >> 29;
+    }
     template <class T>
     void add(const T& v) {
-        bytes(&v, sizeof v);
+        if constexpr (sizeof(T) == sizeof(uint64_t)) {
+            uint64_t w;
+            std::memcpy(&w, &v, sizeof w);
+            word(w);
+        } else {
+            bytes(&v, sizeof v);
+        }
     }
     void add_color(const Color& c) { add(c.r), add(c.g), add(c.b), add(c.a); }
     void add_rect(const Rect2& r) { add(r.position.x), add(r.position.y), add(r.size.x), add(r.size.y); }

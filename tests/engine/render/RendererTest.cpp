@@ -333,3 +333,41 @@ TEST_F(RendererTest, SpritesRecordedWhileStillDrawAnewOnEveryChange) {
     EXPECT_EQ(anim->draw_key(), 0u);
     same_as_unreplayed("with a callback");
 }
+
+// Draw keys: a key that differs in any one value it was made of is another key, whatever the
+// value's kind; the same values give the same key.
+TEST(DrawKeyHashTest, OneValueChangedIsAnotherKey) {
+    struct Values {
+        double x = 12.5, y = -3.0;
+        const void* tex = reinterpret_cast<const void*>(0x1000);
+        uint64_t serial = 7;
+        bool flip = false;
+        float f = 1.0f;
+        uint64_t key() const {
+            eng::DrawKeyHash k;
+            k.add(x), k.add(y), k.add(tex), k.add(serial), k.add(flip), k.add(f);
+            return k.key();
+        }
+    };
+    const Values base;
+    EXPECT_EQ(base.key(), Values().key());
+    const std::function<void(Values&)> changes[] = {
+        [](Values& v) { v.x = -12.5; },          [](Values& v) { v.x = 12.5 + 1e-12; },
+        [](Values& v) { v.y = -0.0 - 3.0 + 1; }, [](Values& v) { v.y = -3.0 * (1 << 20); },
+        [](Values& v) { v.tex = reinterpret_cast<const void*>(0x1000 + 64); },
+        [](Values& v) { v.serial = 7ull << 40; }, [](Values& v) { v.serial = 8; },
+        [](Values& v) { v.flip = true; },         [](Values& v) { v.f = 2.0f; },
+    };
+    std::vector<uint64_t> keys{base.key()};
+    for (const auto& change : changes) {
+        Values v;
+        change(v);
+        keys.push_back(v.key());
+    }
+    for (size_t i = 0; i < keys.size(); ++i)
+        for (size_t j = i + 1; j < keys.size(); ++j) EXPECT_NE(keys[i], keys[j]) << i << " and " << j;
+    // Zero and minus zero are drawn the same but are different values: kept apart as before.
+    eng::DrawKeyHash a, b;
+    a.add(0.0), b.add(-0.0);
+    EXPECT_NE(a.key(), b.key());
+}
