@@ -3,6 +3,10 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <bit>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstring>
 #include <list>
 #include <unordered_map>
@@ -45,11 +49,33 @@ Widths& widths() {
     return w;
 }
 
+// A R G B words -> R G B A bytes (on a little-endian machine): red and blue change places.
+void swap_red_blue(const uint8_t* __restrict in, uint8_t* __restrict out, int n) {
+    int x = 0;
+#if defined(__SSE2__)
+    // Four at a time (SSE2 is part of every x86-64); the rest one by one below.
+    const __m128i green_alpha = _mm_set1_epi32(int(0xFF00FF00u)), low = _mm_set1_epi32(0xFF);
+    for (; x + 4 <= n; x += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + size_t(x) * 4));
+        const __m128i q = _mm_or_si128(_mm_and_si128(p, green_alpha),
+                                       _mm_or_si128(_mm_and_si128(_mm_srli_epi32(p, 16), low),
+                                                    _mm_slli_epi32(_mm_and_si128(p, low), 16)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + size_t(x) * 4), q);
+    }
+#endif
+    for (; x < n; ++x) {
+        uint32_t p;
+        std::memcpy(&p, in + size_t(x) * 4, 4);
+        const uint32_t q = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+        std::memcpy(out + size_t(x) * 4, &q, 4);
+    }
+}
+
 TextureRef render(TTF_Font* font, const std::string& text, const std::string& key) {
     SDL_Color white{255, 255, 255, 255};
     SDL_Surface* s = TTF_RenderUTF8_Blended(font, text.c_str(), white);
     if (!s) return nullptr;
-    if (s->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(s)) {
+    if (std::endian::native == std::endian::little && s->format->format == SDL_PIXELFORMAT_ARGB8888 && !SDL_MUSTLOCK(s)) {
         // Blended lines come as ARGB8888: the bytes are put in RGBA order here, as SDL's
         // conversion does (eight bits a channel, nothing blended), without a second surface.
         if (s->w > Image::MAX_SIDE || s->h > Image::MAX_SIDE) {
@@ -58,17 +84,8 @@ TextureRef render(TTF_Font* font, const std::string& text, const std::string& ke
         }
         Image img(s->w, s->h);
         uint8_t* out = img.data().data();
-        for (int y = 0; y < s->h; ++y) {
-            const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) +
-                                                                static_cast<size_t>(y) * s->pitch);
-            for (int x = 0; x < s->w; ++x, out += 4) {
-                const uint32_t p = row[x];
-                out[0] = uint8_t(p >> 16);
-                out[1] = uint8_t(p >> 8);
-                out[2] = uint8_t(p);
-                out[3] = uint8_t(p >> 24);
-            }
-        }
+        for (int y = 0; y < s->h; ++y, out += size_t(s->w) * 4)
+            swap_red_blue(static_cast<const uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch, out, s->w);
         SDL_FreeSurface(s);
         return Texture::from_image(img, key);
     }
