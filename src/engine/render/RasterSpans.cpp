@@ -34,23 +34,16 @@ inline void texel_scalar(uint32_t& dst, uint32_t t, uint32_t r, uint32_t g, uint
                          bool add) {
     uint32_t sa = t >> 24;
     if (sa == 0) return;
-    uint32_t sr = t & 0xFF, sg = (t >> 8) & 0xFF, sb = (t >> 16) & 0xFF;
-    if (!white) {
-        sr = mul255(sr, r);
-        sg = mul255(sg, g);
-        sb = mul255(sb, b);
-        sa = mul255(sa, a);
-    }
-    if (add) blend_add(dst, sr, sg, sb, sa);
-    else blend_mix(dst, sr, sg, sb, sa);
+    blend_modulated(dst, t & 0xFF, (t >> 8) & 0xFF, (t >> 16) & 0xFF, sa, r, g, b, a, white, add);
 }
 
 #ifdef RASTER_SSE2
 // Two pixels a register, each as four 16-bit lanes in target byte order: B, G, R, A.
 
+// (t + (t >> 8)) >> 8 is (t * 257) >> 16 for every t below 65536, which one high multiply gives.
 inline __m128i mul255_16(__m128i x, __m128i y) {
-    __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, y), _mm_set1_epi16(128));
-    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    const __m128i t = _mm_add_epi16(_mm_mullo_epi16(x, y), _mm_set1_epi16(128));
+    return _mm_mulhi_epu16(t, _mm_set1_epi16(257));
 }
 
 // Each pixel's alpha lane spread over its four lanes, as 0..256.
@@ -200,14 +193,35 @@ void textured_walk(uint32_t* row, int n, const TexWalk& w, uint32_t r, uint32_t 
     textured_sse2<White, Add>(row, n, ClampedTexels(w), r, g, b, a);
 }
 
+// What a blending fill spends per span before its loop. `done`: nothing left to blend (nothing
+// to draw, or an opaque mix written whole).
+struct FillTerms {
+    bool done;
+    uint32_t add_term;        // additive: colour x alpha, packed as a target word
+    short sb, sg, sr, sa, ia;  // mix: source x alpha a lane, and the target's share
+};
+inline FillTerms fill_terms(uint32_t* row, int n, uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool add) {
+    FillTerms t{};
+    t.done = n <= 0 || a == 0;
+    if (!t.done && !add && a == 255) {
+        fill_words(row, size_t(n), 0xFF000000u | (r << 16) | (g << 8) | b);
+        t.done = true;
+    }
+    const uint32_t al = a + (a >> 7);
+    t.add_term = (((r * al) >> 8) << 16) | (((g * al) >> 8) << 8) | ((b * al) >> 8);
+    t.sb = short(b * al), t.sg = short(g * al), t.sr = short(r * al), t.sa = short(255 * al);
+    t.ia = short(256 - al);
+    return t;
+}
+
 #ifdef RASTER_AVX2
 // The same steps eight pixels at once (eight 16-bit lanes a pixel pair per half), for processors
 // that have AVX2; each lane does what the SSE2 forms do, so the results are the same.
 #define RASTER_TARGET_AVX2 __attribute__((target("avx2")))
 
 RASTER_TARGET_AVX2 inline __m256i mul255_16x(__m256i x, __m256i y) {
-    __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, y), _mm256_set1_epi16(128));
-    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+    const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(x, y), _mm256_set1_epi16(128));
+    return _mm256_mulhi_epu16(t, _mm256_set1_epi16(257));
 }
 
 RASTER_TARGET_AVX2 inline __m256i alpha256x(__m256i px) {
@@ -345,14 +359,7 @@ void textured_linear(uint32_t* row, int n, const TexWalk& walk, uint32_t r, uint
         uint32_t sr, sg, sb, sa;
         sample_bilinear(tp, walk.tw, walk.th, int(cu >> 16), int(cv >> 16), uint32_t(cu >> 8) & 0xFF,
                         uint32_t(cv >> 8) & 0xFF, sr, sg, sb, sa);
-        if (!white) {
-            sr = mul255(sr, r);
-            sg = mul255(sg, g);
-            sb = mul255(sb, b);
-            sa = mul255(sa, a);
-        }
-        if (add) blend_add(row[x], sr, sg, sb, sa);
-        else blend_mix(row[x], sr, sg, sb, sa);
+        blend_modulated(row[x], sr, sg, sb, sa, r, g, b, a, white, add);
     }
 }
 
@@ -439,25 +446,19 @@ void textured(uint32_t* row, int n, const TexWalk& walk, uint32_t r, uint32_t g,
 namespace sse2 {
 
 void fill(uint32_t* row, int n, uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool add) {
-    if (n <= 0 || a == 0) return;
-    if (!add && a == 255) {
-        fill_words(row, size_t(n), 0xFF000000u | (r << 16) | (g << 8) | b);
-        return;
-    }
-    const uint32_t al = a + (a >> 7), ia = 256 - al;
+    const FillTerms ft = fill_terms(row, n, r, g, b, a, add);
+    if (ft.done) return;
     int i = 0;
     if (add) {
-        const uint32_t term = (((r * al) >> 8) << 16) | (((g * al) >> 8) << 8) | ((b * al) >> 8);
-        const __m128i t = _mm_set1_epi32(int(term));
+        const __m128i t = _mm_set1_epi32(int(ft.add_term));
         for (; i + 4 <= n; i += 4) {
             __m128i* dp = reinterpret_cast<__m128i*>(row + i);
             _mm_storeu_si128(dp, _mm_adds_epu8(_mm_loadu_si128(dp), t));
         }
     } else {
         const __m128i zero = _mm_setzero_si128();
-        const short sb = short(b * al), sg = short(g * al), sr = short(r * al), sa = short(255 * al);
-        const __m128i s = _mm_set_epi16(sa, sr, sg, sb, sa, sr, sg, sb);
-        const __m128i iav = _mm_set1_epi16(short(ia));
+        const __m128i s = _mm_set_epi16(ft.sa, ft.sr, ft.sg, ft.sb, ft.sa, ft.sr, ft.sg, ft.sb);
+        const __m128i iav = _mm_set1_epi16(ft.ia);
         for (; i + 4 <= n; i += 4) {
             __m128i* dp = reinterpret_cast<__m128i*>(row + i);
             __m128i d = _mm_loadu_si128(dp);
@@ -524,25 +525,20 @@ bool supported() {
 }
 
 RASTER_TARGET_AVX2 void fill(uint32_t* row, int n, uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool add) {
-    if (n <= 0 || a == 0) return;
-    if (!add && a == 255) {
-        fill_words(row, size_t(n), 0xFF000000u | (r << 16) | (g << 8) | b);
-        return;
-    }
-    const uint32_t al = a + (a >> 7), ia = 256 - al;
+    const FillTerms ft = fill_terms(row, n, r, g, b, a, add);
+    if (ft.done) return;
     int i = 0;
     if (add) {
-        const uint32_t term = (((r * al) >> 8) << 16) | (((g * al) >> 8) << 8) | ((b * al) >> 8);
-        const __m256i t = _mm256_set1_epi32(int(term));
+        const __m256i t = _mm256_set1_epi32(int(ft.add_term));
         for (; i + 8 <= n; i += 8) {
             __m256i* dp = reinterpret_cast<__m256i*>(row + i);
             _mm256_storeu_si256(dp, _mm256_adds_epu8(_mm256_loadu_si256(dp), t));
         }
     } else {
         const __m256i zero = _mm256_setzero_si256();
-        const short sb = short(b * al), sg = short(g * al), sr = short(r * al), sa = short(255 * al);
-        const __m256i s = _mm256_set_epi16(sa, sr, sg, sb, sa, sr, sg, sb, sa, sr, sg, sb, sa, sr, sg, sb);
-        const __m256i iav = _mm256_set1_epi16(short(ia));
+        const __m256i s = _mm256_set_epi16(ft.sa, ft.sr, ft.sg, ft.sb, ft.sa, ft.sr, ft.sg, ft.sb, ft.sa, ft.sr, ft.sg,
+                                           ft.sb, ft.sa, ft.sr, ft.sg, ft.sb);
+        const __m256i iav = _mm256_set1_epi16(ft.ia);
         for (; i + 8 <= n; i += 8) {
             __m256i* dp = reinterpret_cast<__m256i*>(row + i);
             const __m256i d = _mm256_loadu_si256(dp);

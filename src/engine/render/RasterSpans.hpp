@@ -58,6 +58,19 @@ inline void blend_add(uint32_t& dst, uint32_t r, uint32_t g, uint32_t b, uint32_
     dst = (d & 0xFF000000u) | (dr << 16) | (dg << 8) | db;
 }
 
+// A straight sample modulated by a flat colour (`white`: all 255, no multiply), then blended.
+inline void blend_modulated(uint32_t& dst, uint32_t sr, uint32_t sg, uint32_t sb, uint32_t sa, uint32_t r, uint32_t g,
+                            uint32_t b, uint32_t a, bool white, bool add) {
+    if (!white) {
+        sr = mul255(sr, r);
+        sg = mul255(sg, g);
+        sb = mul255(sb, b);
+        sa = mul255(sa, a);
+    }
+    if (add) blend_add(dst, sr, sg, sb, sa);
+    else blend_mix(dst, sr, sg, sb, sa);
+}
+
 // Flat colour over n pixels, source-over (`add` false) or additive. Channels 0..255.
 void fill(uint32_t* row, int n, uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool add);
 

@@ -70,15 +70,35 @@ void texel_columns(int64_t fu, int64_t dfu, int s, int e, int tw, int64_t& k0, i
     if (e < tw) k0 = floor_div(fu - E, d) + 1;
 }
 
+void texel_columns_near(int64_t fu, int64_t dfu, int s, int e, int tw, int64_t& k0, int64_t& k1) {
+    if (dfu == 0) {
+        texel_columns(fu, dfu, s, e, tw, k0, k1);
+        return;
+    }
+    // Texel t = clamp(u >> 16) is at least s once u reaches S (always when s is 0), below e while
+    // u is below E (always when e is the width); u = fu + k * dfu.
+    const double inv = 1.0 / double(dfu);
+    const double at_s = double((int64_t(s) << 16) - fu) * inv, at_e = double((int64_t(e) << 16) - fu) * inv;
+    const double all = double(COLUMNS_ALL);
+    double lo = -all, hi = all;
+    if (dfu > 0) {
+        if (s > 0) lo = at_s;
+        if (e < tw) hi = at_e;
+    } else {
+        if (e < tw) lo = at_e;
+        if (s > 0) hi = at_s;
+    }
+    // Truncation is within one of floor and ceil; two more each side cover it and the rounding.
+    k0 = int64_t(std::clamp(lo, -all, all)) - 2;
+    k1 = int64_t(std::clamp(hi, -all, all)) + 2;
+}
+
 }  // namespace raster_shapes
 
 // Spans narrower than this are drawn whole: passing over their clear texels (which leave the
 // target alone) costs less than finding the texel runs they cross.
 constexpr int RUNS_MIN_SPAN = 32;
 
-using raster::blend_add;
-using raster::blend_mix;
-using raster::mul255;
 using namespace raster_shapes;
 
 namespace {
@@ -118,8 +138,9 @@ void SoftwareRasterizer::texel_span(uint32_t* row, int xs, int n, raster::TexWal
         }
         return;
     }
-    texel_columns(fu, walk.dfu, runs->x0, runs->x1, walk.tw, a0, a1);
-    texel_columns(fv, walk.dfv, runs->y0, runs->y1, walk.th, b0, b1);
+    // Across texel rows: the columns inside the runs' bounds, outside which every texel is clear.
+    texel_columns_near(fu, walk.dfu, runs->x0, runs->x1, walk.tw, a0, a1);
+    texel_columns_near(fv, walk.dfv, runs->y0, runs->y1, walk.th, b0, b1);
     part(std::max(a0, b0), std::min(a1, b1));
 }
 
@@ -277,22 +298,15 @@ void SoftwareRasterizer::triangle_rows(const TriSetup& t, const Image* tex, cons
                 const uint8_t* texel = tp + (size_t(ty) * tw + tx) * 4;
                 sr = texel[0], sg = texel[1], sb = texel[2], sa = texel[3];
             }
-            if (!white) {
-                uint32_t cr = fr, cg = fg, cb = fb, ca = fa;
-                if (!flat) {
-                    cr = uint32_t(std::clamp(r + 0.5f, 0.f, 255.f));
-                    cg = uint32_t(std::clamp(g + 0.5f, 0.f, 255.f));
-                    cb = uint32_t(std::clamp(b + 0.5f, 0.f, 255.f));
-                    ca = uint32_t(std::clamp(a + 0.5f, 0.f, 255.f));
-                    r += dr, g += dg, b += db, a += da;
-                }
-                sr = mul255(sr, cr);
-                sg = mul255(sg, cg);
-                sb = mul255(sb, cb);
-                sa = mul255(sa, ca);
+            uint32_t cr = fr, cg = fg, cb = fb, ca = fa;
+            if (!flat) {
+                cr = uint32_t(std::clamp(r + 0.5f, 0.f, 255.f));
+                cg = uint32_t(std::clamp(g + 0.5f, 0.f, 255.f));
+                cb = uint32_t(std::clamp(b + 0.5f, 0.f, 255.f));
+                ca = uint32_t(std::clamp(a + 0.5f, 0.f, 255.f));
+                r += dr, g += dg, b += db, a += da;
             }
-            if (add) blend_add(row[x], sr, sg, sb, sa);
-            else blend_mix(row[x], sr, sg, sb, sa);
+            raster::blend_modulated(row[x], sr, sg, sb, sa, cr, cg, cb, ca, white, add);
         }
     }
 }

@@ -76,6 +76,10 @@ bool triangle_axis_map(const DeviceVertex* const p[3], int tw, int th, AxisMap& 
 // [s, e), as [k0, k1); exact, so drawing only those columns leaves out only texels outside.
 void texel_columns(int64_t fu, int64_t dfu, int s, int e, int tw, int64_t& k0, int64_t& k1);
 
+// The same columns give or take two each side, as [k0, k1), without dividing in integers: for a
+// walk whose texels outside [s, e) are all clear, where drawing a few more changes nothing.
+void texel_columns_near(int64_t fu, int64_t dfu, int s, int e, int tw, int64_t& k0, int64_t& k1);
+
 // One edge of a convex polygon's left or right side, top to bottom, down to height ybot.
 struct PolyEdge {
     RowEdge e;
