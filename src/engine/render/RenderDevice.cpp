@@ -131,13 +131,13 @@ NativeTexture* RenderDevice::texture_for(const Texture& tex) {
     return nt;
 }
 
-bool RenderDevice::replay(const std::vector<RecordedDraw>& draws) {
-    for (const RecordedDraw& d : draws)
+bool RenderDevice::replay(const RecordedDraws& rec) {
+    for (const RecordedDraws::Draw& d : rec.draws)
         if (d.tex && (!Texture::alive(d.tex, d.tex_serial) || d.tex->version() != d.tex_version)) return false;
-    for (const RecordedDraw& d : draws) {
+    for (const RecordedDraws::Draw& d : rec.draws) {
         set_clip(d.clip);
-        draw_triangles(d.verts.data(), static_cast<int>(d.verts.size()), d.indices.data(),
-                       static_cast<int>(d.indices.size()), d.tex, d.blend);
+        draw_triangles(rec.verts.data() + d.first_vert, static_cast<int>(d.nverts), rec.indices.data() + d.first_index,
+                       static_cast<int>(d.nindices), d.tex, d.blend);
     }
     return true;
 }
@@ -165,9 +165,13 @@ void RenderDevice::set_clip(std::optional<Rect2> r) {
 void RenderDevice::draw_triangles(const DeviceVertex* verts, int nverts, const int* indices, int nindices,
                                   const Texture* tex, BlendMode blend) {
     if (record_ && nverts > 0 && nindices >= 3) {
-        RecordedDraw& d = record_->emplace_back();
-        d.verts.assign(verts, verts + nverts);
-        d.indices.assign(indices, indices + nindices);
+        RecordedDraws::Draw& d = record_->draws.emplace_back();
+        d.first_vert = static_cast<uint32_t>(record_->verts.size());
+        d.nverts = static_cast<uint32_t>(nverts);
+        d.first_index = static_cast<uint32_t>(record_->indices.size());
+        d.nindices = static_cast<uint32_t>(nindices);
+        record_->verts.insert(record_->verts.end(), verts, verts + nverts);
+        record_->indices.insert(record_->indices.end(), indices, indices + nindices);
         d.tex = tex;
         d.tex_serial = tex ? tex->serial() : 0;
         d.tex_version = tex ? tex->version() : 0;

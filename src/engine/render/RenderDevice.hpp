@@ -73,14 +73,24 @@ struct DrawBatch {
     }
 };
 
-// One draw as it reached the device, kept to be drawn again unchanged.
-struct RecordedDraw {
+// Draws as they reached the device, kept to be drawn again unchanged: every draw's vertices and
+// indices in one block, so drawing them again reads memory in order.
+struct RecordedDraws {
+    struct Draw {
+        uint32_t first_vert = 0, nverts = 0, first_index = 0, nindices = 0;
+        const Texture* tex = nullptr;
+        uint64_t tex_serial = 0, tex_version = 0;
+        BlendMode blend = BlendMode::Mix;
+        std::optional<Rect2> clip;
+    };
+    std::vector<Draw> draws;
     std::vector<DeviceVertex> verts;
     std::vector<int> indices;
-    const Texture* tex = nullptr;
-    uint64_t tex_serial = 0, tex_version = 0;
-    BlendMode blend = BlendMode::Mix;
-    std::optional<Rect2> clip;
+    void clear() {
+        draws.clear();
+        verts.clear();
+        indices.clear();
+    }
 };
 
 class RenderDevice {
@@ -112,10 +122,10 @@ public:
     void draw_triangles(const DeviceVertex* verts, int nverts, const int* indices, int nindices,
                         const Texture* tex, BlendMode blend);
     // While set, every draw is also kept here (null stops).
-    void record_into(std::vector<RecordedDraw>* out) { record_ = out; }
+    void record_into(RecordedDraws* out) { record_ = out; }
     // Draws what was kept, with the clips it was drawn with; false (and nothing drawn) when one
     // of its pictures is gone or has changed since.
-    bool replay(const std::vector<RecordedDraw>& draws);
+    bool replay(const RecordedDraws& draws);
 
     // Sends every queued batch to the target (done by every call that needs the target up to date).
     // A target that draws on a thread of its own returns at once: the next flush that hands
@@ -249,7 +259,7 @@ private:
     bool clip_dirty_ = true;
 
     bool grouping_ = true;
-    std::vector<RecordedDraw>* record_ = nullptr;
+    RecordedDraws* record_ = nullptr;
     std::unordered_set<NativeTexture*> natives_;
     uint64_t draw_calls_ = 0;
     uint64_t flushes_ = 0;

@@ -84,7 +84,7 @@ private:
         Color modulate;
         BlendMode blend = BlendMode::Mix;
         std::optional<Rect2> clip;
-        std::vector<RecordedDraw> draws;
+        RecordedDraws draws;
         uint64_t seen = 0;  // the last draw() that drew the item
         bool valid = false;
     };
