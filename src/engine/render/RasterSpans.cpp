@@ -258,6 +258,19 @@ RASTER_TARGET_AVX2 inline __m256i eight(RunTexels& t) {
     return v;
 }
 
+// Eight texels (RGBA words, swapped to the target's order: tv) over eight target pixels d: the new pixels.
+template <bool White, bool Add>
+RASTER_TARGET_AVX2 inline __m256i blend8(__m256i tv, __m256i d, __m256i mod) {
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i lo = _mm256_unpacklo_epi8(tv, zero), hi = _mm256_unpackhi_epi8(tv, zero);
+    if constexpr (!White) {
+        lo = mul255_16x(lo, mod);
+        hi = mul255_16x(hi, mod);
+    }
+    if constexpr (Add) return _mm256_adds_epu8(d, _mm256_packus_epi16(add_term2x(lo), add_term2x(hi)));
+    return _mm256_packus_epi16(mix2x(lo, _mm256_unpacklo_epi8(d, zero)), mix2x(hi, _mm256_unpackhi_epi8(d, zero)));
+}
+
 template <bool White, bool Add, class Texels>
 RASTER_TARGET_AVX2 void textured_avx2(uint32_t* row, int n, Texels texels, uint32_t r, uint32_t g, uint32_t b,
                                       uint32_t a) {
@@ -274,32 +287,25 @@ RASTER_TARGET_AVX2 void textured_avx2(uint32_t* row, int n, Texels texels, uint3
         const __m256i alpha = _mm256_and_si256(raw, amask);
         if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, zero)) == -1) continue;
         __m256i* dp = reinterpret_cast<__m256i*>(row + i);
-        const __m256i tv = _mm256_shuffle_epi8(raw, swap_rb);
         if constexpr (White && !Add) {
             if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alpha, amask)) == -1) {
-                _mm256_storeu_si256(dp, tv);
+                _mm256_storeu_si256(dp, _mm256_shuffle_epi8(raw, swap_rb));
                 continue;
             }
         }
-        __m256i lo = _mm256_unpacklo_epi8(tv, zero), hi = _mm256_unpackhi_epi8(tv, zero);
-        if constexpr (!White) {
-            lo = mul255_16x(lo, mod);
-            hi = mul255_16x(hi, mod);
-        }
-        const __m256i d = _mm256_loadu_si256(dp);
-        if constexpr (Add) {
-            _mm256_storeu_si256(dp, _mm256_adds_epu8(d, _mm256_packus_epi16(add_term2x(lo), add_term2x(hi))));
-        } else {
-            const __m256i out_lo = mix2x(lo, _mm256_unpacklo_epi8(d, zero));
-            const __m256i out_hi = mix2x(hi, _mm256_unpackhi_epi8(d, zero));
-            _mm256_storeu_si256(dp, _mm256_packus_epi16(out_lo, out_hi));
-        }
+        _mm256_storeu_si256(dp, blend8<White, Add>(_mm256_shuffle_epi8(raw, swap_rb), _mm256_loadu_si256(dp), mod));
     }
-    if (i + 4 <= n) {
-        step4<White, Add>(row + i, texels.four(), modulate4(r, g, b, a));
-        i += 4;
+    // The last one to seven pixels in one masked step: the lanes past the span are neither read
+    // nor written, and clear texels in them would leave their pixels alone anyway.
+    if (i < n) {
+        alignas(32) uint32_t rest[8] = {};
+        for (int k = 0; i + k < n; ++k) rest[k] = texels();
+        const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        int* dp = reinterpret_cast<int*>(row + i);
+        const __m256i raw = _mm256_load_si256(reinterpret_cast<const __m256i*>(rest));
+        const __m256i out = blend8<White, Add>(_mm256_shuffle_epi8(raw, swap_rb), _mm256_maskload_epi32(dp, mask), mod);
+        _mm256_maskstore_epi32(dp, mask, out);
     }
-    for (; i < n; ++i) texel_scalar(row[i], texels(), r, g, b, a, White, Add);
 }
 
 template <bool White, bool Add>
@@ -549,7 +555,26 @@ RASTER_TARGET_AVX2 void fill(uint32_t* row, int n, uint32_t r, uint32_t g, uint3
             _mm256_storeu_si256(dp, _mm256_packus_epi16(lo, hi));
         }
     }
-    if (i < n) sse2::fill(row + i, n - i, r, g, b, a, add);
+    if (i < n) {  // the last one to seven pixels, masked
+        const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        int* dp = reinterpret_cast<int*>(row + i);
+        const __m256i d = _mm256_maskload_epi32(dp, mask);
+        __m256i out;
+        if (add) {
+            out = _mm256_adds_epu8(d, _mm256_set1_epi32(int(ft.add_term)));
+        } else {
+            const __m256i zero = _mm256_setzero_si256();
+            const __m256i s = _mm256_set_epi16(ft.sa, ft.sr, ft.sg, ft.sb, ft.sa, ft.sr, ft.sg, ft.sb, ft.sa, ft.sr,
+                                               ft.sg, ft.sb, ft.sa, ft.sr, ft.sg, ft.sb);
+            const __m256i iav = _mm256_set1_epi16(ft.ia);
+            const __m256i lo =
+                _mm256_srli_epi16(_mm256_add_epi16(s, _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), iav)), 8);
+            const __m256i hi =
+                _mm256_srli_epi16(_mm256_add_epi16(s, _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), iav)), 8);
+            out = _mm256_packus_epi16(lo, hi);
+        }
+        _mm256_maskstore_epi32(dp, mask, out);
+    }
 }
 
 RASTER_TARGET_AVX2 void textured(uint32_t* row, int n, const TexWalk& walk, uint32_t r, uint32_t g, uint32_t b,
