@@ -234,6 +234,9 @@ void BM_BattleScreenshot(benchmark::State& state) {
     }
     std::error_code ec;
     state.counters["png_kib"] = static_cast<double>(std::filesystem::file_size(path, ec)) / 1024.0;
+    // BENCH_SCENE_SHOT=FILE keeps the picture, to look at or compare between builds.
+    if (const char* keep = std::getenv("BENCH_SCENE_SHOT"); keep && keep[0])
+        std::filesystem::copy_file(path, keep, std::filesystem::copy_options::overwrite_existing, ec);
 }
 BENCHMARK(BM_BattleScreenshot)->Unit(benchmark::kMillisecond);
 

@@ -191,7 +191,8 @@ bool pixel_bounds(const Points& pts, size_t n, int cx0, int cy0, int cx1, int cy
 }  // namespace
 
 bool SoftwareRasterizer::queue_rect(const DeviceVertex& a, const DeviceVertex& b, const DeviceVertex& c,
-                                    const DeviceVertex& d, const Image* tex, uint32_t batch) {
+                                    const DeviceVertex& d, const Image* tex, const raster::TexLevels* levels,
+                                    uint32_t batch) {
     // Corners in order round the rectangle, its first edge horizontal or vertical.
     const bool across = a.y == b.y && c.y == d.y && b.x == c.x && a.x == d.x;
     const bool down = a.x == b.x && c.x == d.x && b.y == c.y && a.y == d.y;
@@ -202,7 +203,7 @@ bool SoftwareRasterizer::queue_rect(const DeviceVertex& a, const DeviceVertex& b
     // Slivers are left to the triangles, which drop what has no area.
     if (!(xmax - xmin >= 1e-3 && ymax - ymin >= 1e-3)) return false;
     if (!on_target(a) || !on_target(c)) return false;
-    QRect q{a.r, a.g, a.b, a.a, 0, 0, 0, 0, 0, 0};
+    QRect q{a.r, a.g, a.b, a.a, 0, 0, 0, 0, 0, 0, 0};
     if (tex) {
         // The horizontal edge gives u, the vertical one v; each must keep the other coordinate.
         const DeviceVertex &h0 = across ? a : b, &h1 = across ? b : c;
@@ -213,6 +214,12 @@ bool SoftwareRasterizer::queue_rect(const DeviceVertex& a, const DeviceVertex& b
         AxisMap m;
         if (!make_axis_map(h0.x, h0.u, h1.x, h1.u, v0.y, v0.v, v1.y, v1.v, tex->width(), tex->height(), m))
             return false;
+        if (levels)
+            if (const int k = raster::TexLevels::choose(m.su, m.sv, levels->count())) {
+                levels->level(k, *tex);  // made here, before any tile reads it
+                halve_axis_map(m, k);
+                q.level = k;
+            }
         q.xa = m.xa, q.fu = m.fu, q.dfu = m.dfu;
         q.v0 = m.v0, q.y0 = m.y0, q.sv = m.sv;
     }
@@ -338,7 +345,8 @@ int SoftwareRasterizer::queue_strips(const DeviceVertex* verts, int nverts, cons
 }
 
 void SoftwareRasterizer::queue_triangles(const DeviceVertex* verts, int nverts, const int* indices, int nindices,
-                                         const Image* tex, BlendMode blend, const raster::TexelRuns* runs) {
+                                         const Image* tex, BlendMode blend, const raster::TexelRuns* runs,
+                                         const raster::TexLevels* levels) {
     if (q_ && !q_->held.empty()) queue_held();  // in the order they came
     if (!px_ || !verts || nverts <= 0) return;
     if (tex && tex->empty()) return;
@@ -347,6 +355,9 @@ void SoftwareRasterizer::queue_triangles(const DeviceVertex* verts, int nverts, 
     Queue& q = *q_;
     const uint32_t id = static_cast<uint32_t>(q.batches.size());
     const size_t before = q.items.size();
+    // Halvings serve nearest texels only, and only the picture they were made for.
+    if (!tex || linear_ || (levels && (levels->width() != tex->width() || levels->height() != tex->height())))
+        levels = nullptr;
     const int count = indices ? nindices / 3 : nverts / 3;
     auto index = [&](int i) { return indices ? indices[i] : i; };
     auto valid = [&](int i) { return i >= 0 && i < nverts; };
@@ -373,7 +384,7 @@ void SoftwareRasterizer::queue_triangles(const DeviceVertex* verts, int nverts, 
         bool drawn = false;
         if (fan == 2) {
             const int b = index(3 * t + 1), c = index(3 * t + 2), d = index(3 * t + 5);
-            drawn = valid(a) && valid(b) && valid(c) && valid(d) && queue_rect(verts[a], verts[b], verts[c], verts[d], tex, id);
+            drawn = valid(a) && valid(b) && valid(c) && valid(d) && queue_rect(verts[a], verts[b], verts[c], verts[d], tex, levels, id);
             // Sheared strips, one on another (a flame), as one stack.
             if (!drawn && tex)
                 if (const int taken = queue_strips(verts, nverts, indices, t, count, tex, id)) {
@@ -397,17 +408,19 @@ void SoftwareRasterizer::queue_triangles(const DeviceVertex* verts, int nverts, 
     }
     if (q.items.size() > before) {
         if (runs && tex && (runs->w != tex->width() || runs->h != tex->height())) runs = nullptr;
-        q.batches.push_back(QBatch{tex, tex ? runs : nullptr, blend, linear_, cx0_, cy0_, cx1_, cy1_});
+        q.batches.push_back(QBatch{tex, tex ? runs : nullptr, levels, blend, linear_, cx0_, cy0_, cx1_, cy1_});
     }
 }
 
 void SoftwareRasterizer::hold_triangles(const DeviceVertex* verts, int nverts, const int* indices, int nindices,
-                                        const Image* tex, BlendMode blend, const raster::TexelRuns* runs) {
+                                        const Image* tex, BlendMode blend, const raster::TexelRuns* runs,
+                                        const raster::TexLevels* levels) {
     if (!px_ || !verts || nverts <= 0) return;
     if (tex && tex->empty()) return;
     if (cx0_ >= cx1_ || cy0_ >= cy1_) return;
     if (!q_) q_ = std::make_shared<Queue>();
-    q_->held.push_back(Held{verts, indices, nverts, nindices, tex, runs, blend, linear_, cx0_, cy0_, cx1_, cy1_});
+    q_->held.push_back(
+        Held{verts, indices, nverts, nindices, tex, runs, levels, blend, linear_, cx0_, cy0_, cx1_, cy1_});
 }
 
 void SoftwareRasterizer::queue_stretch(const std::shared_ptr<Queue>& q, const Held* held, size_t from,
@@ -418,7 +431,7 @@ void SoftwareRasterizer::queue_stretch(const std::shared_ptr<Queue>& q, const He
         const Held& h = held[i];
         r.cx0_ = h.cx0, r.cy0_ = h.cy0, r.cx1_ = h.cx1, r.cy1_ = h.cy1;
         r.linear_ = h.linear;
-        r.queue_triangles(h.verts, h.nverts, h.indices, h.nindices, h.tex, h.blend, h.runs);
+        r.queue_triangles(h.verts, h.nverts, h.indices, h.nindices, h.tex, h.blend, h.runs, h.levels);
     }
 }
 
@@ -559,15 +572,34 @@ void SoftwareRasterizer::draw_tile(const Queue& q, int tile) const {
         part.cy0_ = std::max(y0, b.cy0);
         part.cx1_ = std::min(x1, b.cx1);
         part.cy1_ = std::min(y1, b.cy1);
+        const Image* tex = b.tex;
+        const raster::TexelRuns* runs = b.runs;
         switch (t.kind) {
-            case Kind::Rect: part.rect(q.rects[t.index], t.x0, t.y0, t.x1, t.y1, b.tex, b.runs, b.blend); break;
+            case Kind::Rect: {
+                const QRect& r = q.rects[t.index];
+                level_of(b, r.level, tex, runs);
+                part.rect(r, t.x0, t.y0, t.x1, t.y1, tex, runs, b.blend);
+                break;
+            }
             case Kind::Polygon: part.polygon_rows(q.poly_setups[t.index], q.poly_edges.data(), b.blend); break;
-            case Kind::Triangle: part.triangle_rows(q.setups[t.index], b.tex, b.runs, b.blend); break;
+            case Kind::Triangle: {
+                const TriSetup& s = q.setups[t.index];
+                level_of(b, s.level, tex, runs);
+                part.triangle_rows(s, tex, runs, b.blend);
+                break;
+            }
             case Kind::Strips:
                 part.strip_rows(q.stack_setups[t.index], q.strip_rows.data(), b.tex, b.runs, b.blend);
                 break;
         }
     }
+}
+
+void SoftwareRasterizer::level_of(const QBatch& b, int level, const Image*& tex, const raster::TexelRuns*& runs) {
+    if (level == 0 || !b.levels) return;
+    const raster::TexLevels::Level& l = b.levels->level(level, *b.tex);
+    tex = &l.image;
+    runs = l.runs.get();
 }
 
 void SoftwareRasterizer::setup_queued(Queue& q, size_t j) {
@@ -576,7 +608,7 @@ void SoftwareRasterizer::setup_queued(Queue& q, size_t j) {
         const QTri& t = q.tris[j];
         const QBatch& b = q.batches[t.batch];
         TriSetup& s = q.setups[j];
-        if (!setup_triangle(*t.a, *t.b, *t.c, b.tex, b.cx0, b.cy0, b.cx1, b.cy1, s)) s.ymin = s.ymax = 0;
+        if (!setup_triangle(*t.a, *t.b, *t.c, b.tex, b.levels, b.cx0, b.cy0, b.cx1, b.cy1, s)) s.ymin = s.ymax = 0;
         return;
     }
     const size_t npoly = q.polys.size();

@@ -16,8 +16,10 @@
 // texel boundary falls within rounding of a pixel centre.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -31,6 +33,43 @@ namespace eng {
 namespace raster {
 struct TexelRuns;
 struct TexWalk;
+
+// Box-filtered halvings of one picture, for nearest-texel draws at less than half its size:
+// such a draw reads texels two or more apart, so thin parts flicker in and out as a sprite moves
+// and each pixel's read lands on another cache line. Level k is ceil(w / 2^k) x ceil(h / 2^k),
+// each texel the alpha-weighted mean of the texels of level k - 1 it covers (clear texels do not
+// darken the edges), with its own texel runs. A level is built the first time a draw asks for
+// it, once, on whichever thread asks; it belongs to one version of one picture, so whoever keeps
+// it drops it when the picture changes.
+class TexLevels {
+public:
+    static constexpr int MAX_LEVEL = 15;  // a 32768-texel side halves to 1 in 15 steps
+    struct Level {
+        Image image;
+        std::unique_ptr<TexelRuns> runs;
+    };
+    // For a picture of w x h texels.
+    TexLevels(int w, int h);
+    ~TexLevels();
+    TexLevels(const TexLevels&) = delete;
+    TexLevels& operator=(const TexLevels&) = delete;
+    int width() const { return w_; }
+    int height() const { return h_; }
+    // Halvings there are: until both sides are one texel.
+    int count() const { return count_; }
+    // Level k in 1..count() of `src`, the w x h picture these levels are for.
+    const Level& level(int k, const Image& src) const;
+    // The halving a nearest-texel draw stepping (su, sv) texels of the whole picture a pixel
+    // reads: the most halvings that still step more than one of their texels a pixel along both
+    // axes, at most `count`. Rectangles and triangles both choose by this, so an upright picture
+    // takes the same level whichever way it is drawn.
+    static int choose(double su, double sv, int count);
+
+private:
+    int w_, h_, count_;
+    mutable std::mutex m_;
+    mutable std::atomic<Level*> levels_[MAX_LEVEL + 1] = {};
+};
 }
 namespace raster_shapes {
 struct PolyEdge;
@@ -69,8 +108,11 @@ public:
     // `runs` (optional) says where `tex` has texels to draw, so rectangles pass over clear ones
     // without reading them; it must describe tex's current pixels and live until draw_queued.
     void queue_clear(const Color& c);
+    // `levels` (optional) are tex's halvings, read where a nearest-texel draw shrinks it to less
+    // than half along both axes; they must be for tex's current pixels and live until draw_queued.
     void queue_triangles(const DeviceVertex* verts, int nverts, const int* indices, int nindices, const Image* tex,
-                         BlendMode blend, const raster::TexelRuns* runs = nullptr);
+                         BlendMode blend, const raster::TexelRuns* runs = nullptr,
+                         const raster::TexLevels* levels = nullptr);
     void draw_queued();
     bool has_queued() const { return q_ && (q_->clear_queued || !q_->items.empty() || !q_->held.empty()); }
     // Queueing a whole frame at once: hold_triangles keeps a batch to be queued as queue_triangles
@@ -79,7 +121,8 @@ public:
     // own into a queue of its own, then copied into the frame's queue in order: the same queue as
     // one call a batch. queue_triangles and draw_queued queue what is held first.
     void hold_triangles(const DeviceVertex* verts, int nverts, const int* indices, int nindices, const Image* tex,
-                        BlendMode blend, const raster::TexelRuns* runs = nullptr);
+                        BlendMode blend, const raster::TexelRuns* runs = nullptr,
+                        const raster::TexLevels* levels = nullptr);
     void queue_held();
     // How many stretches the last queue_held split its batches into (tests).
     size_t last_held_parts() const { return q_ ? q_->last_parts : 0; }
@@ -93,6 +136,7 @@ private:
     struct QBatch {
         const Image* tex;
         const raster::TexelRuns* runs;
+        const raster::TexLevels* levels;  // tex's halvings (nearest texels only), or null
         BlendMode blend;
         bool linear;
         int cx0, cy0, cx1, cy1;
@@ -102,6 +146,7 @@ private:
     struct QRect {
         uint8_t r, g, b, a;
         int xa;
+        int level;  // the halving of the batch's picture it reads (0: the picture itself)
         int64_t fu, dfu;
         double v0, y0, sv;
     };
@@ -144,6 +189,7 @@ private:
         int nverts, nindices;
         const Image* tex;
         const raster::TexelRuns* runs;
+        const raster::TexLevels* levels;
         BlendMode blend;
         bool linear;
         int cx0, cy0, cx1, cy1;
@@ -197,8 +243,11 @@ private:
     void triangle(const DeviceVertex& a, const DeviceVertex& b, const DeviceVertex& c, const Image* tex,
                   BlendMode blend);
     // false when it covers nothing inside the clip.
+    // With `levels`, it reads the halving its size chooses (TriSetup::level).
     static bool setup_triangle(const DeviceVertex& a, const DeviceVertex& b, const DeviceVertex& c, const Image* tex,
-                               int cx0, int cy0, int cx1, int cy1, TriSetup& t);
+                               const raster::TexLevels* levels, int cx0, int cy0, int cx1, int cy1, TriSetup& t);
+    // The picture and runs of halving `level` of batch b's picture (its own at 0).
+    static void level_of(const QBatch& b, int level, const Image*& tex, const raster::TexelRuns*& runs);
     // Its rows inside the clip; with `runs`, only where it reads texels that may show.
     void triangle_rows(const TriSetup& t, const Image* tex, const raster::TexelRuns* runs, BlendMode blend);
     // Set-up j of the queue: its triangles first, then its polygons, then its stacks of strips.
@@ -208,7 +257,7 @@ private:
               BlendMode blend) const;
     // A quad a, b, c, d (triangles a b c and a c d) as a rectangle, when it is one; false to draw triangles.
     bool queue_rect(const DeviceVertex& a, const DeviceVertex& b, const DeviceVertex& c, const DeviceVertex& d,
-                    const Image* tex, uint32_t batch);
+                    const Image* tex, const raster::TexLevels* levels, uint32_t batch);
     // A flat-coloured fan as one polygon, when its `n` corners in order are convex and (with an
     // inner `centre` >= 0) every triangle turns their way; false to draw triangles.
     bool queue_fan(const DeviceVertex* verts, const int* corners, int n, int centre, uint32_t batch);

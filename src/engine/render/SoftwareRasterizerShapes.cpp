@@ -6,6 +6,16 @@ namespace eng {
 
 namespace raster_shapes {
 
+namespace {
+
+// The fixed-point columns of a map whose u0, x0, su and xa are set.
+void set_columns(AxisMap& m) {
+    m.fu = static_cast<int64_t>((m.u0 + ((m.xa + 0.5) - m.x0) * m.su) * 65536.0);
+    m.dfu = static_cast<int64_t>(m.su * 65536.0);
+}
+
+}  // namespace
+
 // (xa, ua)-(xb, ub): a horizontal edge; (ya, va)-(yb, vb): a vertical one. u and v normalised.
 bool make_axis_map(double xa, float ua, double xb, float ub, double ya, float va, double yb, float vb, int tw,
                    int th, AxisMap& m) {
@@ -19,9 +29,14 @@ bool make_axis_map(double xa, float ua, double xb, float ub, double ya, float va
           std::fabs(v1) < AXIS_MAX && std::fabs(m.su) < AXIS_MAX && std::fabs(m.sv) < AXIS_MAX))
         return false;
     m.xa = first_centre(xa);
-    m.fu = static_cast<int64_t>((m.u0 + ((m.xa + 0.5) - m.x0) * m.su) * 65536.0);
-    m.dfu = static_cast<int64_t>(m.su * 65536.0);
+    set_columns(m);
     return true;
+}
+
+void halve_axis_map(AxisMap& m, int k) {
+    const double f = std::ldexp(1.0, -k);
+    m.u0 *= f, m.su *= f, m.v0 *= f, m.sv *= f;
+    set_columns(m);
 }
 
 // The axis map of a triangle with one horizontal and one vertical edge, u unchanged along the
@@ -147,11 +162,12 @@ void SoftwareRasterizer::texel_span(uint32_t* row, int xs, int n, raster::TexWal
 void SoftwareRasterizer::triangle(const DeviceVertex& v0, const DeviceVertex& v1, const DeviceVertex& v2,
                                   const Image* tex, BlendMode blend) {
     TriSetup t;
-    if (setup_triangle(v0, v1, v2, tex, cx0_, cy0_, cx1_, cy1_, t)) triangle_rows(t, tex, nullptr, blend);
+    if (setup_triangle(v0, v1, v2, tex, nullptr, cx0_, cy0_, cx1_, cy1_, t)) triangle_rows(t, tex, nullptr, blend);
 }
 
 bool SoftwareRasterizer::setup_triangle(const DeviceVertex& v0, const DeviceVertex& v1, const DeviceVertex& v2,
-                                        const Image* tex, int cx0, int cy0, int cx1, int cy1, TriSetup& t) {
+                                        const Image* tex, const raster::TexLevels* levels, int cx0, int cy0, int cx1,
+                                        int cy1, TriSetup& t) {
     double x0 = v0.x, y0 = v0.y, x1 = v1.x, y1 = v1.y, x2 = v2.x, y2 = v2.y;
     // Off-screen giants and non-finite points are dropped rather than overflowing the row maths.
     for (double c : {x0, y0, x1, y1, x2, y2})
@@ -201,10 +217,27 @@ bool SoftwareRasterizer::setup_triangle(const DeviceVertex& v0, const DeviceVert
     }
     const int tw = tex ? tex->width() : 0, th = tex ? tex->height() : 0;
     t.axis = tex && t.flat && triangle_axis_map(p, tw, th, t.am);
+    t.level = 0;
     if (tex && !t.axis) {
         t.pu = make_plane(x0, y0, p[0]->u * tw, x1, y1, p[1]->u * tw, x2, y2, p[2]->u * tw, inv);
         t.pv = make_plane(x0, y0, p[0]->v * th, x1, y1, p[1]->v * th, x2, y2, p[2]->v * th, inv);
     }
+    if (!levels) return true;
+    // Upright, its steps along the axes (as a rectangle's); turned, how fast u and v change
+    // across the screen.
+    const int k = t.axis ? raster::TexLevels::choose(t.am.su, t.am.sv, levels->count())
+                         : raster::TexLevels::choose(std::sqrt(t.pu.ax * t.pu.ax + t.pu.ay * t.pu.ay),
+                                                     std::sqrt(t.pv.ax * t.pv.ax + t.pv.ay * t.pv.ay),
+                                                     levels->count());
+    if (k == 0) return true;
+    levels->level(k, *tex);  // made here, before any tile reads it
+    t.level = uint8_t(k);
+    if (t.axis) {
+        halve_axis_map(t.am, k);
+        return true;
+    }
+    const double f = std::ldexp(1.0, -k);
+    for (Plane* pl : {&t.pu, &t.pv}) pl->ax *= f, pl->ay *= f, pl->c *= f;
     return true;
 }
 

@@ -61,6 +61,10 @@ struct AxisMap {
     int64_t fv_at_row(int y) const { return static_cast<int64_t>((v0 + ((y + 0.5) - y0) * sv) * 65536.0); }
 };
 
+// The same map on halving k of the picture: texel coordinates 2^-k as large (exactly, so it is
+// the map that halving's own size would give).
+void halve_axis_map(AxisMap& m, int k);
+
 // Walks far outside a texture, or stepping too fast, are left to the general path.
 constexpr double AXIS_MAX = 30000.0;
 
@@ -97,6 +101,7 @@ struct SoftwareRasterizer::TriSetup {
     double ym;           // height of the middle vertex
     int ymin, ymax, xmin, xlo, xhi;
     bool mid_right, flat, axis;
+    uint8_t level;  // the halving of the picture it reads (0: the picture itself)
     uint8_t fr, fg, fb, fa;
     raster_shapes::Plane pr, pg, pb, pa;  // vertex colours (when not flat)
     raster_shapes::Plane pu, pv;          // texel coordinates (textured, not along the axes)

@@ -8,6 +8,21 @@
 
 namespace eng {
 
+namespace {
+
+// The device's copy of one version of a texture: where its picture has texels, and the
+// halvings drawn from when it is shrunk, made as draws first need them. A new version or a
+// freed texture drops it (upload, release) only once no frame being drawn reads it.
+struct Copy {
+    raster::TexelRuns runs;
+    raster::TexLevels levels;
+    explicit Copy(const Image& img)
+        : runs(raster::TexelRuns::build(img.data().data(), img.width(), img.height())),
+          levels(img.width(), img.height()) {}
+};
+
+}  // namespace
+
 SoftwareRenderDevice::SoftwareRenderDevice(int w, int h) {
     w_ = -1;
     resize(w, h);
@@ -107,14 +122,14 @@ void SoftwareRenderDevice::clear(const Color& c) {
 bool SoftwareRenderDevice::upload(NativeTexture& nt, const Texture& tex) {
     release(nt);
     const Image& img = tex.image();
-    nt.handle = new raster::TexelRuns(raster::TexelRuns::build(img.data().data(), img.width(), img.height()));
+    nt.handle = new Copy(img);
     nt.w = img.width();
     nt.h = img.height();
     return true;
 }
 
 void SoftwareRenderDevice::release(NativeTexture& nt) {
-    delete static_cast<raster::TexelRuns*>(nt.handle);
+    delete static_cast<Copy*>(nt.handle);
     nt.handle = nullptr;
 }
 
@@ -126,9 +141,10 @@ void SoftwareRenderDevice::submit(const DrawBatch& b) {
     for (size_t r = 0; r < b.runs.size(); ++r) {
         const DrawRun& run = b.runs[r];
         const uint32_t end = b.run_end_index(r);
+        const Copy* copy = run.tex ? static_cast<const Copy*>(run.tex->handle) : nullptr;
         raster_->hold_triangles(b.verts.data(), static_cast<int>(b.verts.size()), b.indices.data() + run.first_index,
                                 static_cast<int>(end - run.first_index), run.tex ? &run.tex->src->image() : nullptr,
-                                run.blend, run.tex ? static_cast<const raster::TexelRuns*>(run.tex->handle) : nullptr);
+                                run.blend, copy ? &copy->runs : nullptr, copy ? &copy->levels : nullptr);
     }
 }
 

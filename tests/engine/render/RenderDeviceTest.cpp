@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -316,4 +317,79 @@ TEST(RenderDeviceQueue, AFlushWithNothingQueuedDoesNotWaitForTheFrameBeingDrawn)
         draw(*serial, {0, 0, 2048, 2048, nullptr, k % 2 ? BlendMode::Add : BlendMode::Mix, Color(0.3, 0.2, 0.1, 0.1)});
     serial->present();
     EXPECT_TRUE(dev->read_pixels().data() == serial->read_pixels().data());
+}
+
+// A picture drawn shrunk is read from its halvings, which the device keeps with its copy of the
+// texture: every way that copy could go out of date must draw the new picture, exactly as a
+// device that never saw the old one draws it.
+TEST(RenderDeviceQueue, ShrunkPicturesNeverReadTheHalvingsOfAnOldPicture) {
+    auto stripes = [](int w, int h, int period, const Color& a, const Color& b) {
+        Image img(w, h, a);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if ((x / period + y / period) % 2) img.set_pixel(x, y, b);
+        return img;
+    };
+    const Image first = stripes(60, 60, 1, Color(0, 0, 0, 1), Color(1, 1, 1, 1));
+    const Image same_size = stripes(60, 60, 2, Color(1, 0, 0, 1), Color(0, 0, 1, 0.5));
+    const Image resized = stripes(90, 30, 3, Color(0, 1, 0, 1), Color(1, 1, 0, 1));
+    // Small: each picture at about a third of its size; the same quads every frame.
+    auto frame = [](RenderDevice& dev, const Texture* tex) {
+        dev.clear(Color(0.1, 0.1, 0.1, 1));
+        draw(dev, {3, 2, 20, 20, tex, BlendMode::Mix, Color(1, 1, 1, 1)});
+        draw(dev, {30, 4, 12, 9, tex, BlendMode::Add, Color(0.9, 0.5, 0.2, 0.8)});
+        dev.present();
+    };
+    auto fresh = [&](const Image& img) {
+        auto dev = RenderDevice::create_offscreen(48, 24);
+        TextureRef tex = Texture::from_image(img);
+        frame(*dev, tex.get());
+        return dev->read_pixels();
+    };
+    struct Case {
+        const char* name;
+        bool deferred;
+        const Image* last;
+        // Draws the old picture on `dev` and leaves `tex` holding the last one (perhaps anew).
+        std::function<void(RenderDevice& dev, TextureRef& tex)> change;
+    };
+    const Case cases[] = {
+        {"new pixels, same size", false, &same_size,
+         [&](RenderDevice&, TextureRef& tex) { tex->update(same_size); }},
+        {"new size", false, &resized, [&](RenderDevice&, TextureRef& tex) { tex->update(resized); }},
+        {"freed, another made in its place", false, &same_size,
+         [&](RenderDevice&, TextureRef& tex) {
+             tex.reset();
+             tex = Texture::from_image(same_size);
+         }},
+        {"drawn by another device between", false, &same_size,
+         [&](RenderDevice&, TextureRef& tex) {
+             auto other = RenderDevice::create_offscreen(16, 16);
+             frame(*other, tex.get());
+             tex->update(same_size);
+             frame(*other, tex.get());
+         }},
+        {"changed while the frame before is drawn", true, &same_size,
+         [&](RenderDevice&, TextureRef& tex) { tex->update(same_size); }},
+        {"resized while the frame before is drawn", true, &resized,
+         [&](RenderDevice&, TextureRef& tex) { tex->update(resized); }},
+        {"freed while the frame before is drawn", true, &resized,
+         [&](RenderDevice&, TextureRef& tex) {
+             tex.reset();
+             tex = Texture::from_image(resized);
+         }},
+    };
+    const Image before = fresh(first);
+    for (const Case& c : cases) {
+        auto dev = RenderDevice::create_offscreen(48, 24);
+        dev->set_deferred_drawing(c.deferred);
+        TextureRef tex = Texture::from_image(first);
+        frame(*dev, tex.get());
+        if (!c.deferred) EXPECT_TRUE(dev->read_pixels().data() == before.data()) << c.name;
+        c.change(*dev, tex);
+        frame(*dev, tex.get());
+        const Image after = dev->read_pixels();
+        EXPECT_TRUE(after.data() == fresh(*c.last).data()) << c.name;
+        EXPECT_FALSE(after.data() == before.data()) << c.name;
+    }
 }
