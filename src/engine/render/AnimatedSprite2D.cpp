@@ -21,6 +21,7 @@ void AnimatedSprite2D::set_sprite_frames(SpriteFramesRef frames) {
         auto names = frames_->get_animation_names();
         animation_ = names.empty() ? std::string() : names.front();
     }
+    selection_changed();
     frame_ = 0;
     progress_ = 0.0;
     sprite_frames_changed.emit();
@@ -29,6 +30,7 @@ void AnimatedSprite2D::set_sprite_frames(SpriteFramesRef frames) {
 void AnimatedSprite2D::set_animation(const std::string& name) {
     if (name == animation_) return;
     animation_ = name;
+    selection_changed();
     frame_ = 0;
     progress_ = 0.0;
     animation_changed.emit();
@@ -45,6 +47,7 @@ void AnimatedSprite2D::play(const std::string& name, double custom_speed) {
     bool backwards = speed_scale * custom_speed_ < 0.0;
     if (target != animation_) {
         animation_ = target;
+        selection_changed();
         int n = frames_->get_frame_count(target);
         frame_ = backwards ? std::max(0, n - 1) : 0;
         progress_ = backwards ? 1.0 : 0.0;
@@ -75,7 +78,8 @@ void AnimatedSprite2D::stop() {
 void AnimatedSprite2D::set_frame(int f) { set_frame_and_progress(f, 0.0); }
 
 void AnimatedSprite2D::set_frame_and_progress(int f, double progress) {
-    int n = frames_ ? frames_->get_frame_count(animation_) : 0;
+    const SpriteFrames::Animation* anim = current_animation();
+    int n = anim ? static_cast<int>(anim->frames.size()) : 0;
     f = std::clamp(f, 0, std::max(0, n - 1));
     progress_ = std::isfinite(progress) ? clampd(progress, 0.0, 1.0) : 0.0;
     if (f != frame_) {
@@ -84,8 +88,22 @@ void AnimatedSprite2D::set_frame_and_progress(int f, double progress) {
     }
 }
 
+const SpriteFrames::Animation* AnimatedSprite2D::current_animation() const {
+    if (!frames_) return nullptr;
+    // A set's names version is never another set's, so a new set at a freed one's address
+    // is searched again too.
+    if (found_in_ != frames_.get() || found_names_ != frames_->names_version()) {
+        found_ = frames_->find(animation_);
+        found_in_ = frames_.get();
+        found_names_ = frames_->names_version();
+    }
+    return found_;
+}
+
 const SpriteFrame* AnimatedSprite2D::get_current_frame() const {
-    return frames_ ? frames_->get_frame(animation_, frame_) : nullptr;
+    const SpriteFrames::Animation* anim = current_animation();
+    if (!anim || frame_ < 0 || frame_ >= static_cast<int>(anim->frames.size())) return nullptr;
+    return &anim->frames[static_cast<size_t>(frame_)];
 }
 
 Rect2 AnimatedSprite2D::get_rect() const {
@@ -96,7 +114,7 @@ Rect2 AnimatedSprite2D::get_rect() const {
 
 void AnimatedSprite2D::advance(double delta) {
     if (!playing_ || !frames_ || !(delta > 0.0)) return;
-    const SpriteFrames::Animation* anim = frames_->find(animation_);
+    const SpriteFrames::Animation* anim = current_animation();
     if (!anim || anim->frames.empty()) return;
     double speed = anim->speed * speed_scale * custom_speed_;
     if (speed == 0.0 || !std::isfinite(speed)) return;
@@ -133,7 +151,7 @@ void AnimatedSprite2D::advance(double delta) {
             return;
         }
         // A signal handler may have changed the set or the animation.
-        if (!playing_ || !frames_ || frames_->find(animation_) != anim) return;
+        if (!playing_ || !frames_ || current_animation() != anim) return;
     }
 }
 

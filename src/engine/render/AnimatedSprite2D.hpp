@@ -70,8 +70,16 @@ public:
     Signal<> sprite_frames_changed;
 
 private:
+    // The animation named animation_ in the set: searched by name again only when the set, its
+    // names or the name changed (a sprite asks every frame, to step and to draw).
+    const SpriteFrames::Animation* current_animation() const;
+    void selection_changed() { found_in_ = nullptr; }
+
     SpriteFramesRef frames_;
     std::string animation_;
+    mutable const SpriteFrames::Animation* found_ = nullptr;
+    mutable const SpriteFrames* found_in_ = nullptr;  // null: search again
+    mutable uint64_t found_names_ = 0;
     int frame_ = 0;
     double progress_ = 0.0;
     bool playing_ = false;

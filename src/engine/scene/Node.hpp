@@ -189,11 +189,14 @@ public:
         if (typeid(*n) == typeid(T)) return static_cast<T*>(n);
         return dynamic_cast<T*>(n);
     }
-    // Exists and is not queued for deletion.
-    bool valid() const {
+    // The node when it exists and is not queued for deletion, else null: one lookup where
+    // valid() then get() take two.
+    T* live() const {
         T* n = get();
-        return n && !n->is_queued_for_deletion();
+        return n && !n->is_queued_for_deletion() ? n : nullptr;
     }
+    // Exists and is not queued for deletion.
+    bool valid() const { return live() != nullptr; }
     explicit operator bool() const { return valid(); }
     T* operator->() const { return get(); }
     void reset() { id_ = 0; }

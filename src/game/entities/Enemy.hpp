@@ -268,6 +268,12 @@ protected:
     void _apply_animation_speed(eng::AnimatedSprite2D& spr);
     void _sync_visual_config();
     void _apply_status_tints();
+    // The frame's steps with the sprite and bar the frame update looked up once.
+    void _apply_status_tints(eng::AnimatedSprite2D& spr);
+    void _anchor_hp_bar(EnemyHpBar& bar, const eng::AnimatedSprite2D& spr);
+    void _sync_fire_overlay_fx(const eng::AnimatedSprite2D& spr);
+    static eng::Vector2 _frame_size_of(const eng::AnimatedSprite2D& spr);
+    static double _cycle_ratio_of(const eng::AnimatedSprite2D& spr);
     void _place_burn_flames();
     void _show_burn_flames(bool shown);
     bool _fire_wrap_requested = false;

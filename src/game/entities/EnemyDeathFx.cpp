@@ -1,6 +1,7 @@
 // Enemy: the Ifrit's fire overlay, the HP bar's set-up and anchoring, the look reset when death
 // begins and the death burst left where an enemy dies.
 #include <algorithm>
+#include <typeinfo>
 #include <chrono>
 #include <cmath>
 #include <unordered_map>
@@ -215,20 +216,24 @@ void Enemy::_set_fire_overlay_enabled(bool enabled) {
 }
 
 void Enemy::_sync_fire_overlay_fx() {
-    if (kind().body != EnemyKind::Body::FLAME || !_fire_main.valid() || !_fire_glow.valid() || !_fire_particles.valid()) return;
-    eng::AnimatedSprite2D* spr = get_sprite();
-    if (!spr) return;
+    if (kind().body != EnemyKind::Body::FLAME) return;
+    if (const eng::AnimatedSprite2D* spr = get_sprite()) _sync_fire_overlay_fx(*spr);
+}
+
+void Enemy::_sync_fire_overlay_fx(const eng::AnimatedSprite2D& spr) {
+    if (kind().body != EnemyKind::Body::FLAME) return;
+    // Each handle looked up once (every frame for every fire enemy).
+    eng::FireOverlay* main = _fire_main.live();
+    eng::FireOverlay* glow = _fire_glow.live();
+    eng::CPUParticles2D* sparks = _fire_particles.live();
+    if (!main || !glow || !sparks) return;
     const EnemyLookDef& look = _type_def().look;
     Vector2 o = _debug_fire_overlay_offset_override.value_or(look.fire_overlay_offset);
     Vector2 sc = _debug_fire_overlay_scale_override.value_or(look.fire_overlay_scale);
     const double tau = wall_ms();
     const double pulse = 0.05 * std::sin(tau / 200.0), fl = 0.5 * std::sin(tau / 150.0);
-    const Vector2 P = spr->position;
+    const Vector2 P = spr.position;
     auto snap = [](Vector2 v) { return Vector2(std::round(v.x), std::round(v.y)); };
-    // Each handle looked up once (every frame for every fire enemy).
-    eng::FireOverlay* main = _fire_main.get();
-    eng::FireOverlay* glow = _fire_glow.get();
-    eng::CPUParticles2D* sparks = _fire_particles.get();
     main->position = snap(P + o + Vector2(0, fl));
     glow->position = snap(P + o + Vector2(0, 6 + 0.35 * fl));
     main->set_scale(_base_scale * sc.x);
@@ -256,6 +261,8 @@ void Enemy::_setup_hp_bar() {
     // The name label carries the type's name and stays hidden on ordinary enemies.
     auto* label = dynamic_cast<eng::Label*>(find_child("NameLabel"));
     if (!label) label = add_child(std::make_unique<eng::Label>("NameLabel"));
+    // Placed by the enemy; a plain label has no frame work (one call less a frame per enemy).
+    if (typeid(*label) == typeid(eng::Label)) label->set_process(false);
     _name_label = eng::NodeRef<eng::Label>(label);
     GameData* gd = _game_data();
     label->set_text(gd ? gd->get_enemy_name(enemy_type) : enemy_type);
@@ -281,18 +288,21 @@ eng::Rect2 Enemy::_painted_bounds(const eng::Texture& tex) {
 
 void Enemy::_anchor_hp_bar() {
     EnemyHpBar* bar = get_hp_bar();
-    eng::AnimatedSprite2D* spr = get_sprite();
-    if (!bar || !spr) return;
-    Vector2 fs = _get_current_frame_size();
-    Vector2 sca = spr->get_scale();
+    const eng::AnimatedSprite2D* spr = get_sprite();
+    if (bar && spr) _anchor_hp_bar(*bar, *spr);
+}
+
+void Enemy::_anchor_hp_bar(EnemyHpBar& bar, const eng::AnimatedSprite2D& spr) {
+    Vector2 fs = _frame_size_of(spr);
+    Vector2 sca = spr.get_scale();
     double sh = fs.y * std::fabs(sca.y), sw = fs.x * std::fabs(sca.x);
-    Vector2 P = spr->position;
+    Vector2 P = spr.position;
     double top = P.y - sh / 2.0;
     double bias = std::clamp((sw - EnemyHpBar::WIDTH) * 0.08, -6.0, 6.0);
     Vector2 place(P.x - EnemyHpBar::WIDTH / 2.0 + bias, top - EnemyHpBar::HEIGHT + 36.0);
     // Generated figures stand in a padded picture: the bar goes just over the painted figure.
-    if (spr->get_animation().rfind("enemy_placeholder_", 0) == 0) {
-        const eng::SpriteFrame* f = spr->get_current_frame();
+    if (spr.get_animation().rfind("enemy_placeholder_", 0) == 0) {
+        const eng::SpriteFrame* f = spr.get_current_frame();
         if (f && f->texture && !f->texture->image().empty()) {
             const eng::Rect2 used = _painted_bounds(*f->texture);
             if (used.size.y > 0) {
@@ -302,7 +312,7 @@ void Enemy::_anchor_hp_bar() {
         }
     }
     Vector2 at = place + Vector2(0, 0.08 * _current_visual_bob);
-    bar->position = {std::round(at.x), std::round(at.y)};
+    bar.position = {std::round(at.x), std::round(at.y)};
     if (eng::Label* label = _name_label.get()) {
         Vector2 lp = Vector2(P.x - 42.0, place.y - 16.0) + Vector2(0, 0.05 * _current_visual_bob);
         const Vector2 to(std::round(lp.x), std::round(lp.y));

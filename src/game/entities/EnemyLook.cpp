@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <typeinfo>
 
 #include "engine/core/Log.hpp"
 #include "engine/core/OS.hpp"
@@ -124,17 +125,21 @@ void Enemy::_ensure_look_nodes() {
         auto* f = _sprite->add_child(std::make_unique<eng::AnimatedSprite2D>("HitFlash"));
         f->set_blend_mode(eng::BlendMode::Add);
         f->hide();
+        // Its frame is copied from the sprite and held every frame: it never plays by itself.
+        f->set_process(false);
         _flash_sprite = eng::NodeRef<eng::AnimatedSprite2D>(f);
     }
     if (!_hp_bar.valid()) {
         auto* b = dynamic_cast<EnemyHpBar*>(find_child("HPBar"));
         if (!b) b = add_child(std::make_unique<EnemyHpBar>());
+        // The enemy sets and places it every frame; it has no frame work of its own.
+        if (typeid(*b) == typeid(EnemyHpBar)) b->set_process(false);
         _hp_bar = eng::NodeRef<EnemyHpBar>(b);
     }
 }
 
-eng::AnimatedSprite2D* Enemy::get_sprite() const { return _sprite.valid() ? _sprite.get() : nullptr; }
-EnemyHpBar* Enemy::get_hp_bar() const { return _hp_bar.valid() ? _hp_bar.get() : nullptr; }
+eng::AnimatedSprite2D* Enemy::get_sprite() const { return _sprite.live(); }
+EnemyHpBar* Enemy::get_hp_bar() const { return _hp_bar.live(); }
 
 bool Enemy::_apply_runtime_sprite_frames(const EnemyLookDef& look) {
     const std::string& key = look.sprite;
@@ -432,11 +437,15 @@ std::string Enemy::_get_directional_anim_suffix() {
 }
 
 double Enemy::_get_animation_cycle_ratio() const {
-    eng::AnimatedSprite2D* spr = get_sprite();
-    if (!spr || !spr->get_sprite_frames()) return 0.0;
-    int n = spr->get_sprite_frames()->get_frame_count(spr->get_animation());
+    const eng::AnimatedSprite2D* spr = get_sprite();
+    return spr ? _cycle_ratio_of(*spr) : 0.0;
+}
+
+double Enemy::_cycle_ratio_of(const eng::AnimatedSprite2D& spr) {
+    if (!spr.get_sprite_frames()) return 0.0;
+    int n = spr.get_sprite_frames()->get_frame_count(spr.get_animation());
     if (n <= 0) return 0.0;
-    double r = (spr->get_frame() + spr->get_frame_progress()) / n;
+    double r = (spr.get_frame() + spr.get_frame_progress()) / n;
     r -= std::floor(r);
     return r;
 }
@@ -499,8 +508,12 @@ void Enemy::clear_debug_visual_overrides() {
 }
 
 eng::Vector2 Enemy::_get_current_frame_size() const {
-    eng::AnimatedSprite2D* spr = get_sprite();
-    const eng::SpriteFrame* f = spr ? spr->get_current_frame() : nullptr;
+    const eng::AnimatedSprite2D* spr = get_sprite();
+    return spr ? _frame_size_of(*spr) : eng::Vector2(72, 72);
+}
+
+eng::Vector2 Enemy::_frame_size_of(const eng::AnimatedSprite2D& spr) {
+    const eng::SpriteFrame* f = spr.get_current_frame();
     if (!f) return {72, 72};
     eng::Vector2 s = f->size();
     return s.x > 0 && s.y > 0 ? s : eng::Vector2(72, 72);
@@ -520,7 +533,9 @@ void Enemy::_update_visuals() {
     const double t = _visual_time, phi = _trail_phase;
     const bool walking = _is_moving();
 
-    if (EnemyHpBar* bar = get_hp_bar()) {
+    // The sprite and the bar are children: none goes away while this frame's update runs.
+    EnemyHpBar* bar = get_hp_bar();
+    if (bar) {
         bar->max_value = max_hp;
         bar->value = hp;
     }
@@ -531,7 +546,7 @@ void Enemy::_update_visuals() {
     if (!golem) {
         const double bob_amp = look.move_bob_amp;
         if (hop && walking) {
-            double c = _get_animation_cycle_ratio();
+            double c = _cycle_ratio_of(*spr);
             const std::vector<double>& hp_prof = look.frame_hop_profile;
             const std::vector<double>& fw_prof = look.frame_forward_profile;
             double h;
@@ -567,9 +582,9 @@ void Enemy::_update_visuals() {
 
     // A developer tool may keep the flames on without a burn.
     _show_burn_flames(has_burn() || _fire_wrap_requested);
-    _sync_fire_overlay_fx();
-    _anchor_hp_bar();
-    _apply_status_tints();
+    _sync_fire_overlay_fx(*spr);
+    if (bar) _anchor_hp_bar(*bar, *spr);
+    _apply_status_tints(*spr);
 
     if (golem) {
         spr->set_scale(_base_scale);
@@ -582,7 +597,7 @@ void Enemy::_update_visuals() {
             turn = move_direction.y >= 0 ? eng::PI / 2 : -eng::PI / 2;
         spr->set_rotation(turn + (facing_right ? -lean : lean));
     }
-    if (EnemyHpBar* bar = get_hp_bar()) bar->update_look(get_hp_ratio(), t, phi, _hit_flash);
+    if (bar) bar->update_look(get_hp_ratio(), t, phi, _hit_flash);
     queue_redraw();
 }
 

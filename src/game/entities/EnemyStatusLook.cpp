@@ -46,8 +46,11 @@ double Enemy::_get_chill_intensity() const {
 }
 
 void Enemy::_apply_status_tints() {
-    eng::AnimatedSprite2D* spr = get_sprite();
-    if (!spr) return;
+    if (eng::AnimatedSprite2D* spr = get_sprite()) _apply_status_tints(*spr);
+}
+
+void Enemy::_apply_status_tints(eng::AnimatedSprite2D& sprite) {
+    eng::AnimatedSprite2D* spr = &sprite;
     const double ci = _get_chill_intensity(), bi = _get_burn_intensity();
     Color status(1, 1, 1, 1);
     if (is_frozen()) status = Color(0.62, 0.93, 1.0, 1);
@@ -61,8 +64,7 @@ void Enemy::_apply_status_tints() {
     else if (bi > 0.0) own = own.lerp(Color(1.0, 0.74, 0.5, own.a), 0.22 + 0.32 * bi);
     spr->set_self_modulate(own);
     // The additive copy whitens the whole figure for a moment after a hit.
-    if (_flash_sprite.valid()) {
-        eng::AnimatedSprite2D* f = _flash_sprite.get();
+    if (eng::AnimatedSprite2D* f = _flash_sprite.live()) {
         if (_hit_whiten > 0.0 && spr->get_sprite_frames()) {
             f->show();
             if (f->get_sprite_frames() != spr->get_sprite_frames()) f->set_sprite_frames(spr->get_sprite_frames());
@@ -203,7 +205,7 @@ void Enemy::_draw_status_looks(eng::Canvas& c) {
 
 // ---------------------------------------------------------------- burn flames
 
-eng::CPUParticles2D* Enemy::get_burn_flames() const { return _fire.valid() ? _fire.get() : nullptr; }
+eng::CPUParticles2D* Enemy::get_burn_flames() const { return _fire.live(); }
 
 void Enemy::set_fire_wrap_particles_enabled(bool enabled) {
     _fire_wrap_requested = enabled;

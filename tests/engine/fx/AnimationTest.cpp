@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -276,4 +277,75 @@ TEST(AnimationPlayer, TracksOnFreedNodesAreSkippedAndTimeScaleApplies) {
         EXPECT_TRUE(log.contains("Missing"));
     }
     EXPECT_EQ(player->get_current_animation(), "Bob");
+}
+
+namespace {
+// "walk" with frames whose durations name them: 1.1, 1.2, 1.3, 1.4.
+SpriteFramesRef numbered_walk(double base = 1.0, int count = 4) {
+    auto f = std::make_shared<SpriteFrames>();
+    for (int i = 1; i <= count; ++i) f->add_frame("walk", nullptr, base + 0.1 * i);
+    f->add_frame("die", nullptr, 9.0);
+    return f;
+}
+}  // namespace
+
+TEST(AnimatedSprite2D, KeptAnimationFollowsEveryChangeOfTheSetAndTheName) {
+    // The sprite keeps the animation it found by name; each change below must be seen, the
+    // shown frame always the one the set itself gives for the sprite's name and frame.
+    struct Case {
+        const char* what;
+        std::function<void(AnimatedSprite2D&, SpriteFrames&)> change;
+        double want;  // the shown frame's duration, 0 for none
+    } cases[] = {
+        {"nothing", [](AnimatedSprite2D&, SpriteFrames&) {}, 1.3},
+        {"animation removed", [](AnimatedSprite2D&, SpriteFrames& s) { s.remove_animation("walk"); }, 0.0},
+        {"animation renamed", [](AnimatedSprite2D&, SpriteFrames& s) { s.rename_animation("walk", "run"); }, 0.0},
+        {"removed and made again",
+         [](AnimatedSprite2D&, SpriteFrames& s) {
+             s.remove_animation("walk");
+             for (int i = 1; i <= 4; ++i) s.add_frame("walk", nullptr, 2.0 + 0.1 * i);
+         },
+         2.3},
+        {"whole set cleared and filled",
+         [](AnimatedSprite2D&, SpriteFrames& s) {
+             s.clear_all();
+             for (int i = 1; i <= 4; ++i) s.add_frame("walk", nullptr, 3.0 + 0.1 * i);
+         },
+         3.3},
+        {"set copied over", [](AnimatedSprite2D&, SpriteFrames& s) { s = *numbered_walk(4.0); }, 4.3},
+        {"frames of the animation cleared", [](AnimatedSprite2D&, SpriteFrames& s) { s.clear("walk"); }, 0.0},
+        {"frame removed before it", [](AnimatedSprite2D&, SpriteFrames& s) { s.remove_frame("walk", 0); }, 1.4},
+        {"another set given", [](AnimatedSprite2D& a, SpriteFrames&) { a.set_sprite_frames(numbered_walk(5.0)); }, 5.1},
+        {"another animation chosen", [](AnimatedSprite2D& a, SpriteFrames&) { a.set_animation("die"); }, 9.0},
+        {"another animation played", [](AnimatedSprite2D& a, SpriteFrames&) { a.play("die"); }, 9.0},
+    };
+    for (const Case& c : cases) {
+        AnimatedSprite2D a("Sprite");
+        SpriteFramesRef set = numbered_walk();
+        a.set_sprite_frames(set);
+        a.play("walk");
+        a.set_frame(2);
+        ASSERT_NE(a.get_current_frame(), nullptr);  // found once before the change
+        c.change(a, *set);
+        const SpriteFrame* shown = a.get_current_frame();
+        const SpriteFrame* fresh = a.get_sprite_frames()->get_frame(a.get_animation(), a.get_frame());
+        EXPECT_EQ(shown, fresh) << c.what;
+        EXPECT_DOUBLE_EQ(shown ? shown->duration : 0.0, c.want) << c.what;
+    }
+}
+
+TEST(AnimatedSprite2D, KeptAnimationStepsIntoFramesAddedWhilePlaying) {
+    // Frames added to the playing animation keep its names: the sprite steps on into them.
+    AnimatedSprite2D a("Sprite");
+    SpriteFramesRef set = numbered_walk(1.0, 2);
+    set->set_animation_speed("walk", 10.0);
+    a.set_sprite_frames(set);
+    a.play("walk");
+    a.advance(0.115);  // frame 0 lasts 0.11 s
+    EXPECT_EQ(a.get_frame(), 1);
+    set->add_frame("walk", nullptr, 1.0);
+    a.advance(0.125);  // frame 1 lasts 0.12 s: on to the new third frame, not back to the first
+    EXPECT_EQ(a.get_frame(), 2);
+    ASSERT_NE(a.get_current_frame(), nullptr);
+    EXPECT_DOUBLE_EQ(a.get_current_frame()->duration, 1.0);
 }
