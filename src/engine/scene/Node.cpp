@@ -128,6 +128,7 @@ Node::~Node() {
     while (!children_.empty()) {
         std::unique_ptr<Node> c = std::move(children_.back());
         children_.pop_back();
+        ++children_removed_;
         c->parent_ = nullptr;
         c.reset();
     }
@@ -210,6 +211,7 @@ std::unique_ptr<Node> Node::remove_child(Node* child) {
             std::unique_ptr<Node> out = std::move(children_[i]);
             children_.erase(children_.begin() + static_cast<long>(i));
             out->parent_ = nullptr;
+            ++children_removed_;
             return out;
         }
     }

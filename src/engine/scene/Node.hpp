@@ -61,6 +61,9 @@ public:
     Node* get_child(size_t index) const;
     const std::vector<std::unique_ptr<Node>>& get_children() const { return children_; }
     int get_index() const;  // position among the parent's children, -1 without parent
+    // Moves every time a child leaves this node: a pointer to a child taken while it stood
+    // still points at a child (ChildRef).
+    uint64_t children_removed() const { return children_removed_; }
     void move_child(Node* child, size_t to_index);
     Node* find_child(std::string_view name, bool recursive = false) const;
     // Relative paths ("CombatManager/Bullets", "..", "../HUD") and absolute ones from the tree's
@@ -172,9 +175,18 @@ private:
     // In the tree's processing list now; the batch of tree changes it entered in.
     bool listed_ = false;
     uint64_t entered_batch_ = 0;
+    uint64_t children_removed_ = 0;
     uint64_t instance_id_ = 0;
     std::vector<std::pair<std::weak_ptr<detail::SignalCore>, uint64_t>> owned_connections_;
 };
+
+namespace detail {
+// The node unless it is null or queued for deletion.
+template <class T>
+T* unless_queued(T* n) {
+    return n && !n->is_queued_for_deletion() ? n : nullptr;
+}
+}  // namespace detail
 
 // A weak handle to a node by instance id. Never keep a raw Node* across frames; keep this.
 template <class T = Node>
@@ -191,10 +203,7 @@ public:
     }
     // The node when it exists and is not queued for deletion, else null: one lookup where
     // valid() then get() take two.
-    T* live() const {
-        T* n = get();
-        return n && !n->is_queued_for_deletion() ? n : nullptr;
-    }
+    T* live() const { return detail::unless_queued(get()); }
     // Exists and is not queued for deletion.
     bool valid() const { return live() != nullptr; }
     explicit operator bool() const { return valid(); }
@@ -205,6 +214,37 @@ public:
 
 private:
     uint64_t id_ = 0;
+};
+
+// A node's handle to one of its own children, answering as NodeRef does: the child is kept as a
+// pointer, trusted while no child has left the parent since, and looked up by id once one has
+// (every frame for every enemy's sprite and bar, a lookup each otherwise). The parent must
+// outlive the handle: it is a member of the parent.
+template <class T>
+class ChildRef {
+public:
+    ChildRef() = default;
+    ChildRef(const Node& parent, T* child) : ref_(child) { keep(&parent, child); }
+    T* get() const {
+        if (kept_ && parent_->children_removed() == removed_) return kept_;
+        T* n = ref_.get();
+        keep(parent_, n && n->get_parent() == parent_ ? n : nullptr);
+        return n;
+    }
+    T* live() const { return detail::unless_queued(get()); }
+    bool valid() const { return live() != nullptr; }
+    T* operator->() const { return get(); }
+
+private:
+    void keep(const Node* parent, T* child) const {
+        parent_ = parent;
+        kept_ = child;
+        removed_ = parent ? parent->children_removed() : 0;
+    }
+    NodeRef<T> ref_;
+    mutable const Node* parent_ = nullptr;
+    mutable T* kept_ = nullptr;
+    mutable uint64_t removed_ = 0;
 };
 
 }  // namespace eng

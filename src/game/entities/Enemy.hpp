@@ -285,13 +285,14 @@ protected:
     void _draw_shadow(eng::Canvas& c, double s, double lift, bool any_status);
     void _draw_status_looks(eng::Canvas& c);
     const eng::Dictionary* _look_entry = nullptr;
-    eng::NodeRef<eng::AnimatedSprite2D> _sprite;
-    eng::NodeRef<eng::AnimatedSprite2D> _flash_sprite;  // additive copy that whitens a hit
-    eng::NodeRef<EnemyHpBar> _hp_bar;
-    eng::NodeRef<eng::CPUParticles2D> _fire;
-    eng::NodeRef<eng::FireOverlay> _fire_glow, _fire_main;
-    eng::NodeRef<eng::CPUParticles2D> _fire_particles;
-    eng::NodeRef<eng::Label> _name_label;  // "NameLabel", placed with the bar every frame
+    // Own children, asked for every frame: kept as pointers while no child has left.
+    eng::ChildRef<eng::AnimatedSprite2D> _sprite;
+    eng::NodeRef<eng::AnimatedSprite2D> _flash_sprite;  // additive copy that whitens a hit (the sprite's child)
+    eng::ChildRef<EnemyHpBar> _hp_bar;
+    eng::ChildRef<eng::CPUParticles2D> _fire;
+    eng::ChildRef<eng::FireOverlay> _fire_glow, _fire_main;
+    eng::ChildRef<eng::CPUParticles2D> _fire_particles;
+    eng::ChildRef<eng::Label> _name_label;  // "NameLabel", placed with the bar every frame
 };
 
 }  // namespace game

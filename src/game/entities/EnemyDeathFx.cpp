@@ -173,7 +173,7 @@ void Enemy::_set_fire_overlay_enabled(bool enabled) {
             o->glow = as_glow ? layer : none;
             o->core = as_glow ? none : layer;
             o->set_z_index(z);
-            return eng::NodeRef<eng::FireOverlay>(o);
+            return eng::ChildRef<eng::FireOverlay>(*this, o);
         };
         _fire_glow = make("FireGlow", glow, {96, 136}, Color(1.0, 0.72, 0.22, 0.14), 1.8, 0.026, 0.38, -1, true);
         _fire_main = make("FireMain", core, {72, 116}, Color(1.0, 0.9, 0.72, 0.22), 2.2, 0.018, 0.82, 1, false);
@@ -199,7 +199,7 @@ void Enemy::_set_fire_overlay_enabled(bool enabled) {
         p->color_ramp.add_point(0.4, Color(1.0, 0.66, 0.22, 0.62));
         p->color_ramp.add_point(1.0, Color(0.22, 0.04, 0.01, 0.0));
         p->set_z_index(2);
-        _fire_particles = eng::NodeRef<eng::CPUParticles2D>(p);
+        _fire_particles = eng::ChildRef<eng::CPUParticles2D>(*this, p);
     }
     if (enabled && _fire_main.valid()) {
         _sync_fire_overlay_fx();
@@ -263,7 +263,7 @@ void Enemy::_setup_hp_bar() {
     if (!label) label = add_child(std::make_unique<eng::Label>("NameLabel"));
     // Placed by the enemy; a plain label has no frame work (one call less a frame per enemy).
     if (typeid(*label) == typeid(eng::Label)) label->set_process(false);
-    _name_label = eng::NodeRef<eng::Label>(label);
+    _name_label = eng::ChildRef<eng::Label>(*this, label);
     GameData* gd = _game_data();
     label->set_text(gd ? gd->get_enemy_name(enemy_type) : enemy_type);
     label->hide();

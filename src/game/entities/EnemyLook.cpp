@@ -119,7 +119,7 @@ void Enemy::_ensure_look_nodes() {
     if (!_sprite.valid()) {
         auto* s = dynamic_cast<eng::AnimatedSprite2D*>(find_child("Sprite"));
         if (!s) s = add_child(std::make_unique<eng::AnimatedSprite2D>("Sprite"));
-        _sprite = eng::NodeRef<eng::AnimatedSprite2D>(s);
+        _sprite = eng::ChildRef<eng::AnimatedSprite2D>(*this, s);
     }
     if (!_flash_sprite.valid() && _sprite.valid()) {
         auto* f = _sprite->add_child(std::make_unique<eng::AnimatedSprite2D>("HitFlash"));
@@ -134,7 +134,7 @@ void Enemy::_ensure_look_nodes() {
         if (!b) b = add_child(std::make_unique<EnemyHpBar>());
         // The enemy sets and places it every frame; it has no frame work of its own.
         if (typeid(*b) == typeid(EnemyHpBar)) b->set_process(false);
-        _hp_bar = eng::NodeRef<EnemyHpBar>(b);
+        _hp_bar = eng::ChildRef<EnemyHpBar>(*this, b);
     }
 }
 

@@ -242,7 +242,7 @@ void Enemy::_show_burn_flames(bool enabled) {
         f->alpha_curve.add_point(0.0, 1.0);
         f->alpha_curve.add_point(1.0, 0.0);
         f->set_emitting(false);
-        _fire = eng::NodeRef<eng::CPUParticles2D>(f);
+        _fire = eng::ChildRef<eng::CPUParticles2D>(*this, f);
     }
     eng::CPUParticles2D* f = get_burn_flames();
     _place_burn_flames();

@@ -38,6 +38,11 @@ Tower::Tower() : eng::Node2D("Tower") {
     click_area->set_pickable(false);
     range_area = add_child(std::make_unique<eng::Area2D>("RangeArea"));
     range_area->set_pickable(false);
+    // The muzzle marker and the two areas have no frame work of their own: three calls less a
+    // frame per mage.
+    for (eng::Node* n : {static_cast<eng::Node*>(bullet_spawn), static_cast<eng::Node*>(click_area),
+                         static_cast<eng::Node*>(range_area)})
+        n->set_process(false);
 }
 
 void Tower::_enter_tree() { add_to_group(GROUP); }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -412,4 +414,58 @@ TEST(Node, DestroyingASubtreeInsideTheTreeLeavesNoDanglingReferences) {
     p->queue_free();
     tree.flush();
     EXPECT_TRUE(tree.get_nodes_in_group("g").empty());
+}
+
+TEST(Node, ChildRefAnswersAsNodeRefThroughEveryWayAChildGoes) {
+    // A kept child pointer goes stale when the child leaves; each way below must give what a
+    // lookup by id gives (NodeRef), in the tree and outside it, and never the freed pointer.
+    struct Label2 : Node {
+        using Node::Node;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(SceneTree&, Node& parent, Node* kid, std::unique_ptr<Node>& held)> change;
+        bool kid_still_answers;
+    } cases[] = {
+        {"nothing", [](SceneTree&, Node&, Node*, std::unique_ptr<Node>&) {}, true},
+        {"queued for freeing", [](SceneTree&, Node&, Node* k, std::unique_ptr<Node>&) { k->queue_free(); }, false},
+        {"freed at the frame end",
+         [](SceneTree& t, Node&, Node* k, std::unique_ptr<Node>&) {
+             k->queue_free();
+             t.process_frame(0.016);
+         },
+         false},
+        {"removed and destroyed, a new child in its place",
+         [](SceneTree&, Node& p, Node* k, std::unique_ptr<Node>&) {
+             p.remove_child(k).reset();
+             p.add_child(std::make_unique<Label2>("Kid"));  // may take the freed address
+         },
+         false},
+        {"removed and held", [](SceneTree&, Node& p, Node* k, std::unique_ptr<Node>& h) { h = p.remove_child(k); }, true},
+        {"moved to another parent",
+         [](SceneTree& t, Node& p, Node* k, std::unique_ptr<Node>&) { t.get_root()->add_child(p.remove_child(k)); },
+         true},
+        {"a sibling removed", [](SceneTree&, Node& p, Node*, std::unique_ptr<Node>&) { p.remove_child(p.get_child(0)).reset(); }, true},
+        {"moved among its siblings", [](SceneTree&, Node& p, Node* k, std::unique_ptr<Node>&) { p.move_child(k, 0); }, true},
+    };
+    for (bool in_tree : {true, false}) {
+        for (const Case& c : cases) {
+            SceneTree tree;
+            auto own = std::make_unique<Node>("Parent");
+            Node* parent = own.get();
+            if (in_tree) tree.get_root()->add_child(std::move(own));
+            parent->add_child(std::make_unique<Node>("Sibling"));
+            auto* kid = parent->add_child(std::make_unique<Label2>("Kid"));
+            ChildRef<Label2> kept(*parent, kid);
+            NodeRef<Label2> by_id(kid);
+            ASSERT_EQ(kept.live(), kid);
+            std::unique_ptr<Node> held;
+            c.change(tree, *parent, kid, held);
+            EXPECT_EQ(kept.live(), by_id.live()) << c.what << (in_tree ? " in the tree" : " outside");
+            EXPECT_EQ(kept.get(), by_id.get()) << c.what;
+            EXPECT_EQ(kept.valid(), c.kid_still_answers) << c.what << (in_tree ? " in the tree" : " outside");
+            // Asked again after the change (the pointer kept anew, or not), it still agrees.
+            EXPECT_EQ(kept.live(), by_id.live()) << c.what;
+        }
+    }
 }
