@@ -46,9 +46,10 @@ inline DeviceVertex make_vertex(const Transform2D& xf, const Vector2& p, const C
 struct VertexColour {
     uint8_t r, g, b, a;
     explicit VertexColour(const Color& c) : r(ch8(c.r)), g(ch8(c.g)), b(ch8(c.b)), a(ch8(c.a)) {}
-    DeviceVertex at(const Transform2D& xf, const Vector2& p) const {
+    DeviceVertex at(const Transform2D& xf, const Vector2& p, double u = 0.0, double v = 0.0) const {
         const Vector2 q = xf.xform(p);
-        return DeviceVertex{static_cast<float>(q.x), static_cast<float>(q.y), r, g, b, a, 0.0f, 0.0f};
+        return DeviceVertex{static_cast<float>(q.x), static_cast<float>(q.y), r, g, b, a, static_cast<float>(u),
+                            static_cast<float>(v)};
     }
 };
 
@@ -116,8 +117,8 @@ void Canvas::draw_rect(const Rect2& rect, const Color& c, bool filled, double wi
     if (col.a <= 0 && blend_ == BlendMode::Mix) return;
     if (filled) {
         Vector2 p0 = r.position, p1(r.right(), r.top()), p2 = r.end(), p3(r.left(), r.bottom());
-        DeviceVertex v[4] = {make_vertex(xf_, p0, col, 0, 0), make_vertex(xf_, p1, col, 0, 0),
-                             make_vertex(xf_, p2, col, 0, 0), make_vertex(xf_, p3, col, 0, 0)};
+        const VertexColour vc(col);
+        DeviceVertex v[4] = {vc.at(xf_, p0), vc.at(xf_, p1), vc.at(xf_, p2), vc.at(xf_, p3)};
         static const int idx[6] = {0, 1, 2, 0, 2, 3};
         device_->draw_triangles(v, 4, idx, 6, nullptr, blend_);
         return;
@@ -145,9 +146,8 @@ void Canvas::draw_line(const Vector2& a, const Vector2& b, const Color& c, doubl
     double s = xf_scale(xf_);
     double w = std::max(width, s > 0 ? 1.0 / s : 1.0);
     Vector2 n = Vector2(-d.y, d.x) / len * (w * 0.5);
-    Color col = c * modulate_;
-    DeviceVertex v[4] = {make_vertex(xf_, a + n, col, 0, 0), make_vertex(xf_, b + n, col, 0, 0),
-                         make_vertex(xf_, b - n, col, 0, 0), make_vertex(xf_, a - n, col, 0, 0)};
+    const VertexColour col(c * modulate_);
+    DeviceVertex v[4] = {col.at(xf_, a + n), col.at(xf_, b + n), col.at(xf_, b - n), col.at(xf_, a - n)};
     static const int idx[6] = {0, 1, 2, 0, 2, 3};
     device_->draw_triangles(v, 4, idx, 6, nullptr, blend_);
 }
@@ -313,8 +313,9 @@ void Canvas::draw_texture_rect_region(const Texture& tex, const Rect2& dest, con
     double tw = tex.width(), th = tex.height();
     double u0 = src_px.left() / tw, v0 = src_px.top() / th, u1 = src_px.right() / tw, v1 = src_px.bottom() / th;
     Vector2 p0 = dest.position, p1(dest.right(), dest.top()), p2 = dest.end(), p3(dest.left(), dest.bottom());
-    DeviceVertex v[4] = {make_vertex(xf_, p0, col, u0, v0), make_vertex(xf_, p1, col, u1, v0),
-                         make_vertex(xf_, p2, col, u1, v1), make_vertex(xf_, p3, col, u0, v1)};
+    const VertexColour vc(col);
+    DeviceVertex v[4] = {vc.at(xf_, p0, u0, v0), vc.at(xf_, p1, u1, v0), vc.at(xf_, p2, u1, v1),
+                         vc.at(xf_, p3, u0, v1)};
     static const int idx[6] = {0, 1, 2, 0, 2, 3};
     device_->draw_triangles(v, 4, idx, 6, &tex, blend_);
 }

@@ -129,23 +129,22 @@ void stroke_polyline(const std::vector<Vector2>& in, double width, bool closed, 
     std::vector<Vector2>& normals = scratch.normals;
     normals.resize(nseg);
     for (size_t s = 0; s < nseg; ++s) {
-        Vector2 d = (p[(s + 1) % n] - p[s]).normalized();
+        Vector2 d = (p[s + 1 < n ? s + 1 : 0] - p[s]).normalized();
         normals[s] = Vector2(-d.y, d.x);
     }
-    auto normal = [&](size_t s) { return normals[s]; };
     // For each point: vertex indices of the incoming segment's end and the outgoing one's start.
     std::vector<int>& in_l = scratch.in_l;
     std::vector<int>& in_r = scratch.in_r;
     std::vector<int>& out_l = scratch.out_l;
     std::vector<int>& out_r = scratch.out_r;
-    in_l.assign(n, 0);
-    in_r.assign(n, 0);
-    out_l.assign(n, 0);
-    out_r.assign(n, 0);
+    in_l.resize(n);
+    in_r.resize(n);
+    out_l.resize(n);
+    out_r.resize(n);
     for (size_t i = 0; i < n; ++i) {
         bool has_in = closed || i > 0, has_out = closed || i + 1 < n;
-        Vector2 n_in = has_in ? normal((i + n - 1) % n) : Vector2();
-        Vector2 n_out = has_out ? normal(i) : Vector2();
+        Vector2 n_in = has_in ? normals[i > 0 ? i - 1 : n - 1] : Vector2();
+        Vector2 n_out = has_out ? normals[i] : Vector2();
         int base = static_cast<int>(verts.size());
         if (!has_in || !has_out) {
             Vector2 nn = has_in ? n_in : n_out;
@@ -159,8 +158,9 @@ void stroke_polyline(const std::vector<Vector2>& in, double width, bool closed, 
         double d = m.dot(n_in);
         if (d > 0.5) {
             // Miter (at most twice the half width long).
-            verts.push_back(p[i] + m * (hw / d));
-            verts.push_back(p[i] - m * (hw / d));
+            const double len = hw / d;
+            verts.push_back(p[i] + m * len);
+            verts.push_back(p[i] - m * len);
             in_l[i] = out_l[i] = base;
             in_r[i] = out_r[i] = base + 1;
         } else {
@@ -177,10 +177,14 @@ void stroke_polyline(const std::vector<Vector2>& in, double width, bool closed, 
             indices.insert(indices.end(), {base + 4, base, base + 2, base + 4, base + 1, base + 3});
         }
     }
-    for (size_t s = 0; s < nseg; ++s) {
-        size_t e = (s + 1) % n;
+    // Two triangles a segment, written in place.
+    const size_t first = indices.size();
+    indices.resize(first + nseg * 6);
+    int* out = indices.data() + first;
+    for (size_t s = 0; s < nseg; ++s, out += 6) {
+        size_t e = s + 1 < n ? s + 1 : 0;
         int a = out_l[s], b = in_l[e], c = in_r[e], d = out_r[s];
-        indices.insert(indices.end(), {a, b, c, a, c, d});
+        out[0] = a, out[1] = b, out[2] = c, out[3] = a, out[4] = c, out[5] = d;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "engine/render/RenderDeviceScan.hpp"
 #include "engine/render/SoftwareRenderDevice.hpp"
 #include "engine/render/TextureSheet.hpp"
 
@@ -162,22 +163,25 @@ void RenderDevice::set_clip(std::optional<Rect2> r) {
     }
 }
 
+void RenderDevice::record(const DeviceVertex* verts, int nverts, const int* indices, int nindices,
+                          const Texture* tex, BlendMode blend) {
+    RecordedDraws::Draw& d = record_->draws.emplace_back();
+    d.first_vert = static_cast<uint32_t>(record_->verts.size());
+    d.nverts = static_cast<uint32_t>(nverts);
+    d.first_index = static_cast<uint32_t>(record_->indices.size());
+    d.nindices = static_cast<uint32_t>(nindices);
+    record_->verts.insert(record_->verts.end(), verts, verts + nverts);
+    record_->indices.insert(record_->indices.end(), indices, indices + nindices);
+    d.tex = tex;
+    d.tex_serial = tex ? tex->serial() : 0;
+    d.tex_version = tex ? tex->version() : 0;
+    d.blend = blend;
+    d.clip = clip_;
+}
+
 void RenderDevice::draw_triangles(const DeviceVertex* verts, int nverts, const int* indices, int nindices,
                                   const Texture* tex, BlendMode blend) {
-    if (record_ && nverts > 0 && nindices >= 3) {
-        RecordedDraws::Draw& d = record_->draws.emplace_back();
-        d.first_vert = static_cast<uint32_t>(record_->verts.size());
-        d.nverts = static_cast<uint32_t>(nverts);
-        d.first_index = static_cast<uint32_t>(record_->indices.size());
-        d.nindices = static_cast<uint32_t>(nindices);
-        record_->verts.insert(record_->verts.end(), verts, verts + nverts);
-        record_->indices.insert(record_->indices.end(), indices, indices + nindices);
-        d.tex = tex;
-        d.tex_serial = tex ? tex->serial() : 0;
-        d.tex_version = tex ? tex->version() : 0;
-        d.blend = blend;
-        d.clip = clip_;
-    }
+    if (record_ && nverts > 0 && nindices >= 3) record(verts, nverts, indices, nindices, tex, blend);
     if (clip_empty_ || nverts <= 0 || nindices < 3) return;
     NativeTexture* nt = nullptr;
     if (tex) {
@@ -186,20 +190,12 @@ void RenderDevice::draw_triangles(const DeviceVertex* verts, int nverts, const i
     }
     // Vertices far outside any target (or NaN, from a zero scale or a bad tween) are dropped
     // with their triangles before they reach a rasteriser. One pass finds them, the bounds and
-    // whether the texture coordinates stay inside the picture, without a branch a vertex (a NaN
-    // leaves the bounds alone); only a draw with a bad vertex takes a second pass, which leaves
-    // the bad ones out of the bounds.
-    bool any_bad = false, uv_out = false;
-    float bx0 = std::numeric_limits<float>::max(), by0 = bx0;
-    float bx1 = std::numeric_limits<float>::lowest(), by1 = bx1;
-    for (int i = 0; i < nverts; ++i) {
-        const DeviceVertex& v = verts[i];
-        any_bad |= !(std::fabs(v.x) < 1e6f) | !(std::fabs(v.y) < 1e6f);
-        bx0 = std::min(bx0, v.x), by0 = std::min(by0, v.y);
-        bx1 = std::max(bx1, v.x), by1 = std::max(by1, v.y);
-        // A picture on a sheet is drawn from it only inside its own texels.
-        uv_out |= !(v.u >= -1e-4f) | !(v.u <= 1.0001f) | !(v.v >= -1e-4f) | !(v.v <= 1.0001f);
-    }
+    // whether the texture coordinates stay inside the picture; only a draw with a bad vertex
+    // takes a second pass, which leaves the bad ones out of the bounds.
+    const device_scan::VertexScan scan = device_scan::scan_vertices(verts, nverts);
+    const bool any_bad = scan.any_bad;
+    bool uv_out = scan.uv_out;
+    float bx0 = scan.x0, by0 = scan.y0, bx1 = scan.x1, by1 = scan.y1;
     if (any_bad) {
         bad_.assign(static_cast<size_t>(nverts), 0);
         uv_out = false;
@@ -233,15 +229,8 @@ void RenderDevice::draw_triangles(const DeviceVertex* verts, int nverts, const i
         // Copied and checked in one pass; a draw with an index out of range is copied again,
         // triangle by triangle, below.
         open_.indices.resize(before + nindices);
-        int* out = open_.indices.data() + before;
-        bool outside = false;
-        for (int i = 0; i < nindices; ++i) {
-            const int k = indices[i];
-            outside |= static_cast<unsigned>(k) >= static_cast<unsigned>(nverts);
-            out[i] = base + k;
-        }
-        copied = !outside;
-        if (outside) open_.indices.resize(before);
+        copied = device_scan::rebase_indices(indices, nindices, nverts, base, open_.indices.data() + before);
+        if (!copied) open_.indices.resize(before);
     }
     for (int i = 0; !copied && i + 2 < nindices; i += 3) {
         int a = indices[i], b = indices[i + 1], c = indices[i + 2];
@@ -401,8 +390,8 @@ void put_raw(std::vector<unsigned char>& out, const T& v) {
     const auto* p = reinterpret_cast<const unsigned char*>(&v);
     out.insert(out.end(), p, p + sizeof(T));
 }
-template <class T>
-void put_all(std::vector<unsigned char>& out, const std::vector<T>& v) {
+template <class T, class A>
+void put_all(std::vector<unsigned char>& out, const std::vector<T, A>& v) {
     put_raw(out, v.size());
     const auto* p = reinterpret_cast<const unsigned char*>(v.data());
     out.insert(out.end(), p, p + v.size() * sizeof(T));

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <unordered_set>
 #include <vector>
 
@@ -49,6 +50,27 @@ struct NativeTexture {
     uint64_t handed = 0;  // the last frame handed to a drawing thread that reads it
 };
 
+// An allocator whose resize leaves new elements unset: the device's arrays are resized and then
+// written whole, so zeroing them first is wasted.
+template <class T>
+struct UnsetAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UnsetAllocator<U>;
+    };
+    UnsetAllocator() = default;
+    template <class U>
+    UnsetAllocator(const UnsetAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... A>
+    void construct(U* p, A&&... a) {
+        ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+    }
+};
+
 // Triangles of one texture (null: plain colour) and one blend mode, inside a batch.
 struct DrawRun {
     uint32_t first_index = 0;  // into the batch's indices
@@ -60,8 +82,8 @@ struct DrawRun {
 // One draw call's worth of triangles: runs that share a sheet page (page >= 0), one texture
 // of its own (solo), or plain colour only (neither).
 struct DrawBatch {
-    std::vector<DeviceVertex> verts;
-    std::vector<int> indices;
+    std::vector<DeviceVertex, UnsetAllocator<DeviceVertex>> verts;
+    std::vector<int, UnsetAllocator<int>> indices;
     std::vector<DrawRun> runs;
     int page = -1;
     NativeTexture* solo = nullptr;
@@ -238,6 +260,9 @@ private:
     // Whether draws of these two batches' kinds may share one batch.
     bool compatible(const Batch& a, bool b_any, int b_page, const NativeTexture* b_solo, BlendMode b_blend) const;
     NativeTexture* texture_for(const Texture& tex);
+    // Keeps one draw in record_.
+    void record(const DeviceVertex* verts, int nverts, const int* indices, int nindices, const Texture* tex,
+                BlendMode blend);
     // Puts the open batch in the queue, into an earlier batch of the same state when allowed.
     void close_batch();
     bool queue_uses(const NativeTexture* nt) const;

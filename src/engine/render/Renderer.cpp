@@ -1,6 +1,7 @@
 #include "engine/render/Renderer.hpp"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/render/RenderDevice.hpp"
 #include "engine/scene/CanvasItem.hpp"
@@ -24,14 +25,45 @@ Rect2 bounds(const Transform2D& xf, const Rect2& r) {
 }
 }  // namespace
 
-Renderer::Renderer(RenderDevice* device) : canvas_(device) {}
+namespace {
+std::atomic<uint32_t> g_next_stamp{0};
+}  // namespace
+
+Renderer::Renderer(RenderDevice* device) : stamp_(uint64_t(++g_next_stamp) << 32), canvas_(device) {}
+
+Renderer::Recorded& Renderer::recorded_for(CanvasItem& item) {
+    const uint64_t id = item.get_instance_id();
+    const uint64_t held = item.render_slot();
+    if ((held & ~uint64_t(UINT32_MAX)) == stamp_) {
+        const uint32_t s = uint32_t(held);
+        if (s < slots_.size() && slots_[s].id == id) return slots_[s];
+    } else if (auto found = slot_of_.find(id); found != slot_of_.end() && slots_[found->second].id == id) {
+        item.set_render_slot(stamp_ | found->second);
+        return slots_[found->second];
+    }
+    uint32_t s;
+    if (!free_slots_.empty()) {
+        s = free_slots_.back();
+        free_slots_.pop_back();
+    } else {
+        s = uint32_t(slots_.size());
+        slots_.emplace_back();
+    }
+    Recorded& r = slots_[s];
+    r.id = id;
+    r.valid = false;
+    slot_of_[id] = s;
+    item.set_render_slot(stamp_ | s);
+    return r;
+}
 
 void Renderer::draw_item(const Item& it) {
     canvas_.set_transform(it.xf);
     canvas_.set_modulate(it.modulate);
     const BlendMode blend = it.item->get_blend_mode();
     canvas_.set_blend_mode(blend);
-    canvas_.set_clip_rect(it.clip);
+    const std::optional<Rect2> clip = it.clip >= 0 ? std::optional<Rect2>(clips_[size_t(it.clip)]) : std::nullopt;
+    canvas_.set_clip_rect(clip);
     RenderDevice* dev = canvas_.device();
     const uint64_t key = dev && replay_ ? it.item->draw_key() : 0;
     if (key == 0) {
@@ -39,11 +71,11 @@ void Renderer::draw_item(const Item& it) {
         if (it.item->draw_callback) it.item->draw_callback(canvas_);
         return;
     }
-    Recorded& r = recorded_[it.item->get_instance_id()];
+    Recorded& r = recorded_for(*it.item);
     r.seen = draws_;
     const Transform2D& x = it.xf;
     const bool same = r.valid && r.key == key && r.xf.x == x.x && r.xf.y == x.y && r.xf.origin == x.origin &&
-                      r.modulate == it.modulate && r.blend == blend && r.clip == it.clip;
+                      r.modulate == it.modulate && r.blend == blend && r.clip == clip;
     if (same && dev->replay(r.draws)) {
         ++replayed_;
         return;
@@ -57,13 +89,17 @@ void Renderer::draw_item(const Item& it) {
     r.xf = it.xf;
     r.modulate = it.modulate;
     r.blend = blend;
-    r.clip = it.clip;
+    r.clip = clip;
     r.valid = true;
 }
 
 void Renderer::set_replay(bool on) {
     replay_ = on;
-    if (!on) recorded_.clear();
+    if (!on) {
+        slots_.clear();
+        free_slots_.clear();
+        slot_of_.clear();
+    }
 }
 
 void Renderer::collect(Node* n, const Ctx& ctx) {
@@ -73,6 +109,7 @@ void Renderer::collect(Node* n, const Ctx& ctx) {
         Ctx c;
         c.layer = layer->get_layer();
         c.layer_order = ++next_layer_order_;
+        layer_numbers_.push_back(c.layer);
         c.layer_xf = layer->get_transform();
         c.parent_xf = c.layer_xf;
         for (const auto& ch : n->get_children()) collect(ch.get(), c);
@@ -96,8 +133,7 @@ void Renderer::collect(Node* n, const Ctx& ctx) {
     if (ci->is_z_relative() && ctx.parent_is_item) z += ctx.parent_z;
     z = std::clamp(z, -Z_LIMIT, Z_LIMIT);
     Transform2D on_screen = ctx.layer == 0 && ctx.layer_order == 0 ? view_ * global : global;
-    items_.push_back(Item{ci, ctx.layer, ctx.layer_order, z, static_cast<int>(items_.size()), on_screen,
-                          mod * ci->get_self_modulate(), ctx.clip});
+    items_.push_back(Item{ci, on_screen, mod * ci->get_self_modulate(), ctx.clip, ctx.layer_order, z});
     if (ci->get_child_count() == 0) return;
     Ctx c = ctx;
     c.parent_is_item = true;
@@ -108,23 +144,55 @@ void Renderer::collect(Node* n, const Ctx& ctx) {
         Rect2 r = ci->get_item_rect();
         if (r.has_area()) {
             Rect2 b = bounds(on_screen, r);
-            c.clip = ctx.clip ? ctx.clip->intersection(b) : b;
+            clips_.push_back(ctx.clip >= 0 ? clips_[size_t(ctx.clip)].intersection(b) : b);
+            c.clip = static_cast<int>(clips_.size() - 1);
         }
     }
     for (const auto& ch : n->get_children()) collect(ch.get(), c);
 }
 
+void Renderer::sort_items() {
+    // One word per item: the layer node's rank, z and tree order, so ties keep tree order (the
+    // order a stable sort gives) and a list already in order is left as it is.
+    const size_t layers = layer_numbers_.size();
+    layer_rank_.resize(layers);
+    for (size_t i = 0; i < layers; ++i) layer_rank_[i] = uint32_t(i);
+    std::sort(layer_rank_.begin(), layer_rank_.end(), [this](uint32_t a, uint32_t b) {
+        return layer_numbers_[a] != layer_numbers_[b] ? layer_numbers_[a] < layer_numbers_[b] : a < b;
+    });
+    // layer_rank_ now lists layer nodes in drawing order; turn it into each node's rank.
+    order_.resize(layers);
+    for (size_t r = 0; r < layers; ++r) order_[layer_rank_[r]] = r;
+    for (size_t i = 0; i < layers; ++i) layer_rank_[i] = uint32_t(order_[i]);
+    order_.clear();
+    constexpr size_t MAX_RANKS = size_t(1) << 11;  // 11 bits of rank, 21 of z, 32 of index
+    if (layers <= MAX_RANKS) {
+        for (size_t i = 0; i < items_.size(); ++i) {
+            const Item& it = items_[i];
+            order_.push_back((uint64_t(layer_rank_[size_t(it.layer_order)]) << 53) |
+                             (uint64_t(it.z + Z_LIMIT) << 32) | uint64_t(i));
+        }
+        if (!std::is_sorted(order_.begin(), order_.end())) std::sort(order_.begin(), order_.end());
+        return;
+    }
+    for (size_t i = 0; i < items_.size(); ++i) order_.push_back(i);
+    std::stable_sort(order_.begin(), order_.end(), [this](uint64_t a, uint64_t b) {
+        const Item& x = items_[size_t(a)];
+        const Item& y = items_[size_t(b)];
+        const uint32_t rx = layer_rank_[size_t(x.layer_order)], ry = layer_rank_[size_t(y.layer_order)];
+        return rx != ry ? rx < ry : x.z < y.z;
+    });
+}
+
 void Renderer::draw(SceneTree& tree) {
     items_.clear();
+    clips_.clear();
+    layer_numbers_.assign(1, 0);
     next_layer_order_ = 0;
     view_ = tree.get_canvas_transform();
     Ctx root;
     if (Node* r = tree.get_root()) collect(r, root);
-    std::stable_sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
-        if (a.layer != b.layer) return a.layer < b.layer;
-        if (a.layer_order != b.layer_order) return a.layer_order < b.layer_order;
-        return a.z < b.z;
-    });
+    sort_items();
     skipped_ = false;
     RenderDevice* d = canvas_.device();
     canvas_.set_clip_rect(std::nullopt);
@@ -156,11 +224,16 @@ void Renderer::draw(SceneTree& tree) {
 void Renderer::draw_items() {
     ++draws_;
     replayed_ = 0;
-    for (const Item& it : items_) draw_item(it);
+    for (uint64_t k : order_) draw_item(items_[uint32_t(k)]);
     // Items no longer drawn forget what they drew (freed nodes, hidden ones).
     if (draws_ % 32 == 0)
-        for (auto i = recorded_.begin(); i != recorded_.end();)
-            i = i->second.seen + 32 < draws_ ? recorded_.erase(i) : std::next(i);
+        for (uint32_t s = 0; s < slots_.size(); ++s) {
+            Recorded& r = slots_[s];
+            if (r.id == 0 || r.seen + 32 >= draws_) continue;
+            slot_of_.erase(r.id);
+            r = Recorded();
+            free_slots_.push_back(s);
+        }
     canvas_.set_clip_rect(std::nullopt);
     canvas_.set_transform(Transform2D());
     canvas_.set_modulate(Color(1, 1, 1, 1));

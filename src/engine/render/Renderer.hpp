@@ -54,16 +54,17 @@ public:
 
 private:
     void draw_items();
+    // Items in tree order; they are drawn in the order of order_.
     struct Item {
         CanvasItem* item;
-        int layer;        // CanvasLayer number (0 for the default canvas)
-        int layer_order;  // which layer node (0 = default canvas), in tree order
-        int z;
-        int order;        // tree order
         Transform2D xf;   // canvas transform (camera included on the default canvas)
         Color modulate;
-        std::optional<Rect2> clip;
+        int clip;         // into clips_; -1 for none
+        int layer_order;  // which layer node (0 = default canvas), in tree order
+        int z;            // effective z index
     };
+    // Puts order_ in drawing order: layer number, layer node in tree order, z, then tree order.
+    void sort_items();
     struct Ctx {
         int layer = 0;
         int layer_order = 0;
@@ -72,13 +73,15 @@ private:
         Color parent_mod{1, 1, 1, 1};
         int parent_z = 0;
         bool parent_is_item = false;
-        std::optional<Rect2> clip;
+        int clip = -1;
     };
     void collect(Node* n, const Ctx& ctx);
     void draw_item(const Item& it);
 
-    // What an item with a draw key drew, and the state it drew it in.
+    // What an item with a draw key drew, and the state it drew it in. Kept in slots_; the item
+    // carries this renderer's stamp and its slot, so finding it needs no lookup.
     struct Recorded {
+        uint64_t id = 0;  // the item's instance id; 0 for a free slot
         uint64_t key = 0;
         Transform2D xf;
         Color modulate;
@@ -88,12 +91,22 @@ private:
         uint64_t seen = 0;  // the last draw() that drew the item
         bool valid = false;
     };
-    std::unordered_map<uint64_t, Recorded> recorded_;  // by instance id
+    Recorded& recorded_for(CanvasItem& item);
+    std::vector<Recorded> slots_;
+    std::vector<uint32_t> free_slots_;
+    // Slot by instance id, asked only when the item's stamp is another renderer's (two
+    // renderers drawing one tree).
+    std::unordered_map<uint64_t, uint32_t> slot_of_;
+    uint64_t stamp_ = 0;  // this renderer's, in the upper half of an item's render slot
     uint64_t draws_ = 0;
     size_t replayed_ = 0;
 
     Canvas canvas_;
     std::vector<Item> items_;
+    std::vector<uint64_t> order_;        // sort keys; an item's index in the low half
+    std::vector<int> layer_numbers_;     // by layer node (0 = default canvas)
+    std::vector<uint32_t> layer_rank_;   // scratch: each layer node's place in drawing order
+    std::vector<Rect2> clips_;
     int next_layer_order_ = 0;
     Transform2D view_;
     bool skip_unchanged_ = false;

@@ -107,7 +107,13 @@ public:
     std::function<uint64_t()> draw_key_callback;
     void queue_redraw() {}
 
+    // Where the renderer that drew this item last keeps what it recorded: that renderer's stamp
+    // in the upper half, its slot in the lower; 0 for none. Only renderers use it.
+    uint64_t render_slot() const { return render_slot_; }
+    void set_render_slot(uint64_t s) { render_slot_ = s; }
+
 private:
+    uint64_t render_slot_ = 0;
     bool visible_ = true;
     Color modulate_{1, 1, 1, 1};
     Color self_modulate_{1, 1, 1, 1};

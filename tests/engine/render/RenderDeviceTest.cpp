@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
 
 #include "engine/render/RenderDevice.hpp"
+#include "engine/render/RenderDeviceScan.hpp"
 #include "engine/render/SoftwareRasterizer.hpp"
 #include "engine/render/TextureSheet.hpp"
 
@@ -164,6 +166,61 @@ TEST(RenderDeviceQueue, BadVerticesAndIndicesDropOnlyTheirOwnTriangles) {
         EXPECT_TRUE(bad.first == clean.first) << c.name;
         EXPECT_EQ(bad.second, clean.second) << c.name;
         EXPECT_EQ(clean.second, 3u) << c.name;
+    }
+}
+
+// The device's passes over a draw find the same on SSE2 as one by one: bounds (a NaN left out),
+// bad vertices and texture coordinates outside the picture, and indices out of range wherever
+// they fall (in a four-wide step or the rest).
+TEST(RenderDeviceScan, FourWideAndOneByOneFindTheSame) {
+    const float nan = std::nanf(""), inf = std::numeric_limits<float>::infinity();
+    auto v = [](float x, float y, float u = 0.5f, float w = 0.5f) { return DeviceVertex{x, y, 1, 2, 3, 4, u, w}; };
+    const std::vector<std::vector<DeviceVertex>> draws = {
+        {},
+        {v(3, -4)},
+        {v(0, 0), v(-0.0f, 5), v(7.5f, -0.0f)},
+        {v(1, 2), v(nan, 9), v(-3, 4), v(5, nan)},
+        {v(1, 2), v(999999, 3), v(1e6f, 3)},
+        {v(-inf, 1), v(2, 2)},
+        {v(1, 1, -1e-4f, 1.0001f), v(2, 2, 0, 1)},
+        {v(1, 1, -2e-4f, 0.5f)},
+        {v(1, 1, 0.5f, 1.001f)},
+        {v(1, 1, nan, 0.5f), v(4, 4)},
+        {v(9, 8), v(7, 6), v(5, 4), v(3, 2), v(1, 0)},
+    };
+    for (size_t c = 0; c < draws.size(); ++c) {
+        const auto& d = draws[c];
+        const device_scan::VertexScan a = device_scan::scan_vertices(d.data(), int(d.size()), true);
+        const device_scan::VertexScan b = device_scan::scan_vertices(d.data(), int(d.size()), false);
+        EXPECT_EQ(std::memcmp(&a.x0, &b.x0, sizeof(float) * 4), 0) << "case " << c;
+        EXPECT_EQ(a.any_bad, b.any_bad) << "case " << c;
+        EXPECT_EQ(a.uv_out, b.uv_out) << "case " << c;
+    }
+    // What the one-by-one pass finds, spelled out for a few.
+    const device_scan::VertexScan nan_case = device_scan::scan_vertices(draws[3].data(), 4, false);
+    EXPECT_TRUE(nan_case.any_bad);
+    EXPECT_EQ(nan_case.x0, -3.0f);
+    EXPECT_EQ(nan_case.y1, 9.0f);
+    EXPECT_TRUE(device_scan::scan_vertices(draws[4].data(), 3, true).any_bad);
+    EXPECT_FALSE(device_scan::scan_vertices(draws[6].data(), 2, true).uv_out);
+    EXPECT_TRUE(device_scan::scan_vertices(draws[7].data(), 1, true).uv_out);
+
+    for (int n : {3, 4, 6, 9, 13}) {
+        for (int bad_at = -1; bad_at < n; ++bad_at) {
+            for (int bad_value : {-1, 5, 6}) {  // a draw of 6 vertices: 5 is the last good one
+                std::vector<int> idx(static_cast<size_t>(n));
+                for (int i = 0; i < n; ++i) idx[size_t(i)] = (i * 7) % 6;
+                if (bad_at >= 0) idx[size_t(bad_at)] = bad_value;
+                std::vector<int> out_a(static_cast<size_t>(n)), out_b(static_cast<size_t>(n));
+                const bool a = device_scan::rebase_indices(idx.data(), n, 6, 100, out_a.data(), true);
+                const bool b = device_scan::rebase_indices(idx.data(), n, 6, 100, out_b.data(), false);
+                const bool good = bad_at < 0 || bad_value == 5;
+                EXPECT_EQ(a, good) << n << " " << bad_at << " " << bad_value;
+                EXPECT_EQ(b, good) << n << " " << bad_at << " " << bad_value;
+                EXPECT_EQ(out_a, out_b);
+                if (good) EXPECT_EQ(out_a[size_t(n - 1)], 100 + idx[size_t(n - 1)]);
+            }
+        }
     }
 }
 

@@ -371,3 +371,128 @@ TEST(DrawKeyHashTest, OneValueChangedIsAnotherKey) {
     a.add(0.0), b.add(-0.0);
     EXPECT_NE(a.key(), b.key());
 }
+
+// Where a renderer keeps what an item recorded can go stale in several ways; each must draw the
+// item anew (or from its own recording), never from another item's or another renderer's, and
+// an unchanged frame then replays every item. Every frame matches the same tree drawn with
+// replaying off; once with one renderer, once with a second drawing the tree in turn.
+TEST_F(RendererTest, RecordedItemsNeverDrawFromAnotherItemsOrRenderersRecording) {
+    tree.set_viewport_size({100, 100});
+    auto make = [this](Color c, Vector2 pos) {
+        auto k = std::make_unique<KeyedSprite>();
+        k->picture = Texture::from_image(Image(4, 4, c));
+        k->position = pos;
+        return root->add_child(std::move(k));
+    };
+    auto off_dev = RenderDevice::create_offscreen(100, 100);
+    Renderer off(off_dev.get());
+    off.set_replay(false);
+    for (bool two : {false, true}) {
+        SCOPED_TRACE(two ? "two renderers" : "one renderer");
+        while (root->get_child_count() > 0) root->remove_child(root->get_child(0));
+        renderer = std::make_unique<Renderer>(dev.get());
+        KeyedSprite* a = make(RED, {10, 10});
+        make(GREEN, {40, 10});
+        // A second renderer drawing the same tree in turn (a tool preview beside the window).
+        auto other_dev = RenderDevice::create_offscreen(100, 100);
+        auto other = std::make_unique<Renderer>(other_dev.get());
+        auto same_as_unreplayed = [&](const std::string& what) {
+            for (int pass = 0; pass < 2; ++pass) {
+                renderer->draw(tree);
+                if (two) other->draw(tree);
+                off.draw(tree);
+                const Image want = off_dev->read_pixels();
+                ASSERT_TRUE(dev->read_pixels().data() == want.data()) << what << ", pass " << pass;
+                if (two) ASSERT_TRUE(other_dev->read_pixels().data() == want.data()) << what << ", other, pass " << pass;
+            }
+            // Drawn again unchanged, every item replays what it recorded itself.
+            size_t keyed = 0;
+            for (size_t i = 0; i < root->get_child_count(); ++i)
+                if (auto* k = dynamic_cast<KeyedSprite*>(root->get_child(i)); k && k->is_visible()) ++keyed;
+            EXPECT_EQ(renderer->last_replayed_count(), keyed) << what;
+            if (two) EXPECT_EQ(other->last_replayed_count(), keyed) << what << ", other";
+        };
+        same_as_unreplayed("first frames");
+
+        struct Change {
+            const char* what;
+            std::function<void()> apply;
+        };
+        const Change changes[] = {
+            {"an item freed and another made in its place", [&] {
+                 root->remove_child(a);
+                 a = make(BLUE, {10, 10});
+             }},
+            {"hidden past the time its recording is kept, another made meanwhile", [&] {
+                 a->hide();
+                 for (int i = 0; i < 70; ++i) renderer->draw(tree);
+                 make(Color(1, 0, 1, 1), {70, 40});
+                 renderer->draw(tree);
+                 a->show();
+             }},
+            {"many items made while others are forgotten", [&] {
+                 for (int i = 0; i < 5; ++i) make(Color(0.1 * i, 0.5, 1, 1), {10.0 + 15 * i, 60});
+             }},
+            {"replaying turned off and on again", [&] {
+                 renderer->set_replay(false);
+                 renderer->draw(tree);
+                 renderer->set_replay(true);
+             }},
+            {"the other renderer replaced", [&] {
+                 other = std::make_unique<Renderer>(other_dev.get());
+             }},
+            {"the picture changed under one renderer only", [&] {
+                 a->picture->update(Image(4, 4, Color(1, 1, 0, 1)));
+                 renderer->draw(tree);
+             }},
+        };
+        for (const Change& c : changes) {
+            c.apply();
+            same_as_unreplayed(c.what);
+        }
+    }
+}
+
+// Drawing order: layer number, then the layer's place in the tree, then z, then tree order;
+// the same past the number of layers the renderer sorts by one word per item.
+TEST_F(RendererTest, DrawOrderHoldsWithAnyNumberOfLayers) {
+    tree.set_viewport_size({100, 100});
+    for (int extra : {0, 2100}) {
+        SCOPED_TRACE(extra);
+        while (root->get_child_count() > 0) root->remove_child(root->get_child(0));
+        // Empty layers (numbers counting down) only add to the layers to order.
+        for (int i = 0; i < extra; ++i) {
+            auto l = std::make_unique<CanvasLayer>("Extra" + std::to_string(i));
+            l->layer = 5 - i % 11;
+            root->add_child(std::move(l));
+        }
+        auto top = std::make_unique<CanvasLayer>("Top");
+        top->layer = 7;
+        CanvasLayer* top_layer = root->add_child(std::move(top));
+        auto same = std::make_unique<CanvasLayer>("SameNumberLater");
+        same->layer = 7;
+        CanvasLayer* same_layer = root->add_child(std::move(same));
+        auto under = std::make_unique<CanvasLayer>("Under");
+        under->layer = -3;
+        CanvasLayer* under_layer = root->add_child(std::move(under));
+        add_box(same_layer, "Later", GREEN, {0, 0}, 30);        // same number, later: over Top
+        add_box(top_layer, "TopBox", RED, {0, 0}, 30);
+        add_box(under_layer, "UnderBox", BLUE, {50, 0}, 30);
+        Box* field = add_box(root, "Field", RED, {50, 0}, 30);  // layer 0: over Under
+        Box* high = add_box(root, "High", BLUE, {50, 50}, 30);
+        high->set_z_index(3);
+        add_box(root, "Low", GREEN, {50, 50}, 30);  // later in the tree, lower z
+        Box* tie_a = add_box(root, "TieA", RED, {0, 50}, 30);
+        Box* tie_b = add_box(root, "TieB", GREEN, {0, 50}, 30);
+        tie_a->set_z_index(2), tie_b->set_z_index(2);
+        renderer->draw(tree);
+        const Image img = dev->read_pixels();
+        EXPECT_EQ(img.get_pixel(10, 10), GREEN);
+        EXPECT_EQ(img.get_pixel(60, 10), RED);
+        EXPECT_EQ(img.get_pixel(60, 60), BLUE);
+        EXPECT_EQ(img.get_pixel(10, 60), GREEN) << "equal z keeps tree order";
+        field->set_z_index(-2000000);  // clamped, still above the layer under the field
+        renderer->draw(tree);
+        EXPECT_EQ(dev->read_pixels().get_pixel(60, 10), RED);
+    }
+}
