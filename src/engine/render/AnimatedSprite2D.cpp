@@ -88,6 +88,12 @@ void AnimatedSprite2D::set_frame_and_progress(int f, double progress) {
     }
 }
 
+void AnimatedSprite2D::selection_changed() {
+    static uint64_t last = 0;  // main thread only, like the tree
+    found_in_ = nullptr;
+    selection_serial_ = ++last;
+}
+
 const SpriteFrames::Animation* AnimatedSprite2D::current_animation() const {
     if (!frames_) return nullptr;
     // A set's names version is never another set's, so a new set at a freed one's address

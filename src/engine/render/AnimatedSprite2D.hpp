@@ -41,6 +41,9 @@ public:
     // Selects an animation without playing it (frame 0).
     void set_animation(const std::string& name);
     const std::string& get_animation() const { return animation_; }
+    // Moves whenever the set or the animation's name is given (to any sprite a new number): a
+    // reader that saw a name can tell it still stands without comparing it.
+    uint64_t selection_serial() const { return selection_serial_; }
     // Held within the frames; resets the progress inside the frame.
     void set_frame(int f);
     int get_frame() const { return frame_; }
@@ -73,13 +76,14 @@ private:
     // The animation named animation_ in the set: searched by name again only when the set, its
     // names or the name changed (a sprite asks every frame, to step and to draw).
     const SpriteFrames::Animation* current_animation() const;
-    void selection_changed() { found_in_ = nullptr; }
+    void selection_changed();
 
     SpriteFramesRef frames_;
     std::string animation_;
     mutable const SpriteFrames::Animation* found_ = nullptr;
     mutable const SpriteFrames* found_in_ = nullptr;  // null: search again
     mutable uint64_t found_names_ = 0;
+    uint64_t selection_serial_ = 0;
     int frame_ = 0;
     double progress_ = 0.0;
     bool playing_ = false;

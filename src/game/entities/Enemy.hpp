@@ -121,6 +121,7 @@ public:
         bool operator==(const AnimChoice&) const = default;
     };
     AnimChoice _anim_choice;
+    uint64_t _anim_serial = 0;  // the sprite's selection serial when the choice was made
     eng::Vector2 _base_scale{1, 1};
     eng::Vector2 _base_sprite_offset;
     eng::Color _base_sprite_tint{1, 1, 1, 1};
@@ -288,6 +289,7 @@ protected:
     // Own children, asked for every frame: kept as pointers while no child has left.
     eng::ChildRef<eng::AnimatedSprite2D> _sprite;
     eng::NodeRef<eng::AnimatedSprite2D> _flash_sprite;  // additive copy that whitens a hit (the sprite's child)
+    bool _flash_known_hidden = false;                    // hid it last and nothing showed it since
     eng::ChildRef<EnemyHpBar> _hp_bar;
     eng::ChildRef<eng::CPUParticles2D> _fire;
     eng::ChildRef<eng::FireOverlay> _fire_glow, _fire_main;

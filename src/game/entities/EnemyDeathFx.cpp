@@ -313,7 +313,9 @@ void Enemy::_anchor_hp_bar(EnemyHpBar& bar, const eng::AnimatedSprite2D& spr) {
     }
     Vector2 at = place + Vector2(0, 0.08 * _current_visual_bob);
     bar.position = {std::round(at.x), std::round(at.y)};
-    if (eng::Label* label = _name_label.get()) {
+    // A hidden name label is not moved (moving lays it out again); it is placed again on the
+    // first frame update that finds it shown.
+    if (eng::Label* label = _name_label.get(); label && label->is_visible()) {
         Vector2 lp = Vector2(P.x - 42.0, place.y - 16.0) + Vector2(0, 0.05 * _current_visual_bob);
         const Vector2 to(std::round(lp.x), std::round(lp.y));
         // Moving a label lays it out again (text measuring): only when it really moves.

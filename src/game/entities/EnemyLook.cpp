@@ -128,6 +128,7 @@ void Enemy::_ensure_look_nodes() {
         // Its frame is copied from the sprite and held every frame: it never plays by itself.
         f->set_process(false);
         _flash_sprite = eng::NodeRef<eng::AnimatedSprite2D>(f);
+        _flash_known_hidden = true;
     }
     if (!_hp_bar.valid()) {
         auto* b = dynamic_cast<EnemyHpBar*>(find_child("HPBar"));
@@ -379,8 +380,10 @@ void Enemy::_sync_animation() {
     // The choice below reads only these: while they stand and the sprite plays what was chosen,
     // the names need not be searched again (every frame for every enemy).
     AnimChoice inputs{set.names_version(), current_state, directional, suffix};
+    // The sprite's selection serial stands for its animation's name: unchanged since the choice,
+    // it still shows _last_animation (no comparing of the names).
     if (inputs == _anim_choice && !_last_animation.empty() && spr->is_playing() &&
-        spr->get_animation() == _last_animation) {
+        spr->selection_serial() == _anim_serial) {
         _apply_animation_speed(*spr);
         return;
     }
@@ -417,6 +420,7 @@ void Enemy::_sync_animation() {
         _last_animation = wanted;
     }
     _anim_choice = std::move(inputs);
+    _anim_serial = spr->selection_serial();
     _apply_animation_speed(*spr);
 }
 

@@ -64,8 +64,13 @@ void Enemy::_apply_status_tints(eng::AnimatedSprite2D& sprite) {
     else if (bi > 0.0) own = own.lerp(Color(1.0, 0.74, 0.5, own.a), 0.22 + 0.32 * bi);
     spr->set_self_modulate(own);
     // The additive copy whitens the whole figure for a moment after a hit.
+    // Hidden by this step already and still nothing to whiten: not even looked up (the copy is
+    // the sprite's child, a lookup by id every frame for every enemy otherwise).
+    const bool whiten = _hit_whiten > 0.0 && spr->get_sprite_frames();
+    if (!whiten && _flash_known_hidden) return;
     if (eng::AnimatedSprite2D* f = _flash_sprite.live()) {
-        if (_hit_whiten > 0.0 && spr->get_sprite_frames()) {
+        _flash_known_hidden = !whiten;
+        if (whiten) {
             f->show();
             if (f->get_sprite_frames() != spr->get_sprite_frames()) f->set_sprite_frames(spr->get_sprite_frames());
             if (f->get_animation() != spr->get_animation()) f->set_animation(spr->get_animation());

@@ -296,6 +296,7 @@ TEST(AnimatedSprite2D, KeptAnimationFollowsEveryChangeOfTheSetAndTheName) {
         const char* what;
         std::function<void(AnimatedSprite2D&, SpriteFrames&)> change;
         double want;  // the shown frame's duration, 0 for none
+        bool serial_moves = false;  // the set or the name was given anew
     } cases[] = {
         {"nothing", [](AnimatedSprite2D&, SpriteFrames&) {}, 1.3},
         {"animation removed", [](AnimatedSprite2D&, SpriteFrames& s) { s.remove_animation("walk"); }, 0.0},
@@ -315,9 +316,9 @@ TEST(AnimatedSprite2D, KeptAnimationFollowsEveryChangeOfTheSetAndTheName) {
         {"set copied over", [](AnimatedSprite2D&, SpriteFrames& s) { s = *numbered_walk(4.0); }, 4.3},
         {"frames of the animation cleared", [](AnimatedSprite2D&, SpriteFrames& s) { s.clear("walk"); }, 0.0},
         {"frame removed before it", [](AnimatedSprite2D&, SpriteFrames& s) { s.remove_frame("walk", 0); }, 1.4},
-        {"another set given", [](AnimatedSprite2D& a, SpriteFrames&) { a.set_sprite_frames(numbered_walk(5.0)); }, 5.1},
-        {"another animation chosen", [](AnimatedSprite2D& a, SpriteFrames&) { a.set_animation("die"); }, 9.0},
-        {"another animation played", [](AnimatedSprite2D& a, SpriteFrames&) { a.play("die"); }, 9.0},
+        {"another set given", [](AnimatedSprite2D& a, SpriteFrames&) { a.set_sprite_frames(numbered_walk(5.0)); }, 5.1, true},
+        {"another animation chosen", [](AnimatedSprite2D& a, SpriteFrames&) { a.set_animation("die"); }, 9.0, true},
+        {"another animation played", [](AnimatedSprite2D& a, SpriteFrames&) { a.play("die"); }, 9.0, true},
     };
     for (const Case& c : cases) {
         AnimatedSprite2D a("Sprite");
@@ -326,7 +327,9 @@ TEST(AnimatedSprite2D, KeptAnimationFollowsEveryChangeOfTheSetAndTheName) {
         a.play("walk");
         a.set_frame(2);
         ASSERT_NE(a.get_current_frame(), nullptr);  // found once before the change
+        const uint64_t serial = a.selection_serial();
         c.change(a, *set);
+        EXPECT_EQ(a.selection_serial() != serial, c.serial_moves) << c.what;
         const SpriteFrame* shown = a.get_current_frame();
         const SpriteFrame* fresh = a.get_sprite_frames()->get_frame(a.get_animation(), a.get_frame());
         EXPECT_EQ(shown, fresh) << c.what;

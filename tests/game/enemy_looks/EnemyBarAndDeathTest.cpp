@@ -213,5 +213,21 @@ TEST_F(EnemyBarAndDeathTest, LeakingEnemyKeepsItsBarAndLeavesNoBurst) {
     EXPECT_EQ(enemies->find_child("EnemyDeathFx"), nullptr);
 }
 
+// A hidden name label is not moved every frame; shown, it stands over the bar after the next
+// frame update.
+TEST_F(EnemyBarAndDeathTest, NameLabelIsPlacedOverTheBarOnceShown) {
+    Enemy* e = spawn("red_orc", 100, 120, {{100, 200}, {700, 200}});
+    step(0.1);
+    auto* label = dynamic_cast<eng::Label*>(e->find_child("NameLabel"));
+    ASSERT_TRUE(label);
+    ASSERT_FALSE(label->is_visible());
+    step(1.0);
+    label->show();
+    frame();
+    const EnemyHpBar* bar = e->get_hp_bar();
+    EXPECT_NEAR(label->get_position().x, e->get_sprite()->position.x - 42.0, 1.0);
+    EXPECT_NEAR(label->get_position().y, bar->position.y - 16.0, 1.5);
+}
+
 }  // namespace
 }  // namespace game::testing
