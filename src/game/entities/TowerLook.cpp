@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <string_view>
 #include <utility>
 
 #include "engine/core/Log.hpp"
@@ -362,20 +363,24 @@ void Tower::_sync_tower_animation(bool has_target) {
         _animation_mode = "attack";
         return;
     }
-    auto hold = [&](const std::string& anim, const std::string& mode) {
-        if (_animation_mode != mode || anim_sprite->get_animation() != anim) {
+    // The mode is its head and tail joined; compared in place, it is written only when it
+    // changes (no new string a frame for every mage).
+    auto hold = [&](const std::string& anim, std::string_view head, std::string_view tail = {}) {
+        const bool same_mode = _animation_mode.size() == head.size() + tail.size() &&
+                               _animation_mode.starts_with(head) && _animation_mode.ends_with(tail);
+        if (!same_mode || anim_sprite->get_animation() != anim) {
             anim_sprite->set_animation(anim);
             anim_sprite->play(anim);
         }
         _apply_sprite_facing();
         anim_sprite->speed_scale = 0.0;
-        _animation_mode = mode;
+        if (!same_mode) _animation_mode.assign(head).append(tail);
     };
     if (has_back_view()) {
         const std::string wanted =
             _should_use_directional_back_idle() && set->has_animation("idle_back") ? "idle_back" : "idle";
         if (set->has_animation(wanted)) {
-            hold(wanted, "idle_static_" + wanted);
+            hold(wanted, "idle_static_", wanted);
             return;
         }
     }
