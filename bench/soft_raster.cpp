@@ -122,6 +122,20 @@ void BM_SoftRaster_Particles300(benchmark::State& st) {
 
 }  // namespace
 
+// Making the first halving of an enemy-sized picture (279 x 267, clear margins, opaque and
+// translucent texels), as the first shrunk draw of a new texture version pays once.
+void BM_SoftRaster_FirstHalving(benchmark::State& st) {
+    eng::Image img(279, 267, eng::Color(0, 0, 0, 0));
+    for (int y = 30; y < 240; ++y)
+        for (int x = 40; x < 240; ++x)
+            img.set_pixel(x, y, eng::Color((x % 7) / 6.0, (y % 5) / 4.0, 0.5, (x + y) % 9 ? 1.0 : 0.5));
+    for (auto _ : st) {
+        eng::raster::TexLevels levels(img.width(), img.height());
+        benchmark::DoNotOptimize(&levels.level(1, img));
+    }
+}
+
+BENCHMARK(BM_SoftRaster_FirstHalving)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SoftRaster_BattleFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SoftRaster_Sprites150)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SoftRaster_Boxes40)->Unit(benchmark::kMillisecond);
