@@ -282,8 +282,19 @@ void Canvas::draw_colored_polygon(const std::vector<Vector2>& pts, const Color& 
 
 void Canvas::draw_triangles(const std::vector<Vertex>& verts, const std::vector<int>& indices, const Texture* tex) {
     if (!device_ || verts.size() < 3) return;
-    g_verts.clear();
-    for (const Vertex& v : verts) g_verts.push_back(make_vertex(xf_, v.pos, v.color * modulate_, v.uv.x, v.uv.y));
+    // Neighbouring vertices mostly share a colour (a particle's quad, a strip's row): it is
+    // converted again only when it changes.
+    g_verts.resize(verts.size());
+    VertexColour col(verts.front().color * modulate_);
+    const Color* last = &verts.front().color;
+    for (size_t i = 0; i < verts.size(); ++i) {
+        const Vertex& v = verts[i];
+        if (!(v.color == *last)) {
+            col = VertexColour(v.color * modulate_);
+            last = &v.color;
+        }
+        g_verts[i] = col.at(xf_, v.pos, v.uv.x, v.uv.y);
+    }
     if (indices.empty()) {
         g_indices.clear();
         for (int i = 0; i + 2 < static_cast<int>(verts.size()); i += 3) g_indices.insert(g_indices.end(), {i, i + 1, i + 2});

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -187,12 +186,17 @@ TEST(RenderDeviceScan, FourWideAndOneByOneFindTheSame) {
         {v(1, 1, 0.5f, 1.001f)},
         {v(1, 1, nan, 0.5f), v(4, 4)},
         {v(9, 8), v(7, 6), v(5, 4), v(3, 2), v(1, 0)},
+        {v(0, 0), v(0, 0, 0.5f, 1.5f), v(1, 1), v(2e6f, 0), v(-1, 3), v(4, -2), v(2, 2)},
+        {v(5, 5), v(-6, 7), v(8, -9), v(1, 1), v(0, 0), v(2, 3)},
     };
     for (size_t c = 0; c < draws.size(); ++c) {
         const auto& d = draws[c];
         const device_scan::VertexScan a = device_scan::scan_vertices(d.data(), int(d.size()), true);
         const device_scan::VertexScan b = device_scan::scan_vertices(d.data(), int(d.size()), false);
-        EXPECT_EQ(std::memcmp(&a.x0, &b.x0, sizeof(float) * 4), 0) << "case " << c;
+        EXPECT_EQ(a.x0, b.x0) << "case " << c;
+        EXPECT_EQ(a.y0, b.y0) << "case " << c;
+        EXPECT_EQ(a.x1, b.x1) << "case " << c;
+        EXPECT_EQ(a.y1, b.y1) << "case " << c;
         EXPECT_EQ(a.any_bad, b.any_bad) << "case " << c;
         EXPECT_EQ(a.uv_out, b.uv_out) << "case " << c;
     }
