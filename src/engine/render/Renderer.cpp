@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 #include "engine/render/RenderDevice.hpp"
 #include "engine/scene/CanvasItem.hpp"
@@ -172,7 +173,19 @@ void Renderer::sort_items() {
             order_.push_back((uint64_t(layer_rank_[size_t(it.layer_order)]) << 53) |
                              (uint64_t(it.z + Z_LIMIT) << 32) | uint64_t(i));
         }
-        if (!std::is_sorted(order_.begin(), order_.end())) std::sort(order_.begin(), order_.end());
+        if (std::is_sorted(order_.begin(), order_.end())) return;
+        // The words were made in tree order, so a stable sort by their upper half (rank and z)
+        // is a sort of the whole words: a byte a pass, a pass skipped where all share the byte.
+        order_scratch_.resize(order_.size());
+        for (int shift = 32; shift < 64; shift += 8) {
+            size_t at[256] = {};
+            for (uint64_t k : order_) ++at[(k >> shift) & 255];
+            if (at[(order_.front() >> shift) & 255] == order_.size()) continue;
+            size_t sum = 0;
+            for (size_t& a : at) sum += std::exchange(a, sum);
+            for (uint64_t k : order_) order_scratch_[at[(k >> shift) & 255]++] = k;
+            order_.swap(order_scratch_);
+        }
         return;
     }
     for (size_t i = 0; i < items_.size(); ++i) order_.push_back(i);

@@ -104,6 +104,7 @@ private:
     Canvas canvas_;
     std::vector<Item> items_;
     std::vector<uint64_t> order_;        // sort keys; an item's index in the low half
+    std::vector<uint64_t> order_scratch_;
     std::vector<int> layer_numbers_;     // by layer node (0 = default canvas)
     std::vector<uint32_t> layer_rank_;   // scratch: each layer node's place in drawing order
     std::vector<Rect2> clips_;
