@@ -1,6 +1,7 @@
 #include "engine/render/FireOverlay.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/render/FxTextures.hpp"
 
@@ -31,6 +32,20 @@ const std::vector<int>& strip_indices(int rows) {
     }();
     return idx;
 }
+
+// sin and cos of k * v for each row's v = j / rows: a ripple wave sin(k v + phase) is then one
+// sum of products per row (the angle-sum rule) instead of a sine per row.
+template <int ROWS>
+struct RowWave {
+    double s[ROWS + 1], c[ROWS + 1];
+    explicit RowWave(double k) {
+        for (int j = 0; j <= ROWS; ++j) {
+            const double a = k * (double(j) / ROWS);
+            s[j] = std::sin(a);
+            c[j] = std::cos(a);
+        }
+    }
+};
 }  // namespace
 
 void FireOverlay::_process(double delta) {
@@ -59,11 +74,13 @@ void FireOverlay::draw_layer(Canvas& canvas, const Layer& layer, double height_m
     Vector2 centre = layer.offset * fs + Vector2(0, layer.size.y * fs * 0.5 - h * 0.5);
     verts_.resize(size_t(2 * (ROWS + 1)));
     const double dist = layer.distortion;
+    static const RowWave<ROWS> wave(10.0);
+    const double phase = time * layer.time_scale, sp = std::sin(phase), cp = std::cos(phase);
     for (int j = 0; j <= ROWS; ++j) {
         double v = double(j) / ROWS;
         // The base stays anchored; the tip licks the most. (ripple_offset, its second wave
         // worked out once for both layers.)
-        double ripple = std::sin(10.0 * v + time * layer.time_scale) * dist + second_wave_[j] * dist * 0.5;
+        double ripple = (wave.s[j] * cp + wave.c[j] * sp) * dist + second_wave_[j] * dist * 0.5;
         double shift = ripple * w * (1.0 - 0.6 * v);
         double y = centre.y - h * 0.5 + v * h;
         double x0 = centre.x - w * 0.5 + shift;
@@ -82,7 +99,9 @@ void FireOverlay::_draw(Canvas& canvas) {
     double height_mul = 1.0 + 0.05 * wave * f * std::min(1.0, k);
     double alpha_mul = std::min(1.0, k) * std::max(0.0, 1.0 + 0.1 * wave * f);
     double bright = std::max(1.0, k);  // above 1 intensity brightens instead of adding opacity
-    for (int j = 0; j <= ROWS; ++j) second_wave_[j] = std::sin(25.0 * (double(j) / ROWS) + 3.0 * time);
+    static const RowWave<ROWS> second(25.0);
+    const double sp = std::sin(3.0 * time), cp = std::cos(3.0 * time);
+    for (int j = 0; j <= ROWS; ++j) second_wave_[j] = second.s[j] * cp + second.c[j] * sp;
     BlendMode saved = canvas.get_blend_mode();
     canvas.set_blend_mode(get_blend_mode());
     draw_layer(canvas, glow, height_mul, alpha_mul, bright);
