@@ -339,6 +339,7 @@ void Canvas::draw_text(const Vector2& pos, std::string_view text, const TextStyl
     // Render at the on-screen size so scaled screens keep crisp glyphs.
     double s = xf_scale(xf_);
     if (!(s > 0)) return;
+    if (style.raster_ratio > 0 && std::isfinite(style.raster_ratio)) s *= style.raster_ratio;
     int px = std::max(1, static_cast<int>(std::lround(style.size * s)));
     int opx = style.outline_size > 0 ? std::max(1, static_cast<int>(std::lround(style.outline_size * s))) : 0;
     // Texture pixels -> local units, so that each texel lands on one screen pixel: sampling the

@@ -29,6 +29,9 @@ struct TextStyle {
     Color shadow_color{0, 0, 0, 0};  // alpha 0 = no shadow
     bool bold = false;
     std::string font_path;  // empty = the default font (DejaVu Sans, or a packaged font)
+    // Glyphs are rendered for this times their on-screen scale and stretched to it: text whose
+    // scale animates keeps one rendering instead of one per size. 1 = crisp at the size shown.
+    double raster_ratio = 1.0;
 };
 
 struct Vertex {

@@ -41,14 +41,18 @@ void Label::set_label_settings(std::shared_ptr<LabelSettings> s) {
 }
 
 TextStyle Label::text_style() const {
-    if (!settings_) return make_text_style("font_color", DEFAULT_FONT_SIZE, Color(1, 1, 1, 1));
     TextStyle st;
-    st.size = std::clamp(settings_->font_size, 1, 512);
-    st.color = settings_->font_color;
-    st.outline_size = std::clamp(settings_->outline_size, 0, 64);
-    st.outline_color = settings_->outline_color;
-    st.shadow_color = settings_->shadow_color;
-    st.shadow_offset = settings_->shadow_offset;
+    if (!settings_) {
+        st = make_text_style("font_color", DEFAULT_FONT_SIZE, Color(1, 1, 1, 1));
+    } else {
+        st.size = std::clamp(settings_->font_size, 1, 512);
+        st.color = settings_->font_color;
+        st.outline_size = std::clamp(settings_->outline_size, 0, 64);
+        st.outline_color = settings_->outline_color;
+        st.shadow_color = settings_->shadow_color;
+        st.shadow_offset = settings_->shadow_offset;
+    }
+    st.raster_ratio = raster_ratio_;
     return st;
 }
 
@@ -99,6 +103,7 @@ uint64_t Label::draw_key() const {
     k.add_color(st.color), k.add_color(st.outline_color), k.add_color(st.shadow_color);
     k.add(st.shadow_offset.x), k.add(st.shadow_offset.y);
     k.bytes(st.font_path.data(), st.font_path.size());
+    k.add(st.raster_ratio);
     k.add(settings_ ? settings_->line_spacing : get_theme_constant("line_spacing", 0));
     const Vector2 size = get_size();
     k.add(size.x), k.add(size.y);

@@ -61,6 +61,11 @@ public:
     std::shared_ptr<LabelSettings> get_label_settings() const { return settings_; }
     void set_label_settings(std::shared_ptr<LabelSettings> s);
 
+    // Glyphs rendered for this times the label's on-screen size (TextStyle::raster_ratio): a
+    // label whose scale animates sets the ratio that keeps the rendered size still.
+    double get_text_raster_ratio() const { return raster_ratio_; }
+    void set_text_raster_ratio(double r) { raster_ratio_ = r; }
+
     // The style this label draws with.
     TextStyle text_style() const;
     // Lines as they are laid out at the current width.
@@ -81,6 +86,7 @@ private:
     AutowrapMode autowrap_ = AutowrapMode::Off;
     bool uppercase_ = false;
     bool clip_text_ = false;
+    double raster_ratio_ = 1.0;
 };
 
 }  // namespace eng

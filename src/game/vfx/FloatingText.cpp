@@ -38,7 +38,7 @@ void FloatingText::start(int amount, bool is_crit) {
     set_z_index(200);
     _current_amount = std::max(1, amount);
     _is_crit = is_crit;
-    scale = {0.4, 0.4};
+    set_pop_scale({0.4, 0.4});
     _update_label();
     _play_animation();
 }
@@ -58,6 +58,12 @@ void FloatingText::_process(double /*delta*/) {
     if (t && !t->is_queued_for_deletion()) set_global_position(t->get_global_position() + _target_offset + _jitter);
 }
 
+void FloatingText::set_pop_scale(const eng::Vector2& s) {
+    scale = s;
+    // At rest the ratio is exactly 1: the text is drawn as any label is.
+    if (label) label->set_text_raster_ratio(s.x > 0 && s.x != _rest_scale() ? _rest_scale() / s.x : 1.0);
+}
+
 void FloatingText::_update_label() {
     if (!label) return;
     label->set_text("-" + std::to_string(_current_amount) + (_is_crit ? WEAKNESS_TEXT : ""));
@@ -73,13 +79,14 @@ void FloatingText::_play_animation() {
     if (_active_tween) _active_tween->kill();
     _active_tween.reset();
     set_modulate(eng::Color(1, 1, 1, 1));
-    scale = {0.4, 0.4};
+    set_pop_scale({0.4, 0.4});
     eng::SceneTree* tree = get_tree();
     if (!tree) return;
     auto tw = tree->create_tween(this);
     tw->set_pause_mode(eng::TweenPauseMode::Process).set_ignore_time_scale(true).set_parallel(true);
-    double grow = _is_crit ? 1.4 : 1.0;
-    tw->tween_property(this, &eng::Node2D::scale, eng::Vector2(grow, grow), _is_crit ? 0.3 : 0.15)
+    double grow = _rest_scale();
+    tw->tween_property(this, &FloatingText::get_pop_scale, &FloatingText::set_pop_scale, eng::Vector2(grow, grow),
+                       _is_crit ? 0.3 : 0.15)
         .set_trans(eng::Trans::Back)
         .set_ease(eng::Ease::Out);
     tw->tween_property(this, &eng::CanvasItem::get_modulate, &eng::CanvasItem::set_modulate, eng::Color(1, 1, 1, 0),

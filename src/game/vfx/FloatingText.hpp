@@ -45,7 +45,13 @@ public:
 
     void _process(double delta) override;
 
+    // The node's scale as the pop animates it; the label keeps the glyphs of the scale it comes
+    // to rest at, so a number is rendered once, not at every size of its pop.
+    eng::Vector2 get_pop_scale() const { return scale; }
+    void set_pop_scale(const eng::Vector2& s);
+
 private:
+    double _rest_scale() const { return _is_crit ? 1.4 : 1.0; }
     void _update_label();
     void _play_animation();
 

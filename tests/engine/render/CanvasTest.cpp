@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "engine/core/Log.hpp"
 #include "engine/render/RenderDevice.hpp"
@@ -411,6 +412,40 @@ TEST_F(CanvasTest, MissingFontFallsBackToDefault) {
     for (const std::string& l : log.lines())
         if (l.find("does_not_exist") != std::string::npos) ++lines;
     EXPECT_EQ(lines, 1);
+}
+
+TEST_F(CanvasTest, RasterRatioKeepsOneRenderingWhileTheScaleChanges) {
+    // A popping number: its scale grows to 1 while the ratio keeps the glyphs of scale 1. One
+    // rendering serves every size, drawn at the size the transform asks; without the ratio each
+    // size is a rendering of its own.
+    const std::vector<double> scales = {0.4, 0.55, 0.7, 0.85, 1.0};
+    auto pop = [&](bool keep) {
+        TextCache::clear();
+        std::vector<int> ink;
+        for (double s : scales) {
+            TextStyle st;
+            st.size = 21;
+            st.outline_size = 3;
+            st.raster_ratio = keep ? 1.0 / s : 1.0;
+            canvas->clear(Color(0, 0, 0, 1));
+            canvas->set_transform(Transform2D::from_trs(Vector2(4, 4), 0.0, Vector2(s, s)));
+            canvas->draw_text(Vector2(0, 0), "-123", st);
+            ink.push_back(count_lit(pixels(), Rect2(0, 0, 128, 128)));
+        }
+        canvas->set_transform(Transform2D());
+        return ink;
+    };
+    const std::vector<int> fresh = pop(false);
+    EXPECT_EQ(TextCache::cached_lines(), scales.size());
+    const std::vector<int> kept = pop(true);
+    EXPECT_EQ(TextCache::cached_lines(), 1u);
+    for (size_t i = 0; i < scales.size(); ++i) {
+        // Stretched glyphs cover about what glyphs rendered at that size cover (at the smallest,
+        // the kept outline is its true share of the glyph, where a fresh one rounds up to 1 px).
+        EXPECT_NEAR(kept[i], fresh[i], 0.4 * fresh[i]) << "scale " << scales[i];
+        if (i > 0) EXPECT_GT(kept[i], kept[i - 1]);
+    }
+    EXPECT_EQ(kept.back(), fresh.back());  // at rest it is the text as always drawn
 }
 
 TEST_F(CanvasTest, TextCacheIsBoundedAndReused) {

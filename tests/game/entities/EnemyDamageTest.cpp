@@ -168,6 +168,28 @@ TEST_F(EnemyDamageTest, DamageNumbersAddUpWithinTheirLife) {
     EXPECT_EQ(e->get_active_damage_text()->get_text(), "-1");
 }
 
+TEST_F(EnemyDamageTest, APoppingNumberKeepsTheGlyphsOfItsRestingSize) {
+    // While the number pops its label is rendered for the scale it comes to rest at (one
+    // rendering for the whole pop); at rest it is drawn as any label.
+    for (bool weakness : {false, true}) {
+        Enemy* e = standing(weakness ? "earth" : PLAIN);
+        e->take_damage(5, weakness ? El::OSCURIDAD : El::NONE);
+        FloatingText* ft = e->get_active_damage_text();
+        ASSERT_NE(ft, nullptr);
+        ASSERT_EQ(ft->is_crit(), weakness);
+        const double rest = weakness ? 1.4 : 1.0;
+        EXPECT_NEAR(ft->get_scale().x, 0.4, 1e-9);
+        for (int i = 0; i < 30; ++i) {
+            EXPECT_NEAR(ft->get_scale().x * ft->label->get_text_raster_ratio(), rest, 1e-9) << "frame " << i;
+            frame();
+        }
+        EXPECT_EQ(ft->get_scale().x, rest);
+        EXPECT_EQ(ft->label->get_text_raster_ratio(), 1.0);
+        e->take_damage(3);  // pops again from the small size
+        EXPECT_NEAR(ft->label->get_text_raster_ratio(), rest / 0.4, 1e-9);
+    }
+}
+
 TEST_F(EnemyDamageTest, AWeaknessHitTurnsTheNumberIntoAWeaknessNumber) {
     Enemy* golem = standing("earth");
     golem->take_damage(5);
