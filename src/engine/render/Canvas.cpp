@@ -73,6 +73,19 @@ const std::vector<int>& ring_indices(int seg) {
     return t;
 }
 
+// A closed stroke's triangles in stroke_polyline's order when every joint is a miter: two
+// vertices a point (left, right), two triangles a segment.
+const std::vector<int>& closed_stroke_indices(int seg) {
+    static std::vector<std::vector<int>> tables(1025);
+    std::vector<int>& t = tables[size_t(std::clamp(seg, 1, 1024))];
+    if (t.empty())
+        for (int s = 0; s < seg; ++s) {
+            const int e = (s + 1) % seg;
+            t.insert(t.end(), {2 * s, 2 * e, 2 * e + 1, 2 * s, 2 * e + 1, 2 * s + 1});
+        }
+    return t;
+}
+
 // Uniform scale factor of a transform (for stroke widths, circle detail and text resolution).
 double xf_scale(const Transform2D& xf) {
     double det = std::fabs(xf.x.x * xf.y.y - xf.x.y * xf.y.x);
@@ -205,6 +218,26 @@ void Canvas::draw_arc(const Vector2& center, double radius, double start_angle, 
     if (start_angle == 0.0 && end_angle == TAU) {
         // The whole turn from 0: the same angles as the table's, so the same corners.
         const std::vector<Vector2>& unit = unit_circle(segments);
+        if (segments >= 4 && radius > 1e-3 && std::isfinite(radius) && std::isfinite(center.x) &&
+            std::isfinite(center.y)) {
+            // The stroke of a regular polygon, worked out: every joint is a miter along its
+            // radius, hw / cos(pi / segments) long (the left side is the inner one, as the
+            // points turn clockwise on screen). A mage's pulsing ring is drawn every frame.
+            const double s = xf_scale(xf_);
+            const double hw = std::max(width, s > 0 ? 1.0 / s : 1.0) * 0.5;
+            const double len = hw / std::cos(PI / segments);
+            const VertexColour col(c * modulate_);
+            g_verts.resize(2 * size_t(segments));
+            for (int i = 0; i < segments; ++i) {
+                const Vector2& dir = unit[size_t(i)];
+                g_verts[2 * size_t(i)] = col.at(xf_, center + dir * (radius - len));
+                g_verts[2 * size_t(i) + 1] = col.at(xf_, center + dir * (radius + len));
+            }
+            const std::vector<int>& idx = closed_stroke_indices(segments);
+            device_->draw_triangles(g_verts.data(), static_cast<int>(g_verts.size()), idx.data(),
+                                    static_cast<int>(idx.size()), nullptr, blend_);
+            return;
+        }
         for (int i = 0; i < count; ++i) pts.push_back(center + unit[size_t(i)] * radius);
     } else {
         for (int i = 0; i < count; ++i) {

@@ -96,6 +96,40 @@ TEST_F(CanvasTest, SharpPolylineCornerUsesBevelNotASpike) {
     EXPECT_EQ(count_lit(img, Rect2(108, 0, 20, 128)), 0);
 }
 
+TEST_F(CanvasTest, FullArcIsTheStrokeOfItsPoints) {
+    // A whole turn is stroked in closed form; it must give the pixels of the general stroke of
+    // the same points (translucent, so a triangle drawn twice or left out shows).
+    struct Case {
+        double radius, width, scale;
+        int segments;
+    };
+    const Case cases[] = {{16.0, 1.8, 1.0, 40}, {30.5, 6.0, 1.0, 12}, {9.0, 1.2, 1.7, 40},
+                          {20.0, 0.3, 1.0, 64}, {3.0, 8.0, 1.0, 4}, {25.0, 2.0, 0.6, 96}};
+    const Color col(1.0, 0.6, 0.2, 0.5);
+    for (const Case& k : cases) {
+        const Transform2D xf = Transform2D::from_trs(Vector2(64.3, 63.7), 0.0, Vector2(k.scale, k.scale));
+        canvas->clear(Color(0, 0, 0, 1));
+        canvas->set_transform(xf);
+        canvas->draw_arc(Vector2(0.25, -0.5), k.radius, 0.0, TAU, k.segments, col, k.width);
+        const Image arc = pixels();
+        std::vector<Vector2> pts;
+        for (int i = 0; i < k.segments; ++i) {
+            const double a = TAU * i / k.segments;
+            pts.push_back(Vector2(0.25, -0.5) + Vector2(std::cos(a), std::sin(a)) * k.radius);
+        }
+        canvas->clear(Color(0, 0, 0, 1));
+        canvas->draw_polyline(pts, col, k.width, true);
+        const Image stroke = pixels();
+        canvas->set_transform(Transform2D());
+        int differing = 0;
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; ++x)
+                if (arc.get_pixel(x, y) != stroke.get_pixel(x, y)) ++differing;
+        EXPECT_EQ(differing, 0) << "radius " << k.radius << " width " << k.width << " segments " << k.segments;
+        EXPECT_GT(count_lit(arc, Rect2(0, 0, 128, 128)), 20);
+    }
+}
+
 TEST_F(CanvasTest, RectOutlineIsAFrameWithEmptyInside) {
     canvas->draw_rect(Rect2(20, 20, 80, 60), Color(0, 1, 0, 1), false, 4.0);
     Image img = pixels();
