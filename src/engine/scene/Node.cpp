@@ -230,7 +230,7 @@ int Node::get_index() const {
 void Node::set_process_mode(ProcessMode m) {
     if (m == process_mode_) return;
     process_mode_ = m;
-    if (tree_) tree_->_processing_changed();
+    if (tree_) tree_->_branch_changed(this);
 }
 
 void Node::set_process(bool enabled) {
@@ -241,7 +241,7 @@ void Node::set_process(bool enabled) {
 
 void Node::move_child(Node* child, size_t to_index) {
     if (!child || child->parent_ != this) return;
-    if (tree_) tree_->_processing_changed();
+    if (tree_) tree_->_branch_changed(child);
     int from = child->get_index();
     if (from < 0) return;
     std::unique_ptr<Node> p = std::move(children_[static_cast<size_t>(from)]);

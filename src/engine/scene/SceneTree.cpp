@@ -223,7 +223,27 @@ void SceneTree::_process_flag_changed(Node* n) {
     if (!processing_dirty_) rechecked_.push_back(n->get_instance_id());
 }
 
+void SceneTree::_branch_changed(Node* n) {
+    // Taken out of the list and placed again as a branch that entered: its nodes are marked as
+    // entered, so none of them is placed twice. A branch that entered in this batch is placed
+    // as it stands anyway.
+    if (processing_dirty_ || n->entered_batch_ == enter_batch_) return;
+    std::vector<Node*> stack{n};
+    while (!stack.empty()) {
+        Node* m = stack.back();
+        stack.pop_back();
+        m->entered_batch_ = enter_batch_;
+        if (m->listed_) {
+            m->listed_ = false;
+            left_.push_back(m->instance_id_);
+        }
+        for (auto& c : m->children_) stack.push_back(c.get());
+    }
+    entered_.push_back(n->instance_id_);
+}
+
 void SceneTree::_node_exiting(Node* n) {
+    ++exits_;
     if (n->listed_) {
         n->listed_ = false;
         left_.push_back(n->instance_id_);
@@ -251,10 +271,10 @@ Node* tree_order_previous(Node* n, size_t& cost) {
 constexpr size_t MAX_PLACE_COST = 512;
 }  // namespace
 
-void SceneTree::collect_branch(Node* n, ProcessMode inherited, bool paused, std::vector<uint64_t>& out) {
+void SceneTree::collect_branch(Node* n, ProcessMode inherited, bool paused, std::vector<Listed>& out) {
     ProcessMode mode = n->process_mode_ == ProcessMode::Inherit ? inherited : n->process_mode_;
     n->listed_ = n->process_enabled_ && Node::mode_allows(mode, paused);
-    if (n->listed_) out.push_back(n->instance_id_);
+    if (n->listed_) out.push_back({n, n->instance_id_});
     for (auto& c : n->children_) collect_branch(c.get(), mode, paused, out);
 }
 
@@ -274,18 +294,18 @@ bool SceneTree::insert_processing(Node* n, bool subtree) {
     if (cost >= MAX_PLACE_COST) return false;
     size_t at = 0;
     if (before) {
-        auto it = std::find(processing_.begin(), processing_.end(), before->instance_id_);
+        auto it = std::find(processing_.begin(), processing_.end(), Listed{before, before->instance_id_});
         if (it == processing_.end()) return false;
         at = size_t(it - processing_.begin()) + 1;
     }
     const ProcessMode inherited = n->parent_ ? n->parent_->effective_process_mode() : ProcessMode::Pausable;
-    std::vector<uint64_t> branch;
+    std::vector<Listed> branch;
     if (subtree) {
         collect_branch(n, inherited, paused_, branch);
     } else {
         ProcessMode mode = n->process_mode_ == ProcessMode::Inherit ? inherited : n->process_mode_;
         n->listed_ = n->process_enabled_ && Node::mode_allows(mode, paused_);
-        if (n->listed_) branch.push_back(n->instance_id_);
+        if (n->listed_) branch.push_back({n, n->instance_id_});
     }
     processing_.insert(processing_.begin() + long(at), branch.begin(), branch.end());
     return true;
@@ -298,7 +318,7 @@ void SceneTree::update_processing() {
     if (!walk && !left_.empty()) {
         // A few leave each frame: one pass against their sorted ids, no lookup of every node.
         std::sort(left_.begin(), left_.end());
-        std::erase_if(processing_, [this](uint64_t id) { return std::binary_search(left_.begin(), left_.end(), id); });
+        std::erase_if(processing_, [this](const Listed& l) { return std::binary_search(left_.begin(), left_.end(), l.id); });
     }
     // Branches that entered: each is placed whole from its topmost node that entered.
     for (size_t i = 0; !walk && i < entered_.size(); ++i) {
@@ -315,7 +335,7 @@ void SceneTree::update_processing() {
         if (wanted) {
             if (!insert_processing(n, false)) walk = true;
         } else {
-            std::erase(processing_, n->instance_id_);
+            std::erase(processing_, Listed{n, n->instance_id_});
             n->listed_ = false;
         }
     }
@@ -328,12 +348,19 @@ void SceneTree::update_processing() {
 
 void SceneTree::process_nodes(double delta) {
     // The list is taken before anyone runs: children added during the pass wait for the next
-    // frame, and nodes freed or queued for freeing during it are skipped.
+    // frame, and nodes freed or queued for freeing during it are skipped. Nothing changes the
+    // list itself before the next frame's update (changes are only noted), so it is read in place.
     update_processing();
-    const std::vector<uint64_t> ids = processing_;
-    double scaled = delta * time_scale_;
-    for (uint64_t id : ids) {
-        Node* n = Node::from_instance_id(id);
+    const uint64_t exits = exits_;
+    const double scaled = delta * time_scale_;
+    const size_t count = processing_.size();
+    // The nodes lie all over the heap: the next few are fetched while one runs.
+    constexpr size_t AHEAD = 4;
+    for (size_t i = 0; i < count && i < AHEAD; ++i) __builtin_prefetch(processing_[i].node);
+    for (size_t i = 0; i < count && i < processing_.size(); ++i) {
+        if (i + AHEAD < count) __builtin_prefetch(processing_[i + AHEAD].node);
+        // Until a node leaves the tree during the pass, every listed pointer is a live node.
+        Node* n = exits_ == exits ? processing_[i].node : Node::from_instance_id(processing_[i].id);
         if (!n || n->tree_ != this || n->queued_free_ || !n->process_enabled_) continue;
         n->_process(n->ignore_time_scale_ ? delta : scaled);
     }

@@ -141,8 +141,8 @@ public:
     void _group_remove(const std::string& g, Node* n);
     void _node_entered(Node* n);
     void _node_exiting(Node* n);
-    // A node's process mode changed, or children were reordered: the list is taken afresh.
-    void _processing_changed() { processing_dirty_ = true; }
+    // A node's process mode changed, or it moved among its siblings: its branch is placed again.
+    void _branch_changed(Node* n);
     // A node's own processing switch changed (its children keep their place).
     void _process_flag_changed(Node* n);
     // Full walks of the tree taken for the processing list so far (tests, benchmarks).
@@ -161,18 +161,26 @@ private:
     std::string current_scene_path_;
     SceneRegistry registry_;
     bool paused_ = false;
-    // Ids of the nodes to process, in tree order. Kept between frames: branches that entered are
-    // put in their place, nodes that left are dropped, and a change of pause, mode or order
+    // The nodes to process, in tree order. Kept between frames: branches that entered, changed
+    // mode or moved are put in their place, nodes that left are dropped, and a change of pause
     // takes the list afresh from the whole tree.
     void update_processing();
     void rebuild_processing();
     bool insert_processing(Node* n, bool subtree);
-    static void collect_branch(Node* n, ProcessMode inherited, bool paused, std::vector<uint64_t>& out);
-    std::vector<uint64_t> processing_;
+    // A listed node and its id: the pointer is trusted while no node has left the tree since the
+    // pass began, the id is asked after one has.
+    struct Listed {
+        Node* node;
+        uint64_t id;
+        bool operator==(const Listed& o) const { return id == o.id; }
+    };
+    static void collect_branch(Node* n, ProcessMode inherited, bool paused, std::vector<Listed>& out);
+    std::vector<Listed> processing_;
     std::vector<uint64_t> entered_;     // nodes that entered since the list was brought up to date
     std::vector<uint64_t> rechecked_;   // nodes whose processing switch changed since
     std::vector<uint64_t> left_;        // listed nodes that left since
     uint64_t enter_batch_ = 1;
+    uint64_t exits_ = 0;  // nodes that left the tree so far
     uint64_t processing_walks_ = 0;
     bool processing_dirty_ = true;
     bool processing_paused_ = false;

@@ -517,19 +517,31 @@ TEST(SceneTree, ProcessingListMatchesAFreshWalkUnderRandomChanges) {
     }
     EXPECT_EQ(tree._processing_walks(), walks) << "entering and leaving needs no walk of the whole tree";
 
-    // Modes, pause and order.
-    for (int f = 0; f < 60; ++f) {
-        std::vector<Node*> nodes = all();
-        Node* n = pick(nodes);
-        const double r = rng.randf();
-        static const ProcessMode modes[] = {ProcessMode::Inherit, ProcessMode::Pausable, ProcessMode::WhenPaused,
-                                            ProcessMode::Always, ProcessMode::Disabled};
-        if (r < 0.3) n->set_process_mode(modes[rng.randi_range(0, 4)]);
-        else if (r < 0.45) tree.set_paused(!tree.is_paused());
-        else if (r < 0.6 && n->get_parent()) n->get_parent()->move_child(n, size_t(rng.randi_range(0, 3)));
-        else add_branch(n);
+    // Modes, pause and order, a few changes a frame (a mode set on a branch just added, a moved
+    // branch whose mode changes): only a change of pause takes the whole tree again.
+    const uint64_t walks_before_modes = tree._processing_walks();
+    uint64_t pause_changes = 0;
+    static const ProcessMode modes[] = {ProcessMode::Inherit, ProcessMode::Pausable, ProcessMode::WhenPaused,
+                                        ProcessMode::Always, ProcessMode::Disabled};
+    auto any_mode = [&] { return modes[rng.randi_range(0, 4)]; };
+    for (int f = 0; f < 120; ++f) {
+        const bool was_paused = tree.is_paused();
+        for (int k = int(rng.randi_range(1, 3)); k > 0; --k) {
+            std::vector<Node*> nodes = all();
+            Node* n = pick(nodes);
+            const double r = rng.randf();
+            if (r < 0.3) n->set_process_mode(any_mode());
+            else if (r < 0.4) tree.set_paused(!tree.is_paused());
+            else if (r < 0.6 && n->get_parent()) n->get_parent()->move_child(n, size_t(rng.randi_range(0, 3)));
+            else {
+                add_branch(n);
+                if (rng.randf() < 0.5) n->get_children().back()->set_process_mode(any_mode());
+            }
+        }
+        if (tree.is_paused() != was_paused) ++pause_changes;
         check_frame("modes, pause and order", f);
     }
+    EXPECT_EQ(tree._processing_walks() - walks_before_modes, pause_changes);
 
     // A branch taken out and put back during the pass runs at its old place this frame (the list
     // was taken before anyone ran) and at its new one from the next.
