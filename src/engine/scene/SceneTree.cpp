@@ -182,10 +182,12 @@ void SceneTree::_group_remove(const std::string& g, Node* n) {
     if (it->second.empty()) impl_->groups.erase(it);
 }
 
-std::vector<Node*> SceneTree::get_nodes_in_group(const std::string& group) const {
+std::vector<Node*> SceneTree::get_nodes_in_group(const std::string& group) const { return group_members(group); }
+
+const std::vector<Node*>& SceneTree::group_members(const std::string& group) const {
+    static const std::vector<Node*> none;
     auto it = impl_->groups.find(group);
-    if (it == impl_->groups.end()) return {};
-    return it->second;
+    return it == impl_->groups.end() ? none : it->second;
 }
 
 Node* SceneTree::get_first_node_in_group(const std::string& group) const {

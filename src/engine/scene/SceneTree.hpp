@@ -101,6 +101,8 @@ public:
     // In join order. Nodes queued for freeing are still listed until the frame ends
     // (use NodeRef::valid or is_queued_for_deletion to skip them).
     std::vector<Node*> get_nodes_in_group(const std::string& group) const;
+    // The same without a copy, for a loop that changes no group; empty when the group is.
+    const std::vector<Node*>& group_members(const std::string& group) const;
     Node* get_first_node_in_group(const std::string& group) const;
     void call_group(const std::string& group, const std::function<void(Node*)>& fn);
 

@@ -2,7 +2,6 @@
 // begins and the death burst left where an enemy dies.
 #include <algorithm>
 #include <typeinfo>
-#include <chrono>
 #include <cmath>
 #include <unordered_map>
 
@@ -10,6 +9,7 @@
 #include "engine/render/CPUParticles2D.hpp"
 #include "engine/render/FireOverlay.hpp"
 #include "engine/render/Sprite2D.hpp"
+#include "engine/scene/SceneTree.hpp"
 #include "engine/ui/Label.hpp"
 #include "game/entities/Enemy.hpp"
 #include "game/entities/EnemyHpBar.hpp"
@@ -43,11 +43,11 @@ eng::SpriteFramesRef& generated_death_fx_cache() {
 }
 
 
-// Wall-clock milliseconds since the program started (the overlay's float keeps its pace at any
-// game speed and in pause).
-double wall_ms() {
-    static const auto start = std::chrono::steady_clock::now();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+// Milliseconds of the tree's real frame time (the overlay's float keeps its pace at any game
+// speed and in pause, and a run with the same frames shows the same flames).
+double overlay_ms(const eng::Node& n) {
+    const eng::SceneTree* tree = n.get_tree();
+    return tree ? tree->get_elapsed_real() * 1000.0 : 0.0;
 }
 
 // A textured soft disc as a sprite.
@@ -230,7 +230,7 @@ void Enemy::_sync_fire_overlay_fx(const eng::AnimatedSprite2D& spr) {
     const EnemyLookDef& look = _type_def().look;
     Vector2 o = _debug_fire_overlay_offset_override.value_or(look.fire_overlay_offset);
     Vector2 sc = _debug_fire_overlay_scale_override.value_or(look.fire_overlay_scale);
-    const double tau = wall_ms();
+    const double tau = overlay_ms(*this);
     const double pulse = 0.05 * std::sin(tau / 200.0), fl = 0.5 * std::sin(tau / 150.0);
     const Vector2 P = spr.position;
     auto snap = [](Vector2 v) { return Vector2(std::round(v.x), std::round(v.y)); };

@@ -1,6 +1,7 @@
 // Enemy: walking the route, speed, push-back, route swap and depth order.
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 #include "engine/scene/SceneTree.hpp"
 #include "game/entities/Enemy.hpp"
@@ -103,8 +104,11 @@ void collect_enemy_positions(eng::SceneTree& tree, std::vector<std::pair<Enemy*,
     out.clear();
     const eng::Node* parent = nullptr;
     eng::Transform2D parent_xf;
-    for (eng::Node* n : tree.get_nodes_in_group(Enemy::GROUP)) {
-        auto* e = dynamic_cast<Enemy*>(n);
+    static const std::string group = Enemy::GROUP;
+    for (eng::Node* n : tree.group_members(group)) {
+        // Asked many times a frame (every mage without a target, every blast): a plain enemy
+        // is told by its exact type, without a cast's search.
+        auto* e = typeid(*n) == typeid(Enemy) ? static_cast<Enemy*>(n) : dynamic_cast<Enemy*>(n);
         if (!e) continue;
         if (e->get_parent() != parent || !parent) {
             parent = e->get_parent();

@@ -3,7 +3,9 @@
 // from counting as cleared) until its explosion has played.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "game/entities/EnemyTestSupport.hpp"
@@ -140,6 +142,24 @@ TEST_F(EnemyBarAndDeathTest, IntensitiesAndTints) {
     e->set_fire_wrap_particles_enabled(false);
     frame();
     EXPECT_TRUE(e->get_burn_flames()->is_visible());
+}
+
+// The fire spirit's overlay floats and pulses with the frames the tree has run, not with the
+// wall clock: placed again after a pause in real time it stands where it stood, and it moves on
+// as frames run.
+TEST_F(EnemyBarAndDeathTest, FireOverlayFloatsWithTheTreesFramesNotTheWallClock) {
+    Enemy* e = spawn("fire", 100, 0, {{100, 200}, {400, 200}});
+    step(0.2);
+    auto* glow = dynamic_cast<eng::Node2D*>(e->find_child("FireGlow"));
+    auto* main = dynamic_cast<eng::Node2D*>(e->find_child("FireMain"));
+    ASSERT_TRUE(glow && main);
+    const eng::Vector2 glow_scale = glow->get_scale(), main_at = main->position;
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    e->clear_debug_visual_overrides();  // places the overlay again at once
+    EXPECT_EQ(glow->get_scale(), glow_scale);
+    EXPECT_EQ(main->position, main_at);
+    step(0.1);
+    EXPECT_NE(glow->get_scale(), glow_scale);
 }
 
 TEST_F(EnemyBarAndDeathTest, BurnTicksDoNotKeepTheFigureWhite) {
