@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "engine/render/Canvas.hpp"
+#include "game/entities/EnemyHpBar.hpp"
 
 namespace game {
 
@@ -12,20 +14,39 @@ namespace {
 using eng::Color;
 using eng::Rect2;
 
-constexpr int SHEET_W = 256, SHEET_H = 128;
+constexpr int SHEET_W = 512, SHEET_H = 512;
 
-// Regions are laid out with 2 transparent texels between them so no piece samples its neighbour.
+// Regions are laid out with 2 transparent texels between them so no piece samples its neighbour,
+// and pieces side by side in a row stay 16 texels apart where the rasteriser's runs of a row
+// would otherwise bridge the gap and walk the clear texels between them.
 const std::array<ActorOverlaySheet::PieceRect, ActorOverlaySheet::PIECE_COUNT>& pieces() {
     static const std::array<ActorOverlaySheet::PieceRect, ActorOverlaySheet::PIECE_COUNT> p = {{
         {Rect2(0, 0, 66, 66), Rect2(1, 1, 64, 64)},          // Disc
-        {Rect2(68, 0, 102, 24), Rect2(69, 1, 100, 22)},      // BarGlow
-        {Rect2(68, 26, 96, 24), Rect2(74, 32, 84, 12)},      // BarBase (5 px shadow + 1)
-        {Rect2(68, 52, 86, 14), Rect2(69, 53, 84, 12)},      // BarRim
+        {Rect2(84, 0, 102, 24), Rect2(85, 1, 100, 22)},      // BarGlow
+        {Rect2(84, 26, 96, 24), Rect2(90, 32, 84, 12)},      // BarBase (5 px shadow + 1)
+        {Rect2(84, 52, 86, 14), Rect2(85, 53, 84, 12)},      // BarRim
         {Rect2(0, 68, 26, 8), Rect2(1, 69, 24, 6)},          // FillBody (inside of an 8 px fill)
-        {Rect2(28, 68, 32, 16), Rect2(32, 72, 24, 8)},       // FillEdge (3 px shadow + 1)
-        {Rect2(172, 0, 8, 8), Rect2(174, 2, 4, 4)},          // White
+        {Rect2(44, 68, 32, 16), Rect2(48, 72, 24, 8)},       // FillEdge (3 px shadow + 1)
+        {Rect2(204, 0, 8, 8), Rect2(206, 2, 4, 4)},          // White
     }};
     return p;
+}
+
+// The baked bars: cells of 96 x 24 from row 88 down, five a row; each holds the bar's box and
+// its 5 px shadow (all the texels the layers may leave), with a clear texel round it.
+constexpr int STATE_TOP = 88, STATE_W = 96, STATE_H = 24, STATES_A_ROW = SHEET_W / STATE_W;
+static_assert(STATE_TOP + (EnemyHpBar::FILL_STATES + STATES_A_ROW - 1) / STATES_A_ROW * STATE_H <= SHEET_H);
+
+const std::array<ActorOverlaySheet::PieceRect, EnemyHpBar::FILL_STATES>& states() {
+    static const auto s = [] {
+        std::array<ActorOverlaySheet::PieceRect, EnemyHpBar::FILL_STATES> a{};
+        for (int i = 0; i < EnemyHpBar::FILL_STATES; ++i) {
+            const double x = (i % STATES_A_ROW) * STATE_W, y = STATE_TOP + (i / STATES_A_ROW) * STATE_H;
+            a[size_t(i)] = {Rect2(x + 1, y + 1, STATE_W - 2, STATE_H - 2), Rect2(x + 6, y + 6, EnemyHpBar::WIDTH, EnemyHpBar::HEIGHT)};
+        }
+        return a;
+    }();
+    return s;
 }
 
 // Signed distance from a texel centre to a rounded box (negative inside).
@@ -56,7 +77,41 @@ void paint_region(eng::Image& img, const Rect2& region, F&& colour_at) {
         }
 }
 
+// Lays the quads `layers` gives, in the box's own pixels, over one another into `at`'s region
+// as the rasteriser draws them at 1:1 (each pixel takes the texel under its centre), and stores
+// the result there: drawn as one quad it gives the layers' pixels, to within rounding.
+void bake(eng::Image& img, const ActorOverlaySheet::PieceRect& at,
+          const std::function<void(const ActorOverlaySheet::QuadSink&)>& layers) {
+    const int ox = int(at.box.position.x), oy = int(at.box.position.y);
+    const int x0 = int(at.region.position.x) - ox, y0 = int(at.region.position.y) - oy;
+    const int w = int(at.region.size.x), h = int(at.region.size.y);
+    std::vector<Color> px(size_t(w) * size_t(h), Color(0, 0, 0, 0));
+    layers([&](const Rect2& to, const Rect2& from, const Color& m) {
+        if (to.size.x <= 0 || to.size.y <= 0) return;
+        const double su = from.size.x / to.size.x, sv = from.size.y / to.size.y;
+        // The pixels whose centres lie inside `to`.
+        const int xa = std::max(x0, int(std::ceil(to.position.x - 0.5))), xb = std::min(x0 + w, int(std::ceil(to.end().x - 0.5)));
+        const int ya = std::max(y0, int(std::ceil(to.position.y - 0.5))), yb = std::min(y0 + h, int(std::ceil(to.end().y - 0.5)));
+        for (int y = ya; y < yb; ++y) {
+            const int ty = int(std::floor(from.position.y + (y + 0.5 - to.position.y) * sv));
+            for (int x = xa; x < xb; ++x) {
+                const Color t = img.get_pixel(int(std::floor(from.position.x + (x + 0.5 - to.position.x) * su)), ty);
+                if (t.a <= 0.0) continue;
+                Color& d = px[size_t(y - y0) * size_t(w) + size_t(x - x0)];
+                d = over(Color(t.r * m.r, t.g * m.g, t.b * m.b, t.a * m.a), d);
+            }
+        }
+    });
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (const Color& c = px[size_t(y) * size_t(w) + size_t(x)]; c.a > 0.0) img.set_pixel(ox + x0 + x, oy + y0 + y, c);
+}
+
 }  // namespace
+
+const ActorOverlaySheet::PieceRect& ActorOverlaySheet::bar_state(int state) {
+    return states()[static_cast<size_t>(std::clamp(state, 0, EnemyHpBar::FILL_STATES - 1))];
+}
 
 const ActorOverlaySheet::PieceRect& ActorOverlaySheet::piece(Piece p) {
     return pieces()[static_cast<size_t>(std::clamp(static_cast<int>(p), 0, PIECE_COUNT - 1))];
@@ -117,6 +172,13 @@ eng::Image ActorOverlaySheet::paint() {
         const PieceRect& p = piece(White);
         paint_region(img, p.box, [&](double, double) { return white; });
     }
+    // From the pieces above, in the bar's own colours at each state.
+    for (int i = 0; i < EnemyHpBar::FILL_STATES; ++i) {
+        const double r = EnemyHpBar::state_ratio(i);
+        bake(img, bar_state(i), [&](const QuadSink& out) {
+            EnemyHpBar::plate_quads(r, EnemyHpBar::fill_for_ratio(r), EnemyHpBar::border_for_ratio(r), out);
+        });
+    }
     return img;
 }
 
@@ -133,19 +195,25 @@ eng::TextureRef ActorOverlaySheet::texture() {
     return tex;
 }
 
-void ActorOverlaySheet::draw(eng::Canvas& c, const eng::Texture& tex, Piece p, const Rect2& dest,
-                             const Color& modulate) {
-    const PieceRect& pr = piece(p);
-    if (dest.size.x <= 0 || dest.size.y <= 0) return;
+Rect2 ActorOverlaySheet::placed(const PieceRect& pr, const Rect2& dest) {
     const double sx = dest.size.x / pr.box.size.x, sy = dest.size.y / pr.box.size.y;
-    Rect2 full(dest.position.x - (pr.box.position.x - pr.region.position.x) * sx,
-               dest.position.y - (pr.box.position.y - pr.region.position.y) * sy, pr.region.size.x * sx,
-               pr.region.size.y * sy);
-    c.draw_texture_rect_region(tex, full, pr.region, modulate);
+    return Rect2(dest.position.x - (pr.box.position.x - pr.region.position.x) * sx,
+                 dest.position.y - (pr.box.position.y - pr.region.position.y) * sy, pr.region.size.x * sx,
+                 pr.region.size.y * sy);
 }
 
-void ActorOverlaySheet::draw_stretched(eng::Canvas& c, const eng::Texture& tex, Piece p, const Rect2& dest,
-                                       double cap, const Color& modulate) {
+void ActorOverlaySheet::draw(eng::Canvas& c, const eng::Texture& tex, Piece p, const Rect2& dest,
+                             const Color& modulate) {
+    draw(c, tex, piece(p), dest, modulate);
+}
+
+void ActorOverlaySheet::draw(eng::Canvas& c, const eng::Texture& tex, const PieceRect& p, const Rect2& dest,
+                             const Color& modulate) {
+    if (dest.size.x <= 0 || dest.size.y <= 0) return;
+    c.draw_texture_rect_region(tex, placed(p, dest), p.region, modulate);
+}
+
+void ActorOverlaySheet::stretched(Piece p, const Rect2& dest, double cap, const Color& modulate, const QuadSink& out) {
     const PieceRect& pr = piece(p);
     if (dest.size.x <= 0 || dest.size.y <= 0) return;
     // Caps are measured on the region, margins included, so the shadow margin stays its own size.
@@ -156,16 +224,14 @@ void ActorOverlaySheet::draw_stretched(eng::Canvas& c, const eng::Texture& tex, 
     const double rx = pr.region.position.x, ry = pr.region.position.y, rw = pr.region.size.x, rh = pr.region.size.y;
     double k = std::min(cap + ml, rw * 0.5);
     if (width >= 2.0 * k) {
-        c.draw_texture_rect_region(tex, Rect2(left, top, k, h), Rect2(rx, ry, k, rh), modulate);
-        if (width > 2.0 * k)
-            c.draw_texture_rect_region(tex, Rect2(left + k, top, width - 2.0 * k, h), Rect2(rx + k, ry, rw - 2.0 * k, rh),
-                                       modulate);
-        c.draw_texture_rect_region(tex, Rect2(left + width - k, top, k, h), Rect2(rx + rw - k, ry, k, rh), modulate);
+        out(Rect2(left, top, k, h), Rect2(rx, ry, k, rh), modulate);
+        if (width > 2.0 * k) out(Rect2(left + k, top, width - 2.0 * k, h), Rect2(rx + k, ry, rw - 2.0 * k, rh), modulate);
+        out(Rect2(left + width - k, top, k, h), Rect2(rx + rw - k, ry, k, rh), modulate);
         return;
     }
     const double half = width * 0.5;
-    c.draw_texture_rect_region(tex, Rect2(left, top, half, h), Rect2(rx, ry, half, rh), modulate);
-    c.draw_texture_rect_region(tex, Rect2(left + half, top, half, h), Rect2(rx + rw - half, ry, half, rh), modulate);
+    out(Rect2(left, top, half, h), Rect2(rx, ry, half, rh), modulate);
+    out(Rect2(left + half, top, half, h), Rect2(rx + rw - half, ry, half, rh), modulate);
 }
 
 void ActorOverlaySheet::draw_ellipse(eng::Canvas& c, const eng::Texture& tex, const eng::Vector2& at, double rx,

@@ -1,10 +1,10 @@
 #include "game/entities/EnemyHpBar.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "engine/render/Canvas.hpp"
-#include "game/entities/ActorOverlaySheet.hpp"
 
 namespace game {
 
@@ -21,6 +21,18 @@ const eng::Color& yellow() { static const eng::Color c = hex("F2D24F"); return c
 const eng::Color& ochre() { static const eng::Color c = hex("D8A84B"); return c; }
 const eng::Color& green() { static const eng::Color c = hex("58D08A"); return c; }
 const eng::Color& parchment() { static const eng::Color c = hex("E8D7A1"); return c; }
+
+// A baked state stands in for colours within two levels of its own: the most a ratio's fill
+// colour moves in half a pixel of fill.
+bool near(const eng::Color& a, const eng::Color& b) {
+    constexpr double tol = 2.0 / 255.0;
+    return std::fabs(a.r - b.r) <= tol && std::fabs(a.g - b.g) <= tol && std::fabs(a.b - b.b) <= tol &&
+           std::fabs(a.a - b.a) <= tol;
+}
+
+struct StateLook {
+    eng::Color fill, border;
+};
 }  // namespace
 
 eng::Color EnemyHpBar::fill_for_ratio(double r) {
@@ -31,11 +43,60 @@ eng::Color EnemyHpBar::fill_for_ratio(double r) {
     return yellow().lerp(green(), (r - 0.5) / 0.5);
 }
 
+eng::Color EnemyHpBar::border_for_ratio(double r) { return parchment().lerp(lighten(fill_for_ratio(r), 0.38), 0.32); }
+
+int EnemyHpBar::fill_state(double r) {
+    if (!(r > 0.0)) return 0;
+    r = std::min(r, 1.0);
+    if (r * FILL_STEPS < 0.75) return FILL_STEPS + 3;
+    const int q = std::clamp(int(std::lround(r * FILL_STEPS)), 1, FILL_STEPS);
+    // A ratio just past a colour step rounds onto the step: it keeps its own side's colour.
+    if (q == FILL_STEPS / 4 && r > 0.25) return FILL_STEPS + 1;
+    if (q == FILL_STEPS / 2 && r > 0.5) return FILL_STEPS + 2;
+    return q;
+}
+
+double EnemyHpBar::state_ratio(int state) {
+    if (state == FILL_STEPS + 1) return std::nextafter(0.25, 1.0);
+    if (state == FILL_STEPS + 2) return std::nextafter(0.5, 1.0);
+    if (state == FILL_STEPS + 3) return 0.5 / FILL_STEPS;
+    return std::clamp(state, 0, FILL_STEPS) / double(FILL_STEPS);
+}
+
+namespace {
+// Every bar asks every frame: the states' colours are worked out once.
+const StateLook& state_look(int state) {
+    static const auto looks = [] {
+        std::array<StateLook, EnemyHpBar::FILL_STATES> a{};
+        for (int i = 0; i < EnemyHpBar::FILL_STATES; ++i) {
+            const double r = EnemyHpBar::state_ratio(i);
+            a[size_t(i)] = {EnemyHpBar::fill_for_ratio(r), EnemyHpBar::border_for_ratio(r)};
+        }
+        return a;
+    }();
+    return looks[size_t(std::clamp(state, 0, EnemyHpBar::FILL_STATES - 1))];
+}
+}  // namespace
+
+void EnemyHpBar::plate_quads(double ratio, const eng::Color& fill, const eng::Color& border,
+                             const ActorOverlaySheet::QuadSink& out) {
+    using Sheet = ActorOverlaySheet;
+    const eng::Rect2 bar(0, 0, WIDTH, HEIGHT);
+    const eng::Color white(1, 1, 1, 1);
+    out(Sheet::placed(Sheet::piece(Sheet::BarBase), bar), Sheet::piece(Sheet::BarBase).region, white);
+    out(Sheet::placed(Sheet::piece(Sheet::BarRim), bar), Sheet::piece(Sheet::BarRim).region, border);
+    if (ratio > 0.0) {
+        double w = std::max(6.0, (WIDTH - 4.0) * ratio);
+        Sheet::stretched(Sheet::FillBody, eng::Rect2(3, 3, w - 2.0, HEIGHT - 6), 6.0, fill, out);
+        Sheet::stretched(Sheet::FillEdge, eng::Rect2(2, 2, w, HEIGHT - 4), 8.0, white, out);
+    }
+}
+
 void EnemyHpBar::update_look(double r, double t, double phi, double h) {
     if (!std::isfinite(r)) r = 0.0;
     r = std::clamp(r, 0.0, 1.0);
     fill_color = fill_for_ratio(r);
-    border_color = parchment().lerp(lighten(fill_color, 0.38), 0.32);
+    border_color = border_for_ratio(r);
     const bool danger = r <= 0.25, warn = !danger && r <= 0.5;
     double dp = 0.5 + 0.5 * std::sin(t * (danger ? 9.0 : 5.4) + phi);
     double a = 0.11 + 0.05 * (1.0 - r) + 0.08 * h;
@@ -63,14 +124,16 @@ void EnemyHpBar::_draw(eng::Canvas& c) {
                     eng::Color(glow_color.r, glow_color.g, glow_color.b, glow_color.a * glow_color.a));
         c.set_blend_mode(saved);
     }
-    const eng::Rect2 bar(0, 0, WIDTH, HEIGHT);
-    Sheet::draw(c, *tex, Sheet::BarBase, bar, eng::Color(1, 1, 1, 1));
-    Sheet::draw(c, *tex, Sheet::BarRim, bar, border_color);
-    double ratio = max_value > 0.0 && std::isfinite(value) ? std::clamp(value / max_value, 0.0, 1.0) : 0.0;
-    if (ratio > 0.0) {
-        double w = std::max(6.0, (WIDTH - 4.0) * ratio);
-        Sheet::draw_stretched(c, *tex, Sheet::FillBody, eng::Rect2(3, 3, w - 2.0, HEIGHT - 6), 6.0, fill_color);
-        Sheet::draw_stretched(c, *tex, Sheet::FillEdge, eng::Rect2(2, 2, w, HEIGHT - 4), 8.0, eng::Color(1, 1, 1, 1));
+    const double ratio = max_value > 0.0 && std::isfinite(value) ? std::clamp(value / max_value, 0.0, 1.0) : 0.0;
+    const int state = fill_state(ratio);
+    const StateLook& look = state_look(state);
+    if (near(fill_color, look.fill) && near(border_color, look.border)) {
+        Sheet::draw(c, *tex, Sheet::bar_state(state), eng::Rect2(0, 0, WIDTH, HEIGHT), eng::Color(1, 1, 1, 1));
+    } else {
+        // Colours of its own: the layers one by one.
+        plate_quads(ratio, fill_color, border_color, [&](const eng::Rect2& to, const eng::Rect2& from, const eng::Color& m) {
+            c.draw_texture_rect_region(*tex, to, from, m);
+        });
     }
     if (shine_visible) {
         c.set_blend_mode(eng::BlendMode::Add);

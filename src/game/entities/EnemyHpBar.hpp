@@ -6,6 +6,7 @@
 
 #include "engine/core/Math.hpp"
 #include "engine/scene/CanvasItem.hpp"
+#include "game/entities/ActorOverlaySheet.hpp"
 
 namespace game {
 
@@ -30,6 +31,22 @@ public:
     // Fill colour at a hit-point ratio: red-orange up to a quarter, amber up to a half, then
     // yellow to green; it steps at 0.25 and 0.5 rather than running as one ramp.
     static eng::Color fill_for_ratio(double r);
+    // The rim's colour at a ratio: the parchment warmed a little toward the fill.
+    static eng::Color border_for_ratio(double r);
+
+    // The shared sheet holds the bar without its glow and shine baked at each fill state: empty,
+    // each whole pixel of fill (a ratio step of 1 / FILL_STEPS), the first step past each of the
+    // fill's colour steps, and half a step (the shortest fill's colour moves below one step). A
+    // bar in the colours of its ratio draws its state in one quad.
+    static constexpr int FILL_STEPS = int(WIDTH) - 4;
+    static constexpr int FILL_STATES = FILL_STEPS + 4;
+    static int fill_state(double ratio);
+    // The ratio a state was baked at.
+    static double state_ratio(int state);
+    // The base, rim, fill and fill edge at this ratio and these colours, bottom first, in the
+    // bar's own pixels.
+    static void plate_quads(double ratio, const eng::Color& fill, const eng::Color& border,
+                            const ActorOverlaySheet::QuadSink& out);
     // Sets colours, glow and shine from the ratio, the look clock (s), the enemy's phase and its
     // hit flash.
     void update_look(double ratio, double t, double phase, double hit_flash);

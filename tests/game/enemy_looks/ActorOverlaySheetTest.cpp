@@ -2,7 +2,10 @@
 // drawn from it land where the rounded-box drawing put them (fill length, colours, disc edge).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "../../support/OffscreenView.hpp"
 #include "engine/render/Canvas.hpp"
@@ -38,18 +41,35 @@ TEST(ActorOverlaySheet, KeptSheetFollowsTheCache) {
     }
 }
 
+// Pieces first, then the baked bar states.
+std::vector<Sheet::PieceRect> all_rects() {
+    std::vector<Sheet::PieceRect> v;
+    for (int i = 0; i < Sheet::PIECE_COUNT; ++i) v.push_back(Sheet::piece(Sheet::Piece(i)));
+    for (int i = 0; i < EnemyHpBar::FILL_STATES; ++i) v.push_back(Sheet::bar_state(i));
+    return v;
+}
+
 TEST(ActorOverlaySheet, PiecesLieApartInsideTheSheet) {
     const eng::Image img = Sheet::paint();
     const eng::Rect2 sheet(0, 0, img.width(), img.height());
-    for (int i = 0; i < Sheet::PIECE_COUNT; ++i) {
-        const auto& a = Sheet::piece(Sheet::Piece(i));
+    const std::vector<Sheet::PieceRect> rects = all_rects();
+    for (size_t i = 0; i < rects.size(); ++i) {
+        const auto& a = rects[i];
         EXPECT_TRUE(encloses(sheet, a.region)) << i;
         EXPECT_TRUE(encloses(a.region, a.box)) << i;
         // Every piece keeps a transparent texel at its region's corner, so nearest or linear
         // sampling at its edge never reads a neighbour.
         EXPECT_EQ(img.get_pixel(int(a.region.position.x), int(a.region.position.y)).a8(), 0) << i;
-        for (int j = i + 1; j < Sheet::PIECE_COUNT; ++j)
-            EXPECT_FALSE(a.region.intersects(Sheet::piece(Sheet::Piece(j)).region)) << i << " and " << j;
+        for (size_t j = i + 1; j < rects.size(); ++j)
+            EXPECT_FALSE(a.region.grow(1.0).intersects(rects[j].region)) << i << " and " << j;
+    }
+    // A baked state leaves nothing outside its region: the layers' shadow ends inside it.
+    for (int i = 0; i < EnemyHpBar::FILL_STATES; ++i) {
+        const eng::Rect2 r = Sheet::bar_state(i).region;
+        for (int x = int(r.left()) - 1; x <= int(r.right()); ++x) {
+            EXPECT_EQ(img.get_pixel(x, int(r.top()) - 1).a8(), 0) << i;
+            EXPECT_EQ(img.get_pixel(x, int(r.bottom())).a8(), 0) << i;
+        }
     }
 }
 
@@ -100,6 +120,98 @@ TEST(ActorOverlaySheet, BarFillRunsWithTheRatioInItsColour) {
         // Nothing is drawn outside the bar and its 5 px shadow.
         EXPECT_EQ(img.get_pixel(30 + 84 + 7, y).r8(), 0) << k.ratio;
     }
+}
+
+// Every ratio is drawn by a state whose colours are within the bar's tolerance of its own and
+// whose fill ends within half a pixel of its own, and the colour steps are never crossed.
+TEST(ActorOverlaySheet, EveryRatioHasAStateOfItsOwnColourAndLength) {
+    const auto fill_px = [](double r) { return r > 0.0 ? std::max(6.0, (EnemyHpBar::WIDTH - 4.0) * r) : 0.0; };
+    const auto band = [](double r) { return r <= 0.0 ? 0 : r <= 0.25 ? 1 : r <= 0.5 ? 2 : 3; };
+    for (int i = 0; i <= 100000; ++i) {
+        const double r = i / 100000.0;
+        const int s = EnemyHpBar::fill_state(r);
+        ASSERT_GE(s, 0);
+        ASSERT_LT(s, EnemyHpBar::FILL_STATES);
+        const double q = EnemyHpBar::state_ratio(s);
+        ASSERT_EQ(band(q), band(r)) << r;
+        ASSERT_LE(std::fabs(fill_px(q) - fill_px(r)), 0.5 + 1e-9) << r;
+        const eng::Color a = EnemyHpBar::fill_for_ratio(r), b = EnemyHpBar::fill_for_ratio(q);
+        const eng::Color ra = EnemyHpBar::border_for_ratio(r), rb = EnemyHpBar::border_for_ratio(q);
+        for (double d : {a.r - b.r, a.g - b.g, a.b - b.b, ra.r - rb.r, ra.g - rb.g, ra.b - rb.b})
+            ASSERT_LE(std::fabs(d), 2.0 / 255.0) << r;
+    }
+    struct Case {
+        double ratio;
+        int state;
+    };
+    for (const Case& k : {Case{-1.0, 0}, Case{std::nan(""), 0}, Case{0.0, 0}, Case{0.001, EnemyHpBar::FILL_STEPS + 3}, Case{0.01, 1}, Case{0.25, 20},
+                          Case{0.2501, EnemyHpBar::FILL_STEPS + 1}, Case{0.5, 40}, Case{0.5001, EnemyHpBar::FILL_STEPS + 2},
+                          Case{1.0, 80}, Case{7.0, 80}})
+        EXPECT_EQ(EnemyHpBar::fill_state(k.ratio), k.state) << k.ratio;
+}
+
+// A bar in its ratio's colours is drawn from its baked state: the same pixels as its layers drawn
+// one by one, to within rounding, over a coloured ground and at a position between pixels.
+TEST(ActorOverlaySheet, BakedStateDrawsWhatItsLayersDraw) {
+    const eng::TextureRef tex = Sheet::texture();
+    ASSERT_TRUE(tex);
+    for (double ratio : {0.0, 0.03, 0.25, 0.2501, 0.41, 0.5001, 0.77, 1.0}) {
+        const int state = EnemyHpBar::fill_state(ratio);
+        const double q = EnemyHpBar::state_ratio(state);
+        const auto ground = [](eng::Canvas& c) {
+            c.draw_rect(eng::Rect2(0, 0, 160, 60), eng::Color(0.35, 0.5, 0.3, 1));
+            c.draw_rect(eng::Rect2(0, 0, 70, 60), eng::Color(0.9, 0.85, 0.8, 1));
+        };
+        const auto at = [](eng::Canvas& c) { c.set_transform(eng::Transform2D::from_trs({30.4, 20.7}, 0.0, {1, 1})); };
+        const eng::Image layered = draw_on_black([&](eng::Canvas& c) {
+            ground(c);
+            at(c);
+            EnemyHpBar::plate_quads(q, EnemyHpBar::fill_for_ratio(q), EnemyHpBar::border_for_ratio(q),
+                                    [&](const eng::Rect2& to, const eng::Rect2& from, const eng::Color& m) {
+                                        c.draw_texture_rect_region(*tex, to, from, m);
+                                    });
+        });
+        const eng::Image baked = draw_on_black([&](eng::Canvas& c) {
+            ground(c);
+            at(c);
+            Sheet::draw(c, *tex, Sheet::bar_state(state), eng::Rect2(0, 0, EnemyHpBar::WIDTH, EnemyHpBar::HEIGHT),
+                        eng::Color(1, 1, 1, 1));
+        });
+        ASSERT_FALSE(layered.empty());
+        ASSERT_FALSE(baked.empty());
+        int worst = 0, changed = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 160; ++x) {
+                const eng::Color a = layered.get_pixel(x, y), b = baked.get_pixel(x, y);
+                const int d = std::max({std::abs(a.r8() - b.r8()), std::abs(a.g8() - b.g8()), std::abs(a.b8() - b.b8())});
+                worst = std::max(worst, d);
+                changed += d > 0;
+            }
+        EXPECT_LE(worst, 2) << ratio;
+        // The bar really is drawn: its rim lies over the green ground.
+        EXPECT_GT(baked.get_pixel(30 + 42, 21).r, 0.7) << ratio;
+        RecordProperty("changed_" + std::to_string(state), changed);
+    }
+}
+
+// Colours that no state holds are drawn layer by layer in those colours.
+TEST(ActorOverlaySheet, BarInColoursOfItsOwnKeepsThem) {
+    EnemyHpBar bar;
+    bar.value = bar.max_value = 1.0;
+    bar.update_look(1.0, 0.0, 0.0, 0.0);
+    bar.fill_color = eng::Color(0.2, 0.3, 0.95, 1);
+    bar.border_color = eng::Color(1, 0, 0, 1);
+    bar.glow_visible = bar.shine_visible = false;
+    eng::Image img = draw_on_black([&](eng::Canvas& c) {
+        c.set_transform(eng::Transform2D::from_trs({30, 20}, 0.0, {1, 1}));
+        bar._draw(c);
+    });
+    ASSERT_FALSE(img.empty());
+    const eng::Color in = img.get_pixel(30 + 40, 20 + 6), rim = img.get_pixel(30 + 42, 20);
+    EXPECT_NEAR(in.b, 0.95, 0.04);
+    EXPECT_NEAR(in.r, 0.2, 0.04);
+    EXPECT_NEAR(rim.r, 1.0, 0.06);
+    EXPECT_LT(rim.g, 0.1);
 }
 
 TEST(ActorOverlaySheet, EllipseCoversItsRadiiWithASoftEdge) {
