@@ -26,6 +26,15 @@ void native_changing(void* p) {
     if (nt && nt->owner) nt->owner->_changing(nt);
 }
 
+// Appends n plain values in one copy: insert() through the unset allocator copies them one by
+// one, as it must for an allocator of its own.
+template <class T>
+void append_raw(std::vector<T, UnsetAllocator<T>>& v, const T* src, size_t n) {
+    const size_t at = v.size();
+    v.resize(at + n);
+    if (n) std::memcpy(v.data() + at, src, n * sizeof(T));
+}
+
 // Closing a batch earlier than this keeps one call's arrays small enough for every backend.
 constexpr size_t MAX_BATCH_VERTS = 65536;
 // How many queued batches back a batch looks for one to join.
@@ -257,7 +266,7 @@ void RenderDevice::draw_triangles(const DeviceVertex* verts, int nverts, const i
     open_.y0 = std::min(open_.y0, by0);
     open_.x1 = std::max(open_.x1, bx1);
     open_.y1 = std::max(open_.y1, by1);
-    open_.verts.insert(open_.verts.end(), verts, verts + nverts);
+    append_raw(open_.verts, verts, size_t(nverts));
 }
 
 void RenderDevice::close_batch() {
@@ -301,8 +310,11 @@ void RenderDevice::close_batch() {
                 q.page = b.page;
                 q.solo = b.solo;
             }
-            q.verts.insert(q.verts.end(), b.verts.begin(), b.verts.end());
-            for (int i : b.indices) q.indices.push_back(base + i);
+            append_raw(q.verts, b.verts.data(), b.verts.size());
+            const size_t at = q.indices.size();
+            q.indices.resize(at + b.indices.size());
+            int* out = q.indices.data() + at;
+            for (size_t i = 0; i < b.indices.size(); ++i) out[i] = base + b.indices[i];
             q.x0 = std::min(q.x0, b.x0), q.y0 = std::min(q.y0, b.y0);
             q.x1 = std::max(q.x1, b.x1), q.y1 = std::max(q.y1, b.y1);
             b.reset();
