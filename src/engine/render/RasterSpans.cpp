@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -258,6 +259,97 @@ RASTER_TARGET_AVX2 inline __m256i eight(RunTexels& t) {
     return v;
 }
 
+// The last k (1..7) texels of a span, lanes from k on clear; `mask` holds the first k lanes.
+template <class Texels>
+RASTER_TARGET_AVX2 inline __m256i rest(Texels& t, int k, __m256i) {
+    // One vector store clears the lanes: an initialiser became a `rep stos`, dearer than the span.
+    alignas(32) uint32_t r[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(r), _mm256_setzero_si256());
+    for (int j = 0; j < k; ++j) r[j] = t();
+    return _mm256_load_si256(reinterpret_cast<const __m256i*>(r));
+}
+template <>
+RASTER_TARGET_AVX2 inline __m256i rest(RunTexels& t, int, __m256i mask) {
+    return _mm256_maskload_epi32(reinterpret_cast<const int*>(t.p), mask);
+}
+
+// Walks inside a texture under 32768 texels a side, eight pixels at once: u and v in 16.16 fit
+// 32-bit lanes there, so the eight texel offsets come from a few vector steps instead of eight
+// scalar ones. Along one texel row (RowLanes) eight pixels stepping at most one texel each read
+// within eight texels of the first they need, at most two within sixteen: one or two loads and
+// a permute fetch them. Other steps, and walks across rows (WalkLanes), gather.
+RASTER_TARGET_AVX2 inline __m256i lane_steps(int64_t d) {
+    const int s = int(d);
+    return _mm256_setr_epi32(0, s, 2 * s, 3 * s, 4 * s, 5 * s, 6 * s, 7 * s);
+}
+
+template <int Reach>  // 1: steps of at most one texel, 2: of at most two, 0: any (gathered)
+struct RowLanes {
+    const uint32_t* row;
+    int64_t avail;  // texels readable from `row` on
+    int64_t fu, dfu;
+    __m256i u, du8;
+    RASTER_TARGET_AVX2 RowLanes(const uint32_t* r, int64_t readable, int64_t f, int64_t d)
+        : row(r), avail(readable), fu(f), dfu(d) {
+        u = _mm256_add_epi32(_mm256_set1_epi32(int(f)), lane_steps(d));
+        du8 = _mm256_set1_epi32(int(8 * d));
+    }
+};
+
+template <int Reach>
+RASTER_TARGET_AVX2 inline __m256i eight(RowLanes<Reach>& t) {
+    const __m256i idx = _mm256_srai_epi32(t.u, 16);
+    t.u = _mm256_add_epi32(t.u, t.du8);
+    const int64_t f = t.fu;
+    t.fu += 8 * t.dfu;
+    if constexpr (Reach > 0) {
+        // The lowest texel the eight read: the first when stepping right, the last when left.
+        const int64_t m = std::min(f, f + 7 * t.dfu) >> 16;
+        if (m + 8 * Reach <= t.avail) {
+            const __m256i sel = _mm256_sub_epi32(idx, _mm256_set1_epi32(int(m)));
+            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.row + m));
+            if constexpr (Reach == 1) return _mm256_permutevar8x32_epi32(a, sel);
+            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.row + m + 8));
+            const __m256i far = _mm256_cmpgt_epi32(sel, _mm256_set1_epi32(7));
+            return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(a, sel), _mm256_permutevar8x32_epi32(b, sel), far);
+        }
+    }
+    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(t.row), idx, 4);
+}
+template <int Reach>
+RASTER_TARGET_AVX2 inline __m256i rest(RowLanes<Reach>& t, int, __m256i mask) {
+    return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(t.row),
+                                       _mm256_srai_epi32(t.u, 16), mask, 4);
+}
+
+struct WalkLanes {
+    const uint32_t* texels;
+    __m256i u, v, du8, dv8, tw;
+    RASTER_TARGET_AVX2 WalkLanes(const uint32_t* t, int w, int64_t fu, int64_t fv, int64_t dfu, int64_t dfv) : texels(t) {
+        u = _mm256_add_epi32(_mm256_set1_epi32(int(fu)), lane_steps(dfu));
+        v = _mm256_add_epi32(_mm256_set1_epi32(int(fv)), lane_steps(dfv));
+        du8 = _mm256_set1_epi32(int(8 * dfu));
+        dv8 = _mm256_set1_epi32(int(8 * dfv));
+        tw = _mm256_set1_epi32(w);
+    }
+    RASTER_TARGET_AVX2 __m256i offsets() {
+        const __m256i off =
+            _mm256_add_epi32(_mm256_mullo_epi32(_mm256_srai_epi32(v, 16), tw), _mm256_srai_epi32(u, 16));
+        u = _mm256_add_epi32(u, du8);
+        v = _mm256_add_epi32(v, dv8);
+        return off;
+    }
+};
+template <>
+RASTER_TARGET_AVX2 inline __m256i eight(WalkLanes& t) {
+    return _mm256_i32gather_epi32(reinterpret_cast<const int*>(t.texels), t.offsets(), 4);
+}
+template <>
+RASTER_TARGET_AVX2 inline __m256i rest(WalkLanes& t, int, __m256i mask) {
+    return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(t.texels), t.offsets(),
+                                       mask, 4);
+}
+
 // Eight texels (RGBA words, swapped to the target's order: tv) over eight target pixels d: the new pixels.
 template <bool White, bool Add>
 RASTER_TARGET_AVX2 inline __m256i blend8(__m256i tv, __m256i d, __m256i mod) {
@@ -298,11 +390,9 @@ RASTER_TARGET_AVX2 void textured_avx2(uint32_t* row, int n, Texels texels, uint3
     // The last one to seven pixels in one masked step: the lanes past the span are neither read
     // nor written, and clear texels in them would leave their pixels alone anyway.
     if (i < n) {
-        alignas(32) uint32_t rest[8] = {};
-        for (int k = 0; i + k < n; ++k) rest[k] = texels();
         const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
         int* dp = reinterpret_cast<int*>(row + i);
-        const __m256i raw = _mm256_load_si256(reinterpret_cast<const __m256i*>(rest));
+        const __m256i raw = rest(texels, n - i, mask);
         const __m256i out = blend8<White, Add>(_mm256_shuffle_epi8(raw, swap_rb), _mm256_maskload_epi32(dp, mask), mod);
         _mm256_maskstore_epi32(dp, mask, out);
     }
@@ -314,12 +404,30 @@ RASTER_TARGET_AVX2 void textured_walk_avx2(uint32_t* row, int n, const TexWalk& 
     const int64_t lu = w.fu + int64_t(n - 1) * w.dfu, lv = w.fv + int64_t(n - 1) * w.dfv;
     auto inside = [](int64_t f, int size) { return f >= 0 && (f >> 16) < size; };
     if (inside(w.fu, w.tw) && inside(lu, w.tw) && inside(w.fv, w.th) && inside(lv, w.th)) {
-        if (w.dfv == 0 && w.dfu == 65536)
+        if (w.dfv == 0 && w.dfu == 65536) {
             textured_avx2<White, Add>(row, n, RunTexels{w.texels + (w.fv >> 16) * w.tw + (w.fu >> 16)}, r, g, b, a);
-        else if (w.dfv == 0)
-            textured_avx2<White, Add>(row, n, RowTexels(w.texels + (w.fv >> 16) * w.tw, w.fu, w.dfu), r, g, b, a);
-        else
-            textured_avx2<White, Add>(row, n, InsideTexels(w.texels, w.tw, w.fu, w.fv, w.dfu, w.dfv), r, g, b, a);
+            return;
+        }
+        // 16.16 lanes hold the walk (steps of eight pixels too) below 32768 texels a side.
+        constexpr int LANE_MAX = 32767;
+        const int64_t reach = std::max(std::abs(w.dfu), std::abs(w.dfv));
+        if (w.tw > LANE_MAX || w.th > LANE_MAX || reach >= (int64_t(1) << 27)) {
+            if (w.dfv == 0)
+                textured_avx2<White, Add>(row, n, RowTexels(w.texels + (w.fv >> 16) * w.tw, w.fu, w.dfu), r, g, b, a);
+            else
+                textured_avx2<White, Add>(row, n, InsideTexels(w.texels, w.tw, w.fu, w.fv, w.dfu, w.dfv), r, g, b, a);
+            return;
+        }
+        if (w.dfv == 0) {
+            const int64_t first = (w.fv >> 16) * w.tw;
+            const int64_t avail = int64_t(w.tw) * w.th - first;
+            const uint32_t* tr = w.texels + first;
+            if (reach <= 65536) textured_avx2<White, Add>(row, n, RowLanes<1>(tr, avail, w.fu, w.dfu), r, g, b, a);
+            else if (reach <= 2 * 65536) textured_avx2<White, Add>(row, n, RowLanes<2>(tr, avail, w.fu, w.dfu), r, g, b, a);
+            else textured_avx2<White, Add>(row, n, RowLanes<0>(tr, avail, w.fu, w.dfu), r, g, b, a);
+            return;
+        }
+        textured_avx2<White, Add>(row, n, WalkLanes(w.texels, w.tw, w.fu, w.fv, w.dfu, w.dfv), r, g, b, a);
         return;
     }
     textured_avx2<White, Add>(row, n, ClampedTexels(w), r, g, b, a);
@@ -608,8 +716,13 @@ void fill(uint32_t* row, int n, uint32_t r, uint32_t g, uint32_t b, uint32_t a, 
     else sse2::fill(row, n, r, g, b, a, add);
 }
 
+// Spans this short (particles, the tips of shapes) cost less a pixel at a time than setting up
+// the vector loop and its masked tail.
+constexpr int SHORT_SPAN = 4;
+
 void textured(uint32_t* row, int n, const TexWalk& walk, uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool add) {
-    if (avx2::supported()) avx2::textured(row, n, walk, r, g, b, a, add);
+    if (n < SHORT_SPAN) scalar::textured(row, n, walk, r, g, b, a, add);
+    else if (avx2::supported()) avx2::textured(row, n, walk, r, g, b, a, add);
     else sse2::textured(row, n, walk, r, g, b, a, add);
 }
 

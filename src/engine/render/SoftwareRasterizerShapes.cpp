@@ -60,9 +60,13 @@ namespace {
 
 constexpr int64_t COLUMNS_ALL = int64_t(1) << 40;
 
+// Exact, without an integer division (tens of cycles, and rows take two a run): the double
+// quotient of these magnitudes (below 2^53) is within one of the floor, and the products fix it.
 inline int64_t floor_div(int64_t a, int64_t b) {  // b > 0
-    int64_t q = a / b;
-    return q - ((a % b != 0) && (a < 0) ? 1 : 0);
+    int64_t q = static_cast<int64_t>(double(a) / double(b));
+    if (q * b > a) --q;
+    else if ((q + 1) * b <= a) ++q;
+    return q;
 }
 
 }  // namespace
