@@ -151,7 +151,12 @@ void SoftwareRasterizer::texel_span(uint32_t* row, int xs, int n, raster::TexWal
     int64_t a0, a1, b0, b1;
     if (walk.dfv == 0) {
         const int ty = int(std::clamp<int64_t>(fv >> 16, 0, walk.th - 1));
+        const int64_t ua = std::clamp<int64_t>(fu >> 16, 0, walk.tw - 1);
+        const int64_t ub = std::clamp<int64_t>((fu + int64_t(n - 1) * walk.dfu) >> 16, 0, walk.tw - 1);
+        const int64_t umin = std::min(ua, ub), umax = std::max(ua, ub);
         for (const raster::TexelRuns::Run* run = runs->begin(ty); run != runs->end(ty); ++run) {
+            if (run->x0 > umax) break;
+            if (run->x1 <= umin) continue;
             texel_columns(fu, walk.dfu, run->x0, run->x1, walk.tw, a0, a1);
             part(a0, a1);
         }
@@ -492,6 +497,11 @@ void SoftwareRasterizer::rect(const QRect& q, int x0, int y0, int x1, int y1, co
         if (linear_) raster::textured_linear(row + s, int(e - s), walk, q.r, q.g, q.b, q.a, add);
         else raster::textured(row + s, int(e - s), walk, q.r, q.g, q.b, q.a, add);
     };
+    // The texel columns the rectangle reads: a row's runs outside them (other pictures of a
+    // sheet) are passed without working out their columns.
+    auto texel_at = [&](int x) { return std::clamp<int64_t>((q.fu + (x - q.xa) * q.dfu) >> 16, 0, tw - 1); };
+    const int64_t ua = texel_at(x0), ub = texel_at(x1 - 1);
+    const int64_t umin = std::min(ua, ub), umax = std::max(ua, ub);
     for (int y = y0; y < y1; ++y) {
         uint32_t* row = px_ + size_t(y) * pitch_;
         walk.fv = static_cast<int64_t>((q.v0 + ((y + 0.5) - q.y0) * q.sv) * 65536.0);
@@ -504,6 +514,8 @@ void SoftwareRasterizer::rect(const QRect& q, int x0, int y0, int x1, int y1, co
             // Only the columns that land on a run of the row's texels.
             const int ty = int(std::clamp<int64_t>(walk.fv >> 16, 0, th - 1));
             for (const raster::TexelRuns::Run* r = runs->begin(ty); r != runs->end(ty); ++r) {
+                if (r->x0 > umax) break;
+                if (r->x1 <= umin) continue;
                 texel_columns(q.fu, q.dfu, r->x0, r->x1, tw, k0, k1);
                 span(row, q.xa + k0, q.xa + k1);
             }
