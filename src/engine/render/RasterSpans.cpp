@@ -318,6 +318,12 @@ RASTER_TARGET_AVX2 inline __m256i eight(RowLanes<Reach>& t) {
 }
 template <int Reach>
 RASTER_TARGET_AVX2 inline __m256i rest(RowLanes<Reach>& t, int, __m256i mask) {
+    if constexpr (Reach > 0) {
+        // A span's tail (most rows end in one) by the loads and permute when all eight lanes'
+        // texels are readable, the lanes past the span cleared: a masked gather is far slower.
+        const int64_t m = std::min(t.fu, t.fu + 7 * t.dfu) >> 16;
+        if (m >= 0 && m + 8 * Reach <= t.avail) return _mm256_and_si256(eight(t), mask);
+    }
     return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(t.row),
                                        _mm256_srai_epi32(t.u, 16), mask, 4);
 }

@@ -60,18 +60,24 @@ namespace {
 
 constexpr int64_t COLUMNS_ALL = int64_t(1) << 40;
 
-// Exact, without an integer division (tens of cycles, and rows take two a run): the double
-// quotient of these magnitudes (below 2^53) is within one of the floor, and the products fix it.
-inline int64_t floor_div(int64_t a, int64_t b) {  // b > 0
-    int64_t q = static_cast<int64_t>(double(a) / double(b));
-    if (q * b > a) --q;
-    else if ((q + 1) * b <= a) ++q;
+// Exact, without an integer division (tens of cycles, and rows take two a run): the quotient
+// by the kept reciprocal of these magnitudes (below 2^53) is within one of the floor, and the
+// products fix it.
+inline int64_t floor_div(int64_t a, int64_t b, double inv) {  // b > 0, inv = 1 / b
+    if (b == 65536) return a >> 16;  // a texel a pixel (bars, glyphs, the ground): a shift floors
+    int64_t q = static_cast<int64_t>(double(a) * inv);
+    while (q * b > a) --q;
+    while ((q + 1) * b <= a) ++q;
     return q;
 }
 
 }  // namespace
 
 void texel_columns(int64_t fu, int64_t dfu, int s, int e, int tw, int64_t& k0, int64_t& k1) {
+    texel_columns(fu, dfu, dfu == 0 ? 0.0 : 1.0 / double(std::abs(dfu)), s, e, tw, k0, k1);
+}
+
+void texel_columns(int64_t fu, int64_t dfu, double inv, int s, int e, int tw, int64_t& k0, int64_t& k1) {
     k0 = -COLUMNS_ALL, k1 = COLUMNS_ALL;
     const int64_t S = int64_t(s) << 16, E = int64_t(e) << 16;
     if (dfu == 0) {
@@ -80,13 +86,13 @@ void texel_columns(int64_t fu, int64_t dfu, int s, int e, int tw, int64_t& k0, i
         return;
     }
     if (dfu > 0) {
-        if (s > 0) k0 = -floor_div(fu - S, dfu);  // ceil((S - fu) / dfu)
-        if (e < tw) k1 = -floor_div(fu - E, dfu);
+        if (s > 0) k0 = -floor_div(fu - S, dfu, inv);  // ceil((S - fu) / dfu)
+        if (e < tw) k1 = -floor_div(fu - E, dfu, inv);
         return;
     }
     const int64_t d = -dfu;
-    if (s > 0) k1 = floor_div(fu - S, d) + 1;
-    if (e < tw) k0 = floor_div(fu - E, d) + 1;
+    if (s > 0) k1 = floor_div(fu - S, d, inv) + 1;
+    if (e < tw) k0 = floor_div(fu - E, d, inv) + 1;
 }
 
 void texel_columns_near(int64_t fu, int64_t dfu, int s, int e, int tw, int64_t& k0, int64_t& k1) {
@@ -154,10 +160,11 @@ void SoftwareRasterizer::texel_span(uint32_t* row, int xs, int n, raster::TexWal
         const int64_t ua = std::clamp<int64_t>(fu >> 16, 0, walk.tw - 1);
         const int64_t ub = std::clamp<int64_t>((fu + int64_t(n - 1) * walk.dfu) >> 16, 0, walk.tw - 1);
         const int64_t umin = std::min(ua, ub), umax = std::max(ua, ub);
+        const double inv = walk.dfu == 0 ? 0.0 : 1.0 / double(std::abs(walk.dfu));
         for (const raster::TexelRuns::Run* run = runs->begin(ty); run != runs->end(ty); ++run) {
             if (run->x0 > umax) break;
             if (run->x1 <= umin) continue;
-            texel_columns(fu, walk.dfu, run->x0, run->x1, walk.tw, a0, a1);
+            texel_columns(fu, walk.dfu, inv, run->x0, run->x1, walk.tw, a0, a1);
             part(a0, a1);
         }
         return;
@@ -502,6 +509,7 @@ void SoftwareRasterizer::rect(const QRect& q, int x0, int y0, int x1, int y1, co
     auto texel_at = [&](int x) { return std::clamp<int64_t>((q.fu + (x - q.xa) * q.dfu) >> 16, 0, tw - 1); };
     const int64_t ua = texel_at(x0), ub = texel_at(x1 - 1);
     const int64_t umin = std::min(ua, ub), umax = std::max(ua, ub);
+    const double inv = q.dfu == 0 ? 0.0 : 1.0 / double(std::abs(q.dfu));
     for (int y = y0; y < y1; ++y) {
         uint32_t* row = px_ + size_t(y) * pitch_;
         walk.fv = static_cast<int64_t>((q.v0 + ((y + 0.5) - q.y0) * q.sv) * 65536.0);
@@ -516,7 +524,7 @@ void SoftwareRasterizer::rect(const QRect& q, int x0, int y0, int x1, int y1, co
             for (const raster::TexelRuns::Run* r = runs->begin(ty); r != runs->end(ty); ++r) {
                 if (r->x0 > umax) break;
                 if (r->x1 <= umin) continue;
-                texel_columns(q.fu, q.dfu, r->x0, r->x1, tw, k0, k1);
+                texel_columns(q.fu, q.dfu, inv, r->x0, r->x1, tw, k0, k1);
                 span(row, q.xa + k0, q.xa + k1);
             }
             continue;
@@ -532,7 +540,7 @@ void SoftwareRasterizer::rect(const QRect& q, int x0, int y0, int x1, int y1, co
                 e = std::max<int>(e, (runs->end(ty) - 1)->x1);
             }
         if (s >= e) continue;
-        texel_columns(q.fu - 32768, q.dfu, std::max(0, s - 1), e, tw, k0, k1);
+        texel_columns(q.fu - 32768, q.dfu, inv, std::max(0, s - 1), e, tw, k0, k1);
         span(row, q.xa + k0, q.xa + k1);
     }
 }

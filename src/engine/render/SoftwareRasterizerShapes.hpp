@@ -79,6 +79,8 @@ bool triangle_axis_map(const DeviceVertex* const p[3], int tw, int th, AxisMap& 
 // Column offsets k = x - xa whose clamped texel clamp((fu + k * dfu) >> 16, 0, tw - 1) lies in
 // [s, e), as [k0, k1); exact, so drawing only those columns leaves out only texels outside.
 void texel_columns(int64_t fu, int64_t dfu, int s, int e, int tw, int64_t& k0, int64_t& k1);
+// The same with 1 / |dfu| worked out once by the caller (a rectangle's rows share it).
+void texel_columns(int64_t fu, int64_t dfu, double inv, int s, int e, int tw, int64_t& k0, int64_t& k1);
 
 // The same columns give or take two each side, as [k0, k1), without dividing in integers: for a
 // walk whose texels outside [s, e) are all clear, where drawing a few more changes nothing.
