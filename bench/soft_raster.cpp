@@ -135,6 +135,42 @@ void BM_SoftRaster_FirstHalving(benchmark::State& st) {
     }
 }
 
+// Queueing and drawing 4000 flat particles as a crowded battle's emitters leave them: turned
+// quads of 2 to 5 pixels, translucent, a quarter additive, ten emitters a batch each, over an
+// opaque ground (which brings each band's rows into the cache first, as a frame's ground does),
+// on one drawing thread.
+void BM_SoftRaster_QueuedParticles4000(benchmark::State& st) {
+    constexpr int PW = 512, PH = 512;
+    std::vector<uint32_t> target(size_t(PW) * PH);
+    SoftwareRasterizer r(target.data(), PW, PH, PW);
+    std::vector<DeviceVertex> ground;
+    std::vector<int> ground_idx;
+    quad(ground, ground_idx, Vector2(PW / 2.0, PH / 2.0), Vector2(PW / 2.0, PH / 2.0), 0.0, Color(0.2, 0.3, 0.1, 1));
+    std::vector<std::vector<DeviceVertex>> verts(10);
+    std::vector<std::vector<int>> idx(10);
+    uint32_t seed = 12345;
+    auto next = [&seed] { return double((seed = seed * 1664525u + 1013904223u) >> 8) / double(1 << 24); };
+    for (int e = 0; e < 10; ++e)
+        for (int i = 0; i < 400; ++i) {
+            const double size = 1.0 + next() * 1.5, spin = next() * 6.3;
+            const Vector2 at(4 + next() * (PW - 8), 4 + next() * (PH - 8));
+            quad(verts[size_t(e)], idx[size_t(e)], at, Vector2(size, size), spin,
+                 Color(1.0, 0.4 + next() * 0.5, 0.2, 0.3 + next() * 0.6));
+        }
+    eng::SoftwareRasterizer::set_thread_limit(1);
+    for (auto _ : st) {
+        r.queue_triangles(ground.data(), int(ground.size()), ground_idx.data(), int(ground_idx.size()), nullptr,
+                          BlendMode::Mix);
+        for (int e = 0; e < 10; ++e)
+            r.queue_triangles(verts[size_t(e)].data(), int(verts[size_t(e)].size()), idx[size_t(e)].data(),
+                              int(idx[size_t(e)].size()), nullptr, e % 4 == 3 ? BlendMode::Add : BlendMode::Mix);
+        r.draw_queued();
+        benchmark::DoNotOptimize(target.data());
+    }
+    eng::SoftwareRasterizer::set_thread_limit(0);
+}
+
+BENCHMARK(BM_SoftRaster_QueuedParticles4000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SoftRaster_FirstHalving)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SoftRaster_BattleFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SoftRaster_Sprites150)->Unit(benchmark::kMillisecond);

@@ -145,6 +145,7 @@ void SoftwareRasterizer::Queue::forget() {
     take_back(items);
     take_back(rects);
     take_back(polys);
+    take_back(small_polys);
     take_back(poly_verts);
     take_back(tris);
     take_back(stacks);
@@ -157,6 +158,7 @@ void SoftwareRasterizer::Queue::clear_lists() {
     batches.clear();
     rects.clear();
     polys.clear();
+    small_polys.clear();
     poly_verts.clear();
     poly_edge_count = 0;
     items.clear();
@@ -280,6 +282,14 @@ bool SoftwareRasterizer::queue_fan(const DeviceVertex* verts, const int* corners
     const int y0 = std::max(cy0_, first_centre(ly)), y1 = std::min(cy1_, first_centre(hy));
     if (x0 >= x1 || y0 >= y1) return true;
     Queue& q = *q_;
+    if (n <= SMALL_CORNERS && y1 - y0 <= SMALL_ROWS && x1 - x0 <= SMALL_WIDTH) {
+        QSmallPoly s;
+        if (setup_small_polygon(p, n, x0, y0, x1, y1, s)) {
+            q.items.push_back(QItem{batch, Kind::SmallPoly, uint32_t(q.small_polys.size()), x0, y0, x1, y1});
+            q.small_polys.push_back(s);
+        }
+        return true;
+    }
     q.items.push_back(QItem{batch, Kind::Polygon, uint32_t(q.polys.size()), x0, y0, x1, y1});
     q.polys.push_back(QPoly{uint32_t(q.poly_verts.size()), uint32_t(n), q.poly_edge_count, batch});
     q.poly_verts.insert(q.poly_verts.end(), p, p + n);
@@ -438,6 +448,7 @@ void SoftwareRasterizer::queue_stretch(const std::shared_ptr<Queue>& q, const He
 void SoftwareRasterizer::append_part(Queue& q, const Queue& p, const Offsets& at) {
     std::copy(p.batches.begin(), p.batches.end(), q.batches.begin() + ptrdiff_t(at.batches));
     std::copy(p.rects.begin(), p.rects.end(), q.rects.begin() + ptrdiff_t(at.rects));
+    std::copy(p.small_polys.begin(), p.small_polys.end(), q.small_polys.begin() + ptrdiff_t(at.small_polys));
     std::copy(p.poly_verts.begin(), p.poly_verts.end(), q.poly_verts.begin() + ptrdiff_t(at.poly_verts));
     const uint32_t batch = uint32_t(at.batches);
     for (size_t i = 0; i < p.polys.size(); ++i) {
@@ -466,6 +477,7 @@ void SoftwareRasterizer::append_part(Queue& q, const Queue& p, const Offsets& at
             case Kind::Triangle: t.index += uint32_t(at.tris); break;
             case Kind::Rect: t.index += uint32_t(at.rects); break;
             case Kind::Polygon: t.index += uint32_t(at.polys); break;
+            case Kind::SmallPoly: t.index += uint32_t(at.small_polys); break;
             case Kind::Strips: t.index += uint32_t(at.stacks); break;
         }
         q.items[at.items + i] = t;
@@ -518,17 +530,20 @@ void SoftwareRasterizer::queue_held() {
             queue_stretch(j == 0 ? q_ : q.parts[j], held.data(), bounds[j], bounds[j + 1]);
             if (parts_done.fetch_add(1, std::memory_order_acq_rel) + 1 < parts) continue;
             // The last stretch is queued: the frame's queue makes room for the parts.
-            Offsets o{q.batches.size(), q.rects.size(), q.polys.size(), q.poly_verts.size(), q.items.size(),
-                      q.tris.size(), q.stacks.size(), q.stack_verts.size(), q.poly_edge_count};
+            Offsets o{q.batches.size(), q.rects.size(),  q.polys.size(),  q.small_polys.size(),
+                      q.poly_verts.size(), q.items.size(), q.tris.size(), q.stacks.size(),
+                      q.stack_verts.size(), q.poly_edge_count};
             for (size_t p = 1; p < parts; ++p) {
                 at[p] = o;
                 const Queue& part = *q.parts[p];
                 o.batches += part.batches.size(), o.rects += part.rects.size(), o.polys += part.polys.size();
+                o.small_polys += part.small_polys.size();
                 o.poly_verts += part.poly_verts.size(), o.items += part.items.size(), o.tris += part.tris.size();
                 o.stacks += part.stacks.size(), o.stack_verts += part.stack_verts.size();
                 o.poly_edges += part.poly_edge_count;
             }
             q.batches.resize(o.batches), q.rects.resize(o.rects), q.polys.resize(o.polys);
+            q.small_polys.resize(o.small_polys);
             q.poly_verts.resize(o.poly_verts), q.items.resize(o.items), q.tris.resize(o.tris);
             q.stacks.resize(o.stacks), q.stack_verts.resize(o.stack_verts);
             q.poly_edge_count = o.poly_edges;
@@ -582,6 +597,7 @@ void SoftwareRasterizer::draw_tile(const Queue& q, int tile) const {
                 break;
             }
             case Kind::Polygon: part.polygon_rows(q.poly_setups[t.index], q.poly_edges.data(), b.blend); break;
+            case Kind::SmallPoly: part.small_polygon_rows(q.small_polys[t.index], b.blend); break;
             case Kind::Triangle: {
                 const TriSetup& s = q.setups[t.index];
                 level_of(b, s.level, tex, runs);

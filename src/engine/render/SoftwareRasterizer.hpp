@@ -128,7 +128,9 @@ public:
     size_t last_held_parts() const { return q_ ? q_->last_parts : 0; }
     // Quads queued as rectangles and fans as convex polygons since the last draw_queued (tests).
     size_t queued_rects() const { return q_ ? q_->rects.size() : 0; }
-    size_t queued_polygons() const { return q_ ? q_->polys.size() : 0; }
+    size_t queued_polygons() const { return q_ ? q_->polys.size() + q_->small_polys.size() : 0; }
+    // Of those, the polygons of a few rows queued with their spans worked out (tests).
+    size_t queued_small_polygons() const { return q_ ? q_->small_polys.size() : 0; }
     // Stacks of strips queued since the last draw_queued (tests).
     size_t queued_strip_stacks() const { return q_ ? q_->stacks.size() : 0; }
 
@@ -155,6 +157,19 @@ private:
     struct QPoly {
         uint32_t first, count, edges, batch;
     };
+    // A polygon of a few rows (a particle) with its spans worked out as it is queued: row y0 + k
+    // covers columns [xs[k], xs[k] + len[k]) inside its batch's clip. Drawing it costs a fill a
+    // row, without the set-up and edge walk of a polygon, which cost more than its pixels.
+    static constexpr int SMALL_ROWS = 8, SMALL_CORNERS = 8, SMALL_WIDTH = 255;
+    // Spans of a small polygon up to this long are blended a pixel at a time.
+    static constexpr int SHORT_FILL = 8;
+    struct QSmallPoly {
+        uint8_t r, g, b, a;
+        int16_t y0;
+        uint8_t rows;
+        int16_t xs[SMALL_ROWS];
+        uint8_t len[SMALL_ROWS];
+    };
     struct TriSetup;
     struct PolySetup;
     // A stack of `count` textured strips, each from its top to its bottom edge (both horizontal),
@@ -165,11 +180,11 @@ private:
     };
     struct StackSetup;
     struct StripRows;
-    enum class Kind : uint8_t { Triangle, Rect, Polygon, Strips };
+    enum class Kind : uint8_t { Triangle, Rect, Polygon, Strips, SmallPoly };
     // A shape in queue order: a triangle (tris[index], set-up setups[index]), a rectangle
-    // (rects[index]), a polygon (polys[index], set-up poly_setups[index]) or a stack of strips
-    // (stacks[index], set-up stack_setups[index]). Kept small: a frame queues about ten
-    // thousand, and binning and every tile read them again.
+    // (rects[index]), a polygon (polys[index], set-up poly_setups[index]), a small polygon
+    // (small_polys[index]) or a stack of strips (stacks[index], set-up stack_setups[index]).
+    // Kept small: a frame queues about ten thousand, and binning and every tile read them again.
     struct QItem {
         uint32_t batch : 28;
         Kind kind : 4;
@@ -203,6 +218,7 @@ private:
         std::vector<QBatch> batches;
         std::vector<QRect> rects;
         std::vector<QPoly> polys;
+        std::vector<QSmallPoly> small_polys;
         std::vector<const DeviceVertex*> poly_verts;
         uint32_t poly_edge_count = 0;
         std::vector<QItem> items;
@@ -229,7 +245,7 @@ private:
     void queue_stretch(const std::shared_ptr<Queue>& q, const Held* held, size_t from, size_t to) const;
     // Appends part `p` at the given offsets into the frame's queue q (already sized for it).
     struct Offsets {
-        size_t batches, rects, polys, poly_verts, items, tris, stacks, stack_verts;
+        size_t batches, rects, polys, small_polys, poly_verts, items, tris, stacks, stack_verts;
         uint32_t poly_edges;
     };
     static void append_part(Queue& q, const Queue& p, const Offsets& at);
@@ -266,6 +282,12 @@ private:
     static void setup_polygon(const DeviceVertex* const* p, int n, int cx0, int cy0, int cx1, int cy1,
                               raster_shapes::PolyEdge* edges, uint32_t from, PolySetup& s);
     void polygon_rows(const PolySetup& s, const raster_shapes::PolyEdge* edges, BlendMode blend);
+    // The spans of a convex polygon of at most SMALL_CORNERS corners whose pixels inside the clip
+    // are [x0, x1) x [y0, y1), at most SMALL_WIDTH x SMALL_ROWS, as polygon_rows would draw them;
+    // false when it covers nothing.
+    static bool setup_small_polygon(const DeviceVertex* const* p, int n, int x0, int y0, int x1, int y1,
+                                    QSmallPoly& s);
+    void small_polygon_rows(const QSmallPoly& s, BlendMode blend) const;
     // Strips from triangle t on (two a strip: a b c, a c d) as a stack, as many as follow one
     // another; the number of triangles taken, 0 when the first two are not a strip.
     int queue_strips(const DeviceVertex* verts, int nverts, const int* indices, int t, int count, const Image* tex,

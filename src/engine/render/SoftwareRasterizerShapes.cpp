@@ -480,6 +480,99 @@ void SoftwareRasterizer::polygon_rows(const PolySetup& s, const PolyEdge* edges,
     }
 }
 
+bool SoftwareRasterizer::setup_small_polygon(const DeviceVertex* const* p, int n, int x0, int y0, int x1, int y1,
+                                             QSmallPoly& s) {
+    // The spans polygon_rows gives, with its arithmetic, without walking the sides row by row: a
+    // convex polygon's sides each go down once, so every row lies on one edge of each side, the
+    // edge from above its centre to below it. Each edge fills its own rows.
+    double X[SMALL_CORNERS], Y[SMALL_CORNERS];
+    int top = 0;
+    for (int i = 0; i < n; ++i) {
+        X[i] = p[i]->x, Y[i] = p[i]->y;
+        if (Y[i] < Y[top]) top = i;
+    }
+    auto next = [n](int i) { return i + 1 < n ? i + 1 : 0; };
+    auto prev = [n](int i) { return i > 0 ? i - 1 : n - 1; };
+    // The first edge down each way round from the top corner, as setup_polygon finds them: the
+    // one further left half way down the shorter of them starts the left side.
+    auto first_down = [&](auto step) {
+        for (int i = top, k = 0; k < n; ++k) {
+            const int j = step(i);
+            if (Y[j] < Y[i] || j == top) return -1;
+            if (Y[j] > Y[i]) return i;
+            i = j;
+        }
+        return -1;
+    };
+    const int f = first_down(next), b = first_down(prev);
+    if (f < 0 || b < 0) return false;
+    const RowEdge ef = row_edge(X[f], Y[f], X[next(f)], Y[next(f)]);
+    const RowEdge eb = row_edge(X[b], Y[b], X[prev(b)], Y[prev(b)]);
+    const double yp = (Y[top] + std::min(Y[next(f)], Y[prev(b)])) * 0.5;
+    const bool forwards_left = ef.k0 + ef.k1 * yp <= eb.k0 + eb.k1 * yp;
+    const int rows = y1 - y0;
+    int xl[SMALL_ROWS], xr[SMALL_ROWS];
+    for (int k = 0; k < rows; ++k) xl[k] = x1, xr[k] = x0;
+    for (int i = 0; i < n; ++i) {
+        const int j = next(i);
+        if (Y[j] == Y[i]) continue;
+        const bool down = Y[j] > Y[i];  // going forwards round the corners
+        const int u = down ? i : j, d = down ? j : i;
+        const RowEdge e = row_edge(X[u], Y[u], X[d], Y[d]);
+        int* x = down == forwards_left ? xl : xr;
+        const int ya = std::max(first_centre(Y[u]), y0), yb = std::min(first_centre(Y[d]), y1);
+        for (int y = ya; y < yb; ++y) x[y - y0] = first_centre(e.k0 + e.k1 * (y + 0.5));
+    }
+    s.r = p[0]->r, s.g = p[0]->g, s.b = p[0]->b, s.a = p[0]->a;
+    s.y0 = int16_t(y0);
+    s.rows = uint8_t(rows);
+    bool any = false;
+    for (int k = 0; k < rows; ++k) {
+        const int xs = std::max(x0, xl[k]), xe = std::min(x1, xr[k]);
+        s.xs[k] = int16_t(xs);
+        s.len[k] = uint8_t(std::max(0, xe - xs));
+        any = any || xe > xs;
+    }
+    return any;
+}
+
+void SoftwareRasterizer::small_polygon_rows(const QSmallPoly& s, BlendMode blend) const {
+    const int ya = std::max<int>(s.y0, cy0_), yb = std::min<int>(s.y0 + s.rows, cy1_);
+    if (ya >= yb) return;
+    const bool add = blend == BlendMode::Add;
+    // The blend's terms once for every row (raster::fill works them out a span); spans this
+    // short go a pixel at a time, as the vector fills' tails would.
+    const uint32_t a = s.a, al = a + (a >> 7), ia = 256 - al;
+    const uint32_t word = 0xFF000000u | (uint32_t(s.r) << 16) | (uint32_t(s.g) << 8) | s.b;
+    const uint32_t s_rb = ((uint32_t(s.r) << 16) | s.b) * al, s_ag = ((255u << 16) | s.g) * al;
+    const uint32_t add_r = (s.r * al) >> 8, add_g = (s.g * al) >> 8, add_b = (s.b * al) >> 8;
+    for (int y = ya; y < yb; ++y) {
+        const int k = y - s.y0;
+        const int xs = std::max<int>(s.xs[k], cx0_), xe = std::min<int>(s.xs[k] + s.len[k], cx1_);
+        if (xs >= xe) continue;
+        uint32_t* row = px_ + size_t(y) * pitch_;
+        if (xe - xs > SHORT_FILL) {
+            raster::fill(row + xs, xe - xs, s.r, s.g, s.b, s.a, add);
+            continue;
+        }
+        for (int x = xs; x < xe; ++x) {
+            const uint32_t d = row[x];
+            if (add) {
+                const uint32_t dr = std::min(255u, ((d >> 16) & 0xFF) + add_r);
+                const uint32_t dg = std::min(255u, ((d >> 8) & 0xFF) + add_g);
+                const uint32_t db = std::min(255u, (d & 0xFF) + add_b);
+                row[x] = (d & 0xFF000000u) | (dr << 16) | (dg << 8) | db;
+            } else if (a == 255) {
+                row[x] = word;
+            } else {
+                const uint32_t rb = ((s_rb + (d & 0x00FF00FFu) * ia) >> 8) & 0x00FF00FFu;
+                const uint32_t ag = ((s_ag + ((d >> 8) & 0x00FF00FFu) * ia) >> 8) & 0x00FF00FFu;
+                row[x] = (ag << 8) | rb;
+            }
+        }
+    }
+}
+
 void SoftwareRasterizer::rect(const QRect& q, int x0, int y0, int x1, int y1, const Image* tex,
                               const raster::TexelRuns* runs, BlendMode blend) const {
     x0 = std::max(x0, cx0_), x1 = std::min(x1, cx1_);

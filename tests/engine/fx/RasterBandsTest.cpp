@@ -142,7 +142,8 @@ TEST(RasterBands, QueuedTilesDrawExactlyWhatImmediateDrawingDraws) {
 // A frame held batch by batch and queued at once is split into stretches queued on several
 // threads and copied together: the pixels must be those of queueing each batch in turn, with
 // its own clip and filter, and a batch queued directly after held ones must still come after
-// them. Upright rectangles, polygons, triangles and stacks of strips all cross the stretches.
+// them. Upright rectangles, polygons large and small, triangles and stacks of strips all cross
+// the stretches.
 TEST(RasterBands, HeldFrameQueuedOnManyThreadsDrawsWhatOneQueueDraws) {
     const Image tex = checker();
     std::vector<Batch> slices;
@@ -188,9 +189,27 @@ TEST(RasterBands, HeldFrameQueuedOnManyThreadsDrawsWhatOneQueueDraws) {
         slices.insert(slices.begin() + ptrdiff_t(at), std::move(s));
         textured.insert(textured.begin() + ptrdiff_t(at), true);
     }
+    // Particles: turned quads of a few pixels, queued as small polygons, a slice of 150 each.
+    for (uint32_t seed = 40; seed < 44; ++seed) {
+        std::mt19937 rng(seed);
+        std::uniform_real_distribution<float> x(-4.f, 644.f), y(-4.f, 484.f), size(0.4f, 3.f), turn(0.f, 6.3f);
+        Batch s;
+        for (int i = 0; i < 150; ++i) {
+            const float cx = x(rng), cy = y(rng), r = size(rng), t = turn(rng);
+            const uint8_t a = uint8_t(rng() & 0xFF), g = uint8_t(rng() & 0xFF);
+            const int base = int(s.verts.size());
+            for (int k = 0; k < 4; ++k)
+                s.verts.push_back({cx + r * std::cos(t + float(k) * 1.5707963f), cy + r * std::sin(t + float(k) * 1.5707963f),
+                                   250, g, 40, a, 0.f, 0.f});
+            s.idx.insert(s.idx.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        }
+        const size_t at = size_t(seed) * 7 % slices.size();
+        slices.insert(slices.begin() + ptrdiff_t(at), std::move(s));
+        textured.insert(textured.begin() + ptrdiff_t(at), false);
+    }
     enum class Mode { OneByOne, Held, HeldThenOneQueued };
     struct Shapes {
-        size_t rects = 0, polygons = 0, stacks = 0;
+        size_t rects = 0, polygons = 0, small_polygons = 0, stacks = 0;
         bool operator==(const Shapes&) const = default;
     };
     Shapes shapes;
@@ -214,7 +233,7 @@ TEST(RasterBands, HeldFrameQueuedOnManyThreadsDrawsWhatOneQueueDraws) {
         }
         r.queue_held();
         if (parts) *parts = r.last_held_parts();
-        shapes = Shapes{r.queued_rects(), r.queued_polygons(), r.queued_strip_stacks()};
+        shapes = Shapes{r.queued_rects(), r.queued_polygons(), r.queued_small_polygons(), r.queued_strip_stacks()};
         EXPECT_TRUE(r.has_queued());
         r.draw_queued();
         EXPECT_FALSE(r.has_queued());
@@ -224,7 +243,8 @@ TEST(RasterBands, HeldFrameQueuedOnManyThreadsDrawsWhatOneQueueDraws) {
     const std::vector<uint32_t> one_by_one = frame(Mode::OneByOne, 1, nullptr);
     const Shapes queued = shapes;
     EXPECT_GT(queued.rects, 0u);
-    EXPECT_GT(queued.polygons, 0u);
+    EXPECT_GT(queued.polygons, queued.small_polygons);
+    EXPECT_GT(queued.small_polygons, 0u);
     EXPECT_GT(queued.stacks, 0u);
     for (int threads : {1, 3, 8, 0}) {
         size_t parts = 0;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <optional>
+#include <random>
 #include <vector>
 
 #include "engine/render/RasterSpans.hpp"
@@ -375,6 +376,105 @@ TEST(SoftwareRasterizer, ConvexFansGiveThePixelsOfTheirTriangles) {
             for (size_t i = 0; i < out.px.size(); ++i)
                 if (out.px[i] != tri.px[i] && diff++ == 0) first = int(i);
             EXPECT_EQ(diff, 0) << c.name << " threads " << threads << ": first at " << first % 64 << "," << first / 64;
+        }
+    }
+}
+
+// Polygons of a few rows (particles: turned quads of a few pixels, small discs) are queued with
+// their spans worked out; many of them, overlapping, across band edges and the clip, must give
+// exactly the pixels of their triangles.
+TEST(SoftwareRasterizer, SmallPolygonsGiveThePixelsOfTheirTriangles) {
+    constexpr int W = 300, H = 48;
+    struct Shape {
+        std::vector<DeviceVertex> v;
+        std::vector<int> idx;
+    };
+    auto add_fan = [](Shape& s, const std::vector<Vector2>& pts, Color c, bool centred) {
+        const int base = int(s.v.size());
+        if (centred) {
+            Vector2 m;
+            for (const Vector2& p : pts) m += p / double(pts.size());
+            s.v.push_back(vtx(m.x, m.y, c));
+            for (const Vector2& p : pts) s.v.push_back(vtx(p.x, p.y, c));
+            const int n = int(pts.size());
+            for (int k = 0; k < n; ++k) s.idx.insert(s.idx.end(), {base, base + 1 + k, base + 1 + (k + 1) % n});
+            return;
+        }
+        for (const Vector2& p : pts) s.v.push_back(vtx(p.x, p.y, c));
+        for (int k = 1; k + 1 < int(pts.size()); ++k) s.idx.insert(s.idx.end(), {base, base + k, base + k + 1});
+    };
+    // `count` regular polygons of `corners` corners, turned at random, of radius [r0, r1), spread
+    // over the target and a little past its edges.
+    auto scatter = [&](uint32_t seed, int count, int corners, double r0, double r1, double alpha, bool centred) {
+        std::mt19937 rng(seed);
+        std::uniform_real_distribution<double> x(-3, W + 3), y(-3, H + 3), r(r0, r1), turn(0, TAU), unit(0, 1);
+        Shape s;
+        for (int i = 0; i < count; ++i) {
+            const Vector2 at(x(rng), y(rng));
+            const double rad = r(rng), t = turn(rng), stretch = 0.5 + unit(rng);
+            std::vector<Vector2> pts;
+            for (int k = 0; k < corners; ++k) {
+                const Vector2 d = Vector2::from_angle(t + TAU * k / corners) * rad;
+                pts.push_back(at + Vector2(d.x * stretch, d.y));
+            }
+            const Color c(unit(rng), unit(rng), unit(rng), alpha < 0 ? unit(rng) : alpha);
+            add_fan(s, pts, c, centred);
+        }
+        return s;
+    };
+    // Quads with a flat top or bottom, and long thin bars either side of the widest small span.
+    auto flats = [&] {
+        Shape s;
+        for (int i = 0; i < 40; ++i) {
+            const double x0 = 3 + i * 7.13, y0 = (i * 5.37) - std::floor(i * 5.37 / 40) * 40, k = (i % 3) - 1.0;
+            if (i % 2) add_fan(s, {{x0, y0}, {x0 + 3.5, y0}, {x0 + 3.5 + k, y0 + 3.2}, {x0 - 0.5, y0 + 3.2}}, Color(0.9, 0.5, 0.1, 0.6), false);
+            else add_fan(s, {{x0, y0}, {x0 + 2.5 + k, y0 + 2.5}, {x0 - 2, y0 + 2.5}}, Color(0.2, 0.5, 0.9, 0.7), false);
+        }
+        for (double len : {250.0, 253.7, 256.0, 290.0})
+            add_fan(s, {{4, 10 + len / 20}, {4 + len, 12 + len / 20}, {4 + len, 14.5 + len / 20}, {4, 12.5 + len / 20}},
+                    Color(0.3, 0.8, 0.4, 0.5), false);
+        return s;
+    };
+    struct Case {
+        const char* name;
+        Shape shape;
+        BlendMode blend;
+        std::optional<Rect2> clip;
+        bool all_small;  // every polygon drawn takes the small path
+    };
+    const Case cases[] = {
+        {"turned quads of a few pixels", scatter(1, 600, 4, 0.3, 3.5, 0.6, false), BlendMode::Mix, {}, true},
+        {"translucent quads of every alpha, additive", scatter(2, 600, 4, 0.3, 3.5, -1, false), BlendMode::Add, {}, true},
+        {"opaque quads", scatter(3, 400, 4, 0.5, 3.5, 1.0, false), BlendMode::Mix, {}, true},
+        {"quads up to nine rows", scatter(4, 300, 4, 2.0, 6.5, -1, false), BlendMode::Mix, {}, false},
+        {"quads, clipped", scatter(5, 600, 4, 0.3, 3.5, -1, false), BlendMode::Mix, Rect2(20.5, 7.3, 211.2, 30.4), true},
+        {"hexagons from a corner", scatter(6, 300, 6, 0.5, 3.5, -1, false), BlendMode::Mix, {}, true},
+        {"discs round a centre", scatter(7, 300, 8, 0.5, 3.0, -1, true), BlendMode::Add, {}, true},
+        {"flat tops and bottoms, long bars", flats(), BlendMode::Mix, {}, false},
+    };
+    for (const Case& c : cases) {
+        const Shape& s = c.shape;
+        Target tri(W, H);
+        for (size_t i = 0; i < tri.px.size(); ++i) tri.px[i] = 0xFF000000u | uint32_t(i * 2654435761u >> 8);
+        const Target start = tri;
+        SoftwareRasterizer rt(tri.px.data(), W, H, W);
+        rt.set_clip(c.clip);
+        rt.draw_triangles(s.v.data(), int(s.v.size()), s.idx.data(), int(s.idx.size()), nullptr, c.blend);
+        for (int threads : {1, 0}) {
+            SoftwareRasterizer::set_thread_limit(threads);
+            Target out = start;
+            SoftwareRasterizer rp(out.px.data(), W, H, W);
+            rp.set_clip(c.clip);
+            rp.queue_triangles(s.v.data(), int(s.v.size()), s.idx.data(), int(s.idx.size()), nullptr, c.blend);
+            EXPECT_GT(rp.queued_small_polygons(), 0u) << c.name;
+            if (c.all_small) EXPECT_EQ(rp.queued_small_polygons(), rp.queued_polygons()) << c.name;
+            else EXPECT_LT(rp.queued_small_polygons(), rp.queued_polygons()) << c.name;
+            rp.draw_queued();
+            SoftwareRasterizer::set_thread_limit(0);
+            int diff = 0, first = -1;
+            for (size_t i = 0; i < out.px.size(); ++i)
+                if (out.px[i] != tri.px[i] && diff++ == 0) first = int(i);
+            EXPECT_EQ(diff, 0) << c.name << " threads " << threads << ": first at " << first % W << "," << first / W;
         }
     }
 }
