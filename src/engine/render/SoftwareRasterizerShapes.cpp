@@ -507,8 +507,9 @@ bool SoftwareRasterizer::setup_small_polygon(const DeviceVertex* const* p, int n
     const RowEdge eb = row_edge(X[b], Y[b], X[prev(b)], Y[prev(b)]);
     const double yp = (Y[top] + std::min(Y[next(f)], Y[prev(b)])) * 0.5;
     const bool forwards_left = ef.k0 + ef.k1 * yp <= eb.k0 + eb.k1 * yp;
-    // Every edge works out every row of the polygon, two at a time, and keeps its own: the same
-    // count for each edge, where a count of its own would be mispredicted edge after edge.
+    // A quad's edges work out every row of the polygon, two at a time, and keep their own: the
+    // same count for each edge, where a count of its own would be mispredicted edge after edge.
+    // More corners have fewer rows each: they work out only their own.
     int xl[SMALL_ROWS], xr[SMALL_ROWS];
     for (int k = 0; k < SMALL_ROWS; ++k) xl[k] = x1, xr[k] = x0;
     for (int i = 0; i < n; ++i) {
@@ -520,26 +521,29 @@ bool SoftwareRasterizer::setup_small_polygon(const DeviceVertex* const* p, int n
         int* x = down == forwards_left ? xl : xr;
         const int ya = first_centre(Y[u]), yb = first_centre(Y[d]);
 #ifdef __SSE2__
-        // Two rows at a time, each lane as first_centre works it out.
-        const __m128d k0 = _mm_set1_pd(e.k0), k1 = _mm_set1_pd(e.k1);
-        const __m128d lo = _mm_set1_pd(-1e8), hi = _mm_set1_pd(1e8), half = _mm_set1_pd(0.5);
-        const __m128i above = _mm_set1_epi32(ya - 1), below = _mm_set1_epi32(yb);
-        for (int k = 0; k < y1 - y0; k += 2) {
-            const __m128d yc = _mm_set_pd(double(y0 + k + 1) + 0.5, double(y0 + k) + 0.5);
-            const __m128d t = _mm_sub_pd(_mm_min_pd(_mm_max_pd(_mm_add_pd(k0, _mm_mul_pd(k1, yc)), lo), hi), half);
-            const __m128i i = _mm_cvttpd_epi32(t);
-            const __m128i up = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmplt_pd(_mm_cvtepi32_pd(i), t)), 0x08);
-            const __m128i v = _mm_sub_epi32(i, up);
-            const __m128i y = _mm_setr_epi32(y0 + k, y0 + k + 1, 0, 0);
-            const __m128i on = _mm_and_si128(_mm_cmpgt_epi32(y, above), _mm_cmplt_epi32(y, below));
-            __m128i* at = reinterpret_cast<__m128i*>(x + k);
-            const __m128i old = _mm_loadl_epi64(at);
-            _mm_storel_epi64(at, _mm_or_si128(_mm_and_si128(on, v), _mm_andnot_si128(on, old)));
+        if (n <= 4) {
+            // Two rows at a time, each lane as first_centre works it out.
+            const __m128d k0 = _mm_set1_pd(e.k0), k1 = _mm_set1_pd(e.k1);
+            const __m128d lo = _mm_set1_pd(-1e8), hi = _mm_set1_pd(1e8), half = _mm_set1_pd(0.5);
+            const __m128i above = _mm_set1_epi32(ya - 1), below = _mm_set1_epi32(yb);
+            for (int k = 0; k < y1 - y0; k += 2) {
+                const __m128d yc = _mm_set_pd(double(y0 + k + 1) + 0.5, double(y0 + k) + 0.5);
+                const __m128d t =
+                    _mm_sub_pd(_mm_min_pd(_mm_max_pd(_mm_add_pd(k0, _mm_mul_pd(k1, yc)), lo), hi), half);
+                const __m128i i = _mm_cvttpd_epi32(t);
+                const __m128i up = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmplt_pd(_mm_cvtepi32_pd(i), t)), 0x08);
+                const __m128i v = _mm_sub_epi32(i, up);
+                const __m128i y = _mm_setr_epi32(y0 + k, y0 + k + 1, 0, 0);
+                const __m128i on = _mm_and_si128(_mm_cmpgt_epi32(y, above), _mm_cmplt_epi32(y, below));
+                __m128i* at = reinterpret_cast<__m128i*>(x + k);
+                const __m128i old = _mm_loadl_epi64(at);
+                _mm_storel_epi64(at, _mm_or_si128(_mm_and_si128(on, v), _mm_andnot_si128(on, old)));
+            }
+            continue;
         }
-#else
+#endif
         for (int y = std::max(ya, y0); y < std::min(yb, y1); ++y)
             x[y - y0] = first_centre(e.k0 + e.k1 * (y + 0.5));
-#endif
     }
     s.r = p[0]->r, s.g = p[0]->g, s.b = p[0]->b, s.a = p[0]->a;
     s.y0 = int16_t(y0);
