@@ -549,7 +549,7 @@ bool SoftwareRasterizer::setup_small_polygon(const DeviceVertex* const* p, int n
     s.y0 = int16_t(y0);
     s.rows = uint8_t(y1 - y0);
     int covered = 0;
-    for (int k = 0; k < SMALL_ROWS; ++k) {
+    for (int k = 0; k < y1 - y0; ++k) {
         const int xs = std::max(x0, xl[k]), n = std::max(0, std::min(x1, xr[k]) - xs);
         s.xs[k] = int16_t(xs);
         s.len[k] = uint8_t(n);
