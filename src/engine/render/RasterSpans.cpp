@@ -541,6 +541,14 @@ void fill(uint32_t* row, int n, uint32_t r, uint32_t g, uint32_t b, uint32_t a, 
     }
 }
 
+void fill_short_rows(uint32_t* rows, size_t pitch, int count, const int16_t* xs, const uint8_t* len, int cx0,
+                     int cx1, uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool add) {
+    for (int k = 0; k < count; ++k) {
+        const int x0 = std::max<int>(xs[k], cx0), x1 = std::min<int>(xs[k] + len[k], cx1);
+        fill(rows + size_t(k) * pitch + x0, x1 - x0, r, g, b, a, add);
+    }
+}
+
 void gradient(uint32_t* row, int n, const ColorWalk& walk, bool add) {
     float r = walk.c[0], g = walk.c[1], b = walk.c[2], a = walk.c[3];
     const float dr = walk.dc[0], dg = walk.dc[1], db = walk.dc[2], da = walk.dc[3];
@@ -691,6 +699,45 @@ RASTER_TARGET_AVX2 void fill(uint32_t* row, int n, uint32_t r, uint32_t g, uint3
     }
 }
 
+RASTER_TARGET_AVX2 void fill_short_rows(uint32_t* rows, size_t pitch, int count, const int16_t* xs,
+                                        const uint8_t* len, int cx0, int cx1, uint32_t r, uint32_t g, uint32_t b,
+                                        uint32_t a, bool add) {
+    if (a == 0) return;
+    const FillTerms ft = fill_terms(rows, 0, r, g, b, a, add);
+    const bool opaque = !add && a == 255;
+    const __m256i word = _mm256_set1_epi32(int(0xFF000000u | (r << 16) | (g << 8) | b));
+    const __m256i add_term = _mm256_set1_epi32(int(ft.add_term));
+    const __m256i s = _mm256_set_epi16(ft.sa, ft.sr, ft.sg, ft.sb, ft.sa, ft.sr, ft.sg, ft.sb, ft.sa, ft.sr, ft.sg,
+                                       ft.sb, ft.sa, ft.sr, ft.sg, ft.sb);
+    const __m256i iav = _mm256_set1_epi16(ft.ia), zero = _mm256_setzero_si256();
+    const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    for (int k = 0; k < count; ++k) {
+        const int x0 = std::max<int>(xs[k], cx0), x1 = std::min<int>(xs[k] + len[k], cx1);
+        if (x0 >= x1) continue;
+        uint32_t* p = rows + size_t(k) * pitch + x0;
+        if (x1 - x0 > SHORT_ROW_SPAN || x0 + SHORT_ROW_SPAN > cx1) {
+            fill(p, x1 - x0, r, g, b, a, add);
+            continue;
+        }
+        __m256i* dp = reinterpret_cast<__m256i*>(p);
+        const __m256i d = _mm256_loadu_si256(dp);
+        __m256i out;
+        if (add) {
+            out = _mm256_adds_epu8(d, add_term);
+        } else if (opaque) {
+            out = word;
+        } else {
+            const __m256i lo =
+                _mm256_srli_epi16(_mm256_add_epi16(s, _mm256_mullo_epi16(_mm256_unpacklo_epi8(d, zero), iav)), 8);
+            const __m256i hi =
+                _mm256_srli_epi16(_mm256_add_epi16(s, _mm256_mullo_epi16(_mm256_unpackhi_epi8(d, zero), iav)), 8);
+            out = _mm256_packus_epi16(lo, hi);
+        }
+        const __m256i in = _mm256_cmpgt_epi32(_mm256_set1_epi32(x1 - x0), lanes);
+        _mm256_storeu_si256(dp, _mm256_blendv_epi8(d, out, in));
+    }
+}
+
 RASTER_TARGET_AVX2 void textured(uint32_t* row, int n, const TexWalk& walk, uint32_t r, uint32_t g, uint32_t b,
                                  uint32_t a, bool add) {
     if (n <= 0 || !walk.texels || walk.tw <= 0 || walk.th <= 0) return;
@@ -711,6 +758,10 @@ bool supported() { return false; }
 void fill(uint32_t* row, int n, uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool add) {
     sse2::fill(row, n, r, g, b, a, add);
 }
+void fill_short_rows(uint32_t* rows, size_t pitch, int count, const int16_t* xs, const uint8_t* len, int cx0,
+                     int cx1, uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool add) {
+    scalar::fill_short_rows(rows, pitch, count, xs, len, cx0, cx1, r, g, b, a, add);
+}
 void textured(uint32_t* row, int n, const TexWalk& walk, uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool add) {
     sse2::textured(row, n, walk, r, g, b, a, add);
 }
@@ -720,6 +771,12 @@ void textured(uint32_t* row, int n, const TexWalk& walk, uint32_t r, uint32_t g,
 void fill(uint32_t* row, int n, uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool add) {
     if (avx2::supported()) avx2::fill(row, n, r, g, b, a, add);
     else sse2::fill(row, n, r, g, b, a, add);
+}
+
+void fill_short_rows(uint32_t* rows, size_t pitch, int count, const int16_t* xs, const uint8_t* len, int cx0,
+                     int cx1, uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool add) {
+    if (avx2::supported()) avx2::fill_short_rows(rows, pitch, count, xs, len, cx0, cx1, r, g, b, a, add);
+    else scalar::fill_short_rows(rows, pitch, count, xs, len, cx0, cx1, r, g, b, a, add);
 }
 
 // Spans this short (particles, the tips of shapes) cost less a pixel at a time than setting up
@@ -747,12 +804,20 @@ bool supported() { return false; }
 void fill(uint32_t* row, int n, uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool add) {
     scalar::fill(row, n, r, g, b, a, add);
 }
+void fill_short_rows(uint32_t* rows, size_t pitch, int count, const int16_t* xs, const uint8_t* len, int cx0,
+                     int cx1, uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool add) {
+    scalar::fill_short_rows(rows, pitch, count, xs, len, cx0, cx1, r, g, b, a, add);
+}
 void textured(uint32_t* row, int n, const TexWalk& walk, uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool add) {
     scalar::textured(row, n, walk, r, g, b, a, add);
 }
 }  // namespace avx2
 
 void gradient(uint32_t* row, int n, const ColorWalk& walk, bool add) { scalar::gradient(row, n, walk, add); }
+void fill_short_rows(uint32_t* rows, size_t pitch, int count, const int16_t* xs, const uint8_t* len, int cx0,
+                     int cx1, uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool add) {
+    scalar::fill_short_rows(rows, pitch, count, xs, len, cx0, cx1, r, g, b, a, add);
+}
 
 void fill(uint32_t* row, int n, uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool add) {
     scalar::fill(row, n, r, g, b, a, add);

@@ -74,6 +74,15 @@ inline void blend_modulated(uint32_t& dst, uint32_t sr, uint32_t sg, uint32_t sb
 // Flat colour over n pixels, source-over (`add` false) or additive. Channels 0..255.
 void fill(uint32_t* row, int n, uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool add);
 
+// A flat colour's spans on `count` rows, one a row (a particle's rows): row k starts at
+// rows + k * pitch and its span is [xs[k], xs[k] + len[k]) inside [cx0, cx1), blended as fill()
+// blends. The blend is worked out once for all of them, and a span of at most SHORT_ROW_SPAN
+// pixels is blended at once, the pixels of [cx0, cx1) beside it read and written back as they
+// were: no other thread may draw there meanwhile.
+constexpr int SHORT_ROW_SPAN = 8;
+void fill_short_rows(uint32_t* rows, size_t pitch, int count, const int16_t* xs, const uint8_t* len, int cx0,
+                     int cx1, uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool add);
+
 // Nearest-texel walk along a row: texel (fu >> 16, fv >> 16), stepping by (dfu, dfv) a pixel,
 // clamped into the texture, modulated by a flat colour (255s skip the multiply).
 struct TexWalk {
@@ -122,6 +131,8 @@ struct ColorWalk {
 void gradient(uint32_t* row, int n, const ColorWalk& walk, bool add);
 
 namespace scalar {
+void fill_short_rows(uint32_t* rows, size_t pitch, int count, const int16_t* xs, const uint8_t* len, int cx0,
+                     int cx1, uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool add);
 void gradient(uint32_t* row, int n, const ColorWalk& walk, bool add);
 void fill(uint32_t* row, int n, uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool add);
 void textured(uint32_t* row, int n, const TexWalk& walk, uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool add);
@@ -134,6 +145,8 @@ void textured(uint32_t* row, int n, const TexWalk& walk, uint32_t r, uint32_t g,
 }  // namespace sse2
 namespace avx2 {
 bool supported();  // by this processor
+void fill_short_rows(uint32_t* rows, size_t pitch, int count, const int16_t* xs, const uint8_t* len, int cx0,
+                     int cx1, uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool add);
 void fill(uint32_t* row, int n, uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool add);
 void textured(uint32_t* row, int n, const TexWalk& walk, uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool add);
 }  // namespace avx2

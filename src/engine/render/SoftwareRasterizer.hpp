@@ -160,9 +160,7 @@ private:
     // A polygon of a few rows (a particle) with its spans worked out as it is queued: row y0 + k
     // covers columns [xs[k], xs[k] + len[k]) inside its batch's clip. Drawing it costs a fill a
     // row, without the set-up and edge walk of a polygon, which cost more than its pixels.
-    static constexpr int SMALL_ROWS = 8, SMALL_CORNERS = 8, SMALL_WIDTH = 255;
-    // Spans of a small polygon up to this long are blended a pixel at a time.
-    static constexpr int SHORT_FILL = 8;
+    static constexpr int SMALL_ROWS = 16, SMALL_CORNERS = 16, SMALL_WIDTH = 255;
     struct QSmallPoly {
         uint8_t r, g, b, a;
         int16_t y0;

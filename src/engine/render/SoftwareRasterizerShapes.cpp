@@ -2,6 +2,10 @@
 
 #include "engine/render/RasterSpans.hpp"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace eng {
 
 namespace raster_shapes {
@@ -510,9 +514,11 @@ bool SoftwareRasterizer::setup_small_polygon(const DeviceVertex* const* p, int n
     const RowEdge eb = row_edge(X[b], Y[b], X[prev(b)], Y[prev(b)]);
     const double yp = (Y[top] + std::min(Y[next(f)], Y[prev(b)])) * 0.5;
     const bool forwards_left = ef.k0 + ef.k1 * yp <= eb.k0 + eb.k1 * yp;
-    const int rows = y1 - y0;
+    // A quad's edges work out every row of the polygon, two at a time, and keep their own: the
+    // same count for each edge, where a count of its own would be mispredicted edge after edge.
+    // More corners have fewer rows each: they work out only their own.
     int xl[SMALL_ROWS], xr[SMALL_ROWS];
-    for (int k = 0; k < rows; ++k) xl[k] = x1, xr[k] = x0;
+    for (int k = 0; k < SMALL_ROWS; ++k) xl[k] = x1, xr[k] = x0;
     for (int i = 0; i < n; ++i) {
         const int j = next(i);
         if (Y[j] == Y[i]) continue;
@@ -520,57 +526,51 @@ bool SoftwareRasterizer::setup_small_polygon(const DeviceVertex* const* p, int n
         const int u = down ? i : j, d = down ? j : i;
         const RowEdge e = row_edge(X[u], Y[u], X[d], Y[d]);
         int* x = down == forwards_left ? xl : xr;
-        const int ya = std::max(first_centre(Y[u]), y0), yb = std::min(first_centre(Y[d]), y1);
-        for (int y = ya; y < yb; ++y) x[y - y0] = first_centre(e.k0 + e.k1 * (y + 0.5));
+        const int ya = first_centre(Y[u]), yb = first_centre(Y[d]);
+#ifdef __SSE2__
+        if (n <= 4) {
+            // Two rows at a time, each lane as first_centre works it out.
+            const __m128d k0 = _mm_set1_pd(e.k0), k1 = _mm_set1_pd(e.k1);
+            const __m128d lo = _mm_set1_pd(-1e8), hi = _mm_set1_pd(1e8), half = _mm_set1_pd(0.5);
+            const __m128i above = _mm_set1_epi32(ya - 1), below = _mm_set1_epi32(yb);
+            for (int k = 0; k < y1 - y0; k += 2) {
+                const __m128d yc = _mm_set_pd(double(y0 + k + 1) + 0.5, double(y0 + k) + 0.5);
+                const __m128d t =
+                    _mm_sub_pd(_mm_min_pd(_mm_max_pd(_mm_add_pd(k0, _mm_mul_pd(k1, yc)), lo), hi), half);
+                const __m128i i = _mm_cvttpd_epi32(t);
+                const __m128i up = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmplt_pd(_mm_cvtepi32_pd(i), t)), 0x08);
+                const __m128i v = _mm_sub_epi32(i, up);
+                const __m128i y = _mm_setr_epi32(y0 + k, y0 + k + 1, 0, 0);
+                const __m128i on = _mm_and_si128(_mm_cmpgt_epi32(y, above), _mm_cmplt_epi32(y, below));
+                __m128i* at = reinterpret_cast<__m128i*>(x + k);
+                const __m128i old = _mm_loadl_epi64(at);
+                _mm_storel_epi64(at, _mm_or_si128(_mm_and_si128(on, v), _mm_andnot_si128(on, old)));
+            }
+            continue;
+        }
+#endif
+        for (int y = std::max(ya, y0); y < std::min(yb, y1); ++y)
+            x[y - y0] = first_centre(e.k0 + e.k1 * (y + 0.5));
     }
     s.r = p[0]->r, s.g = p[0]->g, s.b = p[0]->b, s.a = p[0]->a;
     s.y0 = int16_t(y0);
-    s.rows = uint8_t(rows);
-    bool any = false;
-    for (int k = 0; k < rows; ++k) {
-        const int xs = std::max(x0, xl[k]), xe = std::min(x1, xr[k]);
+    s.rows = uint8_t(y1 - y0);
+    int covered = 0;
+    for (int k = 0; k < y1 - y0; ++k) {
+        const int xs = std::max(x0, xl[k]), n = std::max(0, std::min(x1, xr[k]) - xs);
         s.xs[k] = int16_t(xs);
-        s.len[k] = uint8_t(std::max(0, xe - xs));
-        any = any || xe > xs;
+        s.len[k] = uint8_t(n);
+        covered |= n;
     }
-    return any;
+    return covered != 0;
 }
 
 void SoftwareRasterizer::small_polygon_rows(const QSmallPoly& s, BlendMode blend) const {
     const int ya = std::max<int>(s.y0, cy0_), yb = std::min<int>(s.y0 + s.rows, cy1_);
     if (ya >= yb) return;
-    const bool add = blend == BlendMode::Add;
-    // The blend's terms once for every row (raster::fill works them out a span); spans this
-    // short go a pixel at a time, as the vector fills' tails would.
-    const uint32_t a = s.a, al = a + (a >> 7), ia = 256 - al;
-    const uint32_t word = 0xFF000000u | (uint32_t(s.r) << 16) | (uint32_t(s.g) << 8) | s.b;
-    const uint32_t s_rb = ((uint32_t(s.r) << 16) | s.b) * al, s_ag = ((255u << 16) | s.g) * al;
-    const uint32_t add_r = (s.r * al) >> 8, add_g = (s.g * al) >> 8, add_b = (s.b * al) >> 8;
-    for (int y = ya; y < yb; ++y) {
-        const int k = y - s.y0;
-        const int xs = std::max<int>(s.xs[k], cx0_), xe = std::min<int>(s.xs[k] + s.len[k], cx1_);
-        if (xs >= xe) continue;
-        uint32_t* row = px_ + size_t(y) * pitch_;
-        if (xe - xs > SHORT_FILL) {
-            raster::fill(row + xs, xe - xs, s.r, s.g, s.b, s.a, add);
-            continue;
-        }
-        for (int x = xs; x < xe; ++x) {
-            const uint32_t d = row[x];
-            if (add) {
-                const uint32_t dr = std::min(255u, ((d >> 16) & 0xFF) + add_r);
-                const uint32_t dg = std::min(255u, ((d >> 8) & 0xFF) + add_g);
-                const uint32_t db = std::min(255u, (d & 0xFF) + add_b);
-                row[x] = (d & 0xFF000000u) | (dr << 16) | (dg << 8) | db;
-            } else if (a == 255) {
-                row[x] = word;
-            } else {
-                const uint32_t rb = ((s_rb + (d & 0x00FF00FFu) * ia) >> 8) & 0x00FF00FFu;
-                const uint32_t ag = ((s_ag + ((d >> 8) & 0x00FF00FFu) * ia) >> 8) & 0x00FF00FFu;
-                row[x] = (ag << 8) | rb;
-            }
-        }
-    }
+    const int k = ya - s.y0;
+    raster::fill_short_rows(px_ + size_t(ya) * pitch_, size_t(pitch_), yb - ya, s.xs + k, s.len + k, cx0_, cx1_, s.r,
+                            s.g, s.b, s.a, blend == BlendMode::Add);
 }
 
 void SoftwareRasterizer::rect(const QRect& q, int x0, int y0, int x1, int y1, const Image* tex,

@@ -2,6 +2,7 @@
 // length (whole groups of four and the remainders), alpha edge values and texel walk.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -61,6 +62,48 @@ TEST(RasterSpans, FillMatchesThePerPixelLoop) {
                     form.fill(got.data() + 1, n, r, g, b, a, add);
                     ASSERT_EQ(got, expect) << form.name << " add " << add << " alpha " << a << " length " << n;
                 }
+}
+
+// A small shape's rows at once: each span as a fill of its own, held inside the clip, the
+// pixels beside it (inside the clip and out) kept, spans of every length up to past the short
+// ones, against the clip's edges and the target's.
+TEST(RasterSpans, ShortRowsMatchAFillARow) {
+    using ShortRowsFn = void (*)(uint32_t*, size_t, int, const int16_t*, const uint8_t*, int, int, uint32_t, uint32_t,
+                                 uint32_t, uint32_t, bool);
+    std::vector<std::pair<const char*, ShortRowsFn>> fns = {{"chosen", raster::fill_short_rows},
+                                                            {"scalar", raster::scalar::fill_short_rows}};
+    if (raster::avx2::supported()) fns.push_back({"avx2", raster::avx2::fill_short_rows});
+    constexpr int W = 40, ROWS = 8;
+    struct Clip {
+        int x0, x1;
+    };
+    const Clip clips[] = {{0, W}, {3, 29}, {10, 14}};
+    const uint32_t alphas[] = {0, 1, 128, 200, 255};
+    std::mt19937 rng(11);
+    for (const auto& [name, fn] : fns)
+        for (const Clip& clip : clips)
+            for (bool add : {false, true})
+                for (uint32_t a : alphas)
+                    for (int round = 0; round < 12; ++round) {
+                        int16_t xs[ROWS];
+                        uint8_t len[ROWS];
+                        for (int k = 0; k < ROWS; ++k) {
+                            xs[k] = int16_t(int(rng() % (W + 6)) - 3);
+                            len[k] = uint8_t(k == 0 ? raster::SHORT_ROW_SPAN : rng() % 13);
+                            if (k == 1) xs[k] = int16_t(W - len[k]);  // up to the target's last column
+                        }
+                        const uint32_t r = rng() & 0xFF, g = rng() & 0xFF, b = rng() & 0xFF;
+                        std::vector<uint32_t> expect(size_t(W) * ROWS);
+                        for (auto& p : expect) p = rng();
+                        std::vector<uint32_t> got = expect;
+                        for (int k = 0; k < ROWS; ++k) {
+                            const int x0 = std::max<int>(xs[k], clip.x0), x1 = std::min<int>(xs[k] + len[k], clip.x1);
+                            if (x1 > x0) raster::scalar::fill(expect.data() + size_t(k) * W + x0, x1 - x0, r, g, b, a, add);
+                        }
+                        fn(got.data(), W, ROWS, xs, len, clip.x0, clip.x1, r, g, b, a, add);
+                        ASSERT_EQ(got, expect) << name << " clip " << clip.x0 << "-" << clip.x1 << " add " << add
+                                               << " alpha " << a << " round " << round;
+                    }
 }
 
 TEST(RasterSpans, GradientsMatchThePerPixelLoop) {

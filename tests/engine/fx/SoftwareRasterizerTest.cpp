@@ -446,10 +446,11 @@ TEST(SoftwareRasterizer, SmallPolygonsGiveThePixelsOfTheirTriangles) {
         {"turned quads of a few pixels", scatter(1, 600, 4, 0.3, 3.5, 0.6, false), BlendMode::Mix, {}, true},
         {"translucent quads of every alpha, additive", scatter(2, 600, 4, 0.3, 3.5, -1, false), BlendMode::Add, {}, true},
         {"opaque quads", scatter(3, 400, 4, 0.5, 3.5, 1.0, false), BlendMode::Mix, {}, true},
-        {"quads up to nine rows", scatter(4, 300, 4, 2.0, 6.5, -1, false), BlendMode::Mix, {}, false},
+        {"quads up to nineteen rows", scatter(4, 300, 4, 2.0, 9.5, -1, false), BlendMode::Mix, {}, false},
         {"quads, clipped", scatter(5, 600, 4, 0.3, 3.5, -1, false), BlendMode::Mix, Rect2(20.5, 7.3, 211.2, 30.4), true},
         {"hexagons from a corner", scatter(6, 300, 6, 0.5, 3.5, -1, false), BlendMode::Mix, {}, true},
         {"discs round a centre", scatter(7, 300, 8, 0.5, 3.0, -1, true), BlendMode::Add, {}, true},
+        {"discs of twelve corners up to sixteen rows", scatter(8, 200, 12, 0.5, 7.5, -1, true), BlendMode::Mix, {}, true},
         {"flat tops and bottoms, long bars", flats(), BlendMode::Mix, {}, false},
     };
     for (const Case& c : cases) {
