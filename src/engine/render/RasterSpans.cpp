@@ -279,8 +279,7 @@ RASTER_TARGET_AVX2 inline __m256i rest(RunTexels& t, int, __m256i mask) {
 // within eight texels of the first they need, at most two within sixteen: one or two loads and
 // a permute fetch them. Other steps, and walks across rows (WalkLanes), gather.
 RASTER_TARGET_AVX2 inline __m256i lane_steps(int64_t d) {
-    const int s = int(d);
-    return _mm256_setr_epi32(0, s, 2 * s, 3 * s, 4 * s, 5 * s, 6 * s, 7 * s);
+    return _mm256_mullo_epi32(_mm256_set1_epi32(int(d)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
 }
 
 template <int Reach>  // 1: steps of at most one texel, 2: of at most two, 0: any (gathered)
@@ -296,6 +295,18 @@ struct RowLanes {
     }
 };
 
+// Texels idx (lanes of column indices) of a row from `row`, the lowest at column m, each within
+// 8 * Reach of it: one or two loads and a permute.
+template <int Reach>
+RASTER_TARGET_AVX2 inline __m256i row_lanes(const uint32_t* row, int64_t m, __m256i idx) {
+    const __m256i sel = _mm256_sub_epi32(idx, _mm256_set1_epi32(int(m)));
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + m));
+    if constexpr (Reach == 1) return _mm256_permutevar8x32_epi32(a, sel);
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + m + 8));
+    const __m256i far = _mm256_cmpgt_epi32(sel, _mm256_set1_epi32(7));
+    return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(a, sel), _mm256_permutevar8x32_epi32(b, sel), far);
+}
+
 template <int Reach>
 RASTER_TARGET_AVX2 inline __m256i eight(RowLanes<Reach>& t) {
     const __m256i idx = _mm256_srai_epi32(t.u, 16);
@@ -305,21 +316,20 @@ RASTER_TARGET_AVX2 inline __m256i eight(RowLanes<Reach>& t) {
     if constexpr (Reach > 0) {
         // The lowest texel the eight read: the first when stepping right, the last when left.
         const int64_t m = std::min(f, f + 7 * t.dfu) >> 16;
-        if (m + 8 * Reach <= t.avail) {
-            const __m256i sel = _mm256_sub_epi32(idx, _mm256_set1_epi32(int(m)));
-            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.row + m));
-            if constexpr (Reach == 1) return _mm256_permutevar8x32_epi32(a, sel);
-            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.row + m + 8));
-            const __m256i far = _mm256_cmpgt_epi32(sel, _mm256_set1_epi32(7));
-            return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(a, sel), _mm256_permutevar8x32_epi32(b, sel), far);
-        }
+        if (m + 8 * Reach <= t.avail) return row_lanes<Reach>(t.row, m, idx);
     }
     return _mm256_i32gather_epi32(reinterpret_cast<const int*>(t.row), idx, 4);
 }
+// Lanes from k on are past the span: whatever they read is never drawn, so the loads are placed
+// by the first k alone (lanes past them may permute any of the loaded texels).
 template <int Reach>
-RASTER_TARGET_AVX2 inline __m256i rest(RowLanes<Reach>& t, int, __m256i mask) {
-    return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(t.row),
-                                       _mm256_srai_epi32(t.u, 16), mask, 4);
+RASTER_TARGET_AVX2 inline __m256i rest(RowLanes<Reach>& t, int k, __m256i mask) {
+    const __m256i idx = _mm256_srai_epi32(t.u, 16);
+    if constexpr (Reach > 0) {
+        const int64_t m = std::min(t.fu, t.fu + (k - 1) * t.dfu) >> 16;
+        if (m + 8 * Reach <= t.avail) return row_lanes<Reach>(t.row, m, idx);
+    }
+    return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(t.row), idx, mask, 4);
 }
 
 struct WalkLanes {

@@ -6,6 +6,7 @@
 
 #include "engine/render/RasterSpans.hpp"
 #include "engine/render/SoftwareRasterizer.hpp"
+#include "engine/render/SoftwareRasterizerShapes.hpp"
 
 using namespace eng;
 
@@ -627,4 +628,29 @@ TEST(SoftwareRasterizer, StripStacksSkippingClearTexelsGiveThePixelsOfEveryTexel
         }
         EXPECT_TRUE(px[0] == px[1]) << (blend == BlendMode::Add ? "additive" : "mix");
     }
+}
+
+// The columns of a walk that read a run of texels, worked out without dividing in integers, are
+// exactly those a column-by-column walk finds: stepping either way, magnified and shrunk, landing
+// on texel edges exactly, with runs at either end of the row (where clamped texels also count).
+TEST(SoftwareRasterizer, TexelColumnsAreTheColumnsThatReadTheRun) {
+    struct Walk {
+        int64_t fu, dfu;
+    };
+    const Walk walks[] = {{0, 65536},           {32768, 65536},      {5 * 65536, 52429},    {70 * 65536 + 7, -52429},
+                          {-3 * 65536, 98304},  {65 * 65536, -98304}, {12345, 3 * 65536},    {40 * 65536, -65536},
+                          {-20 * 65536 + 1, 1}, {2 * 65536, 0},       {30 * 65536, -700001}, {123456789, -4096}};
+    const int tw = 64;
+    const int runs[][2] = {{0, 64}, {0, 5}, {10, 11}, {17, 40}, {63, 64}, {30, 64}};
+    for (const Walk& w : walks)
+        for (const auto& run : runs) {
+            int64_t k0, k1;
+            raster_shapes::texel_columns(w.fu, w.dfu, run[0], run[1], tw, k0, k1);
+            for (int64_t k = -400; k <= 400; ++k) {
+                const int64_t t = std::clamp<int64_t>((w.fu + k * w.dfu) >> 16, 0, tw - 1);
+                const bool reads = t >= run[0] && t < run[1];
+                ASSERT_EQ(k >= k0 && k < k1, reads) << "walk " << w.fu << " + k x " << w.dfu << " run [" << run[0]
+                                                    << ", " << run[1] << ") column " << k;
+            }
+        }
 }
