@@ -225,25 +225,26 @@ RASTER_TARGET_AVX2 inline __m256i mul255_16x(__m256i x, __m256i y) {
     return _mm256_mulhi_epu16(t, _mm256_set1_epi16(257));
 }
 
-RASTER_TARGET_AVX2 inline __m256i alpha256x(__m256i px) {
-    __m256i aa = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(px, 0xFF), 0xFF);
+// Each pixel's alpha word spread by one byte shuffle over the words `spread` names, as 0..256.
+RASTER_TARGET_AVX2 inline __m256i alpha256x(__m256i px, __m256i spread) {
+    const __m256i aa = _mm256_shuffle_epi8(px, spread);
     return _mm256_add_epi16(aa, _mm256_srli_epi16(aa, 7));
 }
 
-RASTER_TARGET_AVX2 inline __m256i rgb_lanes() {
-    return _mm256_set_epi16(0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1);
-}
-
 RASTER_TARGET_AVX2 inline __m256i mix2x(__m256i src, __m256i dst) {
-    const __m256i a255 = _mm256_set_epi16(255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0);
-    __m256i al = alpha256x(src);
-    __m256i ia = _mm256_sub_epi16(_mm256_set1_epi16(256), al);
-    __m256i s = _mm256_or_si256(_mm256_and_si256(src, rgb_lanes()), a255);
+    const __m256i all4 = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7, 6,
+                                          7, 14, 15, 14, 15, 14, 15, 14, 15);
+    const __m256i al = alpha256x(src, all4);
+    const __m256i ia = _mm256_sub_epi16(_mm256_set1_epi16(256), al);
+    const __m256i s = _mm256_blend_epi16(src, _mm256_set1_epi16(255), 0x88);  // alpha words 255
     return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(s, al), _mm256_mullo_epi16(dst, ia)), 8);
 }
 
+// Colour x alpha with alpha 0: the alpha spread over the colour words only, its own word zeroed.
 RASTER_TARGET_AVX2 inline __m256i add_term2x(__m256i src) {
-    return _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(src, rgb_lanes()), alpha256x(src)), 8);
+    const __m256i rgb3 = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, -128, -128, 14, 15, 14, 15, 14, 15, -128, -128, 6, 7, 6,
+                                          7, 6, 7, -128, -128, 14, 15, 14, 15, 14, 15, -128, -128);
+    return _mm256_srli_epi16(_mm256_mullo_epi16(src, alpha256x(src, rgb3)), 8);
 }
 
 template <class Texels>
@@ -360,11 +361,17 @@ RASTER_TARGET_AVX2 inline __m256i rest(WalkLanes& t, int, __m256i mask) {
                                        mask, 4);
 }
 
-// Eight texels (RGBA words, swapped to the target's order: tv) over eight target pixels d: the new pixels.
+// Eight texels (RGBA words, as read: raw) over eight target pixels d: the new pixels. One byte
+// shuffle a half puts the texels' bytes in the target's order and widens them to words.
 template <bool White, bool Add>
-RASTER_TARGET_AVX2 inline __m256i blend8(__m256i tv, __m256i d, __m256i mod) {
+RASTER_TARGET_AVX2 inline __m256i blend8(__m256i raw, __m256i d, __m256i mod) {
     const __m256i zero = _mm256_setzero_si256();
-    __m256i lo = _mm256_unpacklo_epi8(tv, zero), hi = _mm256_unpackhi_epi8(tv, zero);
+    const __m256i wide_lo = _mm256_setr_epi8(2, -128, 1, -128, 0, -128, 3, -128, 6, -128, 5, -128, 4, -128, 7, -128, 2,
+                                             -128, 1, -128, 0, -128, 3, -128, 6, -128, 5, -128, 4, -128, 7, -128);
+    const __m256i wide_hi = _mm256_setr_epi8(10, -128, 9, -128, 8, -128, 11, -128, 14, -128, 13, -128, 12, -128, 15,
+                                             -128, 10, -128, 9, -128, 8, -128, 11, -128, 14, -128, 13, -128, 12,
+                                             -128, 15, -128);
+    __m256i lo = _mm256_shuffle_epi8(raw, wide_lo), hi = _mm256_shuffle_epi8(raw, wide_hi);
     if constexpr (!White) {
         lo = mul255_16x(lo, mod);
         hi = mul255_16x(hi, mod);
@@ -395,7 +402,7 @@ RASTER_TARGET_AVX2 void textured_avx2(uint32_t* row, int n, Texels texels, uint3
                 continue;
             }
         }
-        _mm256_storeu_si256(dp, blend8<White, Add>(_mm256_shuffle_epi8(raw, swap_rb), _mm256_loadu_si256(dp), mod));
+        _mm256_storeu_si256(dp, blend8<White, Add>(raw, _mm256_loadu_si256(dp), mod));
     }
     // The last one to seven pixels in one masked step: the lanes past the span are neither read
     // nor written, and clear texels in them would leave their pixels alone anyway.
@@ -403,7 +410,7 @@ RASTER_TARGET_AVX2 void textured_avx2(uint32_t* row, int n, Texels texels, uint3
         const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
         int* dp = reinterpret_cast<int*>(row + i);
         const __m256i raw = rest(texels, n - i, mask);
-        const __m256i out = blend8<White, Add>(_mm256_shuffle_epi8(raw, swap_rb), _mm256_maskload_epi32(dp, mask), mod);
+        const __m256i out = blend8<White, Add>(raw, _mm256_maskload_epi32(dp, mask), mod);
         _mm256_maskstore_epi32(dp, mask, out);
     }
 }
