@@ -654,3 +654,18 @@ TEST(SoftwareRasterizer, TexelColumnsAreTheColumnsThatReadTheRun) {
             }
         }
 }
+
+// The first pixel centre at or right of v is ceil(v - 0.5) exactly: on centres and between them,
+// a hair either side of both, negative, far out (held at 1e8) and not a number.
+TEST(SoftwareRasterizer, FirstCentreIsTheCeilingOfHalfBelow) {
+    std::vector<double> vs = {0.0, 0.5, 1.0, 1.5, -0.5, -1.0, -1.5, 2.25, -2.75, 1e6 + 0.5, -1e6 - 0.5, 12345.678,
+                              0.49999999999999994, 8388608.5, 1e8, -1e8, 3e9, -3e9, 1e300, -1e300};
+    for (size_t i = 0, n = vs.size(); i < n; ++i) {
+        vs.push_back(std::nextafter(vs[i], 1e301));
+        vs.push_back(std::nextafter(vs[i], -1e301));
+    }
+    for (int k = -2000; k <= 2000; ++k) vs.push_back(k * 0.125 + 1e-9 * (k % 3));
+    for (double v : vs)
+        ASSERT_EQ(raster_shapes::first_centre(v), int(std::ceil(std::clamp(v, -1e8, 1e8) - 0.5))) << v;
+    EXPECT_EQ(raster_shapes::first_centre(std::nan("")), 0);
+}
