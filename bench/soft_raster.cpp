@@ -10,6 +10,7 @@
 
 #include "BattleLoad.hpp"
 #include "engine/render/FxTextures.hpp"
+#include "engine/render/RasterSpans.hpp"
 #include "engine/render/SoftwareRasterizer.hpp"
 
 using namespace eng;
@@ -120,7 +121,96 @@ void BM_SoftRaster_Particles300(benchmark::State& st) {
     run(st, s);
 }
 
+// An enemy-sized picture: clear margins round an opaque body with a translucent rim.
+Image enemy_picture() {
+    Image img(279, 267, Color(0, 0, 0, 0));
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+            const double d = Vector2((x - 139.5) / 110.0, (y - 133.5) / 115.0).length();
+            if (d < 1.0) img.set_pixel(x, y, Color((x % 7) / 6.0, (y % 5) / 4.0, 0.5, d < 0.93 ? 1.0 : 0.6));
+        }
+    return img;
+}
+
+// What a crowded battle queues of its fire enemies, one drawing thread: bodies leaning 0.5 to 3
+// degrees either way at about a third of their picture (read from its first halving), and
+// flames as stacks of 16 sheared strips, added on with a tint, of two pictures.
+struct FireCrowd {
+    Image body = enemy_picture(), glow = FxTextures::make_flame(96, 136), core = FxTextures::make_flame(72, 116);
+    raster::TexelRuns body_runs = raster::TexelRuns::build(body.data().data(), body.width(), body.height());
+    raster::TexelRuns glow_runs = raster::TexelRuns::build(glow.data().data(), glow.width(), glow.height());
+    raster::TexelRuns core_runs = raster::TexelRuns::build(core.data().data(), core.width(), core.height());
+    raster::TexLevels levels{body.width(), body.height()};
+    std::vector<std::vector<DeviceVertex>> bodies, flames;
+    std::vector<int> body_idx, strip_idx;
+    bool draw_bodies = true, draw_flames = true;
+
+    FireCrowd() {
+        body_idx = {0, 1, 2, 0, 2, 3};
+        for (int j = 0; j < 16; ++j) {
+            const int k = 2 * j;
+            strip_idx.insert(strip_idx.end(), {k, k + 1, k + 3, k, k + 3, k + 2});
+        }
+        for (int i = 0; i < 110; ++i) {
+            const Vector2 at = spot(i, 5);
+            const double deg = (0.5 + (i % 6) * 0.5) * (i % 2 ? 1 : -1);
+            std::vector<DeviceVertex> v;
+            std::vector<int> unused;
+            quad(v, unused, at, Vector2(46, 44), deg * PI / 180.0, Color(1, 1, 1, 1));
+            bodies.push_back(v);
+            for (int layer = 0; layer < 2; ++layer) {
+                const double w = layer == 0 ? 120 : 64, h = layer == 0 ? 170 : 103;
+                const Color c = layer == 0 ? Color(1, 0.45, 0.1, 0.7) : Color(1, 0.85, 0.5, 0.9);
+                std::vector<DeviceVertex> f;
+                for (int j = 0; j <= 16; ++j) {
+                    const double t = j / 16.0, shift = std::sin(10 * t + i) * 0.12 * w * (1 - 0.6 * t);
+                    const double x0 = at.x - w / 2 + shift, y = at.y - h * 0.8 + t * h;
+                    for (int side = 0; side < 2; ++side)
+                        f.push_back({float(x0 + side * w), float(y), c.r8(), c.g8(), c.b8(), c.a8(), float(side), float(t)});
+                }
+                flames.push_back(f);
+            }
+        }
+    }
+    void queue(SoftwareRasterizer& r) const {
+        for (size_t i = 0; i < bodies.size(); ++i) {
+            if (draw_bodies)
+                r.queue_triangles(bodies[i].data(), 4, body_idx.data(), 6, &body, BlendMode::Mix, &body_runs, &levels);
+            if (draw_flames)
+                for (int layer = 0; layer < 2; ++layer)
+                    r.queue_triangles(flames[2 * i + layer].data(), 34, strip_idx.data(), int(strip_idx.size()),
+                                      layer == 0 ? &glow : &core, BlendMode::Add, layer == 0 ? &glow_runs : &core_runs);
+        }
+    }
+};
+
+void run_crowd(benchmark::State& state, const FireCrowd& crowd) {
+    std::vector<uint32_t> target(size_t(W) * H, 0xFF203040u);
+    SoftwareRasterizer r(target.data(), W, H, W);
+    SoftwareRasterizer::set_thread_limit(1);
+    for (auto _ : state) {
+        crowd.queue(r);
+        r.draw_queued();
+        benchmark::DoNotOptimize(target.data());
+    }
+    SoftwareRasterizer::set_thread_limit(0);
+}
+
+void BM_SoftRaster_TurnedBodies(benchmark::State& st) {
+    FireCrowd crowd;
+    crowd.draw_flames = false;
+    run_crowd(st, crowd);
+}
+void BM_SoftRaster_FlameStacks(benchmark::State& st) {
+    FireCrowd crowd;
+    crowd.draw_bodies = false;
+    run_crowd(st, crowd);
+}
+
 }  // namespace
+
+BENCHMARK(BM_SoftRaster_TurnedBodies)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SoftRaster_FlameStacks)->Unit(benchmark::kMicrosecond);
 
 // Making the first halving of an enemy-sized picture (279 x 267, clear margins, opaque and
 // translucent texels), as the first shrunk draw of a new texture version pays once.

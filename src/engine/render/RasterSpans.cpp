@@ -225,25 +225,26 @@ RASTER_TARGET_AVX2 inline __m256i mul255_16x(__m256i x, __m256i y) {
     return _mm256_mulhi_epu16(t, _mm256_set1_epi16(257));
 }
 
-RASTER_TARGET_AVX2 inline __m256i alpha256x(__m256i px) {
-    __m256i aa = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(px, 0xFF), 0xFF);
+// Each pixel's alpha word spread by one byte shuffle over the words `spread` names, as 0..256.
+RASTER_TARGET_AVX2 inline __m256i alpha256x(__m256i px, __m256i spread) {
+    const __m256i aa = _mm256_shuffle_epi8(px, spread);
     return _mm256_add_epi16(aa, _mm256_srli_epi16(aa, 7));
 }
 
-RASTER_TARGET_AVX2 inline __m256i rgb_lanes() {
-    return _mm256_set_epi16(0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1, 0, -1, -1, -1);
-}
-
 RASTER_TARGET_AVX2 inline __m256i mix2x(__m256i src, __m256i dst) {
-    const __m256i a255 = _mm256_set_epi16(255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0);
-    __m256i al = alpha256x(src);
-    __m256i ia = _mm256_sub_epi16(_mm256_set1_epi16(256), al);
-    __m256i s = _mm256_or_si256(_mm256_and_si256(src, rgb_lanes()), a255);
+    const __m256i all4 = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, 6, 7, 14, 15, 14, 15, 14, 15, 14, 15, 6, 7, 6, 7, 6, 7, 6,
+                                          7, 14, 15, 14, 15, 14, 15, 14, 15);
+    const __m256i al = alpha256x(src, all4);
+    const __m256i ia = _mm256_sub_epi16(_mm256_set1_epi16(256), al);
+    const __m256i s = _mm256_blend_epi16(src, _mm256_set1_epi16(255), 0x88);  // alpha words 255
     return _mm256_srli_epi16(_mm256_add_epi16(_mm256_mullo_epi16(s, al), _mm256_mullo_epi16(dst, ia)), 8);
 }
 
+// Colour x alpha with alpha 0: the alpha spread over the colour words only, its own word zeroed.
 RASTER_TARGET_AVX2 inline __m256i add_term2x(__m256i src) {
-    return _mm256_srli_epi16(_mm256_mullo_epi16(_mm256_and_si256(src, rgb_lanes()), alpha256x(src)), 8);
+    const __m256i rgb3 = _mm256_setr_epi8(6, 7, 6, 7, 6, 7, -128, -128, 14, 15, 14, 15, 14, 15, -128, -128, 6, 7, 6,
+                                          7, 6, 7, -128, -128, 14, 15, 14, 15, 14, 15, -128, -128);
+    return _mm256_srli_epi16(_mm256_mullo_epi16(src, alpha256x(src, rgb3)), 8);
 }
 
 template <class Texels>
@@ -279,8 +280,7 @@ RASTER_TARGET_AVX2 inline __m256i rest(RunTexels& t, int, __m256i mask) {
 // within eight texels of the first they need, at most two within sixteen: one or two loads and
 // a permute fetch them. Other steps, and walks across rows (WalkLanes), gather.
 RASTER_TARGET_AVX2 inline __m256i lane_steps(int64_t d) {
-    const int s = int(d);
-    return _mm256_setr_epi32(0, s, 2 * s, 3 * s, 4 * s, 5 * s, 6 * s, 7 * s);
+    return _mm256_mullo_epi32(_mm256_set1_epi32(int(d)), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
 }
 
 template <int Reach>  // 1: steps of at most one texel, 2: of at most two, 0: any (gathered)
@@ -296,6 +296,18 @@ struct RowLanes {
     }
 };
 
+// Texels idx (lanes of column indices) of a row from `row`, the lowest at column m, each within
+// 8 * Reach of it: one or two loads and a permute.
+template <int Reach>
+RASTER_TARGET_AVX2 inline __m256i row_lanes(const uint32_t* row, int64_t m, __m256i idx) {
+    const __m256i sel = _mm256_sub_epi32(idx, _mm256_set1_epi32(int(m)));
+    const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + m));
+    if constexpr (Reach == 1) return _mm256_permutevar8x32_epi32(a, sel);
+    const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + m + 8));
+    const __m256i far = _mm256_cmpgt_epi32(sel, _mm256_set1_epi32(7));
+    return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(a, sel), _mm256_permutevar8x32_epi32(b, sel), far);
+}
+
 template <int Reach>
 RASTER_TARGET_AVX2 inline __m256i eight(RowLanes<Reach>& t) {
     const __m256i idx = _mm256_srai_epi32(t.u, 16);
@@ -305,27 +317,20 @@ RASTER_TARGET_AVX2 inline __m256i eight(RowLanes<Reach>& t) {
     if constexpr (Reach > 0) {
         // The lowest texel the eight read: the first when stepping right, the last when left.
         const int64_t m = std::min(f, f + 7 * t.dfu) >> 16;
-        if (m + 8 * Reach <= t.avail) {
-            const __m256i sel = _mm256_sub_epi32(idx, _mm256_set1_epi32(int(m)));
-            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.row + m));
-            if constexpr (Reach == 1) return _mm256_permutevar8x32_epi32(a, sel);
-            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(t.row + m + 8));
-            const __m256i far = _mm256_cmpgt_epi32(sel, _mm256_set1_epi32(7));
-            return _mm256_blendv_epi8(_mm256_permutevar8x32_epi32(a, sel), _mm256_permutevar8x32_epi32(b, sel), far);
-        }
+        if (m + 8 * Reach <= t.avail) return row_lanes<Reach>(t.row, m, idx);
     }
     return _mm256_i32gather_epi32(reinterpret_cast<const int*>(t.row), idx, 4);
 }
+// Lanes from k on are past the span: whatever they read is never drawn, so the loads are placed
+// by the first k alone (lanes past them may permute any of the loaded texels).
 template <int Reach>
-RASTER_TARGET_AVX2 inline __m256i rest(RowLanes<Reach>& t, int, __m256i mask) {
+RASTER_TARGET_AVX2 inline __m256i rest(RowLanes<Reach>& t, int k, __m256i mask) {
+    const __m256i idx = _mm256_srai_epi32(t.u, 16);
     if constexpr (Reach > 0) {
-        // A span's tail (most rows end in one) by the loads and permute when all eight lanes'
-        // texels are readable, the lanes past the span cleared: a masked gather is far slower.
-        const int64_t m = std::min(t.fu, t.fu + 7 * t.dfu) >> 16;
-        if (m >= 0 && m + 8 * Reach <= t.avail) return _mm256_and_si256(eight(t), mask);
+        const int64_t m = std::min(t.fu, t.fu + (k - 1) * t.dfu) >> 16;
+        if (m + 8 * Reach <= t.avail) return row_lanes<Reach>(t.row, m, idx);
     }
-    return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(t.row),
-                                       _mm256_srai_epi32(t.u, 16), mask, 4);
+    return _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), reinterpret_cast<const int*>(t.row), idx, mask, 4);
 }
 
 struct WalkLanes {
@@ -356,11 +361,17 @@ RASTER_TARGET_AVX2 inline __m256i rest(WalkLanes& t, int, __m256i mask) {
                                        mask, 4);
 }
 
-// Eight texels (RGBA words, swapped to the target's order: tv) over eight target pixels d: the new pixels.
+// Eight texels (RGBA words, as read: raw) over eight target pixels d: the new pixels. One byte
+// shuffle a half puts the texels' bytes in the target's order and widens them to words.
 template <bool White, bool Add>
-RASTER_TARGET_AVX2 inline __m256i blend8(__m256i tv, __m256i d, __m256i mod) {
+RASTER_TARGET_AVX2 inline __m256i blend8(__m256i raw, __m256i d, __m256i mod) {
     const __m256i zero = _mm256_setzero_si256();
-    __m256i lo = _mm256_unpacklo_epi8(tv, zero), hi = _mm256_unpackhi_epi8(tv, zero);
+    const __m256i wide_lo = _mm256_setr_epi8(2, -128, 1, -128, 0, -128, 3, -128, 6, -128, 5, -128, 4, -128, 7, -128, 2,
+                                             -128, 1, -128, 0, -128, 3, -128, 6, -128, 5, -128, 4, -128, 7, -128);
+    const __m256i wide_hi = _mm256_setr_epi8(10, -128, 9, -128, 8, -128, 11, -128, 14, -128, 13, -128, 12, -128, 15,
+                                             -128, 10, -128, 9, -128, 8, -128, 11, -128, 14, -128, 13, -128, 12,
+                                             -128, 15, -128);
+    __m256i lo = _mm256_shuffle_epi8(raw, wide_lo), hi = _mm256_shuffle_epi8(raw, wide_hi);
     if constexpr (!White) {
         lo = mul255_16x(lo, mod);
         hi = mul255_16x(hi, mod);
@@ -391,7 +402,7 @@ RASTER_TARGET_AVX2 void textured_avx2(uint32_t* row, int n, Texels texels, uint3
                 continue;
             }
         }
-        _mm256_storeu_si256(dp, blend8<White, Add>(_mm256_shuffle_epi8(raw, swap_rb), _mm256_loadu_si256(dp), mod));
+        _mm256_storeu_si256(dp, blend8<White, Add>(raw, _mm256_loadu_si256(dp), mod));
     }
     // The last one to seven pixels in one masked step: the lanes past the span are neither read
     // nor written, and clear texels in them would leave their pixels alone anyway.
@@ -399,7 +410,7 @@ RASTER_TARGET_AVX2 void textured_avx2(uint32_t* row, int n, Texels texels, uint3
         const __m256i mask = _mm256_cmpgt_epi32(_mm256_set1_epi32(n - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
         int* dp = reinterpret_cast<int*>(row + i);
         const __m256i raw = rest(texels, n - i, mask);
-        const __m256i out = blend8<White, Add>(_mm256_shuffle_epi8(raw, swap_rb), _mm256_maskload_epi32(dp, mask), mod);
+        const __m256i out = blend8<White, Add>(raw, _mm256_maskload_epi32(dp, mask), mod);
         _mm256_maskstore_epi32(dp, mask, out);
     }
 }

@@ -296,8 +296,9 @@ private:
                     BlendMode blend);
     // A nearest-texel walk over [xs, xs + n) of a row, modulated by (r, g, b, a); with `runs`,
     // only where it reads texels the runs may hold (along one texel row, that row's runs;
-    // otherwise the runs' bounds).
-    static void texel_span(uint32_t* row, int xs, int n, raster::TexWalk walk, const raster::TexelRuns* runs,
+    // otherwise the runs' bounds). `walk` is the caller's, its position moved at will: rows set
+    // theirs afresh, and a walk passed by value was copied through the stack at every row.
+    static void texel_span(uint32_t* row, int xs, int n, raster::TexWalk& walk, const raster::TexelRuns* runs,
                            uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool add);
 
     uint32_t* px_;

@@ -89,12 +89,13 @@ void texel_columns(int64_t fu, int64_t dfu, double inv, int s, int e, int tw, in
         if (t < s || t >= e) k1 = k0;
         return;
     }
+    if (s <= 0 && e >= tw) return;
+    const int64_t d = dfu > 0 ? dfu : -dfu;
     if (dfu > 0) {
-        if (s > 0) k0 = -floor_div(fu - S, dfu, inv);  // ceil((S - fu) / dfu)
-        if (e < tw) k1 = -floor_div(fu - E, dfu, inv);
+        if (s > 0) k0 = -floor_div(fu - S, d, inv);  // ceil((S - fu) / dfu)
+        if (e < tw) k1 = -floor_div(fu - E, d, inv);
         return;
     }
-    const int64_t d = -dfu;
     if (s > 0) k1 = floor_div(fu - S, d, inv) + 1;
     if (e < tw) k0 = floor_div(fu - E, d, inv) + 1;
 }
@@ -143,7 +144,7 @@ inline void sample_linear(const uint8_t* tp, int tw, int th, float u, float v, u
 
 }  // namespace
 
-void SoftwareRasterizer::texel_span(uint32_t* row, int xs, int n, raster::TexWalk walk, const raster::TexelRuns* runs,
+void SoftwareRasterizer::texel_span(uint32_t* row, int xs, int n, raster::TexWalk& walk, const raster::TexelRuns* runs,
                                     uint32_t r, uint32_t g, uint32_t b, uint32_t a, bool add) {
     // A clear texture (no runs) is drawn as it is: nothing shows.
     if (!runs || runs->y1 == 0 || n < RUNS_MIN_SPAN) {
@@ -276,9 +277,13 @@ void SoftwareRasterizer::triangle_rows(const TriSetup& t, const Image* tex, cons
     const uint32_t fr = t.fr, fg = t.fg, fb = t.fb, fa = t.fa;
     const bool white = flat && fr == 255 && fg == 255 && fb == 255 && fa == 255;
     const bool add = blend == BlendMode::Add;
-    auto texels = [&](uint32_t* row, int xs, int n, const raster::TexWalk& walk) {
-        texel_span(row, xs, n, walk, runs, fr, fg, fb, fa, add);
-    };
+    // One walk for every row, its position set by each.
+    raster::TexWalk walk;
+    walk.texels = reinterpret_cast<const uint32_t*>(tp);
+    walk.tw = tw;
+    walk.th = th;
+    const bool fixed = !linear_ && flat && std::fabs(pu.ax) < 30000 && std::fabs(pv.ax) < 30000;
+    const int64_t dfu = static_cast<int64_t>(pu.ax * 65536.0), dfv = static_cast<int64_t>(pv.ax * 65536.0);
 
     for (int y = ymin; y < ymax; ++y) {
         double yc = y + 0.5;
@@ -308,30 +313,23 @@ void SoftwareRasterizer::triangle_rows(const TriSetup& t, const Image* tex, cons
             continue;
         }
         if (axis) {
-            raster::TexWalk walk;
-            walk.texels = reinterpret_cast<const uint32_t*>(tp);
-            walk.tw = tw;
-            walk.th = th;
             walk.fu = am.fu + int64_t(xs - am.xa) * am.dfu;
             walk.dfu = am.dfu;
             walk.fv = am.fv_at_row(y);
+            walk.dfv = 0;
             if (linear_) raster::textured_linear(row + xs, xe - xs + 1, walk, fr, fg, fb, fa, add);
-            else texels(row, xs, xe - xs + 1, walk);
+            else texel_span(row, xs, xe - xs + 1, walk, runs, fr, fg, fb, fa, add);
             continue;
         }
         // Texel coordinates in 16.16 fixed point, held inside the texture.
         const double xf = xs_full + 0.5;
         const double uf = pu.at(xf, yc), vf = pv.at(xf, yc);
-        if (!linear_ && flat && std::fabs(uf) < 30000 && std::fabs(vf) < 30000 && std::fabs(pu.ax) < 30000 && std::fabs(pv.ax) < 30000) {
-            raster::TexWalk walk;
-            walk.texels = reinterpret_cast<const uint32_t*>(tp);
-            walk.tw = tw;
-            walk.th = th;
-            walk.dfu = static_cast<int64_t>(pu.ax * 65536.0);
-            walk.dfv = static_cast<int64_t>(pv.ax * 65536.0);
-            walk.fu = static_cast<int64_t>(uf * 65536.0) + int64_t(xs - xs_full) * walk.dfu;
-            walk.fv = static_cast<int64_t>(vf * 65536.0) + int64_t(xs - xs_full) * walk.dfv;
-            texels(row, xs, xe - xs + 1, walk);
+        if (fixed && std::fabs(uf) < 30000 && std::fabs(vf) < 30000) {
+            walk.dfu = dfu;
+            walk.dfv = dfv;
+            walk.fu = static_cast<int64_t>(uf * 65536.0) + int64_t(xs - xs_full) * dfu;
+            walk.fv = static_cast<int64_t>(vf * 65536.0) + int64_t(xs - xs_full) * dfv;
+            texel_span(row, xs, xe - xs + 1, walk, runs, fr, fg, fb, fa, add);
             continue;
         }
         float u = float(pu.at(xc, yc)), v = float(pv.at(xc, yc));

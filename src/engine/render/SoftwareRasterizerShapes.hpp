@@ -30,9 +30,12 @@ inline Plane make_plane(double x0, double y0, double v0, double x1, double y1, d
 inline int first_centre(double v) {
     if (!(v == v)) return 0;
     // ceil by hand: std::ceil is a library call on baseline x86-64, and this runs twice a row.
+    // Adding and taking away 1.5 x 2^52 rounds t to the nearest integer (|t| < 2^51), which is
+    // ceil(t) or one below it, without the slow trip through an int and back.
     const double t = std::clamp(v, -1e8, 1e8) - 0.5;
-    const int i = static_cast<int>(t);  // toward zero
-    return i + (static_cast<double>(i) < t ? 1 : 0);
+    constexpr double ROUND = 6755399441055744.0;
+    const double r = (t + ROUND) - ROUND;
+    return static_cast<int>(r) + (r < t ? 1 : 0);
 }
 
 // x where the edge a -> b crosses the height y: k0 + k1 * y (a horizontal edge gives a's x).

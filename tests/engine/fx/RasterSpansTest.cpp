@@ -143,13 +143,19 @@ TEST(RasterSpans, TexturedWalksMatchThePerPixelLoop) {
     // Texel units: 1.0 = one texel. Inside, along a row, turned, shrunk, and running off every side.
     // Along a row, steps of up to one texel and up to two are fetched by loads within eight and
     // sixteen texels, others gathered; the rows at the end of the texture leave no room to load
-    // past the last texel.
+    // past the last texel. Walks turned a little cross a row every few pixels, at the texture's
+    // last rows too.
     const Walk walks[] = {
         {"row", 0.5, 2.5, 1.0, 0.0},         {"row magnified", 0.2, 0.1, 0.37, 0.0},
         {"row mirrored", 28.9, 1.5, -0.93, 0.0}, {"row shrunk", 0.3, 3.5, 1.37, 0.0},
         {"row mirrored, shrunk", 28.7, 4.2, -1.99, 0.0}, {"row, fast", 0.1, 0.5, 3.7, 0.0},
         {"last row, to its end", 3.6, 5.5, 1.21, 0.0}, {"last row, mirrored", 28.99, 5.9, -0.61, 0.0},
         {"turned", 0.4, 0.6, 0.55, 0.31},    {"shrunk", 8.9, 5.9, -0.7, -0.4},
+        {"turned a little", 0.3, 1.2, 0.93, 0.11}, {"turned a little, mirrored", 28.6, 3.9, -0.8, -0.13},
+        {"turned a little, shrunk", 0.7, 0.4, 1.3, 0.14}, {"turned a little, shrunk, mirrored", 28.9, 4.6, -1.97, -0.1},
+        {"turned a little into the last row", 1.1, 4.1, 1.2, 0.09}, {"turned a little along the last row", 20.5, 5.05, 0.4, 0.04},
+        {"turned a little into the last row's end", 24.5, 4.85, 0.2, 0.04},
+        {"turned a little, fast", 0.2, 0.3, 2.4, 0.05},
         {"off the left", -3.2, 1.5, 0.9, 0}, {"off the right", 6.5, 3.5, 1.3, 0.2},
         {"off the top", 2.0, -2.5, 0.4, 0.6}, {"off the bottom", 1.0, 7.5, 0.8, -0.1},
     };

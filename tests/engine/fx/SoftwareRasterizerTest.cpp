@@ -7,6 +7,7 @@
 
 #include "engine/render/RasterSpans.hpp"
 #include "engine/render/SoftwareRasterizer.hpp"
+#include "engine/render/SoftwareRasterizerShapes.hpp"
 
 using namespace eng;
 
@@ -728,4 +729,44 @@ TEST(SoftwareRasterizer, StripStacksSkippingClearTexelsGiveThePixelsOfEveryTexel
         }
         EXPECT_TRUE(px[0] == px[1]) << (blend == BlendMode::Add ? "additive" : "mix");
     }
+}
+
+// The columns of a walk that read a run of texels, worked out without dividing in integers, are
+// exactly those a column-by-column walk finds: stepping either way, magnified and shrunk, landing
+// on texel edges exactly, with runs at either end of the row (where clamped texels also count).
+TEST(SoftwareRasterizer, TexelColumnsAreTheColumnsThatReadTheRun) {
+    struct Walk {
+        int64_t fu, dfu;
+    };
+    const Walk walks[] = {{0, 65536},           {32768, 65536},      {5 * 65536, 52429},    {70 * 65536 + 7, -52429},
+                          {-3 * 65536, 98304},  {65 * 65536, -98304}, {12345, 3 * 65536},    {40 * 65536, -65536},
+                          {-20 * 65536 + 1, 1}, {2 * 65536, 0},       {30 * 65536, -700001}, {123456789, -4096}};
+    const int tw = 64;
+    const int runs[][2] = {{0, 64}, {0, 5}, {10, 11}, {17, 40}, {63, 64}, {30, 64}};
+    for (const Walk& w : walks)
+        for (const auto& run : runs) {
+            int64_t k0, k1;
+            raster_shapes::texel_columns(w.fu, w.dfu, run[0], run[1], tw, k0, k1);
+            for (int64_t k = -400; k <= 400; ++k) {
+                const int64_t t = std::clamp<int64_t>((w.fu + k * w.dfu) >> 16, 0, tw - 1);
+                const bool reads = t >= run[0] && t < run[1];
+                ASSERT_EQ(k >= k0 && k < k1, reads) << "walk " << w.fu << " + k x " << w.dfu << " run [" << run[0]
+                                                    << ", " << run[1] << ") column " << k;
+            }
+        }
+}
+
+// The first pixel centre at or right of v is ceil(v - 0.5) exactly: on centres and between them,
+// a hair either side of both, negative, far out (held at 1e8) and not a number.
+TEST(SoftwareRasterizer, FirstCentreIsTheCeilingOfHalfBelow) {
+    std::vector<double> vs = {0.0, 0.5, 1.0, 1.5, -0.5, -1.0, -1.5, 2.25, -2.75, 1e6 + 0.5, -1e6 - 0.5, 12345.678,
+                              0.49999999999999994, 8388608.5, 1e8, -1e8, 3e9, -3e9, 1e300, -1e300};
+    for (size_t i = 0, n = vs.size(); i < n; ++i) {
+        vs.push_back(std::nextafter(vs[i], 1e301));
+        vs.push_back(std::nextafter(vs[i], -1e301));
+    }
+    for (int k = -2000; k <= 2000; ++k) vs.push_back(k * 0.125 + 1e-9 * (k % 3));
+    for (double v : vs)
+        ASSERT_EQ(raster_shapes::first_centre(v), int(std::ceil(std::clamp(v, -1e8, 1e8) - 0.5))) << v;
+    EXPECT_EQ(raster_shapes::first_centre(std::nan("")), 0);
 }
